@@ -1,0 +1,52 @@
+#pragma once
+// The program's one database connection: opened on the master database or an
+// account set, closed and reopened when another file is chosen.
+#include "core/common/outcome.h"
+#include "core/db/dialect.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+namespace th {
+
+// Default message when a read fails, and when a write statement fails.
+inline const QString kMsgOpenFailed = QStringLiteral("数据库打开失败");
+inline const QString kMsgExecFailed = QStringLiteral("SQL命令执行出错");
+
+class Database {
+public:
+    // Each Database owns a named Qt connection; the program makes exactly one.
+    explicit Database(const QString &connectionName = QStringLiteral("tallyhouse"));
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    // Closes the current file (if any) and opens `path`. Unless `create` is set,
+    // the file must exist and be a database: a missing file or another kind of
+    // file is refused and the connection stays closed.
+    Outcome open(const QString &path, bool create = false);
+    void close();
+    bool isOpen() const;
+    QString path() const { return m_path; }
+
+    QSqlDatabase handle() const;
+    const Dialect &dialect() const { return m_dialect; }
+
+    // True when the open file holds a table of that name.
+    bool hasTable(const QString &table) const;
+
+    // Password handed to engines that take one; SQLite files carry none.
+    void setPassword(const QString &password) { m_password = password; }
+
+    // Savepoint depth, kept by Transaction.
+    int &transactionDepth() { return m_depth; }
+
+private:
+    QString m_name;
+    QString m_path;
+    QString m_password;
+    Dialect m_dialect;
+    int m_depth = 0;
+};
+
+} // namespace th

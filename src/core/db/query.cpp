@@ -1,0 +1,227 @@
+#include "core/db/query.h"
+
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlRecord>
+
+namespace th {
+
+QString toSqlDate(const QDate &d)
+{
+    return d.isValid() ? d.toString(Qt::ISODate) : QString();
+}
+
+QDate fromSqlDate(const QVariant &v)
+{
+    if (v.metaType().id() == QMetaType::QDate)
+        return v.toDate();
+    if (v.metaType().id() == QMetaType::QDateTime)
+        return v.toDateTime().date();
+    const QString s = v.toString();
+    return QDate::fromString(s.left(10), Qt::ISODate);
+}
+
+Query::Query(const Database &db) : m_db(db), m_q(db.handle())
+{
+    m_q.setForwardOnly(true);
+}
+
+QVariant Query::toStored(const QVariant &v)
+{
+    switch (v.metaType().id()) {
+    case QMetaType::QDate:
+        return toSqlDate(v.toDate());
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case QMetaType::Bool:
+        return v.toBool() ? 1 : 0;
+    case QMetaType::QString:
+        // An empty text is stored as '' (not NULL) so that it compares like any other.
+        return v.toString().isNull() ? QVariant(QStringLiteral("")) : v;
+    default:
+        return v;
+    }
+}
+
+bool Query::run(const QString &sql, const Binds &binds, const QString &failMessage)
+{
+    m_outcome = Outcome::success();
+    m_q.finish();
+    m_q = QSqlQuery(m_db.handle());
+    m_q.setForwardOnly(true);
+    if (!m_q.prepare(sql)) {
+        m_outcome = Outcome::fail(failMessage, {}, m_q.lastError().text());
+        return false;
+    }
+    for (const QVariant &b : binds)
+        m_q.addBindValue(toStored(b));
+    if (!m_q.exec()) {
+        m_outcome = Outcome::fail(failMessage, {}, m_q.lastError().text());
+        m_q.finish();
+        return false;
+    }
+    return true;
+}
+
+bool Query::open(const QString &sql, const Binds &binds, const QString &failMessage)
+{
+    return run(sql, binds, failMessage);
+}
+
+int Query::exec(const QString &sql, const Binds &binds, const QString &failMessage)
+{
+    if (!run(sql, binds, failMessage))
+        return -1;
+    const int n = m_q.numRowsAffected();
+    m_q.finish();
+    return n;
+}
+
+bool Query::isIdentifier(const QString &name)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return re.match(name).hasMatch();
+}
+
+qint64 Query::insert(const QString &table, const ColumnValues &values, const QString &failMessage)
+{
+    QStringList cols;
+    QStringList marks;
+    Binds binds;
+    if (!isIdentifier(table)) {
+        m_outcome = Outcome::fail(failMessage, {}, QStringLiteral("bad table name"));
+        return -1;
+    }
+    for (const auto &[col, val] : values) {
+        if (!isIdentifier(col)) {
+            m_outcome = Outcome::fail(failMessage, {}, QStringLiteral("bad column name"));
+            return -1;
+        }
+        cols << col;
+        marks << QStringLiteral("?");
+        binds << val;
+    }
+    const QString sql = cols.isEmpty()
+                            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
+                            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                  .arg(table, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    if (!run(sql, binds, failMessage))
+        return -1;
+    const QVariant id = m_q.lastInsertId();
+    m_q.finish();
+    return id.isValid() ? id.toLongLong() : -1;
+}
+
+int Query::update(const QString &table, const ColumnValues &values, const QString &keyColumn,
+                  const QVariant &key, const QString &failMessage)
+{
+    QStringList sets;
+    Binds binds;
+    if (!isIdentifier(table) || !isIdentifier(keyColumn) || values.isEmpty()) {
+        m_outcome = Outcome::fail(failMessage, {}, QStringLiteral("bad update"));
+        return -1;
+    }
+    for (const auto &[col, val] : values) {
+        if (!isIdentifier(col)) {
+            m_outcome = Outcome::fail(failMessage, {}, QStringLiteral("bad column name"));
+            return -1;
+        }
+        sets << col + QStringLiteral(" = ?");
+        binds << val;
+    }
+    binds << key;
+    return exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                    .arg(table, sets.join(QStringLiteral(", ")), keyColumn),
+                binds, failMessage);
+}
+
+QVariant Query::value(const QString &column) const
+{
+    return m_q.value(column);
+}
+
+QDate Query::date(const QString &column) const
+{
+    return fromSqlDate(value(column));
+}
+
+RowSet Query::rows()
+{
+    RowSet set;
+    const QSqlRecord rec = m_q.record();
+    for (int i = 0; i < rec.count(); ++i)
+        set.columns << rec.fieldName(i);
+    const int n = int(set.columns.size());
+    while (m_q.next()) {
+        QVariantList row;
+        row.reserve(n);
+        for (int i = 0; i < n; ++i)
+            row << m_q.value(i);
+        set.rows << row;
+    }
+    m_q.finish();
+    return set;
+}
+
+RowSet Query::fetch(const QString &sql, const Binds &binds, const QString &failMessage)
+{
+    if (!open(sql, binds, failMessage))
+        return {};
+    return rows();
+}
+
+QVariant Query::scalar(const QString &sql, const Binds &binds, const QVariant &fallback,
+                       const QString &failMessage)
+{
+    if (!open(sql, binds, failMessage))
+        return fallback;
+    QVariant v = fallback;
+    if (m_q.next() && !m_q.value(0).isNull())
+        v = m_q.value(0);
+    m_q.finish();
+    return v;
+}
+
+Transaction::Transaction(Database &db) : m_db(db)
+{
+    int &depth = m_db.transactionDepth();
+    m_name = QStringLiteral("th_sp%1").arg(depth + 1);
+    QSqlQuery q(m_db.handle());
+    if (q.exec(QStringLiteral("SAVEPOINT ") + m_name)) {
+        m_active = true;
+        ++depth;
+    }
+}
+
+Transaction::~Transaction()
+{
+    if (m_active)
+        rollback();
+}
+
+bool Transaction::commit()
+{
+    if (!m_active)
+        return false;
+    QSqlQuery q(m_db.handle());
+    if (!q.exec(QStringLiteral("RELEASE SAVEPOINT ") + m_name)) {
+        rollback();
+        return false;
+    }
+    m_active = false;
+    --m_db.transactionDepth();
+    return true;
+}
+
+void Transaction::rollback()
+{
+    if (!m_active)
+        return;
+    QSqlQuery q(m_db.handle());
+    q.exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_name);
+    q.exec(QStringLiteral("RELEASE SAVEPOINT ") + m_name);
+    m_active = false;
+    --m_db.transactionDepth();
+}
+
+} // namespace th

@@ -1,0 +1,90 @@
+#pragma once
+// Statement helpers over the shared connection. Every value is bound; a failure
+// keeps the caller's message in outcome() for the window to show.
+#include "core/common/outcome.h"
+#include "core/common/rowset.h"
+#include "core/db/database.h"
+
+#include <QDate>
+#include <QSqlQuery>
+#include <QVariant>
+#include <initializer_list>
+#include <utility>
+
+namespace th {
+
+using Binds = QVariantList;
+using ColumnValues = QList<std::pair<QString, QVariant>>;
+
+class Query {
+public:
+    explicit Query(const Database &db);
+
+    // Runs a statement that returns rows. On an engine error returns false and
+    // outcome() holds `failMessage` (with the engine's text as detail).
+    bool open(const QString &sql, const Binds &binds = {}, const QString &failMessage = kMsgOpenFailed);
+    // Runs a statement that changes rows; returns rows affected, or -1 on error.
+    int exec(const QString &sql, const Binds &binds = {}, const QString &failMessage = kMsgExecFailed);
+    // Inserts one row and returns its auto-numbered key, or -1 on error.
+    qint64 insert(const QString &table, const ColumnValues &values,
+                  const QString &failMessage = kMsgExecFailed);
+    // Sets the given columns of the rows where `keyColumn` = key; rows affected or -1.
+    int update(const QString &table, const ColumnValues &values, const QString &keyColumn,
+               const QVariant &key, const QString &failMessage = kMsgExecFailed);
+
+    bool next() { return m_q.next(); }
+    bool first() { return m_q.first(); }
+    QVariant value(const QString &column) const;
+    QString text(const QString &column) const { return value(column).toString(); }
+    double number(const QString &column) const { return value(column).toDouble(); }
+    qint64 integer(const QString &column) const { return value(column).toLongLong(); }
+    bool flag(const QString &column) const { return value(column).toInt() != 0; }
+    QDate date(const QString &column) const;
+    bool isNull(const QString &column) const { return value(column).isNull(); }
+
+    // Reads the remaining rows of an open result.
+    RowSet rows();
+    // Runs a select and returns all its rows; empty set with outcome() failed on error.
+    RowSet fetch(const QString &sql, const Binds &binds = {}, const QString &failMessage = kMsgOpenFailed);
+    // First column of the first row, or `fallback` when there is none (or on error).
+    QVariant scalar(const QString &sql, const Binds &binds = {}, const QVariant &fallback = {},
+                    const QString &failMessage = kMsgOpenFailed);
+
+    const Outcome &outcome() const { return m_outcome; }
+    QSqlQuery &raw() { return m_q; }
+
+    // Values as stored: dates as ISO text, booleans as 0/1.
+    static QVariant toStored(const QVariant &v);
+
+private:
+    bool run(const QString &sql, const Binds &binds, const QString &failMessage);
+    static bool isIdentifier(const QString &name);
+
+    const Database &m_db;
+    QSqlQuery m_q;
+    Outcome m_outcome;
+};
+
+// Commits on commit(); rolls back when it goes out of scope without one.
+// Nested guards use savepoints, so an inner failure undoes only its own part.
+class Transaction {
+public:
+    explicit Transaction(Database &db);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+    bool active() const { return m_active; }
+    bool commit();
+    void rollback();
+
+private:
+    Database &m_db;
+    QString m_name;
+    bool m_active = false;
+};
+
+QString toSqlDate(const QDate &d);
+QDate fromSqlDate(const QVariant &v);
+
+} // namespace th

@@ -1,0 +1,136 @@
+// The database layer: bound values, the caller's failure message, key read-back
+// and transactions that land whole or not at all.
+#include "core/db/query.h"
+#include "core/db/schema.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace th;
+
+class TestDatabase : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    Database *m_db = nullptr;
+
+private slots:
+    void init()
+    {
+        m_db = new Database(QStringLiteral("test"));
+        QVERIFY(m_db->open(m_dir.filePath(QStringLiteral("t.ddb")), true).ok);
+        QVERIFY(schema::create(*m_db, schema::Kind::AccountSet).ok);
+    }
+    void cleanup()
+    {
+        delete m_db;
+        QFile::remove(m_dir.filePath(QStringLiteral("t.ddb")));
+    }
+
+    void roundTripsAwkwardText_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("quote") << QStringLiteral("O'Brien's 商店");
+        QTest::newRow("chinese") << QStringLiteral("上海华联超市");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("long") << QString(5000, QChar(0x6C49));
+        QTest::newRow("sql") << QStringLiteral("x'); DROP TABLE Customer; --");
+    }
+    void roundTripsAwkwardText()
+    {
+        QFETCH(QString, name);
+        Query q(*m_db);
+        const qint64 key = q.insert(QStringLiteral("Customer"), {{"CustomerName", name}, {"CustomerType", 1}});
+        QVERIFY(key > 0);
+        QCOMPARE(q.scalar(QStringLiteral("SELECT CustomerName FROM Customer WHERE CustomerIndex = ?"), {key})
+                     .toString(),
+                 name);
+        QCOMPARE(q.scalar(QStringLiteral("SELECT count(*) FROM Customer WHERE CustomerName = ?"), {name}).toInt(),
+                 1);
+        QVERIFY(m_db->hasTable(QStringLiteral("Customer")));
+    }
+
+    void keysAreReadBackInOrder()
+    {
+        Query q(*m_db);
+        const qint64 a = q.insert(QStringLiteral("Bill"), {{"BillKind", QStringLiteral("销售出货单")}});
+        const qint64 b = q.insert(QStringLiteral("Bill"), {{"BillKind", QStringLiteral("采购进货单")}});
+        QVERIFY(a > 0);
+        QCOMPARE(b, a + 1);
+        QCOMPARE(q.scalar(QStringLiteral("SELECT BillKind FROM Bill WHERE BillIndex = ?"), {b}).toString(),
+                 QStringLiteral("采购进货单"));
+    }
+
+    void failureCarriesCallersMessage()
+    {
+        Query q(*m_db);
+        QVERIFY(!q.open(QStringLiteral("SELECT * FROM NoSuchTable"), {}, QStringLiteral("刷新帐户时出错")));
+        QCOMPARE(q.outcome().message, QStringLiteral("刷新帐户时出错"));
+        QVERIFY(!q.outcome().detail.isEmpty());
+        QCOMPARE(q.exec(QStringLiteral("UPDATE NoSuchTable SET x = 1")), -1);
+        QCOMPARE(q.outcome().message, kMsgExecFailed);
+        QVERIFY(q.open(QStringLiteral("SELECT 1")));
+        QVERIFY(q.outcome().ok);
+    }
+
+    void failedTransactionLeavesNothing()
+    {
+        Query q(*m_db);
+        {
+            Transaction t(*m_db);
+            QVERIFY(t.active());
+            QVERIFY(q.insert(QStringLiteral("Bill"), {{"BillSum", 30.0}}) > 0);
+            QVERIFY(q.insert(QStringLiteral("Store"), {{"StoreSum", 30.0}}) > 0);
+            QCOMPARE(q.exec(QStringLiteral("UPDATE Missing SET a = 1")), -1);
+            // leaving the scope without commit() undoes both rows
+        }
+        QCOMPARE(q.scalar(QStringLiteral("SELECT count(*) FROM Bill")).toInt(), 0);
+        QCOMPARE(q.scalar(QStringLiteral("SELECT count(*) FROM Store")).toInt(), 0);
+
+        {
+            Transaction outer(*m_db);
+            QVERIFY(q.insert(QStringLiteral("Bill"), {{"BillSum", 1.0}}) > 0);
+            {
+                Transaction inner(*m_db);
+                QVERIFY(q.insert(QStringLiteral("Store"), {{"StoreSum", 1.0}}) > 0);
+            }
+            QVERIFY(outer.commit());
+        }
+        QCOMPARE(q.scalar(QStringLiteral("SELECT count(*) FROM Bill")).toInt(), 1);
+        QCOMPARE(q.scalar(QStringLiteral("SELECT count(*) FROM Store")).toInt(), 0);
+    }
+
+    void refusesMissingAndForeignFiles()
+    {
+        Database other(QStringLiteral("other"));
+        QVERIFY(!other.open(m_dir.filePath(QStringLiteral("missing.ddb"))).ok);
+        QVERIFY(!other.isOpen());
+        const QString junk = m_dir.filePath(QStringLiteral("junk.ddb"));
+        QFile f(junk);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+        f.close();
+        const Outcome o = other.open(junk);
+        QVERIFY(!o.ok);
+        QVERIFY(!other.isOpen());
+    }
+
+    void dialectMovesDatesByDays()
+    {
+        Query q(*m_db);
+        QVERIFY(q.insert(QStringLiteral("Bill"), {{"BillCreateTime", QDate(2025, 2, 27)}}) > 0);
+        QVERIFY(q.exec(QStringLiteral("UPDATE Bill SET BillCreateTime = ")
+                           + m_db->dialect().addDays(QStringLiteral("BillCreateTime")),
+                       {3})
+                >= 0);
+        QCOMPARE(fromSqlDate(q.scalar(QStringLiteral("SELECT BillCreateTime FROM Bill"))), QDate(2025, 3, 2));
+        QCOMPARE(q.scalar(QStringLiteral("SELECT count(*) FROM Bill WHERE ")
+                              + m_db->dialect().contains(QStringLiteral("BillCreateTime")),
+                          {QStringLiteral("%")})
+                     .toInt(),
+                 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDatabase)
+#include "tst_database.moc"
