@@ -1,4 +1,5 @@
 // TallyHouse: book-keeping for a small trading business.
+#include "app/batchprint.h"
 #include "core/db/database.h"
 #include "core/session/session.h"
 #include "ui/shared/appcontext.h"
@@ -26,6 +27,8 @@ bool displayAvailable()
 
 int main(int argc, char **argv)
 {
+    if (const auto code = runBatchCommand(argc, argv))
+        return *code;
     if (!displayAvailable()) {
         std::fprintf(stderr,
                      "TallyHouse needs a graphical display, and none was found (DISPLAY is not set).\n"

@@ -1,7 +1,8 @@
 #include "ui/shared/prompt.h"
 
 #include <QApplication>
-#include <QInputDialog>
+#include "ui/shared/tformask.h"
+
 #include <QLineEdit>
 #include <QMessageBox>
 
@@ -44,16 +45,11 @@ bool MessageBoxPrompt::question(const QString &text, const QString &title)
 std::optional<QString> MessageBoxPrompt::askText(const QString &caption, const QString &label,
                                                  const QString &initial, bool masked)
 {
-    QInputDialog dlg(parentWidget());
-    dlg.setWindowTitle(caption);
-    dlg.setLabelText(label);
-    dlg.setTextValue(initial);
-    dlg.setTextEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
-    dlg.setOkButtonText(QStringLiteral("确定"));
-    dlg.setCancelButtonText(QStringLiteral("取消"));
+    TFormAsk dlg(parentWidget());
+    dlg.setup(caption, label, initial, masked);
     if (dlg.exec() != QDialog::Accepted)
         return std::nullopt;
-    return dlg.textValue();
+    return dlg.text();
 }
 
 void ScriptedPrompt::message(const QString &text, const QString &title, Icon)

@@ -1,0 +1,6 @@
+#include "app/batchprint.h"
+
+std::optional<int> runBatchCommand(int, char **)
+{
+    return std::nullopt;
+}

@@ -1,0 +1,49 @@
+#include "core/common/editpassword.h"
+
+#include "core/common/passwords.h"
+#include "core/db/query.h"
+
+namespace th::editpassword {
+
+namespace {
+const QString kSelect = QStringLiteral("SELECT PowerEditKey FROM PowerEdit WHERE PowerEditIndex = 1");
+}
+
+State state(Database &db)
+{
+    Query q(db);
+    if (!q.open(kSelect))
+        return State::Failed;
+    if (!q.next())
+        return State::Required; // row gone: the check will report it
+    return passwords::isEmpty(q.text(QStringLiteral("PowerEditKey"))) ? State::NotRequired : State::Required;
+}
+
+Outcome check(Database &db, const QString &typed)
+{
+    Query q(db);
+    if (!q.open(kSelect))
+        return q.outcome();
+    if (!q.next())
+        return Outcome::fail(kMsgDeleted);
+    if (passwords::verify(q.text(QStringLiteral("PowerEditKey")), typed))
+        return Outcome::success();
+    return Outcome::fail(kMsgWrong);
+}
+
+Outcome set(Database &db, const QString &plain)
+{
+    Query q(db);
+    if (q.exec(QStringLiteral("UPDATE PowerEdit SET PowerEditKey = ? WHERE PowerEditIndex = 1"),
+               {passwords::hash(plain)})
+        < 0)
+        return q.outcome();
+    return Outcome::success();
+}
+
+bool isSet(Database &db)
+{
+    return state(db) == State::Required;
+}
+
+} // namespace th::editpassword

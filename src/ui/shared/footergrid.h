@@ -1,0 +1,33 @@
+#pragma once
+// A grid with a footer row (sums, counts) under its columns, kept aligned with
+// the grid's column widths and horizontal scrolling.
+#include <QWidget>
+
+class QTableView;
+class QTableWidget;
+class QAbstractItemModel;
+
+namespace th {
+
+class FooterGrid : public QWidget {
+    Q_OBJECT
+public:
+    explicit FooterGrid(QWidget *parent = nullptr);
+
+    QTableView *view() const { return m_view; }
+    void setModel(QAbstractItemModel *model);
+
+    // Text of the footer cell under `column`; numbers are right-aligned.
+    void setFooter(int column, const QString &text);
+    QString footer(int column) const;
+    void clearFooter();
+    void setFooterVisible(bool visible);
+
+private:
+    void syncColumns();
+
+    QTableView *m_view;
+    QTableWidget *m_footer;
+};
+
+} // namespace th

@@ -1,0 +1,55 @@
+#include "ui/shared/tformask.h"
+
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace th {
+
+TFormAsk::TFormAsk(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("TFormAsk"));
+    auto *picture = new QLabel(this);
+    picture->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(40, 40));
+    m_label = new QLabel(this);
+    m_edit = new QLineEdit(this);
+    m_edit->setObjectName(QStringLiteral("EditAsk"));
+    m_edit->setMinimumWidth(260);
+    auto *buttons = new QDialogButtonBox(this);
+    auto *ok = buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
+    ok->setObjectName(QStringLiteral("ButtonOK"));
+    ok->setDefault(true);
+    auto *cancel = buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("ButtonCancel"));
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+        m_result = m_edit->text();
+        accept();
+    });
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto *right = new QVBoxLayout;
+    right->addWidget(m_label);
+    right->addWidget(m_edit);
+    auto *top = new QHBoxLayout;
+    top->addWidget(picture, 0, Qt::AlignTop);
+    top->addLayout(right, 1);
+    auto *main = new QVBoxLayout(this);
+    main->addLayout(top);
+    main->addWidget(buttons);
+}
+
+void TFormAsk::setup(const QString &caption, const QString &label, const QString &initial, bool masked)
+{
+    setWindowTitle(caption);
+    m_label->setText(label);
+    m_edit->setEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
+    m_edit->setText(initial);
+    m_edit->selectAll();
+    m_edit->setFocus();
+}
+
+} // namespace th

@@ -1,0 +1,49 @@
+#include "ui/shared/tformdatechose.h"
+
+#include <QDateEdit>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace th {
+
+TFormDateChose::TFormDateChose(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("TFormDateChose"));
+    setWindowTitle(QStringLiteral("请选择日期范围"));
+    m_startEdit = new QDateEdit(this);
+    m_startEdit->setObjectName(QStringLiteral("DateStart"));
+    m_endEdit = new QDateEdit(this);
+    m_endEdit->setObjectName(QStringLiteral("DateEnd"));
+    for (QDateEdit *e : {m_startEdit, m_endEdit}) {
+        e->setCalendarPopup(true);
+        e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    }
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("开始日期："), m_startEdit);
+    form->addRow(QStringLiteral("结束日期："), m_endEdit);
+    auto *buttons = new QDialogButtonBox(this);
+    auto *ok = buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
+    ok->setObjectName(QStringLiteral("ButtonOK"));
+    auto *cancel = buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("ButtonCancel"));
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+        m_start = m_startEdit->date();
+        m_end = m_endEdit->date();
+        accept();
+    });
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto *main = new QVBoxLayout(this);
+    main->addLayout(form);
+    main->addWidget(buttons);
+}
+
+void TFormDateChose::setup(const QDate &workingDate)
+{
+    const QDate first(workingDate.year(), workingDate.month(), 1);
+    m_startEdit->setDate(first);
+    m_endEdit->setDate(first.addMonths(1).addDays(-1));
+}
+
+} // namespace th
