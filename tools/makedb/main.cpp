@@ -46,6 +46,9 @@ int main(int argc, char **argv)
     const QString masterPath = folder + QStringLiteral("/TallyHouse.MDB");
     const QString demoPath = folder + QStringLiteral("/DataBase/软件演示帐套.ddb");
 
+    // The demonstration set is dated up to the day it is made; opening it later
+    // moves its dates up to the day of opening.
+    const QDate reference = QDate::currentDate();
     Database db(QStringLiteral("makedb"));
     Outcome o = fresh(db, templatePath, schema::Kind::AccountSet);
     if (!o || !(o = schema::writeTemplateRows(db)))
@@ -57,7 +60,7 @@ int main(int argc, char **argv)
     if (!QFile::copy(templatePath, demoPath))
         return fail(demoPath, Outcome::fail(QStringLiteral("cannot copy the template")));
     QFile(demoPath).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    if (!(o = db.open(demoPath)) || !(o = demo::write(db, QDate::currentDate())))
+    if (!(o = db.open(demoPath)) || !(o = demo::write(db, reference)))
         return fail(demoPath, o);
     db.close();
 
@@ -69,7 +72,7 @@ int main(int argc, char **argv)
                   {"SoftDataPath", QStringLiteral("[RunPath]\\DataBase\\软件演示帐套.ddb")},
                   {"SoftDataRemark", QStringLiteral("演示用的帐套，可随意录入和修改，体验软件的各项功能")},
                   {"SoftDataTips", QStringLiteral("演示帐套（数据日期 [XXXX] 至 [YYYY]）")},
-                  {"SoftDataTime", toSqlDate(QDate::currentDate())},
+                  {"SoftDataTime", toSqlDate(reference)},
                   {"SoftDataState", QStringLiteral("正常")}})
         < 0)
         return fail(masterPath, q.outcome());

@@ -126,8 +126,15 @@ bool Settings::write(const QString &section, const QString &key, const QString &
         || key.contains(QLatin1Char('\n')) || section.contains(QLatin1Char(']'))
         || section.contains(QLatin1Char('\n')))
         return false;
+    // A file marked read-only stays untouched, even for an administrator (whom
+    // the system would let replace it).
+    const QFileInfo info(m_path);
+    const auto anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteUser | QFileDevice::WriteGroup
+                          | QFileDevice::WriteOther;
+    if (info.exists() && (!info.isFile() || !info.isWritable() || !(info.permissions() & anyWrite)))
+        return false;
     CSimpleIniA ini(true, false, false);
-    if (QFileInfo::exists(m_path) && !load(ini, m_path))
+    if (info.exists() && !load(ini, m_path))
         return false;
     ini.SetValue(section.toUtf8().constData(), key.toUtf8().constData(), value.toUtf8().constData());
     std::string out;
