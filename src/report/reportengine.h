@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <functional>
 
 class QWidget;
 
@@ -33,5 +34,19 @@ enum class Output { Preview, Printer, Pdf };
 // read, a missing column or an unwritable file gives a failed outcome with a
 // message naming the file and the fault.
 Outcome run(const Job &job, Output output, const QString &pdfPath = {}, QWidget *parent = nullptr);
+
+// Loads the template and lays the job out without showing anything; on success
+// `text` gets the placed texts, one per line, and `pages` the page count.
+Outcome dryRun(const Job &job, QString *text = nullptr, int *pages = nullptr);
+
+// When set, Output::Preview hands the laid-out report here instead of opening
+// the modal preview window (headless tests of windows that print). Pass {} to clear.
+struct PreviewedReport {
+    QString title;
+    QString templatePath;
+    int pages = 0;
+    QString text;  // placed texts, one per line
+};
+void setPreviewInterceptor(std::function<void(const PreviewedReport &)> interceptor);
 
 } // namespace th::report

@@ -1,0 +1,671 @@
+#include "report/reportlayout.h"
+
+#include "core/common/numbers.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <cmath>
+#include <limits>
+
+namespace th::report {
+
+namespace {
+
+const QChar kTotalPagesMark(0xE000);
+
+enum class AggKind { Sum, Count, Avg, Max, Min };
+
+struct Acc {
+    double sum = 0;
+    qint64 count = 0;
+    double max = -std::numeric_limits<double>::infinity();
+    double min = std::numeric_limits<double>::infinity();
+
+    void add(const QVariant &v, bool counting)
+    {
+        if (counting) {
+            ++count;
+            return;
+        }
+        bool ok = false;
+        const double d = v.toString().trimmed().toDouble(&ok);
+        if (!ok)
+            return;
+        sum += d;
+        ++count;
+        max = std::max(max, d);
+        min = std::min(min, d);
+    }
+    QVariant result(AggKind k) const
+    {
+        switch (k) {
+        case AggKind::Sum: return sum;
+        case AggKind::Count: return count;
+        case AggKind::Avg: return count ? QVariant(sum / double(count)) : QVariant(0.0);
+        case AggKind::Max: return count ? QVariant(max) : QVariant();
+        case AggKind::Min: return count ? QVariant(min) : QVariant();
+        }
+        return {};
+    }
+};
+
+struct AggDef {
+    AggKind kind = AggKind::Sum;
+    int set = -1;     // data set
+    int column = -1;  // -1 for a row count
+};
+
+struct Expr {
+    enum Kind { Literal, Field, Value, Aggregate, PageNo, TotalPages, LineNo };
+    Kind kind = Literal;
+    QString text;
+    int set = -1, column = -1;
+    QVariant value;
+    int agg = -1;
+    QString format;  // written after "|" inside the brackets; overrides the item's
+};
+
+struct CompiledItem {
+    const Item *item = nullptr;
+    QList<Expr> parts;
+    QString imagePath;
+};
+
+struct CompiledBand {
+    const Band *band = nullptr;
+    QList<CompiledItem> items;
+    Expr groupKey;
+};
+
+enum class Scope { Report, Page, Group };
+
+class Layouter {
+public:
+    Layouter(const Template &t, const QList<DataSet> &sets, const Variables &vars, Document &doc)
+        : m_t(t), m_sets(sets), m_vars(vars), m_doc(doc)
+    {
+    }
+
+    Outcome run()
+    {
+        m_doc = Document{};
+        m_doc.title = m_t.title;
+        m_doc.page = m_t.page;
+        if (Outcome o = chooseMaster(); !o)
+            return o;
+        for (const Band &b : m_t.bands) {
+            CompiledBand cb;
+            cb.band = &b;
+            if (!b.groupBy.isEmpty() && !compileExpr(b.groupBy, b.line, cb.groupKey))
+                return m_fault;
+            for (const Item &it : b.items) {
+                CompiledItem ci;
+                ci.item = &it;
+                if (it.kind == Item::Text) {
+                    QList<TextPart> parts;
+                    splitExpressions(it.content, parts);
+                    for (const TextPart &p : parts) {
+                        Expr e;
+                        if (!p.isExpression) {
+                            e.text = p.text;
+                        } else if (!compileExpr(p.text, it.line, e)) {
+                            return m_fault;
+                        }
+                        ci.parts << e;
+                    }
+                } else if (it.kind == Item::Image) {
+                    ci.imagePath = findImage(it.content);
+                    if (ci.imagePath.isEmpty())
+                        return fail(it.line, QStringLiteral("图片“%1”找不到").arg(it.content));
+                }
+                cb.items << ci;
+            }
+            m_bands << cb;
+        }
+        computeReportTotals();
+        layout();
+        // Second pass: the page count is known now.
+        const QString total = QString::number(m_doc.pages.size());
+        for (Page &p : m_doc.pages)
+            for (PlacedItem &pi : p.items)
+                if (pi.kind == Item::Text && pi.text.contains(kTotalPagesMark))
+                    pi.text.replace(kTotalPagesMark, total);
+        return Outcome::success();
+    }
+
+private:
+    Outcome fail(int line, const QString &fault)
+    {
+        m_fault = Outcome::fail(
+            QStringLiteral("报表模板“%1”第 %2 行：%3").arg(QFileInfo(m_t.fileName).fileName()).arg(line).arg(fault));
+        return m_fault;
+    }
+
+    int findSet(const QString &name) const
+    {
+        for (int i = 0; i < m_sets.size(); ++i)
+            if (m_sets[i].name.compare(name, Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    }
+
+    Outcome chooseMaster()
+    {
+        const Band *data = m_t.band(BandKind::Data);
+        if (!data)
+            return Outcome::success();
+        if (data->dataSet.isEmpty()) {
+            m_master = m_sets.isEmpty() ? -1 : 0;
+            return Outcome::success();
+        }
+        m_master = findSet(data->dataSet);
+        if (m_master < 0 && m_sets.size() == 1)
+            m_master = 0;  // a caller with one set need not know the template's name for it
+        if (m_master < 0)
+            return fail(data->line, QStringLiteral("数据集“%1”没有提供").arg(data->dataSet));
+        return Outcome::success();
+    }
+
+    bool resolveField(const QString &name, int line, int &set, int &column)
+    {
+        const int dot = int(name.indexOf(QLatin1Char('.')));
+        if (dot > 0) {
+            const QString setName = name.left(dot).trimmed();
+            const QString col = name.mid(dot + 1).trimmed();
+            set = findSet(setName);
+            if (set < 0 && m_master >= 0 && m_t.band(BandKind::Data)
+                && m_t.band(BandKind::Data)->dataSet.compare(setName, Qt::CaseInsensitive) == 0)
+                set = m_master;
+            if (set < 0) {
+                fail(line, QStringLiteral("数据集“%1”没有提供").arg(setName));
+                return false;
+            }
+            column = m_sets[set].rows.columnIndex(col);
+            if (column < 0) {
+                fail(line, QStringLiteral("数据集“%1”中没有列“%2”").arg(setName, col));
+                return false;
+            }
+            return true;
+        }
+        if (m_master >= 0 && (column = m_sets[m_master].rows.columnIndex(name)) >= 0) {
+            set = m_master;
+            return true;
+        }
+        for (int i = 0; i < m_sets.size(); ++i)
+            if ((column = m_sets[i].rows.columnIndex(name)) >= 0) {
+                set = i;
+                return true;
+            }
+        return false;
+    }
+
+    bool compileExpr(const QString &written, int line, Expr &e)
+    {
+        static const QRegularExpression call(QStringLiteral("^(\\w+)\\s*\\((.*)\\)$"));
+        const int bar = int(written.lastIndexOf(QLatin1Char('|')));
+        const QString text = bar >= 0 ? written.left(bar).trimmed() : written;
+        if (bar >= 0)
+            e.format = written.mid(bar + 1).trimmed();
+        e.text = text;
+        const QString lower = text.toLower();
+        if (lower == QLatin1String("page")) {
+            e.kind = Expr::PageNo;
+            return true;
+        }
+        if (lower == QLatin1String("totalpages")) {
+            e.kind = Expr::TotalPages;
+            return true;
+        }
+        if (lower == QLatin1String("line")) {
+            e.kind = Expr::LineNo;
+            return true;
+        }
+        for (auto it = m_vars.cbegin(); it != m_vars.cend(); ++it)
+            if (it.key().compare(text, Qt::CaseInsensitive) == 0) {
+                e.kind = Expr::Value;
+                e.value = it.value();
+                return true;
+            }
+        if (lower == QLatin1String("date") || lower == QLatin1String("time")) {
+            e.kind = Expr::Value;
+            e.value = lower == QLatin1String("date") ? QVariant(QDate::currentDate())
+                                                      : QVariant(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+            return true;
+        }
+        const QRegularExpressionMatch m = call.match(text);
+        if (m.hasMatch()) {
+            const QString fn = m.captured(1).toLower();
+            const QString arg = m.captured(2).trimmed();
+            AggDef def;
+            if (fn == QLatin1String("sum"))
+                def.kind = AggKind::Sum;
+            else if (fn == QLatin1String("count"))
+                def.kind = AggKind::Count;
+            else if (fn == QLatin1String("avg"))
+                def.kind = AggKind::Avg;
+            else if (fn == QLatin1String("max"))
+                def.kind = AggKind::Max;
+            else if (fn == QLatin1String("min"))
+                def.kind = AggKind::Min;
+            else {
+                fail(line, QStringLiteral("不认识的函数“%1”，可用 Sum、Count、Avg、Max、Min").arg(m.captured(1)));
+                return false;
+            }
+            if (def.kind == AggKind::Count && (arg.isEmpty() || findSet(arg) >= 0 || !arg.contains(QLatin1Char('.')))) {
+                def.set = arg.isEmpty() ? m_master : findSet(arg);
+                if (def.set < 0 && !arg.isEmpty() && m_master >= 0)
+                    def.set = m_master;
+                if (def.set < 0) {
+                    fail(line, QStringLiteral("Count 没有可数的数据集"));
+                    return false;
+                }
+            } else {
+                if (arg.isEmpty() || !resolveField(arg, line, def.set, def.column)) {
+                    if (m_fault.ok)
+                        fail(line, QStringLiteral("%1 的括号里应写数据列，“%2”不是数据列").arg(m.captured(1), arg));
+                    return false;
+                }
+            }
+            e.kind = Expr::Aggregate;
+            e.agg = int(m_aggs.size());
+            m_aggs << def;
+            return true;
+        }
+        m_fault = Outcome::success();
+        if (resolveField(text, line, e.set, e.column)) {
+            e.kind = Expr::Field;
+            return true;
+        }
+        if (m_fault.ok)
+            fail(line, QStringLiteral("未知变量“%1”").arg(text));
+        return false;
+    }
+
+    QString findImage(const QString &file) const
+    {
+        QFileInfo fi(file);
+        if (fi.isAbsolute())
+            return fi.isFile() ? fi.absoluteFilePath() : QString();
+        const QDir tplDir = QFileInfo(m_t.fileName).absoluteDir();
+        for (const QString &base : {tplDir.absolutePath(), QFileInfo(tplDir.absolutePath()).absolutePath()}) {
+            const QString p = QDir(base).absoluteFilePath(file);
+            if (QFileInfo(p).isFile())
+                return p;
+        }
+        return {};
+    }
+
+    void computeReportTotals()
+    {
+        m_reportAcc.assign(m_aggs.size(), Acc{});
+        for (int a = 0; a < m_aggs.size(); ++a) {
+            const AggDef &d = m_aggs[a];
+            const RowSet &rs = m_sets[d.set].rows;
+            for (const QVariantList &row : rs.rows)
+                m_reportAcc[a].add(d.column >= 0 ? row.value(d.column) : QVariant(), d.column < 0);
+        }
+        m_pageAcc.assign(m_aggs.size(), Acc{});
+        m_groupAcc.assign(m_aggs.size(), Acc{});
+    }
+
+    QVariant fieldValue(int set, int column) const
+    {
+        const RowSet &rs = m_sets[set].rows;
+        int row = 0;
+        if (set == m_master) {
+            if (m_row < 0 || m_row >= rs.size())
+                return {};
+            row = m_row;
+        }
+        if (row >= rs.size())
+            return {};
+        return rs.rows[row].value(column);
+    }
+
+    QString evaluate(const CompiledItem &ci, Scope scope) const
+    {
+        QString out;
+        for (const Expr &e : ci.parts) {
+            QVariant v;
+            switch (e.kind) {
+            case Expr::Literal: out += e.text; continue;
+            case Expr::PageNo: out += QString::number(m_doc.pages.size()); continue;
+            case Expr::TotalPages: out += kTotalPagesMark; continue;
+            case Expr::LineNo:
+                if (m_row >= 0 && m_row < m_lineLimit)
+                    out += QString::number(m_row + 1);
+                continue;
+            case Expr::Value: v = e.value; break;
+            case Expr::Field: v = fieldValue(e.set, e.column); break;
+            case Expr::Aggregate: {
+                const bool master = m_aggs[e.agg].set == m_master;
+                const std::vector<Acc> &accs = !master               ? m_reportAcc
+                                               : scope == Scope::Page  ? m_pageAcc
+                                               : scope == Scope::Group ? m_groupAcc
+                                                                       : m_reportAcc;
+                v = accs[e.agg].result(m_aggs[e.agg].kind);
+                break;
+            }
+            }
+            if (!e.format.isEmpty())
+                out += formatValue(v, e.format);
+            else if (e.kind == Expr::Aggregate && m_aggs[e.agg].kind == AggKind::Count)
+                out += v.toString();
+            else
+                out += formatValue(v, ci.item->format);
+        }
+        return out;
+    }
+
+    void place(const CompiledBand &cb, Scope scope)
+    {
+        Page &page = m_doc.pages.last();
+        const double x0 = m_t.page.left;
+        page.bands << PlacedBand{cb.band->kind, m_y, cb.band->height};
+        for (const CompiledItem &ci : cb.items) {
+            const Item &it = *ci.item;
+            PlacedItem p;
+            p.kind = it.kind;
+            p.box = it.box.translated(x0, m_y);
+            p.from = it.from + QPointF(x0, m_y);
+            p.to = it.to + QPointF(x0, m_y);
+            p.font = it.font;
+            p.align = it.align;
+            p.frame = it.frame;
+            p.lineWidth = it.lineWidth;
+            p.color = it.color;
+            p.fill = it.fill;
+            p.wrap = it.wrap;
+            if (it.kind == Item::Text)
+                p.text = evaluate(ci, scope);
+            else if (it.kind == Item::Image)
+                p.text = ci.imagePath;
+            page.items << p;
+        }
+        m_y += cb.band->height;
+    }
+
+    double limit() const
+    {
+        return m_t.page.height - m_t.page.bottom - (m_pageFooter ? m_pageFooter->band->height : 0);
+    }
+
+    void startPage()
+    {
+        m_doc.pages << Page{};
+        m_y = m_t.page.top;
+        m_pageAcc.assign(m_aggs.size(), Acc{});
+        if (m_doc.pages.size() == 1 && m_title)
+            place(*m_title, Scope::Report);
+        if (m_pageHeader)
+            place(*m_pageHeader, Scope::Page);
+        if (m_inData && m_columnHeader)
+            place(*m_columnHeader, Scope::Report);
+        m_fresh = m_y;
+    }
+
+    void finishPage()
+    {
+        if (m_pageFooter) {
+            m_y = limit();
+            place(*m_pageFooter, Scope::Page);
+        }
+    }
+
+    // Places a band, on a new page when it does not fit on this one.
+    void put(const CompiledBand &cb, Scope scope)
+    {
+        if (m_y + cb.band->height > limit() + 1e-6 && m_y > m_fresh + 1e-6) {
+            finishPage();
+            startPage();
+        }
+        place(cb, scope);
+    }
+
+    QString groupKey(const CompiledBand &cb, int row) const
+    {
+        if (row < 0 || m_master < 0 || row >= m_sets[m_master].rows.size())
+            return {};
+        const Expr &e = cb.groupKey;
+        if (e.kind == Expr::Field) {
+            const RowSet &rs = m_sets[e.set].rows;
+            const int r = e.set == m_master ? row : 0;
+            return r < rs.size() ? rs.rows[r].value(e.column).toString() : QString();
+        }
+        return e.value.toString();
+    }
+
+    void addRowToAccumulators()
+    {
+        if (m_master < 0 || m_row >= m_sets[m_master].rows.size())
+            return;
+        const QVariantList &row = m_sets[m_master].rows.rows[m_row];
+        for (int a = 0; a < m_aggs.size(); ++a) {
+            const AggDef &d = m_aggs[a];
+            if (d.set != m_master)
+                continue;
+            const QVariant v = d.column >= 0 ? row.value(d.column) : QVariant();
+            m_pageAcc[a].add(v, d.column < 0);
+            m_groupAcc[a].add(v, d.column < 0);
+        }
+    }
+
+    void layout()
+    {
+        const CompiledBand *data = nullptr;
+        QList<const CompiledBand *> groupHeaders, groupFooters;
+        const CompiledBand *summary = nullptr;
+        for (const CompiledBand &cb : m_bands) {
+            switch (cb.band->kind) {
+            case BandKind::Title: m_title = &cb; break;
+            case BandKind::PageHeader: m_pageHeader = &cb; break;
+            case BandKind::ColumnHeader: m_columnHeader = &cb; break;
+            case BandKind::PageFooter: m_pageFooter = &cb; break;
+            case BandKind::Data: data = &cb; break;
+            case BandKind::GroupHeader: groupHeaders << &cb; break;
+            case BandKind::GroupFooter: groupFooters << &cb; break;
+            case BandKind::Summary: summary = &cb; break;
+            }
+        }
+        m_inData = data != nullptr;
+        m_row = -1;
+        startPage();
+        if (data) {
+            const int rows = m_master >= 0 ? m_sets[m_master].rows.size() : 0;
+            m_lineLimit = rows;
+            for (m_row = 0; m_row < rows; ++m_row) {
+                for (const CompiledBand *g : groupHeaders)
+                    if (m_row == 0 || groupKey(*g, m_row) != groupKey(*g, m_row - 1)) {
+                        m_groupAcc.assign(m_aggs.size(), Acc{});
+                        put(*g, Scope::Group);
+                    }
+                put(*data, Scope::Report);
+                addRowToAccumulators();
+                for (const CompiledBand *g : groupFooters)
+                    if (m_row == rows - 1 || groupKey(*g, m_row) != groupKey(*g, m_row + 1))
+                        put(*g, Scope::Group);
+                if (groupHeaders.isEmpty() && !groupFooters.isEmpty())
+                    for (const CompiledBand *g : groupFooters)
+                        if (m_row < rows - 1 && groupKey(*g, m_row) != groupKey(*g, m_row + 1)) {
+                            m_groupAcc.assign(m_aggs.size(), Acc{});
+                            break;
+                        }
+            }
+            // Blank lines that keep a bill's table its printed size.
+            for (int blank = rows; blank < data->band->minRows; ++blank) {
+                m_row = blank;
+                put(*data, Scope::Report);
+            }
+            m_row = -1;
+        }
+        m_inData = false;
+        if (summary)
+            put(*summary, Scope::Report);
+        finishPage();
+    }
+
+    const Template &m_t;
+    const QList<DataSet> &m_sets;
+    const Variables &m_vars;
+    Document &m_doc;
+    Outcome m_fault;
+    int m_master = -1;
+    QList<AggDef> m_aggs;
+    QList<CompiledBand> m_bands;
+    std::vector<Acc> m_reportAcc, m_pageAcc, m_groupAcc;
+    const CompiledBand *m_title = nullptr, *m_pageHeader = nullptr, *m_columnHeader = nullptr,
+                       *m_pageFooter = nullptr;
+    bool m_inData = false;
+    double m_y = 0, m_fresh = 0;
+    int m_row = -1;
+    int m_lineLimit = 0;
+};
+
+QString formatNumber(double v, const QString &pattern)
+{
+    static const QRegularExpression core(QStringLiteral("[#0][#0,]*(\\.[#0]+)?"));
+    const QRegularExpressionMatch m = core.match(pattern);
+    if (!m.hasMatch())
+        return amountText(v);
+    const QString body = m.captured(0);
+    const int point = int(body.indexOf(QLatin1Char('.')));
+    const QString frac = point >= 0 ? body.mid(point + 1) : QString();
+    const int maxDec = int(frac.size());
+    const int minDec = int(frac.count(QLatin1Char('0')));
+    QString text = QString::number(roundHalfEven(v, maxDec), 'f', maxDec);
+    if (maxDec > minDec) {
+        while (text.contains(QLatin1Char('.')) && text.endsWith(QLatin1Char('0'))
+               && text.size() - text.indexOf(QLatin1Char('.')) - 1 > minDec)
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    if (text == QLatin1String("-0"))
+        text = QStringLiteral("0");
+    if (body.contains(QLatin1Char(','))) {
+        const bool neg = text.startsWith(QLatin1Char('-'));
+        QString digits = neg ? text.mid(1) : text;
+        const int dp = int(digits.indexOf(QLatin1Char('.')));
+        QString intPart = dp >= 0 ? digits.left(dp) : digits;
+        const QString rest = dp >= 0 ? digits.mid(dp) : QString();
+        for (int i = int(intPart.size()) - 3; i > 0; i -= 3)
+            intPart.insert(i, QLatin1Char(','));
+        text = (neg ? QStringLiteral("-") : QString()) + intPart + rest;
+    }
+    return pattern.left(m.capturedStart()) + text + pattern.mid(m.capturedEnd());
+}
+
+bool isNumberPattern(const QString &f)
+{
+    static const QRegularExpression re(QStringLiteral("[#0][#0,]*(\\.[#0]+)?"));
+    return re.match(f).hasMatch() && !f.contains(QLatin1Char('y')) && !f.contains(QLatin1Char('d'));
+}
+
+} // namespace
+
+QString formatValue(const QVariant &value, const QString &format)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    const QString f = format.trimmed();
+    const int type = value.typeId();
+    const bool numeric = type == QMetaType::Double || type == QMetaType::Float || type == QMetaType::Int
+                         || type == QMetaType::LongLong || type == QMetaType::UInt || type == QMetaType::ULongLong;
+    if (f.compare(QLatin1String("capitals"), Qt::CaseInsensitive) == 0) {
+        bool ok = false;
+        const double d = value.toString().toDouble(&ok);
+        return ok ? amountInCapitals(std::fabs(d)) : value.toString();
+    }
+    if (type == QMetaType::Bool)
+        return value.toBool() ? QStringLiteral("是") : QStringLiteral("否");
+    if (type == QMetaType::QDate)
+        return value.toDate().toString(f.isEmpty() ? QStringLiteral("yyyy-MM-dd") : f);
+    if (type == QMetaType::QDateTime)
+        return value.toDateTime().toString(f.isEmpty() ? QStringLiteral("yyyy-MM-dd HH:mm:ss") : f);
+    if (numeric) {
+        if (!f.isEmpty() && isNumberPattern(f))
+            return formatNumber(value.toDouble(), f);
+        if (type == QMetaType::Double || type == QMetaType::Float)
+            return amountText(value.toDouble());
+        return value.toString();
+    }
+    const QString text = value.toString();
+    if (f.isEmpty())
+        return text;
+    if (isNumberPattern(f)) {
+        bool ok = false;
+        const double d = text.trimmed().toDouble(&ok);
+        return ok ? formatNumber(d, f) : text;
+    }
+    // Dates are stored as ISO text.
+    const QString t = text.trimmed();
+    if (t.size() >= 10) {
+        const QDateTime dt = QDateTime::fromString(t.left(19).replace(QLatin1Char('T'), QLatin1Char(' ')),
+                                                   QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (dt.isValid())
+            return dt.toString(f);
+        const QDate d = QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd"));
+        if (d.isValid())
+            return d.toString(f);
+    }
+    return text;
+}
+
+Outcome layoutReport(const Template &tpl, const QList<DataSet> &dataSets, const Variables &variables,
+                     Document &out)
+{
+    Layouter l(tpl, dataSets, variables, out);
+    return l.run();
+}
+
+namespace {
+QString mm(double v)
+{
+    return QString::number(std::round(v * 10) / 10, 'g', 6);
+}
+} // namespace
+
+QString Document::textDump() const
+{
+    QString out;
+    for (int p = 0; p < pages.size(); ++p) {
+        out += QStringLiteral("page %1/%2\n").arg(p + 1).arg(pages.size());
+        for (const PlacedBand &b : pages[p].bands)
+            out += QStringLiteral("band %1 y=%2 h=%3\n").arg(bandKeyword(b.kind), mm(b.y), mm(b.height));
+        for (const PlacedItem &it : pages[p].items) {
+            switch (it.kind) {
+            case Item::Text:
+                out += QStringLiteral("text x=%1 y=%2 w=%3 h=%4 \"%5\"\n")
+                           .arg(mm(it.box.x()), mm(it.box.y()), mm(it.box.width()), mm(it.box.height()), it.text);
+                break;
+            case Item::Line:
+                out += QStringLiteral("line %1,%2 %3,%4\n").arg(mm(it.from.x()), mm(it.from.y()), mm(it.to.x()),
+                                                                mm(it.to.y()));
+                break;
+            case Item::Rect:
+                out += QStringLiteral("rect x=%1 y=%2 w=%3 h=%4\n")
+                           .arg(mm(it.box.x()), mm(it.box.y()), mm(it.box.width()), mm(it.box.height()));
+                break;
+            case Item::Image:
+                out += QStringLiteral("image x=%1 y=%2 %3\n")
+                           .arg(mm(it.box.x()), mm(it.box.y()), QFileInfo(it.text).fileName());
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+QString Document::plainText() const
+{
+    QString out;
+    for (const Page &p : pages)
+        for (const PlacedItem &it : p.items)
+            if (it.kind == Item::Text && !it.text.isEmpty())
+                out += it.text + QLatin1Char('\n');
+    return out;
+}
+
+} // namespace th::report

@@ -1,0 +1,59 @@
+#pragma once
+// Lays a template filled with data sets and variables out into pages of placed
+// items (millimetres on the page), ready to paint, search or dump as text.
+#include "report/reportengine.h"
+#include "report/reporttemplate.h"
+
+namespace th::report {
+
+struct PlacedItem {
+    Item::Kind kind = Item::Text;
+    QRectF box;         // mm from the page's top-left corner
+    QPointF from, to;   // lines
+    QString text;       // text, or the image's full path
+    FontSpec font;
+    Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
+    int frame = FrameNone;
+    double lineWidth = 0.2;
+    QColor color = Qt::black;
+    QColor fill;
+    bool wrap = false;
+};
+
+struct PlacedBand {
+    BandKind kind = BandKind::Data;
+    double y = 0;       // mm from the page's top edge
+    double height = 0;
+};
+
+struct Page {
+    QList<PlacedItem> items;
+    QList<PlacedBand> bands;
+};
+
+struct Document {
+    QString title;
+    PageSetup page;
+    QList<Page> pages;
+
+    // One line per page, band and item; what tests and the find box look at.
+    QString textDump() const;
+    // Every text of the document, page by page, one item per line.
+    QString plainText() const;
+};
+
+// Fills and lays out `tpl`. Unknown variables, missing data sets or columns and
+// missing pictures fail with a message naming the template line.
+Outcome layoutReport(const Template &tpl, const QList<DataSet> &dataSets, const Variables &variables,
+                     Document &out);
+
+// Text of one value as a template shows it with `format`: number patterns like
+// "0.00" or "#,##0.00", date patterns like "yyyy-MM-dd", or "capitals".
+QString formatValue(const QVariant &value, const QString &format);
+
+} // namespace th::report
+
+namespace th::report {
+// Loads the job's template and lays it out.
+Outcome prepareJob(const Job &job, Document &doc);
+} // namespace th::report

@@ -1,0 +1,27 @@
+#pragma once
+// Paints laid-out pages with QPainter: on screen, into PDF and on a printer.
+#include "report/reportlayout.h"
+
+class QPainter;
+class QPrinter;
+class QPageLayout;
+
+namespace th::report {
+
+// Paints page `index` with its top-left corner at the painter's origin.
+// `pxPerMm` is the device's scale; `fontScale` the zoom applied to point sizes
+// (1 on PDF and printers). `marks` are highlighted (found texts): item indices,
+// `current` drawn stronger.
+void paintPage(QPainter &painter, const Document &doc, int index, double pxPerMm, double fontScale = 1,
+               const QList<int> &marks = {}, int current = -1);
+
+// Writes every page to `path`; an existing file is only replaced once the new one is complete.
+Outcome writePdf(const Document &doc, const QString &path);
+
+// Sends every page (or the printer's chosen range) to an already set-up printer.
+Outcome printDocument(const Document &doc, QPrinter &printer);
+
+// Page size of the document as QPageLayout parts, for printers and writers.
+QPageLayout pageLayoutOf(const Document &doc);
+
+} // namespace th::report

@@ -1,0 +1,96 @@
+#pragma once
+// A report template read from its text form (Frf/*.frf): page set-up, bands and
+// the items placed in them. Reading never throws; faults name the line.
+#include "core/common/outcome.h"
+
+#include <QColor>
+#include <QList>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+
+namespace th::report {
+
+// Font of an item: family list (first found wins), size in points, style.
+struct FontSpec {
+    QStringList families;
+    double size = 10;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+};
+
+// Frame edges drawn around a text item.
+enum FrameEdge { FrameNone = 0, FrameLeft = 1, FrameTop = 2, FrameRight = 4, FrameBottom = 8, FrameAll = 15 };
+
+struct Item {
+    enum Kind { Text, Line, Rect, Image };
+    Kind kind = Text;
+    int line = 0;          // line in the template, for messages
+    QRectF box;            // millimetres, relative to the band's top-left corner
+    QPointF from, to;      // for lines
+    QString content;       // text with [expressions], or the image file
+    FontSpec font;
+    Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
+    int frame = FrameNone;
+    double lineWidth = 0.2;  // mm
+    QColor color = Qt::black;
+    QColor fill;             // invalid = no fill
+    QString format;          // number, date or "capitals"
+    bool wrap = false;
+};
+
+enum class BandKind { Title, PageHeader, ColumnHeader, GroupHeader, Data, GroupFooter, Summary, PageFooter };
+
+struct Band {
+    BandKind kind = BandKind::Data;
+    int line = 0;
+    double height = 10;     // mm
+    QString dataSet;        // data band: the set whose rows it repeats over
+    QString groupBy;        // group header/footer: "Set.Column" or "Column"
+    int minRows = 0;        // data band: blank rows added up to this many
+    QList<Item> items;
+};
+
+struct PageSetup {
+    QString size = QStringLiteral("A4");  // A4, A5, B5, Letter, or width x height in mm
+    double width = 210;                   // mm, after orientation
+    double height = 297;
+    bool landscape = false;
+    double left = 10, top = 10, right = 10, bottom = 10;  // margins, mm
+};
+
+struct Template {
+    QString fileName;
+    QString title;
+    PageSetup page;
+    FontSpec font;        // default font of every item
+    QList<Band> bands;    // in file order
+
+    const Band *band(BandKind kind) const;
+    QList<const Band *> bandsOf(BandKind kind) const;
+    // Every [expression] used by the template's text items, without brackets.
+    QStringList expressions() const;
+};
+
+// Splits a text item's content into literal runs and [expressions]; "[[" is a
+// literal "[". Returns false (with the fault) for an unclosed bracket.
+struct TextPart {
+    bool isExpression = false;
+    QString text;
+};
+bool splitExpressions(const QString &content, QList<TextPart> &parts, QString *fault = nullptr);
+
+// The default family list: CJK families that render Chinese text in PDF.
+QStringList defaultFamilies();
+
+// Reads a template from its text; `fileName` only names it in messages.
+Outcome parseTemplate(const QString &text, const QString &fileName, Template &out);
+// Reads the file (UTF-8).
+Outcome loadTemplate(const QString &path, Template &out);
+
+// Band keyword as written in files ("title", "data", ...).
+QString bandKeyword(BandKind kind);
+
+} // namespace th::report

@@ -1,0 +1,243 @@
+#include "report/tformpreview.h"
+
+#include "report/reportrender.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+namespace th::report {
+
+namespace {
+const QString kFitWidth = QStringLiteral("适合宽度");
+const QString kFitPage = QStringLiteral("整页");
+
+QPushButton *button(const QString &text, const QString &name, QWidget *parent)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
+} // namespace
+
+TFormPreview::TFormPreview(Document doc, QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("TFormPreview"));
+    setWindowTitle(doc.title.isEmpty() ? QStringLiteral("打印预览") : QStringLiteral("打印预览 - %1").arg(doc.title));
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    resize(980, 760);
+
+    auto *bar = new QHBoxLayout;
+    m_zoom = new QComboBox(this);
+    m_zoom->setObjectName(QStringLiteral("zoomBox"));
+    m_zoom->addItems({kFitWidth, kFitPage, QStringLiteral("50%"), QStringLiteral("75%"), QStringLiteral("100%"),
+                      QStringLiteral("150%"), QStringLiteral("200%")});
+    m_zoom->setCurrentText(kFitWidth);
+    auto *printButton = button(QStringLiteral("打印"), QStringLiteral("printButton"), this);
+    auto *pdfButton = button(QStringLiteral("保存PDF"), QStringLiteral("pdfButton"), this);
+    m_findEdit = new QLineEdit(this);
+    m_findEdit->setObjectName(QStringLiteral("findEdit"));
+    m_findEdit->setPlaceholderText(QStringLiteral("查找内容"));
+    m_findEdit->setClearButtonEnabled(true);
+    m_findEdit->setMaximumWidth(200);
+    auto *prevButton = button(QStringLiteral("上一个"), QStringLiteral("findPrevButton"), this);
+    auto *nextButton = button(QStringLiteral("下一个"), QStringLiteral("findNextButton"), this);
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("statusLabel"));
+    auto *closeButton = button(QStringLiteral("关闭"), QStringLiteral("closeButton"), this);
+    bar->addWidget(new QLabel(QStringLiteral("缩放："), this));
+    bar->addWidget(m_zoom);
+    bar->addWidget(printButton);
+    bar->addWidget(pdfButton);
+    bar->addSpacing(12);
+    bar->addWidget(new QLabel(QStringLiteral("查找："), this));
+    bar->addWidget(m_findEdit);
+    bar->addWidget(prevButton);
+    bar->addWidget(nextButton);
+    bar->addWidget(m_status, 1);
+    bar->addWidget(closeButton);
+
+    m_view = new PageView;
+    m_view->setDocument(doc);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("pageScroll"));
+    m_scroll->setWidget(m_view);
+    m_scroll->setAlignment(Qt::AlignHCenter);
+    m_scroll->setBackgroundRole(QPalette::Dark);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(bar);
+    layout->addWidget(m_scroll, 1);
+
+    connect(m_zoom, &QComboBox::currentTextChanged, this, [this] { applyZoom(); });
+    connect(printButton, &QPushButton::clicked, this, &TFormPreview::print);
+    connect(pdfButton, &QPushButton::clicked, this, &TFormPreview::askSavePdf);
+    connect(m_findEdit, &QLineEdit::textChanged, this, [this](const QString &t) { find(t); });
+    connect(m_findEdit, &QLineEdit::returnPressed, this, &TFormPreview::findNext);
+    connect(nextButton, &QPushButton::clicked, this, &TFormPreview::findNext);
+    connect(prevButton, &QPushButton::clicked, this, &TFormPreview::findPrevious);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { updateStatus(); });
+    applyZoom();
+    updateStatus();
+}
+
+void TFormPreview::setZoomChoice(const QString &choice)
+{
+    if (m_zoom->findText(choice) < 0)
+        m_zoom->addItem(choice);
+    m_zoom->setCurrentText(choice);
+    applyZoom();
+}
+
+void TFormPreview::applyZoom()
+{
+    const QString choice = m_zoom->currentText();
+    const QSize viewport = m_scroll->viewport()->size();
+    if (choice == kFitWidth) {
+        m_view->setZoom(m_view->zoomForWidth(viewport.width() - m_scroll->verticalScrollBar()->sizeHint().width()));
+    } else if (choice == kFitPage) {
+        m_view->setZoom(m_view->zoomForPage(viewport));
+    } else {
+        QString t = choice;
+        t.remove(QLatin1Char('%'));
+        bool ok = false;
+        const double pct = t.trimmed().toDouble(&ok);
+        if (ok && pct > 0)
+            m_view->setZoom(pct / 100.0);
+    }
+    showCurrent();
+}
+
+void TFormPreview::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    const QString choice = m_zoom->currentText();
+    if (choice == kFitWidth || choice == kFitPage)
+        applyZoom();
+}
+
+int TFormPreview::find(const QString &text)
+{
+    m_matches.clear();
+    m_current = -1;
+    if (!text.isEmpty()) {
+        const Document &doc = m_view->document();
+        for (int p = 0; p < doc.pages.size(); ++p)
+            for (int i = 0; i < doc.pages[p].items.size(); ++i) {
+                const PlacedItem &it = doc.pages[p].items[i];
+                if (it.kind == Item::Text && it.text.contains(text, Qt::CaseInsensitive))
+                    m_matches << PageView::Mark{p, i};
+            }
+        if (!m_matches.isEmpty())
+            m_current = 0;
+    }
+    m_view->setMarks(m_matches, m_current);
+    showCurrent();
+    updateStatus();
+    return int(m_matches.size());
+}
+
+void TFormPreview::findNext()
+{
+    if (m_matches.isEmpty())
+        return;
+    m_current = (m_current + 1) % int(m_matches.size());
+    m_view->setMarks(m_matches, m_current);
+    showCurrent();
+    updateStatus();
+}
+
+void TFormPreview::findPrevious()
+{
+    if (m_matches.isEmpty())
+        return;
+    m_current = (m_current - 1 + int(m_matches.size())) % int(m_matches.size());
+    m_view->setMarks(m_matches, m_current);
+    showCurrent();
+    updateStatus();
+}
+
+int TFormPreview::currentMatchPage() const
+{
+    return m_current >= 0 ? m_matches[m_current].page : -1;
+}
+
+void TFormPreview::showCurrent()
+{
+    if (m_current < 0 || m_current >= m_matches.size())
+        return;
+    const QRect r = m_view->itemRect(m_matches[m_current]);
+    if (!r.isNull())
+        m_scroll->ensureVisible(r.center().x(), r.center().y(), r.width() / 2 + 40, r.height() / 2 + 80);
+}
+
+void TFormPreview::updateStatus()
+{
+    const int pages = int(m_view->document().pages.size());
+    const int page = m_view->pageAt(m_scroll->verticalScrollBar()->value() + m_scroll->viewport()->height() / 3);
+    QString text = QStringLiteral("第 %1 页 / 共 %2 页").arg(pages ? page + 1 : 0).arg(pages);
+    if (!m_findEdit->text().isEmpty())
+        text += m_matches.isEmpty() ? QStringLiteral("　找不到“%1”").arg(m_findEdit->text())
+                                    : QStringLiteral("　第 %1 处 / 共 %2 处").arg(m_current + 1).arg(m_matches.size());
+    m_status->setText(text);
+}
+
+void TFormPreview::print()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(pageLayoutOf(m_view->document()));
+    printer.setDocName(m_view->document().title);
+    QPrintDialog dialog(&printer, this);
+    dialog.setMinMax(1, int(m_view->document().pages.size()));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const Outcome o = printDocument(m_view->document(), printer);
+    QApplication::restoreOverrideCursor();
+    if (!o)
+        QMessageBox::warning(this, windowTitle(), o.message);
+}
+
+Outcome TFormPreview::savePdf(const QString &path)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const Outcome o = writePdf(m_view->document(), path);
+    QApplication::restoreOverrideCursor();
+    return o;
+}
+
+void TFormPreview::askSavePdf()
+{
+    QString name = m_view->document().title;
+    static const QString bad = QStringLiteral("/\\:*?\"<>|");
+    for (QChar &c : name)
+        if (bad.contains(c))
+            c = QLatin1Char('_');
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString path = QFileDialog::getSaveFileName(
+        this, QStringLiteral("保存为PDF"), QDir(folder).filePath((name.isEmpty() ? QStringLiteral("报表") : name) + ".pdf"),
+        QStringLiteral("PDF 文件 (*.pdf)"));
+    if (path.isEmpty())
+        return;
+    const Outcome o = savePdf(path);
+    if (o)
+        QMessageBox::information(this, windowTitle(), QStringLiteral("已保存到“%1”").arg(QDir::toNativeSeparators(path)));
+    else
+        QMessageBox::warning(this, windowTitle(), o.message);
+}
+
+} // namespace th::report
