@@ -1,0 +1,557 @@
+#include "core/goods/goodsbillservice.h"
+
+#include "core/common/numbers.h"
+#include "core/db/query.h"
+
+#include <cmath>
+
+namespace th::goods {
+
+namespace {
+const QString kLineColumns = QStringLiteral(
+    "StoreIndex,StoreSerial,StoreName,StoreType,StoreUnit,ABS(StoreNumber) As StoreNumber2,"
+    "StorePrice,StoreSum,StoreRemark");
+} // namespace
+
+GoodsBillService::GoodsBillService(Database &db, QDate today) : m_db(db), m_today(today) {}
+
+Outcome GoodsBillService::fail(const Outcome &o)
+{
+    m_outcome = o;
+    return o;
+}
+
+QString GoodsBillService::proposeSerial(const QString &kind, const QDate &date)
+{
+    m_outcome = Outcome::success();
+    const QString stem = kindPrefix(kind) + date.toString(QStringLiteral("yyMMdd"));
+    Query q(m_db);
+    const QVariant n = q.scalar(QStringLiteral("Select count(*) From Bill Where ") +
+                                    m_db.dialect().contains(QStringLiteral("BillSerial")),
+                                {stem}, 0, kMsgSerialCountFailed);
+    if (!q.outcome())
+        m_outcome = q.outcome();
+    return nextSerial(stem + zeroPadded(n.toLongLong(), 2));
+}
+
+qint64 GoodsBillService::createProvisional(const BillHeader &h)
+{
+    m_outcome = Outcome::success();
+    Query q(m_db);
+    const qint64 key = q.insert(QStringLiteral("Bill"),
+                                {{"BillKind", h.kind},
+                                 {"BillRecordTime", m_today},
+                                 {"BillCreateTime", h.date},
+                                 {"BillUser", h.partner},
+                                 {"BillSum", 0.0},
+                                 {"BillMoney", 0.0},
+                                 {"BillRemark", h.remark},
+                                 {"BillSerial", h.serial},
+                                 {"BillPower", h.salesman},
+                                 {"BillState", h.state}},
+                                kMsgOpenFailed);
+    if (key < 0)
+        m_outcome = q.outcome();
+    return key;
+}
+
+Outcome GoodsBillService::ensureRow(qint64 &billIndex, const BillHeader &h)
+{
+    if (billIndex != 1)
+        return m_outcome = Outcome::success();
+    const qint64 key = createProvisional(h);
+    if (key < 0)
+        return m_outcome;
+    billIndex = key;
+    return m_outcome = Outcome::success();
+}
+
+std::optional<ProductMatch> GoodsBillService::lookupProduct(const QString &serial, qint64 partnerIndex,
+                                                            int partnerType)
+{
+    m_outcome = Outcome::success();
+    Query q(m_db);
+    const RowSet p = q.fetch(QStringLiteral("Select * From Product Where ProductSerial = ? Order By ProductIndex"),
+                             {serial});
+    if (!q.outcome())
+        m_outcome = q.outcome();
+    if (p.isEmpty())
+        return std::nullopt;
+    ProductMatch m;
+    m.productIndex = p.value(0, QStringLiteral("ProductIndex")).toLongLong();
+    m.name = p.value(0, QStringLiteral("ProductName")).toString();
+    m.type = p.value(0, QStringLiteral("ProductType")).toString();
+    m.unit = p.value(0, QStringLiteral("ProductUnit")).toString();
+    const QVariant special = q.scalar(
+        QStringLiteral("Select PriceValue From Price Where (PriceCustomer = ?) And (PriceProduct = ?) "
+                       "Order By PriceIndex"),
+        {partnerIndex, m.productIndex});
+    if (!q.outcome())
+        m_outcome = q.outcome();
+    m.price = special.isValid() ? special.toDouble()
+                                : p.value(0, priceColumn(partnerType)).toDouble();
+    return m;
+}
+
+QString GoodsBillService::lineAmount(const QString &quantity, const QString &price)
+{
+    const auto q = parseAmount(quantity);
+    const auto p = parseAmount(price);
+    if (!q || !p)
+        return {};
+    return amountText(*q * *p);
+}
+
+Outcome GoodsBillService::parseLine(const LineInput &line, double &quantity, double &price, double &amount)
+{
+    const auto q = parseAmount(line.quantity);
+    if (!q)
+        return Outcome::fail(notANumberMessage(line.quantity), kFocusQuantity);
+    const auto p = parseAmount(line.price);
+    if (!p)
+        return Outcome::fail(notANumberMessage(line.price), kFocusPrice);
+    const auto a = parseAmount(line.amount);
+    if (!a)
+        return Outcome::fail(notANumberMessage(line.amount), kFocusAmount);
+    quantity = *q;
+    price = *p;
+    amount = *a;
+    return Outcome::success();
+}
+
+QString GoodsBillService::productClass(const QString &serial, bool *ok)
+{
+    Query q(m_db);
+    const QVariant c = q.scalar(
+        QStringLiteral("Select ProductClass From Product Where ProductSerial = ? Order By ProductIndex"), {serial},
+        QString());
+    *ok = q.outcome().ok;
+    if (!*ok)
+        m_outcome = q.outcome();
+    return c.toString();
+}
+
+Outcome GoodsBillService::addLine(qint64 &billIndex, const BillHeader &h, const LineInput &line)
+{
+    double quantity = 0, price = 0, amount = 0;
+    if (Outcome o = parseLine(line, quantity, price, amount); !o)
+        return fail(o);
+    bool ok = true;
+    const QString cls = productClass(line.serial, &ok);
+    if (!ok)
+        return m_outcome;
+
+    Transaction t(m_db);
+    qint64 index = billIndex;
+    if (Outcome o = ensureRow(index, h); !o)
+        return o;
+    Query q(m_db);
+    if (q.insert(QStringLiteral("Store"),
+                 {{"StoreBill", index},
+                  {"StoreSerial", line.serial},
+                  {"StoreName", line.name},
+                  {"StoreType", line.type},
+                  {"StoreUnit", line.unit},
+                  {"StoreRemark", line.remark},
+                  {"StoreClass", cls},
+                  {"StoreNumber", quantitySign(h.kind) * quantity},
+                  {"StorePrice", price},
+                  {"StoreSum", amount}},
+                 kMsgOpenFailed)
+        < 0)
+        return fail(q.outcome());
+    if (q.exec(QStringLiteral("Update Bill Set BillSum = BillSum + ? Where BillIndex = ?"),
+               {kindSign(h.kind) * amount, index}, kMsgOpenFailed)
+        < 0)
+        return fail(q.outcome());
+    if (!t.commit())
+        return fail(Outcome::fail(kMsgExecFailed));
+    billIndex = index;
+    return m_outcome = Outcome::success();
+}
+
+Outcome GoodsBillService::changeLine(qint64 billIndex, const QString &kind, qint64 storeIndex,
+                                     const LineInput &line)
+{
+    double quantity = 0, price = 0, amount = 0;
+    if (Outcome o = parseLine(line, quantity, price, amount); !o)
+        return fail(o);
+    bool ok = true;
+    const QString cls = productClass(line.serial, &ok);
+    if (!ok)
+        return m_outcome;
+
+    Transaction t(m_db);
+    Query q(m_db);
+    if (!q.open(QStringLiteral("Select StoreSum From Store Where StoreIndex = ?"), {storeIndex}))
+        return fail(q.outcome());
+    if (!q.next())
+        return m_outcome = Outcome::success(); // the line is gone: nothing to write
+    const double old = q.number(QStringLiteral("StoreSum"));
+    if (q.update(QStringLiteral("Store"),
+                 {{"StoreSerial", line.serial},
+                  {"StoreClass", cls},
+                  {"StoreName", line.name},
+                  {"StoreType", line.type},
+                  {"StoreUnit", line.unit},
+                  {"StoreNumber", quantitySign(kind) * quantity},
+                  {"StorePrice", price},
+                  {"StoreSum", amount},
+                  {"StoreRemark", line.remark}},
+                 QStringLiteral("StoreIndex"), storeIndex, kMsgOpenFailed)
+        < 0)
+        return fail(q.outcome());
+    if (q.exec(QStringLiteral("Update Bill Set BillSum = BillSum + ? Where BillIndex = ?"),
+               {kindSign(kind) * (amount - old), billIndex}, kMsgOpenFailed)
+        < 0)
+        return fail(q.outcome());
+    if (!t.commit())
+        return fail(Outcome::fail(kMsgExecFailed));
+    return m_outcome = Outcome::success();
+}
+
+Outcome GoodsBillService::deleteLine(qint64 billIndex, const QString &kind, qint64 storeIndex, bool *gone)
+{
+    if (gone)
+        *gone = false;
+    Transaction t(m_db);
+    Query q(m_db);
+    if (!q.open(QStringLiteral("Select StoreSum From Store Where StoreIndex = ?"), {storeIndex}))
+        return fail(q.outcome());
+    if (!q.next()) {
+        if (gone)
+            *gone = true;
+        return m_outcome = Outcome::success();
+    }
+    const double old = q.number(QStringLiteral("StoreSum"));
+    if (q.exec(QStringLiteral("Delete From Store Where StoreIndex = ?"), {storeIndex}, kMsgOpenFailed) < 0)
+        return fail(q.outcome());
+    if (q.exec(QStringLiteral("Update Bill Set BillSum = BillSum - ? Where BillIndex = ?"),
+               {kindSign(kind) * old, billIndex}, kMsgOpenFailed)
+        < 0)
+        return fail(q.outcome());
+    if (!t.commit())
+        return fail(Outcome::fail(kMsgExecFailed));
+    return m_outcome = Outcome::success();
+}
+
+Outcome GoodsBillService::saveNew(qint64 &billIndex, const BillHeader &h)
+{
+    if (h.partner.isEmpty())
+        return fail(Outcome::fail(kMsgNoPartner, kFocusPartner));
+    if (!isValidBillNumber(h.serial))
+        return fail(Outcome::fail(kMsgBadBillNumber, kFocusSerial));
+    const auto deposit = parseAmount(h.deposit);
+    if (!deposit)
+        return fail(Outcome::fail(notANumberMessage(h.deposit)));
+
+    Transaction t(m_db);
+    Query q(m_db);
+    const double total =
+        q.scalar(QStringLiteral("Select Round(Sum(StoreSum),2) As TotalSum From Store Where StoreBill = ?"),
+                 {billIndex}, 0.0)
+            .toDouble();
+    if (!q.outcome())
+        return fail(q.outcome());
+    const int sign = kindSign(h.kind);
+    const ColumnValues values{{"BillKind", h.kind},
+                              {"BillRecordTime", m_today},
+                              {"BillCreateTime", h.date},
+                              {"BillUser", h.partner},
+                              {"BillSum", sign * total},
+                              {"BillMoney", sign * *deposit},
+                              {"BillRemark", h.remark},
+                              {"BillSerial", h.serial},
+                              {"BillPower", h.salesman},
+                              {"BillState", h.state}};
+    qint64 index = billIndex;
+    if (index == 1) {
+        index = q.insert(QStringLiteral("Bill"), values, kMsgOpenFailed);
+        if (index < 0)
+            return fail(q.outcome());
+    } else {
+        const int n = q.update(QStringLiteral("Bill"), values, QStringLiteral("BillIndex"), index, kMsgOpenFailed);
+        if (n < 0)
+            return fail(q.outcome());
+        if (n == 0) {
+            // The provisional row vanished meanwhile: store the bill as a new row.
+            index = q.insert(QStringLiteral("Bill"), values, kMsgOpenFailed);
+            if (index < 0)
+                return fail(q.outcome());
+        }
+    }
+    if (!t.commit())
+        return fail(Outcome::fail(kMsgExecFailed));
+    billIndex = index;
+    m_outcome = Outcome::success();
+    m_outcome.message = kMsgSavedNew;
+    return m_outcome;
+}
+
+Outcome GoodsBillService::saveEdited(qint64 billIndex, const BillHeader &h)
+{
+    if (h.partner.isEmpty())
+        return fail(Outcome::fail(kMsgNoPartner, kFocusPartner));
+    if (!isValidBillNumber(h.serial))
+        return fail(Outcome::fail(kMsgBadBillNumber, kFocusSerial));
+    const auto deposit = parseAmount(h.deposit);
+    if (!deposit)
+        return fail(Outcome::fail(notANumberMessage(h.deposit)));
+
+    Transaction t(m_db);
+    Query q(m_db);
+    const double total =
+        q.scalar(QStringLiteral("Select Round(Sum(StoreSum),2) As TotalSum From Store Where StoreBill = ?"),
+                 {billIndex}, 0.0)
+            .toDouble();
+    if (!q.outcome())
+        return fail(q.outcome());
+    const QVariant kind =
+        q.scalar(QStringLiteral("Select BillKind From Bill Where BillIndex = ?"), {billIndex}, QVariant());
+    if (!q.outcome())
+        return fail(q.outcome());
+    if (billIndex <= 1 || !kind.isValid())
+        return fail(Outcome::fail(kMsgEditGone));
+    // An edited bill keeps its kind: the signs follow the stored kind.
+    const int sign = kindSign(kind.toString());
+    if (q.update(QStringLiteral("Bill"),
+                 {{"BillCreateTime", h.date},
+                  {"BillUser", h.partner},
+                  {"BillSum", sign * total},
+                  {"BillMoney", sign * *deposit},
+                  {"BillRemark", h.remark},
+                  {"BillSerial", h.serial},
+                  {"BillPower", h.salesman},
+                  {"BillState", h.state}},
+                 QStringLiteral("BillIndex"), billIndex, kMsgOpenFailed)
+        < 0)
+        return fail(q.outcome());
+    if (!t.commit())
+        return fail(Outcome::fail(kMsgExecFailed));
+    m_outcome = Outcome::success();
+    m_outcome.message = kMsgSavedEdit;
+    return m_outcome;
+}
+
+bool GoodsBillService::exists(qint64 billIndex)
+{
+    Query q(m_db);
+    const QVariant v = q.scalar(QStringLiteral("Select BillIndex From Bill Where BillIndex = ?"), {billIndex});
+    m_outcome = q.outcome();
+    return billIndex > 1 && v.isValid();
+}
+
+std::optional<StoredBill> GoodsBillService::load(qint64 billIndex)
+{
+    Query q(m_db);
+    m_outcome = Outcome::success();
+    if (!q.open(QStringLiteral("Select * From Bill Where (BillIndex = ?)"), {billIndex}, kMsgBillReadFailed)) {
+        m_outcome = q.outcome();
+        return std::nullopt;
+    }
+    if (billIndex <= 1 || !q.next())
+        return std::nullopt;
+    StoredBill b;
+    b.index = q.integer(QStringLiteral("BillIndex"));
+    b.kind = q.text(QStringLiteral("BillKind"));
+    b.serial = q.text(QStringLiteral("BillSerial"));
+    b.date = q.date(QStringLiteral("BillCreateTime"));
+    b.recordDate = q.date(QStringLiteral("BillRecordTime"));
+    b.partner = q.text(QStringLiteral("BillUser"));
+    b.sum = q.number(QStringLiteral("BillSum"));
+    b.money = q.number(QStringLiteral("BillMoney"));
+    b.remark = q.text(QStringLiteral("BillRemark"));
+    b.state = q.text(QStringLiteral("BillState"));
+    b.salesman = q.text(QStringLiteral("BillPower"));
+    return b;
+}
+
+Outcome GoodsBillService::cascade(qint64 billIndex)
+{
+    Transaction t(m_db);
+    Query q(m_db);
+    if (q.exec(QStringLiteral("Delete From Store Where StoreBill = ?"), {billIndex}) < 0)
+        return fail(q.outcome());
+    if (q.exec(QStringLiteral("Delete From MoneyTable Where MoneyBill = ?"), {billIndex}) < 0)
+        return fail(q.outcome());
+    if (q.exec(QStringLiteral("Delete From Bill Where BillIndex = ?"), {billIndex}) < 0)
+        return fail(q.outcome());
+    if (!t.commit())
+        return fail(Outcome::fail(kMsgExecFailed));
+    return m_outcome = Outcome::success();
+}
+
+Outcome GoodsBillService::deleteBill(qint64 billIndex)
+{
+    if (!exists(billIndex))
+        return fail(m_outcome.ok ? Outcome::fail(kMsgDeleteGone) : m_outcome);
+    return cascade(billIndex);
+}
+
+Outcome GoodsBillService::discard(qint64 billIndex)
+{
+    if (!exists(billIndex))
+        return m_outcome;
+    return cascade(billIndex);
+}
+
+std::optional<DepositState> GoodsBillService::afterDepositChange(qint64 billIndex)
+{
+    const auto b = load(billIndex);
+    if (!b)
+        return std::nullopt;
+    DepositState d;
+    d.deposit = std::abs(b->money);
+    d.askSettle = std::abs(b->money) >= std::abs(b->sum) && std::abs(b->sum) > 0 && b->state == kStateOpen;
+    return d;
+}
+
+Outcome GoodsBillService::settle(qint64 billIndex)
+{
+    Query q(m_db);
+    if (q.exec(QStringLiteral("Update Bill Set BillState = ? Where BillIndex = ?"), {kStateSettled, billIndex},
+               kMsgOpenFailed)
+        < 0)
+        return fail(q.outcome());
+    return m_outcome = Outcome::success();
+}
+
+RowSet GoodsBillService::lines(qint64 billIndex)
+{
+    Query q(m_db);
+    RowSet r = q.fetch(QStringLiteral("Select ") + kLineColumns +
+                           QStringLiteral(" From Store Where StoreBill = ? Order By StoreSerial,StoreIndex"),
+                       {billIndex});
+    m_outcome = q.outcome();
+    return r;
+}
+
+RowSet GoodsBillService::line(qint64 storeIndex)
+{
+    Query q(m_db);
+    RowSet r = q.fetch(QStringLiteral("Select ") + kLineColumns + QStringLiteral(" From Store Where StoreIndex = ?"),
+                       {storeIndex});
+    m_outcome = q.outcome();
+    return r;
+}
+
+QString GoodsBillService::priceColumn(int partnerType)
+{
+    return partnerType == 1 ? QStringLiteral("ProductPriceOut") : QStringLiteral("ProductPriceIn");
+}
+
+RowSet GoodsBillService::products(const ProductFilter &f, int partnerType)
+{
+    const QString p = priceColumn(partnerType);
+    const Dialect &d = m_db.dialect();
+    QString where;
+    Binds binds;
+    const std::pair<QString, QString> filters[] = {{QStringLiteral("ProductSerial"), f.serial},
+                                                   {QStringLiteral("ProductClass"), f.productClass},
+                                                   {QStringLiteral("ProductName"), f.name},
+                                                   {QStringLiteral("ProductType"), f.type}};
+    for (const auto &[column, text] : filters) {
+        if (text.isEmpty())
+            continue;
+        where += QStringLiteral(" And ") + d.contains(column);
+        binds << text;
+    }
+    QString order;
+    switch (f.order) {
+    case 1:
+        order = QStringLiteral(" Order By ProductClass,ProductName,ProductType,ProductIndex");
+        break;
+    case 2:
+        order = QStringLiteral(" Order By ProductName,ProductType,ProductIndex");
+        break;
+    default:
+        order = QStringLiteral(" Order By ProductSerial,ProductName,ProductIndex");
+        break;
+    }
+    const QString cols = QStringLiteral(
+        "ProductIndex,ProductSerial,ProductClass,ProductName,ProductType,ProductUnit,ProductOriginal,");
+    const QString sql =
+        QStringLiteral("Select ") + cols + p +
+        QStringLiteral(",Case When Round(Sum(StoreNumber),3) Is Null Then ProductOriginal "
+                       "Else Round(Sum(StoreNumber)+ProductOriginal,3) End As ProductCount"
+                       " From Product Left Join Store On Store.StoreSerial = Product.ProductSerial"
+                       " Where (ProductIndex > 1)") +
+        where + QStringLiteral(" Group By ") + cols + p + order;
+    Query q(m_db);
+    RowSet r = q.fetch(sql, binds, kMsgListFailed);
+    m_outcome = q.outcome();
+    return r;
+}
+
+QStringList GoodsBillService::distinctProductValues(const QString &column)
+{
+    static const QStringList allowed{QStringLiteral("ProductSerial"), QStringLiteral("ProductClass"),
+                                     QStringLiteral("ProductName"), QStringLiteral("ProductType")};
+    QStringList out;
+    if (!allowed.contains(column))
+        return out;
+    Query q(m_db);
+    const RowSet r = q.fetch(QStringLiteral("Select Distinct %1 From Product Where ProductIndex > 1 Order By %1")
+                                 .arg(column));
+    m_outcome = q.outcome();
+    for (const auto &row : r.rows)
+        out << row.value(0).toString();
+    return out;
+}
+
+bool GoodsBillService::productExists(const QString &serial)
+{
+    Query q(m_db);
+    const QVariant v =
+        q.scalar(QStringLiteral("Select ProductIndex From Product Where ProductSerial = ?"), {serial});
+    m_outcome = q.outcome();
+    return v.isValid();
+}
+
+QStringList GoodsBillService::salesmen()
+{
+    Query q(m_db);
+    const RowSet r = q.fetch(QStringLiteral("Select PowerName From Power Where PowerIndex > 2 Order By PowerIndex"),
+                             {}, QStringLiteral("LoadCombo失败"));
+    m_outcome = q.outcome();
+    QStringList out;
+    for (const auto &row : r.rows)
+        out << row.value(0).toString();
+    return out;
+}
+
+QStringList GoodsBillService::partners(int partnerType, const OwnerFilter &customerFilter)
+{
+    Binds binds{partnerType};
+    const QString sql = QStringLiteral("Select CustomerName From Customer Where (CustomerIndex > 1) And "
+                                       "(CustomerType = ?)") +
+                        customerFilter.sql(binds) + QStringLiteral(" Order By CustomerName");
+    Query q(m_db);
+    const RowSet r = q.fetch(sql, binds, QStringLiteral("LoadCombo失败"));
+    m_outcome = q.outcome();
+    QStringList out;
+    for (const auto &row : r.rows)
+        out << row.value(0).toString();
+    return out;
+}
+
+qint64 GoodsBillService::partnerIndexByName(const QString &name)
+{
+    Query q(m_db);
+    const QVariant v = q.scalar(
+        QStringLiteral("Select CustomerIndex From Customer Where CustomerName = ? Order By CustomerIndex"), {name},
+        0);
+    m_outcome = q.outcome();
+    return v.toLongLong();
+}
+
+QString GoodsBillService::partnerName(qint64 partnerIndex)
+{
+    Query q(m_db);
+    const QVariant v = q.scalar(QStringLiteral("Select CustomerName From Customer Where CustomerIndex = ?"),
+                                {partnerIndex}, QString(), kMsgCustomerReadFailed);
+    m_outcome = q.outcome();
+    return v.toString();
+}
+
+} // namespace th::goods

@@ -1,0 +1,173 @@
+#pragma once
+// Posting of goods bills: numbers, the provisional row, lines with the running
+// total, save, delete and discard cascades, deposits and settling. Every
+// operation that writes more than one row runs in one transaction.
+#include "core/common/rowset.h"
+#include "core/db/database.h"
+#include "core/goods/goodsbill.h"
+#include "core/session/session.h"
+
+#include <QDate>
+#include <QStringList>
+#include <optional>
+
+namespace th::goods {
+
+inline const QString kMsgSavedNew = QStringLiteral("单据新增成功");
+inline const QString kMsgSavedEdit = QStringLiteral("记录修改成功");
+inline const QString kMsgNoPartner = QStringLiteral("请选择客户名称");
+inline const QString kMsgEditGone = QStringLiteral("找不到要修改的记录");
+inline const QString kMsgDeleteGone = QStringLiteral("找不到要删除的记录");
+inline const QString kMsgSerialCountFailed = QStringLiteral("打开数据库出错");
+inline const QString kMsgBillReadFailed = QStringLiteral("帐款读入失败");
+inline const QString kMsgCustomerReadFailed = QStringLiteral("客户数据读入失败");
+inline const QString kMsgListFailed = QStringLiteral("数据库打开出错");
+inline const QString kQuestionDelete = QStringLiteral("确实要删除该记录吗？");
+inline const QString kTitleDelete = QStringLiteral("删除警告");
+inline const QString kQuestionSettle = QStringLiteral("该单金额已经收齐，是否置为已结算状态？");
+inline const QString kTitleSettle = QStringLiteral("结算咨询");
+
+// Object names of the inputs an outcome may point the focus at.
+inline const QString kFocusPartner = QStringLiteral("ComboPartner");
+inline const QString kFocusSerial = QStringLiteral("EditSerial");
+inline const QString kFocusQuantity = QStringLiteral("EditLineNumber");
+inline const QString kFocusPrice = QStringLiteral("EditLinePrice");
+inline const QString kFocusAmount = QStringLiteral("EditLineSum");
+
+// The bill window's header inputs.
+struct BillHeader {
+    QString kind;
+    QString serial;
+    QDate date;
+    QString partner;
+    QString salesman;
+    QString state = kStateOpen;
+    QString remark;
+    QString deposit = QStringLiteral("0"); // shown unsigned
+};
+
+// The line inputs, as typed.
+struct LineInput {
+    QString serial;
+    QString name;
+    QString type;
+    QString unit;
+    QString quantity;
+    QString price;
+    QString amount;
+    QString remark;
+};
+
+struct ProductMatch {
+    qint64 productIndex = 0;
+    QString name;
+    QString type;
+    QString unit;
+    double price = 0;
+};
+
+struct StoredBill {
+    qint64 index = 0;
+    QString kind;
+    QString serial;
+    QDate date;
+    QDate recordDate;
+    QString partner;
+    double sum = 0;
+    double money = 0;
+    QString remark;
+    QString state;
+    QString salesman;
+};
+
+struct DepositState {
+    double deposit = 0;      // ABS(BillMoney)
+    bool askSettle = false;  // the settle question is due
+};
+
+// Chooser and batch-entry product list filters.
+struct ProductFilter {
+    QString serial;
+    QString productClass;
+    QString name;
+    QString type;
+    int order = 0; // 0 by number, 1 by class, 2 by name
+};
+
+class GoodsBillService {
+public:
+    explicit GoodsBillService(Database &db, QDate today = QDate::currentDate());
+
+    // Last failure (message to show), success otherwise.
+    const Outcome &outcome() const { return m_outcome; }
+
+    // Prefix + yymmdd + count of bills whose number holds that stem, then the next serial.
+    QString proposeSerial(const QString &kind, const QDate &date);
+
+    // Inserts the Bill row of a new bill before its first line or deposit; its key or -1.
+    qint64 createProvisional(const BillHeader &h);
+    // Makes sure a bill row exists: creates the provisional row when `billIndex` is 1.
+    Outcome ensureRow(qint64 &billIndex, const BillHeader &h);
+
+    // Name, type, unit and proposed price for a product number (special price of
+    // the partner first, else the side's price); nullopt when no product has it.
+    std::optional<ProductMatch> lookupProduct(const QString &serial, qint64 partnerIndex, int partnerType);
+    // parse(quantity) x parse(price) in the amount format; empty when a text is no number.
+    static QString lineAmount(const QString &quantity, const QString &price);
+
+    // Line writes. Each adjusts the bill's running BillSum in the same transaction.
+    // addLine creates the provisional row when billIndex is 1 and updates it.
+    Outcome addLine(qint64 &billIndex, const BillHeader &h, const LineInput &line);
+    Outcome changeLine(qint64 billIndex, const QString &kind, qint64 storeIndex, const LineInput &line);
+    // `gone` is set when the line was no longer stored (nothing written).
+    Outcome deleteLine(qint64 billIndex, const QString &kind, qint64 storeIndex, bool *gone = nullptr);
+
+    // Save of a new bill (inserts the row when billIndex is 1) and of an edited bill.
+    // Refusals carry the message and the input to focus; success carries the success text.
+    Outcome saveNew(qint64 &billIndex, const BillHeader &h);
+    Outcome saveEdited(qint64 billIndex, const BillHeader &h);
+
+    bool exists(qint64 billIndex);
+    std::optional<StoredBill> load(qint64 billIndex);
+    // Lines, money rows and the bill, all or nothing.
+    Outcome deleteBill(qint64 billIndex);
+    // The same cascade for a new bill closed without saving (nothing when it is gone).
+    Outcome discard(qint64 billIndex);
+
+    // After the deposit list closed: the deposit to show and whether to ask to settle.
+    std::optional<DepositState> afterDepositChange(qint64 billIndex);
+    Outcome settle(qint64 billIndex);
+
+    // Grid of the bill's lines: StoreIndex, StoreSerial, StoreName, StoreType, StoreUnit,
+    // StoreNumber2 (unsigned), StorePrice, StoreSum, StoreRemark, by number.
+    RowSet lines(qint64 billIndex);
+    // One line as the grid shows it; empty when gone.
+    RowSet line(qint64 storeIndex);
+
+    // Products with their stock over every line of any date, for the chooser and
+    // batch entry. The price column is ProductPriceOut (sales) or ProductPriceIn.
+    RowSet products(const ProductFilter &f, int partnerType);
+    static QString priceColumn(int partnerType);
+    // Distinct values of a product column for the filter boxes.
+    QStringList distinctProductValues(const QString &column);
+    bool productExists(const QString &serial);
+
+    // Lists of the bill window.
+    QStringList salesmen();
+    QStringList partners(int partnerType, const OwnerFilter &customerFilter);
+    qint64 partnerIndexByName(const QString &name);
+    QString partnerName(qint64 partnerIndex);
+
+private:
+    Outcome fail(const Outcome &o);
+    // Amount texts of a line, refused when a text looks like a number but is none.
+    Outcome parseLine(const LineInput &line, double &quantity, double &price, double &amount);
+    QString productClass(const QString &serial, bool *ok);
+    Outcome cascade(qint64 billIndex);
+
+    Database &m_db;
+    QDate m_today;
+    Outcome m_outcome;
+};
+
+} // namespace th::goods

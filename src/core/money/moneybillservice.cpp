@@ -1,0 +1,314 @@
+#include "core/money/moneybillservice.h"
+
+#include "core/common/numbers.h"
+#include "core/db/query.h"
+
+namespace th::money {
+
+int natureFor(const QString &module, int partnerType)
+{
+    return module == modules::kMoney ? 2 : partnerType;
+}
+
+double signedAmount(const QString &kind, double amount)
+{
+    return kind == kKindPayment ? -amount : amount;
+}
+
+MoneyBillService::MoneyBillService(Database &db, QDate today) : m_db(db), m_today(today) {}
+
+Outcome MoneyBillService::fail(const Outcome &o)
+{
+    m_outcome = o;
+    return o;
+}
+
+QString MoneyBillService::proposeSerial(const QString &kind, const QDate &date)
+{
+    m_outcome = Outcome::success();
+    const QString stem = (kind == kKindPayment ? QStringLiteral("ZC") : QStringLiteral("SR")) +
+                         date.toString(QStringLiteral("yyMMdd"));
+    Query q(m_db);
+    const QVariant n = q.scalar(QStringLiteral("Select count(*) From MoneyTable Where ") +
+                                    m_db.dialect().contains(QStringLiteral("MoneySerial")),
+                                {stem}, 0, kMsgSerialCountFailed);
+    if (!q.outcome())
+        m_outcome = q.outcome();
+    return nextSerial(stem + zeroPadded(n.toLongLong(), 2));
+}
+
+Outcome MoneyBillService::check(const MoneyInput &in, qint64 *accountIndex, double *amount)
+{
+    if (in.account.isEmpty())
+        return fail(Outcome::fail(kMsgNoAccount, kFocusAccount));
+    if (in.reason.isEmpty())
+        return fail(Outcome::fail(kMsgNoReason, kFocusReason));
+    if (!isDecimal(in.amount))
+        return fail(Outcome::fail(kMsgBadAmount, kFocusAmount));
+    const int point = in.amount.indexOf(QLatin1Char('.'));
+    if (point >= 0 && in.amount.size() - point - 1 > 4)
+        return fail(Outcome::fail(kMsgAmountDecimals, kFocusAmount));
+    // Digits and points that make no number ("1.2.3", ".") are refused here,
+    // before anything is asked or written.
+    const auto value = parseAmount(in.amount);
+    if (!value)
+        return fail(Outcome::fail(notANumberMessage(in.amount), kFocusAmount));
+    if (in.type.isEmpty())
+        return fail(Outcome::fail(kMsgNoType, kFocusType));
+    if (in.token.isEmpty())
+        return fail(Outcome::fail(kMsgNoToken, kFocusToken));
+    Query q(m_db);
+    const QVariant acc = q.scalar(
+        QStringLiteral("Select AccountIndex From Account Where AccountName = ? And AccountIndex > 1 "
+                       "Order By AccountIndex"),
+        {in.account});
+    if (!q.outcome())
+        return fail(q.outcome());
+    if (!acc.isValid())
+        return fail(Outcome::fail(kMsgAccountGone));
+    if (in.partner.isEmpty())
+        return fail(Outcome::fail(kMsgNoPartner, kFocusPartner));
+    if (!isValidBillNumber(in.serial))
+        return fail(Outcome::fail(kMsgBadBillNumber, kFocusSerial));
+    if (accountIndex)
+        *accountIndex = acc.toLongLong();
+    if (amount)
+        *amount = *value;
+    return m_outcome = Outcome::success();
+}
+
+bool MoneyBillService::needsFinanceConfirmation(const QString &module, const QString &partner)
+{
+    if (module != modules::kMoney)
+        return false;
+    Query q(m_db);
+    const QVariant v =
+        q.scalar(QStringLiteral("Select CustomerIndex From Customer Where CustomerName = ? And CustomerIndex > 1"),
+                 {partner});
+    m_outcome = q.outcome();
+    return v.isValid();
+}
+
+Outcome MoneyBillService::saveNew(const MoneyInput &in, const QString &module, int partnerType, qint64 *newIndex)
+{
+    qint64 account = 0;
+    double amount = 0;
+    if (Outcome o = check(in, &account, &amount); !o)
+        return o;
+    const bool receipt = in.kind != kKindPayment;
+    Transaction t(m_db);
+    Query q(m_db);
+    const qint64 key = q.insert(QStringLiteral("MoneyTable"),
+                                {{"MoneyKind", in.kind},
+                                 {"MoneyAccount", account},
+                                 {"MoneyBill", in.linkedBill},
+                                 {"MoneyRecordTime", m_today},
+                                 {"MoneyCreateTime", in.date},
+                                 {"MoneyUser", in.partner},
+                                 {"MoneyReason", in.reason},
+                                 {"MoneyIn", receipt ? amount : 0.0},
+                                 {"MoneyOut", receipt ? 0.0 : amount},
+                                 {"MoneySum", signedAmount(in.kind, amount)},
+                                 {"MoneyType", in.type},
+                                 {"MoneyToken", in.token},
+                                 {"MoneyRemark", in.remark},
+                                 {"MoneySerial", in.serial},
+                                 {"MoneyPower", in.clerk},
+                                 {"MoneyNature", natureFor(module, partnerType)}},
+                                kMsgOpenFailed);
+    if (key < 0)
+        return fail(q.outcome());
+    if (in.linkedBill > 1 &&
+        q.exec(QStringLiteral("Update Bill Set BillMoney = BillMoney + ? Where BillIndex = ?"),
+               {signedAmount(in.kind, amount), in.linkedBill}, kMsgOpenFailed)
+            < 0)
+        return fail(q.outcome());
+    if (!t.commit())
+        return fail(Outcome::fail(kMsgExecFailed));
+    if (newIndex)
+        *newIndex = key;
+    m_outcome = Outcome::success();
+    m_outcome.message = kMsgSavedNew;
+    return m_outcome;
+}
+
+Outcome MoneyBillService::saveEdited(qint64 moneyIndex, const MoneyInput &in)
+{
+    qint64 account = 0;
+    double amount = 0;
+    if (Outcome o = check(in, &account, &amount); !o)
+        return o;
+    Transaction t(m_db);
+    Query q(m_db);
+    if (!q.open(QStringLiteral("Select MoneyKind,MoneyBill,MoneySum From MoneyTable Where MoneyIndex = ?"),
+                {moneyIndex}))
+        return fail(q.outcome());
+    if (moneyIndex <= 1 || !q.next())
+        return fail(Outcome::fail(kMsgEditGone));
+    const QString kind = q.text(QStringLiteral("MoneyKind"));
+    const qint64 bill = q.integer(QStringLiteral("MoneyBill"));
+    const double oldSum = q.number(QStringLiteral("MoneySum"));
+    const bool receipt = kind != kKindPayment;
+    const double newSum = signedAmount(kind, amount);
+    if (q.update(QStringLiteral("MoneyTable"),
+                 {{"MoneyAccount", account},
+                  {"MoneyCreateTime", in.date},
+                  {"MoneyUser", in.partner},
+                  {"MoneyReason", in.reason},
+                  {"MoneyIn", receipt ? amount : 0.0},
+                  {"MoneyOut", receipt ? 0.0 : amount},
+                  {"MoneySum", newSum},
+                  {"MoneyType", in.type},
+                  {"MoneyToken", in.token},
+                  {"MoneyRemark", in.remark},
+                  {"MoneySerial", in.serial},
+                  {"MoneyPower", in.clerk}},
+                 QStringLiteral("MoneyIndex"), moneyIndex, kMsgOpenFailed)
+        < 0)
+        return fail(q.outcome());
+    if (bill > 1 && q.exec(QStringLiteral("Update Bill Set BillMoney = BillMoney - ? + ? Where BillIndex = ?"),
+                           {oldSum, newSum, bill}, kMsgOpenFailed)
+                        < 0)
+        return fail(q.outcome());
+    if (!t.commit())
+        return fail(Outcome::fail(kMsgExecFailed));
+    m_outcome = Outcome::success();
+    m_outcome.message = kMsgSavedEdit;
+    return m_outcome;
+}
+
+bool MoneyBillService::exists(qint64 moneyIndex)
+{
+    Query q(m_db);
+    const QVariant v =
+        q.scalar(QStringLiteral("Select MoneyIndex From MoneyTable Where MoneyIndex = ?"), {moneyIndex});
+    m_outcome = q.outcome();
+    return moneyIndex > 1 && v.isValid();
+}
+
+Outcome MoneyBillService::remove(qint64 moneyIndex)
+{
+    Transaction t(m_db);
+    Query q(m_db);
+    if (!q.open(QStringLiteral("Select MoneyBill,MoneySum From MoneyTable Where MoneyIndex = ?"), {moneyIndex}))
+        return fail(q.outcome());
+    if (moneyIndex <= 1 || !q.next())
+        return fail(Outcome::fail(kMsgDeleteGone));
+    const qint64 bill = q.integer(QStringLiteral("MoneyBill"));
+    const double sum = q.number(QStringLiteral("MoneySum"));
+    if (bill > 1 && q.exec(QStringLiteral("Update Bill Set BillMoney = BillMoney - ? Where BillIndex = ?"),
+                           {sum, bill}, kMsgOpenFailed)
+                        < 0)
+        return fail(q.outcome());
+    if (q.exec(QStringLiteral("Delete From MoneyTable Where MoneyIndex = ?"), {moneyIndex}) < 0)
+        return fail(q.outcome());
+    if (!t.commit())
+        return fail(Outcome::fail(kMsgExecFailed));
+    return m_outcome = Outcome::success();
+}
+
+std::optional<StoredMoney> MoneyBillService::load(qint64 moneyIndex)
+{
+    Query q(m_db);
+    m_outcome = Outcome::success();
+    if (!q.open(QStringLiteral("Select * From Account,MoneyTable Where (AccountIndex = MoneyAccount) And "
+                               "(MoneyIndex = ?)"),
+                {moneyIndex}, kMsgReadFailed)) {
+        m_outcome = q.outcome();
+        return std::nullopt;
+    }
+    if (moneyIndex <= 1 || !q.next())
+        return std::nullopt;
+    StoredMoney m;
+    m.index = q.integer(QStringLiteral("MoneyIndex"));
+    m.kind = q.text(QStringLiteral("MoneyKind"));
+    m.accountName = q.text(QStringLiteral("AccountName"));
+    m.account = q.integer(QStringLiteral("MoneyAccount"));
+    m.bill = q.integer(QStringLiteral("MoneyBill"));
+    m.date = q.date(QStringLiteral("MoneyCreateTime"));
+    m.partner = q.text(QStringLiteral("MoneyUser"));
+    m.sum = q.number(QStringLiteral("MoneySum"));
+    m.reason = q.text(QStringLiteral("MoneyReason"));
+    m.type = q.text(QStringLiteral("MoneyType"));
+    m.token = q.text(QStringLiteral("MoneyToken"));
+    m.remark = q.text(QStringLiteral("MoneyRemark"));
+    m.serial = q.text(QStringLiteral("MoneySerial"));
+    m.clerk = q.text(QStringLiteral("MoneyPower"));
+    m.nature = int(q.integer(QStringLiteral("MoneyNature")));
+    return m;
+}
+
+RowSet MoneyBillService::deposits(qint64 billIndex)
+{
+    Query q(m_db);
+    RowSet r = q.fetch(QStringLiteral("Select MoneyIndex,MoneyCreateTime,MoneySerial,MoneyKind,AccountName,MoneyUser,"
+                                      "MoneyIn,MoneyOut,MoneySum,MoneyPower From Account,MoneyTable Where "
+                                      "(AccountIndex = MoneyAccount) And (MoneyBill = ?) Order By MoneyIndex"),
+                       {billIndex});
+    m_outcome = q.outcome();
+    return r;
+}
+
+namespace {
+QStringList firstColumn(const RowSet &r)
+{
+    QStringList out;
+    for (const auto &row : r.rows)
+        out << row.value(0).toString();
+    return out;
+}
+const QString kLoadFailed = QStringLiteral("LoadCombo失败");
+} // namespace
+
+QStringList MoneyBillService::accounts(const OwnerFilter &accountFilter)
+{
+    Binds binds;
+    const QString sql = QStringLiteral("Select AccountName From Account Where (AccountIndex > 1)") +
+                        accountFilter.sql(binds) + QStringLiteral(" Order By AccountIndex");
+    Query q(m_db);
+    const RowSet r = q.fetch(sql, binds, kLoadFailed);
+    m_outcome = q.outcome();
+    return firstColumn(r);
+}
+
+QStringList MoneyBillService::parameters(int type)
+{
+    Query q(m_db);
+    const RowSet r = q.fetch(QStringLiteral("Select ParameterValue From Parameter Where ParameterType = ? "
+                                            "Order By rowid"),
+                             {type}, kLoadFailed);
+    m_outcome = q.outcome();
+    return firstColumn(r);
+}
+
+QStringList MoneyBillService::partners(int partnerType, const OwnerFilter &customerFilter)
+{
+    Binds binds{partnerType};
+    const QString sql = QStringLiteral("Select CustomerName From Customer Where (CustomerIndex > 1) And "
+                                       "(CustomerType = ?)") +
+                        customerFilter.sql(binds) + QStringLiteral(" Order By CustomerName");
+    Query q(m_db);
+    const RowSet r = q.fetch(sql, binds, kLoadFailed);
+    m_outcome = q.outcome();
+    return firstColumn(r);
+}
+
+QStringList MoneyBillService::clerks()
+{
+    Query q(m_db);
+    const RowSet r =
+        q.fetch(QStringLiteral("Select PowerName From Power Where PowerIndex > 2 Order By PowerIndex"), {}, kLoadFailed);
+    m_outcome = q.outcome();
+    return firstColumn(r);
+}
+
+QString MoneyBillService::partnerName(qint64 partnerIndex)
+{
+    Query q(m_db);
+    const QVariant v = q.scalar(QStringLiteral("Select CustomerName From Customer Where CustomerIndex = ?"),
+                                {partnerIndex}, QString(), QStringLiteral("客户数据读入失败"));
+    m_outcome = q.outcome();
+    return v.toString();
+}
+
+} // namespace th::money
