@@ -1,0 +1,100 @@
+#pragma once
+// The list of account sets in the master database: listing with the file state,
+// creating from the blank template, renaming with the file, deleting, and
+// opening a set (a demonstration set is moved to the present on its first opening).
+#include "core/common/outcome.h"
+#include "core/common/rowset.h"
+#include "core/db/database.h"
+#include "core/session/session.h"
+
+#include <QDate>
+#include <optional>
+
+namespace th {
+
+class Settings;
+
+namespace accountsets {
+
+inline const QString kDemoName = QStringLiteral("软件演示帐套");
+inline const QString kStateOk = QStringLiteral("正常");
+inline const QString kStateLost = QStringLiteral("丢失");
+
+inline const QString kMsgBadName = QStringLiteral("帐套名称不能包含/\\:*?\"<>|.等字符");
+inline const QString kMsgEmptyName = QStringLiteral("帐套名称不能为空");
+inline const QString kMsgNameExists = QStringLiteral("该帐套名称已经存在，请重新操作");
+inline const QString kMsgCreated = QStringLiteral("帐套新增成功");
+inline const QString kMsgUpdated = QStringLiteral("帐套信息修改成功");
+inline const QString kMsgNotFound = QStringLiteral("找不到要修改的记录");
+inline const QString kMsgNoSelectionEdit = QStringLiteral("请先选中要修改的记录");
+inline const QString kMsgNoSelectionDelete = QStringLiteral("请先选中要删除的记录");
+inline const QString kMsgNoSelectionOpen = QStringLiteral("请选择要登录的帐套");
+inline const QString kMsgDeleteQuestion = QStringLiteral("删除后数据将不能恢复，确实要删除吗？");
+inline const QString kMsgDeleteTitle = QStringLiteral("删除警告");
+inline const QString kMsgMissingFile = QStringLiteral("数据库连接失败，请检查该帐套的数据库文件是否存在");
+inline const QString kMsgCopyFailed = QStringLiteral("帐套数据库创建失败，失败号为：");
+inline const QString kMsgRenameFailed = QStringLiteral("帐套数据库文件改名错误，错误号为：");
+
+struct Record {
+    qint64 index = 0;
+    QString name;
+    QString path; // as stored, placeholder kept
+    QString remark;
+    QString tips;
+    QDate created;
+    QString state;
+};
+
+// What the account-set form hands over.
+struct Input {
+    QString name;
+    QString path; // the form's path field, placeholder kept
+    QString remark;
+    QString tips;
+    QDate created;
+};
+
+// The default folder followed by the name and ".ddb".
+QString proposedPath(const Session &session, const QString &name);
+
+// Rewrites every row's state from the existence of its file, then returns the
+// rows (SoftDataIndex, SoftDataTime, SoftDataName, SoftDataRemark, SoftDataState,
+// SoftDataPath, SoftDataTips) in the order the database gives them.
+RowSet list(Database &master, const Session &session, Outcome &outcome);
+std::optional<Record> read(Database &master, qint64 index, Outcome &outcome);
+
+// Copies the blank template to the new file and adds the row. Refuses a name in
+// use and a target file that already exists (an existing set is never overwritten).
+Outcome create(Database &master, const Session &session, const Input &input);
+// Saves the row; a new name moves the file to the new path first.
+Outcome update(Database &master, const Session &session, qint64 index, const Input &input);
+// Removes the row; the file stays on disk.
+Outcome remove(Database &master, qint64 index);
+
+// True when the file can be read as a database holding the tables of an account set.
+bool isAccountSetFile(const QString &path, QString *why = nullptr);
+
+struct Opened {
+    QString captionSuffix;
+    QString path; // full path of the file now open
+    int shiftedDays = 0;
+    bool demo = false;
+};
+
+// Switches the connection from the master database to the set of row `index`.
+// A demonstration set (name "软件演示帐套" whose tips hold "[XXXX]") has its bill
+// and money dates moved so that its reference day becomes `today`, in one
+// transaction, and its tips rewritten so that later openings move nothing.
+// On failure the connection stays on the master database.
+Outcome open(Database &db, const Session &session, qint64 index, const QDate &today, Opened &opened);
+
+// Moves every BillCreateTime, BillRecordTime and MoneyCreateTime of an open set
+// by the days from Bill row 1's BillRecordTime to `today`. A set without row 1
+// is left as it is. Returns the days moved through `days`.
+Outcome shiftDemoDates(Database &set, const QDate &today, int &days);
+
+// "[XXXX]" becomes the date ten days before today, "[YYYY]" today.
+QString demoTips(const QString &tips, const QDate &today);
+
+} // namespace accountsets
+} // namespace th

@@ -1,0 +1,48 @@
+#pragma once
+// Backup and restore of the open account set, and the start-up login mode.
+#include "core/common/outcome.h"
+#include "core/db/database.h"
+#include "core/session/session.h"
+
+#include <QDate>
+
+namespace th {
+
+class Settings;
+
+namespace maintenance {
+
+inline const QString kMsgFolderFailed = QStringLiteral("数据库备份目录创建失败，请检查磁盘属性是否只读");
+inline const QString kMsgBackupDone = QStringLiteral("恭喜您，数据库备份成功");
+inline const QString kMsgBackupFailed = QStringLiteral("数据库备份失败，失败号为：");
+inline const QString kMsgRestoreQuestion = QStringLiteral("数据库恢复将导致当前数据全部丢失，是否继续？");
+inline const QString kMsgRestoreTitle = QStringLiteral("恢复警告");
+inline const QString kMsgRestoreDone = QStringLiteral("恭喜您，数据库恢复成功，请重新启动软件");
+inline const QString kMsgNotAccountSet = QStringLiteral("所选文件不是本软件的帐套数据库，不能用来恢复数据");
+inline const QString kMsgLoginModeSet = QStringLiteral("登录方式设置为：");
+
+// Program folder + "数据库备份".
+QString backupFolder(const Session &session);
+// Creates the backup folder when missing.
+Outcome ensureBackupFolder(const Session &session);
+// "塔利进销存" + the date + ".ddb" (the date with "-" so that it is a valid file name).
+QString proposedBackupName(const QDate &today);
+
+// The file of the open account set.
+QString currentSetFile(const Database &db, const Session &session, const Settings &settings);
+
+// A consistent snapshot of the open set into `target`, replacing a file of that
+// name only once the snapshot is complete. The connection stays open.
+Outcome backup(Database &db, const QString &target);
+
+// Replaces the open set with `source` after checking that it is an account set.
+// The current file is first copied to `keptCopy` (in the backup folder) and the
+// connection is reopened on the restored file; on any failure the previous file
+// stays in place and the connection is reopened on it.
+Outcome restore(Database &db, const Session &session, const QString &source, QString *keptCopy = nullptr);
+
+// Writes LoginMode; the message to show is kMsgLoginModeSet + mode.
+Outcome setLoginMode(const Settings &settings, const QString &mode);
+
+} // namespace maintenance
+} // namespace th

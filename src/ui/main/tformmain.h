@@ -1,0 +1,113 @@
+#pragma once
+// TFormMain: the program's main window — left panel, folding side bar and the
+// eleven pages that each module arranges.
+#include "ui/shared/appcontext.h"
+
+#include <QMainWindow>
+#include <functional>
+
+class QDateEdit;
+class QFrame;
+class QLabel;
+class QTabWidget;
+class QToolButton;
+
+namespace th {
+
+class CardPage;
+class StockListPage;
+class SettingsPage;
+class MaintenancePage;
+
+class TFormMain : public QMainWindow {
+    Q_OBJECT
+public:
+    enum PageIndex {
+        PageCustomers = 0,
+        PageSuppliers = 1,
+        PageAccounts = 2,
+        PageStock = 3,
+        PageProducts = 4,
+        PageGoodsBills = 5,
+        PageGoodsReport = 6,
+        PageMoneyBills = 7,
+        PageMoneyReport = 8,
+        PageSettings = 9,
+        PageMaintenance = 10,
+        PageCount = 11
+    };
+
+    explicit TFormMain(AppContext &ctx, QWidget *parent = nullptr);
+
+    // The start-up sequence: master database, account set, layout, navigator.
+    // False when the program should end (missing master, chooser or navigator left).
+    bool startUp();
+    // Shows the navigator and arranges the window for the chosen module.
+    bool applyModule();
+    // Reloads the card pages of the current module and re-runs open report grids.
+    void refreshPages();
+    // Window size, side-bar picture and card grid for the screen mode.
+    void applyScreenLayout(bool maximized);
+
+    // The navigator button: a new module, or the end when the signed-in user changed.
+    void runNavigatorButton();
+    void setWorkingDate(const QDate &date);
+    void stepWorkingDate(int days);
+    void toggleLeftPanel();
+    bool leftPanelOpen() const { return m_leftOpen; }
+
+    QTabWidget *pages() const { return m_pages; }
+    CardPage *cardPage(int pageIndex) const;
+    StockListPage *stockListPage() const { return m_stockList; }
+    SettingsPage *settingsPage() const { return m_settings; }
+    MaintenancePage *maintenancePage() const { return m_maintenance; }
+    // The picture file shown in the side bar (relative to the program folder), empty when none.
+    QString sideBarPicture() const { return m_sideBarFile; }
+    // The card grid in force: columns and rows.
+    QSize cardGrid() const { return m_grid; }
+
+    // Windows shown by the start-up and the navigator button. Tests replace them.
+    std::function<bool()> showChooser;   // true when an account set was opened
+    std::function<bool()> showNavigator; // true when a module was chosen
+    std::function<void()> showBillStyle; // the bill style window
+
+signals:
+    // Emitted at the end of every refresh, so that open report grids can re-run.
+    void pagesRefreshed();
+
+protected:
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildLeftPanel(QFrame *panel);
+    void buildPages();
+    void loadSideBarPicture();
+    void setPageVisible(int index, bool visible);
+    void maybeShowBillStyle();
+    bool defaultChooser();
+    bool defaultNavigator();
+    void backup();
+    void onlineService();
+    void contactSales();
+
+    AppContext &m_ctx;
+    QFrame *m_left = nullptr;
+    QLabel *m_sideBar = nullptr;
+    QTabWidget *m_pages = nullptr;
+    QDateEdit *m_date = nullptr;
+    CardPage *m_cards[6] = {};
+    StockListPage *m_stockList = nullptr;
+    QWidget *m_goodsReport = nullptr;
+    QWidget *m_moneyReport = nullptr;
+    SettingsPage *m_settings = nullptr;
+    MaintenancePage *m_maintenance = nullptr;
+    QWidget *m_pageWidgets[PageCount] = {};
+    QString m_pageCaptions[PageCount];
+    bool m_leftOpen = true;
+    QString m_sideBarFile;
+    QSize m_grid{3, 5};
+    bool m_inLayout = false;
+};
+
+} // namespace th

@@ -1,0 +1,38 @@
+#pragma once
+// The "数据维护" page: backup and restore of the open account set, and how the
+// program opens a set at start.
+#include "ui/shared/appcontext.h"
+
+#include <QWidget>
+#include <functional>
+
+class QComboBox;
+
+namespace th {
+
+class MaintenancePage : public QWidget {
+    Q_OBJECT
+public:
+    explicit MaintenancePage(AppContext &ctx, QWidget *parent = nullptr);
+
+    // Selects the login-mode item stored in the settings file.
+    void load();
+    void backup();
+    void restore();
+    void saveLoginMode();
+
+    QComboBox *loginModeBox() const { return m_mode; }
+    // File dialogs; tests replace them. Empty text means cancelled.
+    std::function<QString(const QString &folder, const QString &proposedName)> chooseBackupFile;
+    std::function<QString(const QString &folder)> chooseRestoreFile;
+
+signals:
+    // A restore replaced the open account set: the program ends.
+    void restored();
+
+private:
+    AppContext &m_ctx;
+    QComboBox *m_mode;
+};
+
+} // namespace th

@@ -1,0 +1,29 @@
+#include "ui/online/onlinelinks.h"
+
+#include "ui/online/onlineaddresses.h"
+#include "ui/online/tformonlinechat.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+namespace th::online {
+
+void showOnlineService(AppContext &ctx, QWidget *parent)
+{
+    TFormOnlineChat w(ctx, parent);
+    w.exec();
+}
+
+void contactSales(AppContext &ctx)
+{
+    const Settings s = ctx.settings();
+    ctx.prompt.info(QStringLiteral("请跟随以下链接购买软件，咨询热线") + hotline(s));
+    QDesktopServices::openUrl(saleUrl(s));
+}
+
+void openHelp(AppContext &ctx)
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(ctx.session.programFolder + QStringLiteral("Help.html")));
+}
+
+} // namespace th::online

@@ -1,0 +1,325 @@
+#include "ui/settings/settingspage.h"
+
+#include "core/common/editpassword.h"
+#include "core/parameters/parameterstore.h"
+#include "ui/billstyle/billstyleactions.h"
+#include "ui/users/tformpower.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace th {
+
+namespace {
+
+QToolButton *bigButton(QWidget *parent, const QString &name, const QString &text, const QString &icon)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(text);
+    b->setIcon(QIcon(icon));
+    b->setIconSize(QSize(40, 40));
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    b->setMinimumSize(128, 84);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setStyleSheet(QStringLiteral("QToolButton { font-weight: bold; color: #13396b; border: 1px solid #9db7d8;"
+                                    " border-radius: 6px; background: #f4f8fd; }"
+                                    "QToolButton:hover { background: #ffe680; }"));
+    return b;
+}
+
+QPushButton *okButton(QWidget *parent, const QString &name)
+{
+    auto *b = new QPushButton(QStringLiteral("确定"), parent);
+    b->setObjectName(name);
+    b->setFixedWidth(64);
+    return b;
+}
+
+QGroupBox *choiceGroup(QWidget *parent, const QString &title, QComboBox *box, QPushButton *ok)
+{
+    auto *g = new QGroupBox(title, parent);
+    auto *l = new QHBoxLayout(g);
+    l->addWidget(box, 1);
+    l->addWidget(ok);
+    return g;
+}
+
+// Text of the confirmation: the new password is masked as it was typed.
+QString maskedConfirmation(const QString &typed)
+{
+    if (typed.isEmpty())
+        return QStringLiteral("确定要把该密码修改为  吗？\n（密码为空：以后修改、删除资料时不再询问资料修改密码）");
+    return QStringLiteral("确定要把该密码修改为 ") + QString(typed.size(), QLatin1Char('#')) + QStringLiteral(" 吗？");
+}
+
+} // namespace
+
+SettingsPage::SettingsPage(AppContext &ctx, QWidget *parent) : QWidget(parent), m_ctx(ctx)
+{
+    const QString res = m_ctx.session.programFolder + QStringLiteral("Res/");
+    auto *grid = new QGridLayout(this);
+    grid->setContentsMargins(12, 12, 12, 12);
+    grid->setHorizontalSpacing(12);
+    grid->setVerticalSpacing(10);
+
+    // Left column: the three doors to other windows.
+    auto *doors = new QVBoxLayout;
+    auto *users = bigButton(this, QStringLiteral("ButtonUsers"), QStringLiteral("用户权限管理"),
+                            res + QStringLiteral("IconUsers.png"));
+    connect(users, &QToolButton::clicked, this, [this] {
+        TFormPower w(m_ctx, this);
+        w.exec();
+    });
+    auto *designer = bigButton(this, QStringLiteral("ButtonDesigner"), QStringLiteral("软件单据设计"),
+                               res + QStringLiteral("IconDesign.png"));
+    connect(designer, &QToolButton::clicked, this, [this] { billstyle::showDesigner(m_ctx, this); });
+    auto *style = bigButton(this, QStringLiteral("ButtonBillStyle"), QStringLiteral("单据样式设置"),
+                            res + QStringLiteral("IconBillStyle.png"));
+    connect(style, &QToolButton::clicked, this, [this] { billstyle::showBillStyle(m_ctx, this); });
+    doors->addWidget(users);
+    doors->addWidget(designer);
+    doors->addWidget(style);
+    doors->addStretch(1);
+    grid->addLayout(doors, 0, 0, 2, 1);
+
+    // Machine settings and the data-edit password.
+    auto *settingsCol = new QVBoxLayout;
+    m_screen = new QComboBox(this);
+    m_screen->setObjectName(QStringLiteral("ComboScreen"));
+    m_screen->addItems({keys::kScreen1024, keys::kScreen1440});
+    auto *screenOk = okButton(this, QStringLiteral("ButtonScreenOK"));
+    connect(screenOk, &QPushButton::clicked, this, &SettingsPage::saveScreenMode);
+    settingsCol->addWidget(choiceGroup(this, QStringLiteral("屏幕显示模式"), m_screen, screenOk));
+
+    m_printMode = new QComboBox(this);
+    m_printMode->setObjectName(QStringLiteral("ComboPrintMode"));
+    m_printMode->addItems({keys::kPrintModeAuto, keys::kPrintModeManual});
+    auto *printModeOk = okButton(this, QStringLiteral("ButtonPrintModeOK"));
+    connect(printModeOk, &QPushButton::clicked, this, &SettingsPage::savePrintMode);
+    settingsCol->addWidget(choiceGroup(this, QStringLiteral("单据打印设置"), m_printMode, printModeOk));
+
+    m_printType = new QComboBox(this);
+    m_printType->setObjectName(QStringLiteral("ComboPrintType"));
+    m_printType->addItems({keys::kPrintPortrait, keys::kPrintLandscape});
+    auto *printTypeOk = okButton(this, QStringLiteral("ButtonPrintTypeOK"));
+    connect(printTypeOk, &QPushButton::clicked, this, &SettingsPage::savePrintType);
+    settingsCol->addWidget(choiceGroup(this, QStringLiteral("报表打印设置"), m_printType, printTypeOk));
+
+    auto *pwGroup = new QGroupBox(QStringLiteral("资料修改密码"), this);
+    auto *pwLayout = new QVBoxLayout(pwGroup);
+    auto *pwRow = new QHBoxLayout;
+    m_password = new QLineEdit(pwGroup);
+    m_password->setObjectName(QStringLiteral("EditPowerEdit"));
+    m_password->setEchoMode(QLineEdit::Password);
+    auto *pwOk = okButton(pwGroup, QStringLiteral("ButtonPasswordOK"));
+    connect(pwOk, &QPushButton::clicked, this, &SettingsPage::savePassword);
+    pwRow->addWidget(m_password, 1);
+    pwRow->addWidget(pwOk);
+    pwLayout->addLayout(pwRow);
+    auto *pwNote = new QLabel(QStringLiteral("输入新密码后按“确定”；留空并确定则取消密码。"), pwGroup);
+    pwNote->setStyleSheet(QStringLiteral("color: #666;"));
+    pwNote->setWordWrap(true);
+    pwLayout->addWidget(pwNote);
+    settingsCol->addWidget(pwGroup);
+    settingsCol->addStretch(1);
+    grid->addLayout(settingsCol, 0, 1, 2, 1);
+
+    // The three parameter columns.
+    auto *params = new QGroupBox(QStringLiteral("财务单据参数"), this);
+    auto *paramRow = new QHBoxLayout(params);
+    for (int type = 1; type <= 3; ++type)
+        paramRow->addWidget(buildParameterColumn(type));
+    grid->addWidget(params, 0, 2, 2, 1);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(2, 2);
+}
+
+QWidget *SettingsPage::buildParameterColumn(int type)
+{
+    static const char *names[3] = {"Kind", "Type", "Token"};
+    const QString tag = QString::fromLatin1(names[type - 1]);
+    auto *col = new QWidget(this);
+    auto *l = new QVBoxLayout(col);
+    l->setContentsMargins(0, 0, 0, 0);
+    auto *heading = new QLabel(parameters::texts(type).heading, col);
+    heading->setAlignment(Qt::AlignCenter);
+    heading->setStyleSheet(QStringLiteral("font-weight: bold; color: #13396b; padding: 3px;"
+                                          " background: #dce8f6; border: 1px solid #9db7d8;"));
+    l->addWidget(heading);
+    auto *list = new QListWidget(col);
+    list->setObjectName(QStringLiteral("List") + tag);
+    m_lists[type - 1] = list;
+    connect(list, &QListWidget::itemDoubleClicked, this, [this, type] { changeParameter(type); });
+    l->addWidget(list, 1);
+    auto *buttons = new QHBoxLayout;
+    const struct {
+        const char *name;
+        QString text;
+        void (SettingsPage::*slot)(int);
+    } defs[3] = {{"Add", QStringLiteral("新增"), &SettingsPage::addParameter},
+                 {"Change", QStringLiteral("修改"), &SettingsPage::changeParameter},
+                 {"Delete", QStringLiteral("删除"), &SettingsPage::deleteParameter}};
+    for (const auto &d : defs) {
+        auto *b = new QPushButton(d.text, col);
+        b->setObjectName(QStringLiteral("Button") + QString::fromLatin1(d.name) + tag);
+        const auto slot = d.slot;
+        connect(b, &QPushButton::clicked, this, [this, slot, type] { (this->*slot)(type); });
+        buttons->addWidget(b);
+    }
+    l->addLayout(buttons);
+    return col;
+}
+
+void SettingsPage::load()
+{
+    for (int type = 1; type <= 3; ++type)
+        loadParameters(type);
+    const Settings s = m_ctx.settings();
+    m_screen->setCurrentIndex(s.value(keys::kScreenPixel) == keys::kScreen1024 ? 0 : 1);
+    m_printType->setCurrentIndex(s.value(keys::kPrintType) == keys::kPrintPortrait ? 0 : 1);
+    m_printMode->setCurrentIndex(s.value(keys::kPrintMode) == keys::kPrintModeAuto ? 0 : 1);
+
+    // The stored password is never shown; the box only tells whether one is set.
+    m_password->clear();
+    switch (editpassword::state(m_ctx.db)) {
+    case editpassword::State::Required:
+        m_password->setPlaceholderText(QStringLiteral("已设置密码（不显示）"));
+        break;
+    case editpassword::State::NotRequired:
+        m_password->setPlaceholderText(QStringLiteral("未设置密码"));
+        break;
+    case editpassword::State::Failed:
+        m_ctx.prompt.error(kMsgOpenFailed);
+        break;
+    }
+}
+
+void SettingsPage::loadParameters(int type)
+{
+    QListWidget *list = parameterList(type);
+    Outcome o;
+    const QStringList values = parameters::list(m_ctx.db, type, o);
+    if (!o) {
+        m_ctx.prompt.error(o.message);
+        return;
+    }
+    list->clear();
+    list->addItems(values);
+    if (list->count() > 0)
+        list->setCurrentRow(list->count() - 1);
+}
+
+void SettingsPage::addParameter(int type)
+{
+    const auto answer = m_ctx.prompt.askText(parameters::kCaption, parameters::texts(type).askNew, QString());
+    if (!answer)
+        return;
+    const Outcome o = parameters::add(m_ctx.db, type, *answer);
+    if (!o) {
+        m_ctx.prompt.warn(o.message);
+        return;
+    }
+    loadParameters(type);
+}
+
+void SettingsPage::changeParameter(int type)
+{
+    QListWidget *list = parameterList(type);
+    QListWidgetItem *item = list->currentItem();
+    if (!item || !item->isSelected()) {
+        m_ctx.prompt.warn(parameters::texts(type).selectChange);
+        list->setFocus();
+        return;
+    }
+    const QString old = item->text();
+    const auto answer = m_ctx.prompt.askText(parameters::kCaption, parameters::texts(type).askChange, old);
+    if (!answer)
+        return;
+    if (*answer == old && !answer->isEmpty())
+        return;
+    const Outcome o = parameters::change(m_ctx.db, type, old, *answer);
+    if (!o) {
+        m_ctx.prompt.warn(o.message);
+        return;
+    }
+    loadParameters(type);
+}
+
+void SettingsPage::deleteParameter(int type)
+{
+    QListWidget *list = parameterList(type);
+    QListWidgetItem *item = list->currentItem();
+    if (!item || !item->isSelected()) {
+        m_ctx.prompt.warn(parameters::texts(type).selectDelete);
+        list->setFocus();
+        return;
+    }
+    const QString value = item->text();
+    Outcome o = parameters::checkPresent(m_ctx.db, type, value);
+    if (!o) {
+        m_ctx.prompt.warn(o.message);
+        return;
+    }
+    if (!m_ctx.prompt.question(parameters::kMsgDeleteQuestion, parameters::kMsgDeleteTitle))
+        return;
+    if (!(o = parameters::remove(m_ctx.db, type, value))) {
+        m_ctx.prompt.warn(o.message);
+        return;
+    }
+    loadParameters(type);
+}
+
+void SettingsPage::saveScreenMode()
+{
+    const QString v = m_screen->currentText();
+    if (!m_ctx.settings().setValue(keys::kScreenPixel, v)) {
+        m_ctx.prompt.error(QStringLiteral("设置文件写入失败"));
+        return;
+    }
+    m_ctx.prompt.info(QStringLiteral("显示模式设置为：") + v);
+}
+
+void SettingsPage::savePrintMode()
+{
+    const QString v = m_printMode->currentText();
+    if (!m_ctx.settings().setValue(keys::kPrintMode, v)) {
+        m_ctx.prompt.error(QStringLiteral("设置文件写入失败"));
+        return;
+    }
+    m_ctx.prompt.info(QStringLiteral("单据打印方式设置为：") + v);
+}
+
+void SettingsPage::savePrintType()
+{
+    const QString v = m_printType->currentText();
+    if (!m_ctx.settings().setValue(keys::kPrintType, v)) {
+        m_ctx.prompt.error(QStringLiteral("设置文件写入失败"));
+        return;
+    }
+    m_ctx.prompt.info(QStringLiteral("报表打印方式设置为：") + v);
+}
+
+void SettingsPage::savePassword()
+{
+    const QString typed = m_password->text();
+    if (!m_ctx.prompt.question(maskedConfirmation(typed), QStringLiteral("修改确认")))
+        return;
+    const Outcome o = parameters::setEditPassword(m_ctx.db, typed);
+    if (!o) {
+        m_ctx.prompt.error(o.message);
+        return;
+    }
+    m_ctx.prompt.info(QStringLiteral("密码修改成功"));
+    load();
+}
+
+} // namespace th

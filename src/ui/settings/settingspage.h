@@ -1,0 +1,49 @@
+#pragma once
+// The "软件设置" page: money-bill parameter lists, machine settings, the
+// data-edit password and the doors to users, bill style and the designer.
+#include "ui/shared/appcontext.h"
+
+#include <QWidget>
+
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+
+namespace th {
+
+class SettingsPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit SettingsPage(AppContext &ctx, QWidget *parent = nullptr);
+
+    // Reloads the three lists, the three setting boxes and the password box.
+    void load();
+    void loadParameters(int type);
+
+    void addParameter(int type);
+    void changeParameter(int type);
+    void deleteParameter(int type);
+
+    void saveScreenMode();
+    void savePrintMode();
+    void savePrintType();
+    void savePassword();
+
+    QListWidget *parameterList(int type) const { return m_lists[type - 1]; }
+    QComboBox *screenBox() const { return m_screen; }
+    QComboBox *printModeBox() const { return m_printMode; }
+    QComboBox *printTypeBox() const { return m_printType; }
+    QLineEdit *passwordEdit() const { return m_password; }
+
+private:
+    QWidget *buildParameterColumn(int type);
+
+    AppContext &m_ctx;
+    QListWidget *m_lists[3] = {};
+    QComboBox *m_screen = nullptr;
+    QComboBox *m_printMode = nullptr;
+    QComboBox *m_printType = nullptr;
+    QLineEdit *m_password = nullptr;
+};
+
+} // namespace th

@@ -1,0 +1,34 @@
+#pragma once
+// A picture that acts as a button: a normal and a highlighted picture file,
+// swapped when the mouse enters or leaves (the file is loaded only on a change).
+#include <QLabel>
+
+namespace th {
+
+class PictureButton : public QLabel {
+    Q_OBJECT
+public:
+    PictureButton(const QString &normalFile, const QString &highlightFile, QWidget *parent = nullptr);
+
+    void setHighlighted(bool on);
+    bool highlighted() const { return m_highlighted; }
+    // Full path of the picture file shown now.
+    QString currentFile() const { return m_highlighted ? m_highlightFile : m_normalFile; }
+
+signals:
+    void clicked();
+    void hovered(PictureButton *self);
+
+protected:
+    void enterEvent(QEnterEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    void loadPicture();
+
+    QString m_normalFile;
+    QString m_highlightFile;
+    bool m_highlighted = false;
+};
+
+} // namespace th

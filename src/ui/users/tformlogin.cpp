@@ -1,0 +1,187 @@
+#include "ui/users/tformlogin.h"
+
+#include "core/users/userstore.h"
+#include "ui/online/onlinelinks.h"
+#include "ui/users/picturebutton.h"
+#include "ui/users/tformlogin2.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QVBoxLayout>
+
+namespace th {
+
+namespace {
+
+// The board is drawn at this size; the pictures of Res/ are made to fit it.
+constexpr int kBoardWidth = 660;
+constexpr int kBoardHeight = 440;
+
+struct ButtonDef {
+    const char *objectName;
+    const char *picture; // "Title" gives Res/Title.bmp and Res/ColorTitle.bmp
+    QRect geometry;
+};
+
+const ButtonDef kButtons[TFormLogin::ButtonCount] = {
+    {"ImageTitle", "Title", QRect(0, 0, 660, 72)},
+    {"ImageOnline", "Up1", QRect(300, 16, 112, 40)},
+    {"ImageHelp", "Up2", QRect(418, 16, 112, 40)},
+    {"ImageExit", "Up4", QRect(536, 16, 112, 40)},
+    {"ImageLogin", "Login", QRect(246, 150, 168, 168)},
+    {"ImageBuy", "Left", QRect(24, 110, 200, 68)},
+    {"ImageSell", "Right", QRect(436, 110, 200, 68)},
+    {"ImageMoney", "Left2", QRect(24, 200, 200, 68)},
+    {"ImageStore", "Right2", QRect(436, 200, 200, 68)},
+    {"ImageSetting", "Left3", QRect(24, 290, 200, 68)},
+    {"ImageMaintain", "Right3", QRect(436, 290, 200, 68)},
+};
+
+} // namespace
+
+TFormLogin::TFormLogin(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
+{
+    setObjectName(QStringLiteral("TFormLogin"));
+    setWindowTitle(QStringLiteral("《塔利进销存》"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(kBoardWidth, kBoardHeight);
+    setMouseTracking(true);
+
+    const QString res = m_ctx.session.programFolder + QStringLiteral("Res/");
+    auto *board = new QLabel(this);
+    board->setObjectName(QStringLiteral("ImageBoard"));
+    board->setGeometry(0, 0, kBoardWidth, kBoardHeight);
+    board->setPixmap(QPixmap(res + QStringLiteral("Board.bmp")));
+    board->setScaledContents(true);
+    board->setMouseTracking(true);
+    board->installEventFilter(this);
+
+    for (int i = 0; i < ButtonCount; ++i) {
+        const QString pic = QString::fromLatin1(kButtons[i].picture);
+        auto *b = new PictureButton(res + pic + QStringLiteral(".bmp"), res + QStringLiteral("Color") + pic
+                                                                             + QStringLiteral(".bmp"),
+                                    this);
+        b->setObjectName(QString::fromLatin1(kButtons[i].objectName));
+        b->setGeometry(kButtons[i].geometry);
+        connect(b, &PictureButton::hovered, this, &TFormLogin::highlightOnly);
+        m_buttons[i] = b;
+    }
+    connect(m_buttons[Title], &PictureButton::clicked, this, &TFormLogin::showTopButtons);
+    connect(m_buttons[Online], &PictureButton::clicked, this, [this] { online::showOnlineService(m_ctx, this); });
+    connect(m_buttons[Help], &PictureButton::clicked, this, [this] { online::openHelp(m_ctx); });
+    connect(m_buttons[Exit], &PictureButton::clicked, this, &QDialog::reject);
+    connect(m_buttons[SignIn], &PictureButton::clicked, this, &TFormLogin::signIn);
+    const struct {
+        Button button;
+        QString module;
+    } modules[6] = {{Buy, modules::kBuy},     {Sell, modules::kSell},       {Money, modules::kMoney},
+                    {Store, modules::kStore}, {Setting, modules::kSetting}, {Maintain, modules::kMaintain}};
+    for (const auto &m : modules) {
+        const QString module = m.module;
+        connect(m_buttons[m.button], &PictureButton::clicked, this, [this, module] { chooseModule(module); });
+    }
+
+    m_emptyFrame = new QFrame(this);
+    m_emptyFrame->setObjectName(QStringLiteral("FrameEmptyPassword"));
+    m_emptyFrame->setGeometry(266, 336, 128, 30);
+    m_emptyFrame->setStyleSheet(QStringLiteral("#FrameEmptyPassword { background: #fff7d6; border: 1px solid #e0a800;"
+                                               " border-radius: 8px; }"));
+    auto *emptyLabel = new QLabel(QStringLiteral("密码为空"), m_emptyFrame);
+    emptyLabel->setObjectName(QStringLiteral("LabelEmptyPassword"));
+    emptyLabel->setAlignment(Qt::AlignCenter);
+    emptyLabel->setStyleSheet(QStringLiteral("color: #b34700; font-weight: bold;"));
+    auto *l = new QVBoxLayout(m_emptyFrame);
+    l->setContentsMargins(2, 2, 2, 2);
+    l->addWidget(emptyLabel);
+    m_emptyFrame->hide();
+
+    showSignIn = [this] {
+        TFormLogin2 w(m_ctx, this);
+        w.prepare();
+        return w.exec() == QDialog::Accepted;
+    };
+    prepare();
+}
+
+void TFormLogin::prepare()
+{
+    m_buttons[Title]->show();
+    m_buttons[Online]->hide();
+    m_buttons[Help]->hide();
+    m_buttons[Exit]->hide();
+    updateModuleButtons();
+    Outcome o;
+    const std::optional<bool> empty = users::supervisorPasswordEmpty(m_ctx.db, o);
+    if (!o)
+        m_ctx.prompt.error(o.message);
+    else if (empty)
+        m_emptyFrame->setVisible(*empty);
+}
+
+void TFormLogin::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    prepare();
+}
+
+void TFormLogin::showTopButtons()
+{
+    m_buttons[Title]->hide();
+    m_buttons[Online]->show();
+    m_buttons[Help]->show();
+    m_buttons[Exit]->show();
+}
+
+void TFormLogin::updateModuleButtons()
+{
+    const Button buttons[6] = {Buy, Sell, Money, Store, Setting, Maintain};
+    if (m_ctx.session.module == modules::kNone) {
+        for (Button b : buttons)
+            m_buttons[b]->hide();
+        return;
+    }
+    Outcome o;
+    const std::optional<users::User> u = users::readByName(m_ctx.db, m_ctx.session.currentUser, o);
+    if (!o) {
+        m_ctx.prompt.error(o.message);
+        return;
+    }
+    if (!u)
+        return; // the user is gone: the buttons stay as they were
+    const bool flags[6] = {u->buy, u->sell, u->money, u->store, u->setting, u->setting};
+    for (int i = 0; i < 6; ++i)
+        m_buttons[buttons[i]]->setVisible(flags[i]);
+}
+
+void TFormLogin::signIn()
+{
+    if (!showSignIn())
+        return;
+    m_ctx.session.module = m_ctx.session.currentUser == kUserAdmin ? modules::kAdminSignedIn
+                                                                    : modules::kUserSignedIn;
+    updateModuleButtons();
+}
+
+void TFormLogin::chooseModule(const QString &module)
+{
+    m_ctx.session.module = module;
+    accept();
+}
+
+void TFormLogin::highlightOnly(PictureButton *b)
+{
+    for (PictureButton *other : m_buttons)
+        other->setHighlighted(other == b);
+}
+
+bool TFormLogin::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter)
+        if (watched->objectName() == QLatin1String("ImageBoard"))
+            highlightOnly(nullptr);
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace th
