@@ -4,8 +4,11 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
-// UTF-8 in, UTF-8 out: no wide-character conversion is needed.
+// UTF-8 in, UTF-8 out: no wide-character conversion is needed. Debian's header
+// keeps the template bodies behind SI_IMPLEMENTATION (its library is built for
+// other converters), so this file instantiates what it uses itself.
 #define SI_NO_CONVERSION
+#define SI_IMPLEMENTATION
 #include <SimpleIni.h>
 
 namespace th {
@@ -129,7 +132,7 @@ bool Settings::write(const QString &section, const QString &key, const QString &
     // A file marked read-only stays untouched, even for an administrator (whom
     // the system would let replace it).
     const QFileInfo info(m_path);
-    const auto anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteUser | QFileDevice::WriteGroup
+    const auto anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup
                           | QFileDevice::WriteOther;
     if (info.exists() && (!info.isFile() || !info.isWritable() || !(info.permissions() & anyWrite)))
         return false;
