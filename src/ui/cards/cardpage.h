@@ -1,16 +1,24 @@
 #pragma once
 // One card page of the main window: customers, suppliers, accounts, stock,
 // goods bills or money bills shown as a page of clickable cards.
+#include "core/cards/cardservice.h"
 #include "ui/shared/appcontext.h"
 
 #include <QWidget>
 
+class QComboBox;
+class QLabel;
+class QPushButton;
+
 namespace th {
+
+class CardWidget;
 
 class CardPage : public QWidget {
     Q_OBJECT
 public:
     enum Kind { Customers, Suppliers, Accounts, Stock, GoodsBills, MoneyBills };
+    static constexpr int kCardCount = 40;
 
     CardPage(Kind kind, AppContext &ctx, QWidget *parent = nullptr);
     Kind kind() const { return m_kind; }
@@ -28,13 +36,49 @@ public:
     // Money-bill page: select the kind list item (1 "客户单据", 2 "供应商单据", 3 "财务单据") and lock it.
     void setMoneyKindChoice(int index, bool enabled);
 
+    int pageSize() const { return m_columns * m_rows; }
+    int pageIndex() const;
+    CardWidget *card(int i) const { return m_cards[i]; }
+    QString pagingText() const;
+    // Opens the record behind card i, as a click does.
+    void clickCard(int i);
+
 signals:
     // A window opened from this page changed data: the main window refreshes its pages.
     void dataChanged();
 
+protected:
+    void mouseMoveEvent(QMouseEvent *event) override;
+
 private:
+    cards::PageKind pageKind() const { return cards::PageKind(int(m_kind)); }
+    void buildControls();
+    void placeControls();
+    void setPageIndex(int index);
+    void boxChanged();
+    void openCard(qint64 key);
+    void newRecord();
+    void hoverCard(CardWidget *card);
+    void productSearch();
+    void stockReport(bool profit);
+
     Kind m_kind;
     AppContext &m_ctx;
+    int m_columns = 3;
+    int m_rows = 5;
+    CardWidget *m_cards[kCardCount] = {};
+    QLabel *m_paging = nullptr;
+    QLabel *m_empty = nullptr;
+    QPushButton *m_previous = nullptr;
+    QPushButton *m_next = nullptr;
+    QPushButton *m_new = nullptr;
+    QWidget *m_column = nullptr; // the tool buttons and boxes right of the grid
+    QComboBox *m_sortField = nullptr;
+    QComboBox *m_sortDirection = nullptr;
+    QComboBox *m_date = nullptr;
+    QComboBox *m_state = nullptr;
+    QList<QPushButton *> m_reportButtons; // shown with the reports right
+    bool m_loading = false;
 };
 
 } // namespace th

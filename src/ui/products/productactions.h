@@ -11,4 +11,10 @@ bool newProduct(AppContext &ctx, QWidget *parent);
 // Opens the product editor on a stored product; true when it changed.
 bool editProduct(AppContext &ctx, qint64 productIndex, QWidget *parent);
 
+// "货品搜索": the search window; true on OK (the remembered texts changed).
+bool searchProducts(AppContext &ctx, QWidget *parent);
+// "进出汇总" (profit false) or "销售利润" (profit true) over a chosen period, in the
+// store page's order, to the report preview.
+void runStockReport(AppContext &ctx, QWidget *parent, bool profit, int sortField, int sortDirection);
+
 } // namespace th::products

@@ -1,9 +1,227 @@
 #include "ui/products/stocklistpage.h"
 
+#include "core/common/numbers.h"
+#include "core/common/settings.h"
+#include "core/products/productservice.h"
+#include "ui/products/productactions.h"
+#include "ui/products/productgrid.h"
+#include "ui/products/tformproduct3.h"
+#include "ui/products/tformproductreport2.h"
+#include "ui/shared/footergrid.h"
+#include "ui/shared/gridexport.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QStyle>
+#include <QTableView>
+#include <QVBoxLayout>
+
 namespace th {
 
-StockListPage::StockListPage(AppContext &ctx, QWidget *parent) : QWidget(parent), m_ctx(ctx) {}
-void StockListPage::reload() {}
+namespace {
+const int kDefaults[8] = {83, 150, 130, 50, 70, 70, 70, 80};
+
+QList<products::GridColumn> listColumns()
+{
+    return {{QStringLiteral("ProductSerial"), QStringLiteral("货品编号")},
+            {QStringLiteral("ProductName"), QStringLiteral("货品名称")},
+            {QStringLiteral("ProductType"), QStringLiteral("货品规格")},
+            {QStringLiteral("ProductUnit"), QStringLiteral("单位")},
+            {QStringLiteral("ProductPriceIn"), QStringLiteral("进货单价"), true},
+            {QStringLiteral("ProductPriceOut"), QStringLiteral("出货单价"), true},
+            {QStringLiteral("ProductCount"), QStringLiteral("货品数量"), true},
+            {QStringLiteral("ProductSum"), QStringLiteral("库存金额"), true}};
+}
+} // namespace
+
+const QStringList &StockListPage::columnKeys()
+{
+    static const QStringList keys{QStringLiteral("ProductSerial"), QStringLiteral("ProductName"),
+                                  QStringLiteral("ProductType"),   QStringLiteral("ProductUnit"),
+                                  QStringLiteral("ProductPriceIn"), QStringLiteral("ProductPriceOut"),
+                                  QStringLiteral("ProductCount"),  QStringLiteral("ProductSum")};
+    return keys;
+}
+
+int StockListPage::defaultWidth(int column)
+{
+    return column >= 0 && column < 8 ? kDefaults[column] : 80;
+}
+
+StockListPage::StockListPage(AppContext &ctx, QWidget *parent) : QWidget(parent), m_ctx(ctx)
+{
+    setObjectName(QStringLiteral("StockListPage"));
+    auto *report = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogListView), QStringLiteral("报表处理"), this);
+    report->setObjectName(QStringLiteral("ButtonReport"));
+    auto *searchButton = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogContentsView), QStringLiteral("货品搜索"), this);
+    searchButton->setObjectName(QStringLiteral("ButtonSearch"));
+    auto *print = new QPushButton(style()->standardIcon(QStyle::SP_FileIcon), QStringLiteral("打印列表"), this);
+    print->setObjectName(QStringLiteral("ButtonPrint"));
+    m_sort = new QComboBox(this);
+    m_sort->setObjectName(QStringLiteral("BoxSort"));
+    m_sort->addItems({QStringLiteral("按编号排"), QStringLiteral("按类别排"), QStringLiteral("按名称排")});
+    auto *bar = new QHBoxLayout;
+    bar->addWidget(report);
+    bar->addWidget(searchButton);
+    bar->addWidget(print);
+    bar->addStretch(1);
+    bar->addWidget(new QLabel(QStringLiteral("排序方式"), this));
+    bar->addWidget(m_sort);
+
+    m_model = new QStandardItemModel(this);
+    m_grid = new FooterGrid(this);
+    m_grid->setObjectName(QStringLiteral("GridStock"));
+    m_grid->setModel(m_model);
+    products::fillModel(*m_model, {}, listColumns());
+
+    auto *l = new QVBoxLayout(this);
+    l->addLayout(bar);
+    l->addWidget(m_grid, 1);
+
+    connect(report, &QPushButton::clicked, this, &StockListPage::reportHandling);
+    connect(searchButton, &QPushButton::clicked, this, &StockListPage::search);
+    connect(print, &QPushButton::clicked, this, &StockListPage::printList);
+    // The sort choice is not saved; it runs the store page refresh.
+    connect(m_sort, &QComboBox::currentIndexChanged, this, [this] { emit dataChanged(); });
+    connect(m_grid->view(), &QTableView::doubleClicked, this, &StockListPage::editSelected);
+}
+
 void StockListPage::applyRights(const QString &) {}
+
+void StockListPage::reload()
+{
+    Outcome o;
+    m_rows = products::stockList(m_ctx.db, m_ctx.session.workingDate, products::rememberedSearch(m_ctx.session),
+                                 products::ListOrder(m_sort->currentIndex()), o);
+    m_open = o.ok;
+    products::fillModel(*m_model, m_rows, listColumns());
+    m_grid->clearFooter();
+    if (!o) {
+        m_ctx.prompt.error(o.message);
+        applyWidths();
+        return;
+    }
+    if (!m_rows.isEmpty()) {
+        double count = 0;
+        double sum = 0;
+        const int ci = m_rows.columnIndex(QStringLiteral("ProductCount"));
+        const int si = m_rows.columnIndex(QStringLiteral("ProductSum"));
+        for (const QVariantList &r : m_rows.rows) {
+            count += r.value(ci).toDouble();
+            sum += r.value(si).toDouble();
+        }
+        m_grid->setFooter(1, QStringLiteral("共 %1 种商品").arg(m_rows.size()));
+        m_grid->setFooter(6, amountText(count));
+        m_grid->setFooter(7, amountText(sum));
+    }
+    applyWidths();
+}
+
+void StockListPage::applyWidths()
+{
+    const Settings s = m_ctx.settings();
+    QHeaderView *h = m_grid->view()->horizontalHeader();
+    for (int i = 0; i < 8; ++i) {
+        bool ok = false;
+        const int w = s.read(keys::kProductReport, columnKeys()[i], QString::number(kDefaults[i])).toInt(&ok);
+        h->resizeSection(i, ok && w > 0 ? w : kDefaults[i]);
+    }
+}
+
+void StockListPage::saveWidths()
+{
+    if (!m_ctx.prompt.question(QStringLiteral("您确定把当前格式保存为常用格式吗？"), QStringLiteral("保存确认")))
+        return;
+    const Settings s = m_ctx.settings();
+    QHeaderView *h = m_grid->view()->horizontalHeader();
+    for (int i = 0; i < 8; ++i)
+        s.write(keys::kProductReport, columnKeys()[i], QString::number(h->sectionSize(i)));
+    m_ctx.prompt.info(QStringLiteral("格式保存成功，仓库货品报表数据列宽将按当前长度显示"));
+}
+
+void StockListPage::restoreWidths()
+{
+    const Settings s = m_ctx.settings();
+    for (int i = 0; i < 8; ++i)
+        s.write(keys::kProductReport, columnKeys()[i], QString::number(kDefaults[i]));
+    reload();
+    emit dataChanged();
+    m_ctx.prompt.info(QStringLiteral("列表格式恢复成功，仓库货品报表数据列宽恢复为软件默认格式"));
+}
+
+void StockListPage::exportList()
+{
+    if (!m_open || m_rows.isEmpty()) {
+        m_ctx.prompt.info(QStringLiteral("没有可以导出的记录"));
+        return;
+    }
+    exportGrid(m_ctx, m_grid->view(), QStringLiteral("商品信息"));
+}
+
+void StockListPage::showWarning()
+{
+    TFormProduct3 w(m_ctx, this);
+    if (w.prepare())
+        w.exec();
+}
+
+void StockListPage::printList()
+{
+    if (!m_open)
+        return;
+    // Template Frf/ProductList.frf, data set "ProductList" in the list's current order:
+    // ProductIndex, ProductSerial, ProductClass, ProductName, ProductType, ProductUnit,
+    // ProductOriginal, ProductPriceIn, ProductPriceOut, ProductCount, ProductSum.
+    products::previewReport(m_ctx, this, QStringLiteral("ProductList.frf"), QStringLiteral("商品信息"),
+                            QStringLiteral("ProductList"), m_rows);
+}
+
+void StockListPage::editSelected()
+{
+    const QModelIndex current = m_grid->view()->currentIndex();
+    const int ki = m_rows.columnIndex(QStringLiteral("ProductIndex"));
+    if (!m_open || !current.isValid() || current.row() >= m_rows.size() || ki < 0 ||
+        m_rows.rows[current.row()].value(ki).isNull()) {
+        m_ctx.prompt.info(products::kMsgSelectFirst);
+        return;
+    }
+    if (products::editProduct(m_ctx, m_rows.rows[current.row()].value(ki).toLongLong(), this))
+        emit dataChanged();
+}
+
+void StockListPage::search()
+{
+    if (products::searchProducts(m_ctx, this)) {
+        m_ctx.session.cardPage[Session::Stock] = 0;
+        emit dataChanged();
+    }
+}
+
+void StockListPage::reportHandling()
+{
+    TFormProductReport2 w(m_ctx.session.programFolder, this);
+    if (w.exec() != QDialog::Accepted)
+        return;
+    switch (w.choice()) {
+    case 1:
+        saveWidths();
+        break;
+    case 2:
+        restoreWidths();
+        break;
+    case 3:
+        exportList();
+        break;
+    case 4:
+        showWarning();
+        break;
+    default:
+        break;
+    }
+}
 
 } // namespace th

@@ -1,0 +1,614 @@
+#include "core/cards/cardservice.h"
+
+#include "core/common/numbers.h"
+#include "core/db/query.h"
+
+#include <QHash>
+#include <cmath>
+
+namespace th::cards {
+
+namespace {
+
+const QString kSale = QStringLiteral("销售出货单");
+const QString kSaleReturn = QStringLiteral("销售退货单");
+const QString kBuy = QStringLiteral("采购进货单");
+const QString kBuyReturn = QStringLiteral("采购退货单");
+const QString kYuan = QStringLiteral(" 元");
+
+QString direction(int d)
+{
+    return d == 1 ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
+}
+
+QString orderBy(const QStringList &fields, const QString &key, const PageOptions &o)
+{
+    const QString field = fields.value(qBound(0, o.sortField, int(fields.size()) - 1));
+    const QString dir = direction(o.sortDirection);
+    // The key breaks ties so that paging sees a stable order.
+    QString sql = QStringLiteral(" ORDER BY ") + field + dir;
+    if (field != key)
+        sql += QStringLiteral(", ") + key + dir;
+    return sql;
+}
+
+QString marks(int n)
+{
+    QStringList m;
+    for (int i = 0; i < n; ++i)
+        m << QStringLiteral("?");
+    return m.join(QLatin1Char(','));
+}
+
+// Date range [from, toExclusive) for the day or month filters of the bill pages.
+void dateRange(const PageOptions &o, QString &sql, Binds &binds, const QString &column)
+{
+    QDate from = o.workingDate;
+    QDate to = o.workingDate;
+    if (o.dateFilter == 1) {
+        from = monthStart(o.workingDate);
+        to = monthEnd(o.workingDate);
+    }
+    sql += QStringLiteral(" AND %1 >= ? AND %1 < ?").arg(column);
+    binds << toSqlDate(from) << toSqlDate(to.addDays(1));
+}
+
+// Grouped sums keyed by their first column, for the keys shown on the page.
+bool groupedSums(Database &db, const QString &sql, const Binds &binds, const QString &failMessage,
+                 QHash<QString, double> &out, Outcome &outcome)
+{
+    Query q(db);
+    if (!q.open(sql, binds, failMessage)) {
+        outcome = q.outcome();
+        return false;
+    }
+    while (q.next())
+        out.insert(q.raw().value(0).toString(), q.raw().value(1).toDouble());
+    return true;
+}
+
+struct Paging {
+    int first = 0;
+    int last = 0; // exclusive
+};
+
+Paging slice(const PageOptions &o)
+{
+    const int size = qMax(1, o.pageSize);
+    const int first = qMax(0, o.pageIndex) * size;
+    return {first, first + size};
+}
+
+void finishPaging(PageResult &r, const PageOptions &o)
+{
+    r.pages = pageCount(r.total, o.pageSize);
+    r.pagingText = pagingText(r.total, o.pageIndex, r.pages);
+    if (r.total > 0) {
+        r.nextEnabled = o.pageIndex + 1 < r.pages;
+        r.previousEnabled = o.pageIndex > 0;
+    }
+}
+
+void colour(Card &c, PageKind kind)
+{
+    c.blue = isBlue(kind, c.amount);
+    c.icon = iconFile(kind, c.amount);
+}
+
+// ---- customers and suppliers --------------------------------------------------
+
+PageResult partnerPage(Database &db, const Session &s, PageKind kind, const PageOptions &o)
+{
+    PageResult r;
+    const bool customers = kind == PageKind::Customers;
+    const int type = customers ? 1 : 0;
+    Binds binds{type};
+    QString sql = QStringLiteral("SELECT CustomerIndex, CustomerName, CustomerRegion, CustomerOwe FROM Customer "
+                                 "WHERE (CustomerIndex > 1) AND (CustomerType = ?)");
+    sql += s.customerFilter.sql(binds);
+    sql += orderBy({QStringLiteral("CustomerIndex"), QStringLiteral("CustomerName"), QStringLiteral("CustomerRegion")},
+                   QStringLiteral("CustomerIndex"), o);
+    Query q(db);
+    if (!q.open(sql, binds, refreshMessage(kind))) {
+        r.outcome = q.outcome();
+        return r;
+    }
+    const Paging p = slice(o);
+    QVector<double> owe;
+    QStringList names;
+    int n = 0;
+    while (q.next()) {
+        if (n >= p.first && n < p.last) {
+            Card c;
+            c.key = q.raw().value(0).toLongLong();
+            names << q.raw().value(1).toString();
+            c.corner = q.raw().value(2).toString();
+            owe << q.raw().value(3).toDouble();
+            r.cards << c;
+        }
+        ++n;
+    }
+    r.total = n;
+    finishPaging(r, o);
+    if (r.cards.isEmpty())
+        return r;
+
+    QHash<QString, double> goods;
+    QHash<QString, double> paid;
+    Binds gb{customers ? kSale : kBuy, customers ? kSaleReturn : kBuyReturn, toSqlDate(o.workingDate.addDays(1))};
+    gb << QVariantList(names.cbegin(), names.cend());
+    if (!groupedSums(db,
+                     QStringLiteral("SELECT BillUser, Round(Sum(BillSum),2) FROM Bill WHERE (BillKind = ? OR BillKind = ?) "
+                                    "AND BillCreateTime < ? AND BillUser IN (%1) GROUP BY BillUser")
+                         .arg(marks(int(names.size()))),
+                     gb, customers ? QStringLiteral("统计客户货款时出错") : QStringLiteral("统计供应商货款时出错"), goods,
+                     r.outcome))
+        return r;
+    Binds mb{type, toSqlDate(o.workingDate.addDays(1))};
+    mb << QVariantList(names.cbegin(), names.cend());
+    if (!groupedSums(db,
+                     QStringLiteral("SELECT MoneyUser, Round(Sum(MoneySum),2) FROM MoneyTable WHERE MoneyNature = ? "
+                                    "AND MoneyCreateTime < ? AND MoneyUser IN (%1) GROUP BY MoneyUser")
+                         .arg(marks(int(names.size()))),
+                     mb, customers ? QStringLiteral("统计客户付款时出错") : QStringLiteral("统计供应商付款时出错"), paid,
+                     r.outcome))
+        return r;
+
+    const double sign = customers ? 1.0 : -1.0;
+    for (int i = 0; i < r.cards.size(); ++i) {
+        Card &c = r.cards[i];
+        const double g = sign * goods.value(names[i], 0.0) + 0.0;
+        const double m = sign * paid.value(names[i], 0.0) + 0.0;
+        const double debt = owe[i] + g - m;
+        c.captions[0] = QStringLiteral("名称：");
+        c.captions[1] = QStringLiteral("货款：");
+        c.captions[2] = QStringLiteral("欠款：");
+        c.values[0] = cutToBytes(names[i]);
+        c.values[1] = amountText(g) + kYuan;
+        c.values[2] = amountText(debt) + kYuan;
+        c.amount = g;
+        colour(c, kind);
+    }
+    return r;
+}
+
+// ---- accounts -------------------------------------------------------------------
+
+PageResult accountPage(Database &db, const Session &s, const PageOptions &o)
+{
+    PageResult r;
+    Binds binds;
+    QString sql = QStringLiteral("SELECT AccountIndex, AccountName, AccountBase FROM Account WHERE (AccountIndex > 1)");
+    sql += s.accountFilter.sql(binds);
+    sql += QStringLiteral(" ORDER BY AccountIndex");
+    Query q(db);
+    if (!q.open(sql, binds, refreshMessage(PageKind::Accounts))) {
+        r.outcome = q.outcome();
+        return r;
+    }
+    struct Row {
+        qint64 key;
+        QString name;
+        double base;
+    };
+    QVector<Row> rows;
+    while (q.next())
+        rows.append({q.raw().value(0).toLongLong(), q.raw().value(1).toString(), q.raw().value(2).toDouble()});
+    r.total = int(rows.size());
+    finishPaging(r, o);
+    if (rows.isEmpty()) {
+        r.pagingText = QStringLiteral("合计：0 元");
+        return r;
+    }
+
+    const QString failMessage = QStringLiteral("统计帐户金额时出错");
+    QHash<QString, double> upTo;
+    QHash<QString, double> month;
+    Binds b1{toSqlDate(o.workingDate.addDays(1))};
+    QString f1 = s.moneyFilter.sql(b1);
+    if (!groupedSums(db,
+                     QStringLiteral("SELECT MoneyAccount, Round(Sum(MoneySum),2) FROM MoneyTable WHERE MoneyCreateTime < ?") +
+                         f1 + QStringLiteral(" GROUP BY MoneyAccount"),
+                     b1, failMessage, upTo, r.outcome))
+        return r;
+    Binds b2{toSqlDate(monthStart(o.workingDate)), toSqlDate(monthEnd(o.workingDate).addDays(1))};
+    QString f2 = s.moneyFilter.sql(b2);
+    if (!groupedSums(db,
+                     QStringLiteral("SELECT MoneyAccount, Round(Sum(MoneySum),2) FROM MoneyTable WHERE MoneyCreateTime >= ? "
+                                    "AND MoneyCreateTime < ?") +
+                         f2 + QStringLiteral(" GROUP BY MoneyAccount"),
+                     b2, failMessage, month, r.outcome))
+        return r;
+
+    const Paging p = slice(o);
+    double total = 0;
+    for (int i = 0; i < rows.size(); ++i) {
+        const QString key = QString::number(rows[i].key);
+        const double balance = rows[i].base + upTo.value(key, 0.0);
+        total += balance;
+        if (i < p.first || i >= p.last)
+            continue;
+        Card c;
+        c.key = rows[i].key;
+        c.captions[0] = QStringLiteral("名称：");
+        c.captions[1] = QStringLiteral("金额：");
+        c.captions[2] = QStringLiteral("当月：");
+        c.values[0] = rows[i].name;
+        c.values[1] = amountText(balance) + kYuan;
+        c.values[2] = amountText(month.value(key, 0.0)) + kYuan;
+        c.amount = balance;
+        colour(c, PageKind::Accounts);
+        r.cards << c;
+    }
+    r.accountTotal = total;
+    r.pagingText = QStringLiteral("合计：") + amountText(total) + kYuan;
+    return r;
+}
+
+// ---- store ----------------------------------------------------------------------
+
+PageResult storePage(Database &db, const PageOptions &o, const products::ProductSearch &search)
+{
+    PageResult r;
+    const SqlCondition cond = search.condition(db.dialect());
+    Binds binds = cond.binds;
+    QString sql = QStringLiteral("SELECT ProductIndex, ProductSerial, ProductClass, ProductName, ProductType, "
+                                 "ProductOriginal FROM Product WHERE (ProductIndex > 1)");
+    sql += cond.sql;
+    sql += orderBy({QStringLiteral("ProductSerial"), QStringLiteral("ProductClass"), QStringLiteral("ProductName")},
+                   QStringLiteral("ProductIndex"), o);
+    Query q(db);
+    if (!q.open(sql, binds, refreshMessage(PageKind::Stock))) {
+        r.outcome = q.outcome();
+        return r;
+    }
+    const Paging p = slice(o);
+    QStringList serials;
+    QVector<double> original;
+    int n = 0;
+    while (q.next()) {
+        if (n >= p.first && n < p.last) {
+            Card c;
+            c.key = q.raw().value(0).toLongLong();
+            serials << q.raw().value(1).toString();
+            c.captions[0] = QStringLiteral("类别：");
+            c.captions[1] = QStringLiteral("名称：");
+            c.captions[2] = QStringLiteral("型号：");
+            c.values[0] = q.raw().value(2).toString();
+            c.values[1] = q.raw().value(3).toString();
+            c.values[2] = q.raw().value(4).toString();
+            original << q.raw().value(5).toDouble();
+            r.cards << c;
+        }
+        ++n;
+    }
+    r.total = n;
+    finishPaging(r, o);
+    if (r.cards.isEmpty())
+        return r;
+
+    QHash<QString, double> moved;
+    Binds sb{toSqlDate(o.workingDate.addDays(1))};
+    sb << QVariantList(serials.cbegin(), serials.cend());
+    if (!groupedSums(db,
+                     QStringLiteral("SELECT StoreSerial, Round(Sum(StoreNumber),3) FROM Store JOIN Bill ON Bill.BillIndex = "
+                                    "Store.StoreBill WHERE Bill.BillCreateTime < ? AND StoreSerial IN (%1) GROUP BY StoreSerial")
+                         .arg(marks(int(serials.size()))),
+                     sb, QStringLiteral("统计仓库金额时出错"), moved, r.outcome))
+        return r;
+    for (int i = 0; i < r.cards.size(); ++i) {
+        Card &c = r.cards[i];
+        c.amount = original[i] + moved.value(serials[i], 0.0) + 0.0;
+        c.corner = amountText(c.amount);
+        colour(c, PageKind::Stock);
+    }
+    return r;
+}
+
+// ---- goods bills and money bills ------------------------------------------------
+
+PageResult goodsBillPage(Database &db, const Session &s, const PageOptions &o)
+{
+    PageResult r;
+    const bool sales = o.partnerType == 1;
+    Binds binds{sales ? kSale : kBuy, sales ? kSaleReturn : kBuyReturn};
+    QString sql = QStringLiteral("SELECT BillIndex, BillKind, BillUser, BillSum, BillMoney FROM Bill "
+                                 "WHERE (BillIndex > 1) AND (BillKind = ? OR BillKind = ?)");
+    dateRange(o, sql, binds, QStringLiteral("BillCreateTime"));
+    if (o.stateFilter == 1 || o.stateFilter == 2) {
+        sql += QStringLiteral(" AND (BillState = ?)");
+        binds << (o.stateFilter == 1 ? QStringLiteral("未结算") : QStringLiteral("已结算"));
+    }
+    sql += s.billFilter.sql(binds);
+    sql += orderBy({QStringLiteral("BillIndex"), QStringLiteral("BillSerial"), QStringLiteral("BillUser"),
+                    QStringLiteral("BillKind")},
+                   QStringLiteral("BillIndex"), o);
+    Query q(db);
+    if (!q.open(sql, binds, refreshMessage(PageKind::GoodsBills))) {
+        r.outcome = q.outcome();
+        return r;
+    }
+    const Paging p = slice(o);
+    int n = 0;
+    while (q.next()) {
+        if (n >= p.first && n < p.last) {
+            Card c;
+            c.key = q.raw().value(0).toLongLong();
+            c.captions[0] = QStringLiteral("客户：");
+            c.captions[1] = QStringLiteral("金额：");
+            c.captions[2] = QStringLiteral("订金：");
+            c.values[0] = cutToBytes(q.raw().value(2).toString());
+            c.amount = q.raw().value(3).toDouble();
+            c.values[1] = amountText(std::fabs(c.amount)) + kYuan;
+            c.values[2] = amountText(std::fabs(q.raw().value(4).toDouble())) + kYuan;
+            c.corner = kindTail(q.raw().value(1).toString());
+            colour(c, PageKind::GoodsBills);
+            r.cards << c;
+        }
+        ++n;
+    }
+    r.total = n;
+    finishPaging(r, o);
+    return r;
+}
+
+PageResult moneyBillPage(Database &db, const Session &s, const PageOptions &o)
+{
+    PageResult r;
+    Binds binds;
+    QString sql = QStringLiteral("SELECT MoneyIndex, MoneyKind, MoneyUser, MoneyType, MoneyToken, MoneySum FROM MoneyTable "
+                                 "WHERE (MoneyIndex > 1)");
+    // Nature filter items: all, customer (1), supplier (0), finance (2).
+    static const int natures[] = {-1, 1, 0, 2};
+    const int nature = natures[qBound(0, o.stateFilter, 3)];
+    if (nature >= 0) {
+        sql += QStringLiteral(" AND (MoneyNature = ?)");
+        binds << nature;
+    }
+    dateRange(o, sql, binds, QStringLiteral("MoneyCreateTime"));
+    sql += s.moneyFilter.sql(binds);
+    sql += orderBy({QStringLiteral("MoneyIndex"), QStringLiteral("MoneySerial"), QStringLiteral("MoneyUser"),
+                    QStringLiteral("MoneyKind")},
+                   QStringLiteral("MoneyIndex"), o);
+    Query q(db);
+    if (!q.open(sql, binds, refreshMessage(PageKind::MoneyBills))) {
+        r.outcome = q.outcome();
+        return r;
+    }
+    const Paging p = slice(o);
+    int n = 0;
+    while (q.next()) {
+        if (n >= p.first && n < p.last) {
+            Card c;
+            c.key = q.raw().value(0).toLongLong();
+            c.captions[0] = QStringLiteral("客户：");
+            c.captions[1] = QStringLiteral("类型：");
+            c.captions[2] = QStringLiteral("金额：");
+            c.values[0] = cutToBytes(q.raw().value(2).toString());
+            c.values[1] = q.raw().value(3).toString() + QStringLiteral("‖") + q.raw().value(4).toString();
+            c.amount = q.raw().value(5).toDouble();
+            c.values[2] = amountText(std::fabs(c.amount)) + kYuan;
+            c.corner = kindTail(q.raw().value(1).toString());
+            colour(c, PageKind::MoneyBills);
+            r.cards << c;
+        }
+        ++n;
+    }
+    r.total = n;
+    finishPaging(r, o);
+    return r;
+}
+
+} // namespace
+
+PageKeys keysFor(PageKind kind)
+{
+    switch (kind) {
+    case PageKind::Customers:
+        return {QStringLiteral("客户排序方式"), QStringLiteral("客户排序方向"), {}, {}};
+    case PageKind::Suppliers:
+        return {QStringLiteral("供应商排序方式"), QStringLiteral("供应商排序方向"), {}, {}};
+    case PageKind::Accounts:
+        return {};
+    case PageKind::Stock:
+        return {QStringLiteral("仓库排序方式"), QStringLiteral("仓库排序方向"), {}, {}};
+    case PageKind::GoodsBills:
+        return {QStringLiteral("货品单据排序方式"), QStringLiteral("货品单据排序方向"), QStringLiteral("货品单据日期"),
+                QStringLiteral("货品单据类型")};
+    case PageKind::MoneyBills:
+        return {QStringLiteral("财务单据排序方式"), QStringLiteral("财务单据排序方向"), QStringLiteral("财务单据日期"),
+                QStringLiteral("财务单据类型")};
+    }
+    return {};
+}
+
+QStringList sortFieldItems(PageKind kind)
+{
+    switch (kind) {
+    case PageKind::Customers:
+    case PageKind::Suppliers:
+        return {QStringLiteral("按记录排"), QStringLiteral("按名称排"), QStringLiteral("按地区排")};
+    case PageKind::Stock:
+        return {QStringLiteral("按编号排"), QStringLiteral("按类别排"), QStringLiteral("按名称排")};
+    case PageKind::GoodsBills:
+    case PageKind::MoneyBills:
+        return {QStringLiteral("按记录排"), QStringLiteral("按编号排"), QStringLiteral("按客户排"), QStringLiteral("按类型排")};
+    case PageKind::Accounts:
+        break;
+    }
+    return {};
+}
+
+QStringList sortDirectionItems()
+{
+    return {QStringLiteral("按升序排"), QStringLiteral("按降序排")};
+}
+
+QStringList dateFilterItems()
+{
+    return {QStringLiteral("当天单据"), QStringLiteral("当月单据")};
+}
+
+QStringList billStateItems()
+{
+    return {QStringLiteral("所有单据"), QStringLiteral("未结算单"), QStringLiteral("已结算单")};
+}
+
+QStringList moneyNatureItems()
+{
+    return {QStringLiteral("所有单据"), QStringLiteral("客户单据"), QStringLiteral("供应商单据"), QStringLiteral("财务单据")};
+}
+
+QString refreshMessage(PageKind kind)
+{
+    switch (kind) {
+    case PageKind::Customers:
+        return QStringLiteral("刷新客户时出错");
+    case PageKind::Suppliers:
+        return QStringLiteral("刷新供应商时出错");
+    case PageKind::Accounts:
+        return QStringLiteral("刷新帐户时出错");
+    case PageKind::Stock:
+        return QStringLiteral("刷新仓库商品时出错");
+    case PageKind::GoodsBills:
+        return QStringLiteral("获取单据时出错");
+    case PageKind::MoneyBills:
+        return QStringLiteral("获取财务单据时出错");
+    }
+    return kMsgOpenFailed;
+}
+
+PageResult loadPage(Database &db, const Session &session, PageKind kind, const PageOptions &options,
+                    const products::ProductSearch &search)
+{
+    switch (kind) {
+    case PageKind::Customers:
+    case PageKind::Suppliers:
+        return partnerPage(db, session, kind, options);
+    case PageKind::Accounts:
+        return accountPage(db, session, options);
+    case PageKind::Stock:
+        return storePage(db, options, search);
+    case PageKind::GoodsBills:
+        return goodsBillPage(db, session, options);
+    case PageKind::MoneyBills:
+        return moneyBillPage(db, session, options);
+    }
+    return {};
+}
+
+namespace {
+Outcome findRow(Database &db, const QString &sql, qint64 key, QString *kind)
+{
+    Query q(db);
+    if (!q.open(sql, {key}, kMsgBillTableFailed))
+        return q.outcome();
+    if (!q.next())
+        return Outcome::fail(kMsgRecordGone);
+    if (kind)
+        *kind = q.raw().value(0).toString();
+    return Outcome::success();
+}
+} // namespace
+
+Outcome findGoodsBill(Database &db, qint64 billIndex, QString *kind)
+{
+    return findRow(db, QStringLiteral("SELECT BillKind FROM Bill WHERE BillIndex = ? AND BillIndex > 1"), billIndex, kind);
+}
+
+Outcome findMoneyBill(Database &db, qint64 moneyIndex, QString *kind)
+{
+    return findRow(db, QStringLiteral("SELECT MoneyKind FROM MoneyTable WHERE MoneyIndex = ? AND MoneyIndex > 1"),
+                   moneyIndex, kind);
+}
+
+QString cutToBytes(const QString &text, int bytes)
+{
+    int used = 0;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const QChar c = text.at(i);
+        const bool pair = c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+        const int width = c.unicode() < 0x80 ? 1 : (pair ? 4 : 2);
+        if (used + width > bytes)
+            break;
+        used += width;
+        i += pair ? 2 : 1;
+    }
+    return text.left(i);
+}
+
+QString kindTail(const QString &kind)
+{
+    return kind.size() <= 3 ? kind : kind.right(3);
+}
+
+QString iconFile(PageKind kind, double amount)
+{
+    QString word;
+    double t1 = 30000;
+    double t2 = 100000;
+    switch (kind) {
+    case PageKind::Customers:
+        word = QStringLiteral("Blue");
+        break;
+    case PageKind::Suppliers:
+        word = QStringLiteral("Red");
+        break;
+    case PageKind::Accounts:
+        word = QStringLiteral("Yellow");
+        break;
+    case PageKind::Stock:
+        word = QStringLiteral("Silver");
+        t1 = 300;
+        t2 = 1000;
+        break;
+    case PageKind::GoodsBills:
+        word = QStringLiteral("Purple");
+        t1 = 3000;
+        t2 = 10000;
+        break;
+    case PageKind::MoneyBills:
+        word = QStringLiteral("Green");
+        t1 = 3000;
+        t2 = 10000;
+        break;
+    }
+    const double a = std::fabs(amount);
+    if (a == 0.0)
+        return QStringLiteral("Res/Money0.ico");
+    QString plus = QStringLiteral("+");
+    if (a > t1)
+        plus += QLatin1Char('+');
+    if (a > t2)
+        plus += QLatin1Char('+');
+    return QStringLiteral("Res/") + word + plus + QStringLiteral(".ico");
+}
+
+bool isBlue(PageKind kind, double amount)
+{
+    return kind == PageKind::Suppliers ? amount < 0 : amount >= 0;
+}
+
+int pageCount(int total, int pageSize)
+{
+    const int size = qMax(1, pageSize);
+    return qMax(1, total / size + (total % size > 0 ? 1 : 0));
+}
+
+QString pagingText(int total, int pageIndex, int pages)
+{
+    return QStringLiteral("共 %1 记录，第 %2/%3 页").arg(total).arg(pageIndex + 1).arg(pages);
+}
+
+QDate monthStart(const QDate &d)
+{
+    return QDate(d.year(), d.month(), 1);
+}
+
+QDate monthEnd(const QDate &d)
+{
+    return monthStart(d).addMonths(1).addDays(-1);
+}
+
+} // namespace th::cards

@@ -1,0 +1,274 @@
+#include "core/products/productservice.h"
+
+#include "core/common/numbers.h"
+#include "core/db/query.h"
+
+#include <limits>
+
+namespace th::products {
+
+namespace {
+
+// At most four characters after the first point.
+bool decimalsWithinFour(const QString &text)
+{
+    const qsizetype dot = text.indexOf(QLatin1Char('.'));
+    return dot < 0 || text.size() - dot - 1 <= 4;
+}
+
+const QString kProductColumns = QStringLiteral(
+    "ProductIndex,ProductSerial,ProductClass,ProductName,ProductType,ProductUnit,ProductOriginal,"
+    "ProductPriceIn,ProductPriceOut,ProductWarnNum,ProductPicture,ProductRemark");
+
+ColumnValues rowValues(const ProductInput &in, const ProductValues &v, bool withPicture)
+{
+    ColumnValues cols{{"ProductSerial", in.serial},     {"ProductClass", in.productClass},
+                      {"ProductName", in.name},         {"ProductType", in.type},
+                      {"ProductUnit", in.unit},         {"ProductRemark", in.remark},
+                      {"ProductPriceIn", v.priceIn},    {"ProductPriceOut", v.priceOut},
+                      {"ProductOriginal", v.original},  {"ProductWarnNum", v.warnNum}};
+    cols.append({QStringLiteral("ProductPicture"), withPicture ? in.picture : QString()});
+    return cols;
+}
+
+// -1 on a database error, else the number of products holding `serial`
+// other than `exceptIndex`.
+int countSerial(Query &q, const QString &serial, qint64 exceptIndex)
+{
+    const QVariant n =
+        q.scalar(QStringLiteral("SELECT count(*) FROM Product WHERE ProductSerial = ? AND ProductIndex <> ?"),
+                 {serial, exceptIndex}, QVariant(-1));
+    if (!q.outcome().ok)
+        return -1;
+    return n.toInt();
+}
+
+} // namespace
+
+QVariant dayAfter(const QDate &day)
+{
+    return toSqlDate(day.addDays(1));
+}
+
+QString stockSumsSubquery()
+{
+    // Dates are ISO text; "before the next day" also takes a stored time of day.
+    return QStringLiteral("SELECT StoreSerial, Sum(StoreNumber) AS Qty FROM Store JOIN Bill ON Bill.BillIndex = "
+                          "Store.StoreBill WHERE Bill.BillCreateTime < ? GROUP BY StoreSerial");
+}
+
+Outcome check(const ProductInput &in, ProductValues *values)
+{
+    if (in.serial.isEmpty())
+        return Outcome::fail(kMsgSerialEmpty, field::kSerial);
+    if (in.name.isEmpty())
+        return Outcome::fail(kMsgNameEmpty, field::kName);
+    if (in.type.isEmpty())
+        return Outcome::fail(kMsgTypeEmpty, field::kType);
+    if (!isDecimal(in.priceIn))
+        return Outcome::fail(kMsgPriceInBad, field::kPriceIn);
+    if (!decimalsWithinFour(in.priceIn))
+        return Outcome::fail(kMsgPriceInDecimals, field::kPriceIn);
+    if (!isDecimal(in.priceOut))
+        return Outcome::fail(kMsgPriceOutBad, field::kPriceOut);
+    if (!decimalsWithinFour(in.priceOut))
+        return Outcome::fail(kMsgPriceOutDecimals, field::kPriceOut);
+    if (!isDecimal(in.original))
+        return Outcome::fail(kMsgOriginalBad, field::kOriginal);
+    if (!isDigits(in.warnNum))
+        return Outcome::fail(kMsgWarnBad, field::kWarnNum);
+
+    // Texts of digits and points that are still no number are refused here,
+    // before anything is written.
+    const auto priceIn = parseAmount(in.priceIn);
+    if (!priceIn)
+        return Outcome::fail(notANumberMessage(in.priceIn), field::kPriceIn);
+    const auto priceOut = parseAmount(in.priceOut);
+    if (!priceOut)
+        return Outcome::fail(notANumberMessage(in.priceOut), field::kPriceOut);
+    const auto original = parseAmount(in.original);
+    if (!original)
+        return Outcome::fail(notANumberMessage(in.original), field::kOriginal);
+    bool ok = false;
+    const qlonglong warn = in.warnNum.toLongLong(&ok);
+    if (!ok || warn > std::numeric_limits<int>::max())
+        return Outcome::fail(kMsgWarnTooLarge, field::kWarnNum);
+    if (values)
+        *values = ProductValues{*priceIn, *priceOut, *original, int(warn)};
+    return Outcome::success();
+}
+
+Outcome load(Database &db, qint64 productIndex, ProductInput &out)
+{
+    Query q(db);
+    if (!q.open(QStringLiteral("SELECT %1 FROM Product WHERE ProductIndex = ?").arg(kProductColumns), {productIndex},
+                kMsgReadFailed))
+        return q.outcome();
+    if (!q.next() || productIndex <= 1)
+        return Outcome::fail(kMsgNotFoundEdit);
+    out.serial = q.text(QStringLiteral("ProductSerial"));
+    out.productClass = q.text(QStringLiteral("ProductClass"));
+    out.name = q.text(QStringLiteral("ProductName"));
+    out.type = q.text(QStringLiteral("ProductType"));
+    out.unit = q.text(QStringLiteral("ProductUnit"));
+    out.priceIn = amountText(q.number(QStringLiteral("ProductPriceIn")));
+    out.priceOut = amountText(q.number(QStringLiteral("ProductPriceOut")));
+    out.original = amountText(q.number(QStringLiteral("ProductOriginal")));
+    out.warnNum = QString::number(q.integer(QStringLiteral("ProductWarnNum")));
+    out.remark = q.text(QStringLiteral("ProductRemark"));
+    out.picture = q.text(QStringLiteral("ProductPicture"));
+    return Outcome::success();
+}
+
+Outcome add(Database &db, const ProductInput &in, bool withPicture, qint64 *newIndex)
+{
+    ProductValues v;
+    Outcome o = check(in, &v);
+    if (!o)
+        return o;
+    Transaction t(db);
+    Query q(db);
+    const int n = countSerial(q, in.serial, 0);
+    if (n < 0)
+        return Outcome::fail(kMsgOpenFailed, {}, q.outcome().detail);
+    if (n > 0)
+        return Outcome::fail(kMsgExists, field::kSerial);
+    const qint64 key = q.insert(QStringLiteral("Product"), rowValues(in, v, withPicture));
+    if (key < 0)
+        return q.outcome();
+    if (!t.commit())
+        return Outcome::fail(kMsgExecFailed);
+    if (newIndex)
+        *newIndex = key;
+    return Outcome::success();
+}
+
+Outcome update(Database &db, qint64 productIndex, const ProductInput &in)
+{
+    ProductValues v;
+    Outcome o = check(in, &v);
+    if (!o)
+        return o;
+    Transaction t(db);
+    Query q(db);
+    if (!q.open(QStringLiteral("SELECT ProductSerial FROM Product WHERE ProductIndex = ? AND ProductIndex > 1"),
+                {productIndex}))
+        return q.outcome();
+    if (!q.next())
+        return Outcome::fail(kMsgNotFoundEdit);
+    const QString current = q.text(QStringLiteral("ProductSerial"));
+    if (in.serial != current) {
+        const int n = countSerial(q, in.serial, productIndex);
+        if (n < 0)
+            return Outcome::fail(kMsgOpenFailed, {}, q.outcome().detail);
+        if (n > 0)
+            return Outcome::fail(kMsgExists, field::kSerial);
+    }
+    if (q.update(QStringLiteral("Product"), rowValues(in, v, true), QStringLiteral("ProductIndex"), productIndex) < 0)
+        return q.outcome();
+    if (!t.commit())
+        return Outcome::fail(kMsgExecFailed);
+    return Outcome::success();
+}
+
+Outcome checkDeletable(Database &db, qint64 productIndex)
+{
+    Query q(db);
+    const QVariant n = q.scalar(QStringLiteral("SELECT count(*) FROM Product WHERE ProductIndex = ? AND ProductIndex > 1"),
+                                {productIndex}, QVariant(-1));
+    if (!q.outcome().ok)
+        return q.outcome();
+    if (n.toInt() <= 0)
+        return Outcome::fail(kMsgNotFoundDelete);
+    return Outcome::success();
+}
+
+Outcome remove(Database &db, qint64 productIndex)
+{
+    Query q(db);
+    const int n = q.exec(QStringLiteral("DELETE FROM Product WHERE ProductIndex = ? AND ProductIndex > 1"), {productIndex});
+    if (n < 0)
+        return q.outcome();
+    if (n == 0)
+        return Outcome::fail(kMsgNotFoundDelete);
+    return Outcome::success();
+}
+
+std::optional<double> stockQuantity(Database &db, const QString &serial, const QDate &day)
+{
+    Query q(db);
+    if (!q.open(QStringLiteral("SELECT ProductOriginal, (SELECT Round(Sum(StoreNumber),3) FROM Store JOIN Bill ON "
+                               "Bill.BillIndex = Store.StoreBill WHERE StoreSerial = ? AND Bill.BillCreateTime < ?) "
+                               "AS Qty FROM Product WHERE ProductSerial = ? AND ProductIndex > 1"),
+                {serial, dayAfter(day), serial}))
+        return std::nullopt;
+    if (!q.next())
+        return std::nullopt;
+    return q.number(QStringLiteral("ProductOriginal")) + q.number(QStringLiteral("Qty"));
+}
+
+RowSet stockList(Database &db, const QDate &day, const ProductSearch &search, ListOrder order, Outcome &outcome)
+{
+    static const QString orders[] = {QStringLiteral(" ORDER BY p.ProductSerial, p.ProductName, p.ProductIndex"),
+                                     QStringLiteral(" ORDER BY p.ProductClass, p.ProductName, p.ProductType, p.ProductIndex"),
+                                     QStringLiteral(" ORDER BY p.ProductName, p.ProductType, p.ProductIndex")};
+    const SqlCondition cond = search.condition(db.dialect(), QStringLiteral("p"));
+    Binds binds{dayAfter(day)};
+    binds << cond.binds;
+    const QString sql =
+        QStringLiteral(
+            "SELECT p.ProductIndex AS ProductIndex, p.ProductSerial AS ProductSerial, p.ProductClass AS ProductClass, "
+            "p.ProductName AS ProductName, p.ProductType AS ProductType, p.ProductUnit AS ProductUnit, "
+            "p.ProductOriginal AS ProductOriginal, p.ProductPriceIn AS ProductPriceIn, "
+            "p.ProductPriceOut AS ProductPriceOut, "
+            "CASE WHEN t.Qty IS NULL THEN p.ProductOriginal ELSE Round(t.Qty + p.ProductOriginal, 3) END AS ProductCount, "
+            "CASE WHEN t.Qty IS NULL THEN p.ProductPriceIn * p.ProductOriginal "
+            "ELSE Round(p.ProductPriceIn * (t.Qty + p.ProductOriginal), 3) END AS ProductSum "
+            "FROM Product p LEFT JOIN (%1) t ON t.StoreSerial = p.ProductSerial WHERE p.ProductIndex > 1")
+            .arg(stockSumsSubquery()) +
+        cond.sql + orders[qBound(0, int(order), 2)];
+    Query q(db);
+    RowSet rows = q.fetch(sql, binds, kMsgListFailed);
+    outcome = q.outcome();
+    return rows;
+}
+
+RowSet stockWarning(Database &db, const QDate &day, Outcome &outcome)
+{
+    const QString sql =
+        QStringLiteral(
+            "SELECT * FROM (SELECT p.ProductIndex AS ProductIndex, p.ProductSerial AS ProductSerial, "
+            "p.ProductClass AS ProductClass, p.ProductName AS ProductName, p.ProductType AS ProductType, "
+            "p.ProductUnit AS ProductUnit, p.ProductOriginal AS ProductOriginal, p.ProductWarnNum AS ProductWarnNum, "
+            "CASE WHEN t.Qty IS NULL THEN p.ProductOriginal ELSE Round(t.Qty + p.ProductOriginal, 3) END AS ProductCount "
+            "FROM Product p LEFT JOIN (%1) t ON t.StoreSerial = p.ProductSerial WHERE p.ProductIndex > 1) "
+            "WHERE ProductCount <= ProductWarnNum ORDER BY ProductSerial, ProductIndex")
+            .arg(stockSumsSubquery());
+    Query q(db);
+    RowSet rows = q.fetch(sql, {dayAfter(day)}, kMsgListFailed);
+    outcome = q.outcome();
+    return rows;
+}
+
+QStringList distinctValues(Database &db, const QString &column, Outcome &outcome)
+{
+    static const QStringList allowed{QStringLiteral("ProductSerial"), QStringLiteral("ProductClass"),
+                                     QStringLiteral("ProductName"), QStringLiteral("ProductType")};
+    QStringList out;
+    if (!allowed.contains(column)) {
+        outcome = Outcome::fail(QStringLiteral("LoadCombo失败"));
+        return out;
+    }
+    Query q(db);
+    if (!q.open(QStringLiteral("SELECT DISTINCT %1 FROM Product WHERE ProductIndex > 1 ORDER BY %1").arg(column), {},
+                QStringLiteral("LoadCombo失败"))) {
+        outcome = q.outcome();
+        return out;
+    }
+    while (q.next())
+        out << q.value(column).toString();
+    outcome = Outcome::success();
+    return out;
+}
+
+} // namespace th::products

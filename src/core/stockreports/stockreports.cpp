@@ -1,0 +1,205 @@
+#include "core/stockreports/stockreports.h"
+
+#include "core/common/numbers.h"
+#include "core/db/query.h"
+
+#include <QHash>
+#include <cmath>
+
+namespace th::stockreports {
+
+namespace {
+
+const QString kBuy = QStringLiteral("采购进货单");
+const QString kBuyReturn = QStringLiteral("采购退货单");
+const QString kSale = QStringLiteral("销售出货单");
+const QString kSaleReturn = QStringLiteral("销售退货单");
+const QString kTotal = QStringLiteral("总合计");
+
+struct ProductRow {
+    QString serial;
+    QString name;
+    QString type;
+    double priceIn = 0;
+};
+
+QStringList gridColumns(int n)
+{
+    QStringList c;
+    for (int i = 1; i <= n; ++i)
+        c << QStringLiteral("ReportGrid%1").arg(i);
+    return c;
+}
+
+// The products of the report in the store page's order.
+bool loadProducts(Database &db, const ReportRequest &r, QVector<ProductRow> &out, Outcome &outcome)
+{
+    static const QString fields[] = {QStringLiteral("ProductSerial"), QStringLiteral("ProductClass"),
+                                     QStringLiteral("ProductName")};
+    const QString dir = r.sortDirection == 1 ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
+    const SqlCondition cond = r.search.condition(db.dialect());
+    Query q(db);
+    if (!q.open(QStringLiteral("SELECT ProductSerial, ProductName, ProductType, ProductPriceIn FROM Product "
+                               "WHERE (ProductIndex > 1)") +
+                    cond.sql + QStringLiteral(" ORDER BY ") + fields[qBound(0, r.sortField, 2)] + dir +
+                    QStringLiteral(", ProductIndex") + dir,
+                cond.binds)) {
+        outcome = q.outcome();
+        return false;
+    }
+    while (q.next())
+        out.append({q.raw().value(0).toString(), q.raw().value(1).toString(), q.raw().value(2).toString(),
+                    q.raw().value(3).toDouble()});
+    return true;
+}
+
+// Lines of bills dated in the period, of the given kinds, limited to the searched
+// products when a search is in force; grouped by product number (and kind).
+QString periodLines(const QString &select, const QString &groupBy, int kinds, const SqlCondition &cond)
+{
+    QStringList m;
+    for (int i = 0; i < kinds; ++i)
+        m << QStringLiteral("?");
+    QString sql = QStringLiteral("SELECT ") + select +
+                  QStringLiteral(" FROM Store JOIN Bill ON Bill.BillIndex = Store.StoreBill WHERE Bill.BillCreateTime >= ? "
+                                 "AND Bill.BillCreateTime < ? AND Bill.BillKind IN (") +
+                  m.join(QLatin1Char(',')) + QLatin1Char(')');
+    if (!cond.sql.isEmpty())
+        sql += QStringLiteral(" AND StoreSerial IN (SELECT ProductSerial FROM Product WHERE ProductIndex > 1") + cond.sql +
+               QLatin1Char(')');
+    return sql + QStringLiteral(" GROUP BY ") + groupBy;
+}
+
+void report(const Progress &p, int value)
+{
+    if (p)
+        p(value);
+}
+
+} // namespace
+
+QString periodText(const QDate &start, const QDate &end)
+{
+    return start.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 至 ") + end.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QString averageText(double amount, double quantity)
+{
+    if (quantity == 0.0)
+        return QStringLiteral("0.00");
+    return QString::number(amount / quantity + 0.0, 'f', 2);
+}
+
+RowSet inOutReport(Database &db, const ReportRequest &r, Outcome &outcome, const Progress &progress)
+{
+    RowSet set;
+    set.columns = gridColumns(15);
+    outcome = Outcome::success();
+    QVector<ProductRow> products;
+    if (!loadProducts(db, r, products, outcome) || products.isEmpty())
+        return set;
+    report(progress, 50);
+
+    const QString kinds[4] = {kBuy, kBuyReturn, kSale, kSaleReturn};
+    const SqlCondition cond = r.search.condition(db.dialect());
+    Binds binds{toSqlDate(r.start), toSqlDate(r.end.addDays(1)), kinds[0], kinds[1], kinds[2], kinds[3]};
+    binds << cond.binds;
+    Query q(db);
+    if (!q.open(periodLines(QStringLiteral("StoreSerial, BillKind, Abs(Round(Sum(StoreNumber),3)), "
+                                           "Abs(Round(Sum(StoreSum),2))"),
+                            QStringLiteral("StoreSerial, BillKind"), 4, cond),
+                binds)) {
+        outcome = q.outcome();
+        return set;
+    }
+    struct Sums {
+        double q[4] = {0, 0, 0, 0};
+        double a[4] = {0, 0, 0, 0};
+    };
+    QHash<QString, Sums> sums;
+    while (q.next()) {
+        const QString kind = q.raw().value(1).toString();
+        for (int k = 0; k < 4; ++k)
+            if (kind == kinds[k]) {
+                Sums &s = sums[q.raw().value(0).toString()];
+                s.q[k] = q.raw().value(2).toDouble();
+                s.a[k] = q.raw().value(3).toDouble();
+            }
+    }
+
+    Sums total;
+    set.rows.reserve(products.size() + 1);
+    for (const ProductRow &p : products) {
+        const Sums s = sums.value(p.serial);
+        QVariantList row{p.serial, p.name, p.type};
+        for (int k = 0; k < 4; ++k) {
+            row << amountText(s.q[k]) << averageText(s.a[k], s.q[k]) << amountText(s.a[k]);
+            total.q[k] += s.q[k];
+            total.a[k] += s.a[k];
+        }
+        set.rows << row;
+    }
+    QVariantList last{kTotal, QString(), QString()};
+    for (int k = 0; k < 4; ++k)
+        last << amountText(total.q[k]) << QString() << amountText(total.a[k]);
+    set.rows << last;
+    report(progress, 100);
+    return set;
+}
+
+RowSet salesProfitReport(Database &db, const ReportRequest &r, Outcome &outcome, const Progress &progress)
+{
+    RowSet set;
+    set.columns = gridColumns(9);
+    outcome = Outcome::success();
+    QVector<ProductRow> products;
+    if (!loadProducts(db, r, products, outcome) || products.isEmpty())
+        return set;
+    report(progress, 50);
+
+    // A = sold amounts minus returned amounts, the money of the net quantity sold.
+    const SqlCondition cond = r.search.condition(db.dialect());
+    Binds binds{kSale, toSqlDate(r.start), toSqlDate(r.end.addDays(1)), kSale, kSaleReturn};
+    binds << cond.binds;
+    Query q(db);
+    if (!q.open(periodLines(QStringLiteral("StoreSerial, Round(Sum(StoreNumber),3), "
+                                           "Round(Sum(CASE WHEN Bill.BillKind = ? THEN StoreSum ELSE -StoreSum END),2)"),
+                            QStringLiteral("StoreSerial"), 2, cond),
+                binds)) {
+        outcome = q.outcome();
+        return set;
+    }
+    QHash<QString, std::pair<double, double>> sums;
+    while (q.next())
+        sums.insert(q.raw().value(0).toString(), {q.raw().value(1).toDouble(), q.raw().value(2).toDouble()});
+
+    double tq = 0, tc = 0, ta = 0, tp = 0;
+    set.rows.reserve(products.size() + 1);
+    for (const ProductRow &p : products) {
+        const auto s = sums.value(p.serial, {0.0, 0.0});
+        // Sales take stock out: the net quantity sold is the negated line sum.
+        const double qty = -s.first + 0.0;
+        const double amount = s.second;
+        const double cost = qty * p.priceIn;
+        const double profit = amount - cost;
+        set.rows << QVariantList{p.serial,
+                                 p.name,
+                                 p.type,
+                                 QString::number(p.priceIn, 'f', 2),
+                                 averageText(amount, qty),
+                                 amountText(qty),
+                                 amountText(cost),
+                                 amountText(amount),
+                                 amountText(profit)};
+        tq += qty;
+        tc += cost;
+        ta += amount;
+        tp += profit;
+    }
+    set.rows << QVariantList{kTotal,           QString(),         QString(),         QString(),        QString(),
+                             amountText(tq), amountText(tc), amountText(ta), amountText(tp)};
+    report(progress, 100);
+    return set;
+}
+
+} // namespace th::stockreports

@@ -1,0 +1,37 @@
+#pragma once
+// The two period reports of the store page: "进出汇总" (goods in and out per
+// product and bill kind) and "销售利润" (sales profit per product). Each gives one
+// row per product (in the store page's order, narrowed by the product search)
+// and a total row, all values as text in columns ReportGrid1.. ReportGridN.
+#include "core/common/outcome.h"
+#include "core/common/rowset.h"
+#include "core/db/database.h"
+#include "core/products/productsearch.h"
+
+#include <QDate>
+#include <functional>
+
+namespace th::stockreports {
+
+struct ReportRequest {
+    QDate start;
+    QDate end;               // both ends included
+    int sortField = 0;       // store page order: 0 number, 1 class, 2 name
+    int sortDirection = 0;   // 0 ascending, 1 descending
+    products::ProductSearch search;
+};
+
+// Progress callback: 25, 50, 100 as the report moves on.
+using Progress = std::function<void(int)>;
+
+// ReportGrid1..15; an empty row set with a successful outcome when no product matches.
+RowSet inOutReport(Database &db, const ReportRequest &request, Outcome &outcome, const Progress &progress = {});
+// ReportGrid1..9.
+RowSet salesProfitReport(Database &db, const ReportRequest &request, Outcome &outcome, const Progress &progress = {});
+
+// "start 至 end", the period line of both reports.
+QString periodText(const QDate &start, const QDate &end);
+// "0.00" form of an average price (0.00 when the quantity is 0).
+QString averageText(double amount, double quantity);
+
+} // namespace th::stockreports

@@ -1,0 +1,48 @@
+#pragma once
+// One clickable card of a card page: icon, three captioned values, corner label.
+#include "core/cards/cardservice.h"
+
+#include <QFrame>
+
+class QLabel;
+
+namespace th {
+
+class CardWidget : public QFrame {
+    Q_OBJECT
+public:
+    explicit CardWidget(bool withCorner, QWidget *parent = nullptr);
+
+    // Shows a card's texts; `iconPath` is a full path, drawn only when the file loads.
+    void fill(const cards::Card &card, const QString &iconPath);
+    qint64 key() const { return m_key; }
+    void setCardWidth(int width);
+    void setHighlighted(bool on);
+    bool highlighted() const { return m_highlighted; }
+
+    QString value(int line) const;
+    QString caption(int line) const;
+    QString corner() const;
+    QString iconName() const { return m_iconName; }
+    bool blue() const { return m_blue; }
+
+signals:
+    void clicked(qint64 key);
+    void hovered(CardWidget *card);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+
+private:
+    QLabel *m_icon;
+    QLabel *m_captions[3];
+    QLabel *m_values[3];
+    QLabel *m_corner = nullptr;
+    qint64 m_key = 0;
+    QString m_iconName;
+    bool m_blue = true;
+    bool m_highlighted = false;
+};
+
+} // namespace th

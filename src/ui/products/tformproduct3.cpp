@@ -1,0 +1,83 @@
+#include "ui/products/tformproduct3.h"
+
+#include "core/products/productservice.h"
+#include "ui/products/productgrid.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace th {
+
+namespace {
+QList<products::GridColumn> warningColumns()
+{
+    return {{QStringLiteral("ProductSerial"), QStringLiteral("货品编号")},
+            {QStringLiteral("ProductClass"), QStringLiteral("货品类别")},
+            {QStringLiteral("ProductName"), QStringLiteral("货品名称")},
+            {QStringLiteral("ProductType"), QStringLiteral("货品规格")},
+            {QStringLiteral("ProductUnit"), QStringLiteral("单位")},
+            {QStringLiteral("ProductWarnNum"), QStringLiteral("报警数量"), true},
+            {QStringLiteral("ProductCount"), QStringLiteral("当前库存"), true}};
+}
+} // namespace
+
+TFormProduct3::TFormProduct3(AppContext &ctx, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_ctx(ctx)
+{
+    setObjectName(QStringLiteral("TFormProduct3"));
+    setWindowTitle(QStringLiteral("《塔利进销存》库存报警"));
+    resize(760, 460);
+    auto *line = new QLabel(QStringLiteral("低库存报警：以下货品库存量低，请及时处理"), this);
+    line->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    auto *print = new QPushButton(QStringLiteral("打印"), this);
+    print->setObjectName(QStringLiteral("ButtonPrint"));
+    auto *close = new QPushButton(QStringLiteral("关闭"), this);
+    close->setObjectName(QStringLiteral("ButtonClose"));
+    connect(print, &QPushButton::clicked, this, &TFormProduct3::print);
+    connect(close, &QPushButton::clicked, this, &TFormProduct3::accept);
+    m_model = new QStandardItemModel(this);
+    m_grid = new QTableView(this);
+    m_grid->setObjectName(QStringLiteral("GridWarning"));
+    m_grid->setModel(m_model);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->verticalHeader()->hide();
+    m_grid->setAlternatingRowColors(true);
+    auto *top = new QHBoxLayout;
+    top->addWidget(line, 1);
+    top->addWidget(print);
+    top->addWidget(close);
+    auto *l = new QVBoxLayout(this);
+    l->addLayout(top);
+    l->addWidget(m_grid, 1);
+}
+
+bool TFormProduct3::prepare()
+{
+    Outcome o;
+    m_rows = products::stockWarning(m_ctx.db, m_ctx.session.workingDate, o);
+    m_open = o.ok;
+    products::fillModel(*m_model, m_rows, warningColumns());
+    m_grid->resizeColumnsToContents();
+    if (!o) {
+        m_ctx.prompt.error(o.message);
+        return false;
+    }
+    return true;
+}
+
+void TFormProduct3::print()
+{
+    if (!m_open)
+        return;
+    // Template Frf/ProductWarning.frf, data set "ProductWarning": ProductIndex, ProductSerial,
+    // ProductClass, ProductName, ProductType, ProductUnit, ProductOriginal, ProductWarnNum, ProductCount.
+    products::previewReport(m_ctx, this, QStringLiteral("ProductWarning.frf"), QStringLiteral("库存报警"),
+                            QStringLiteral("ProductWarning"), m_rows);
+}
+
+} // namespace th
