@@ -2,14 +2,14 @@
 #include "app/batchprint.h"
 #include "core/db/database.h"
 #include "core/session/session.h"
+#include "ui/main/tformmain.h"
 #include "ui/shared/appcontext.h"
 #include "ui/shared/prompt.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
-#include <QLabel>
-#include <QMainWindow>
+#include <QFont>
 #include <cstdio>
 #include <cstdlib>
 
@@ -39,6 +39,14 @@ int main(int argc, char **argv)
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TallyHouse"));
+    {
+        // A CJK face first, so that Chinese texts look the same on every desktop.
+        QFont f = QApplication::font();
+        f.setFamilies({QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Zen Hei"), f.family()});
+        if (f.pointSizeF() < 10)
+            f.setPointSizeF(10);
+        QApplication::setFont(f);
+    }
 
     QCommandLineParser parser;
     parser.addHelpOption();
@@ -53,12 +61,13 @@ int main(int argc, char **argv)
     th::Database db;
     th::MessageBoxPrompt prompt;
     th::AppContext ctx{db, session, prompt};
-    Q_UNUSED(ctx);
+    db.setPassword(ctx.settings().read(th::keys::kOnline, QStringLiteral("DatabasePassword")));
 
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("塔利进销存"));
-    w.setCentralWidget(new QLabel(QStringLiteral("塔利进销存")));
-    w.resize(1024, 742);
+    // The main window runs the start-up: master database, account set, navigator.
+    // Leaving the chooser or the navigator ends the program with no window left.
+    th::TFormMain w(ctx);
+    if (!w.startUp())
+        return 0;
     w.show();
     return app.exec();
 }
