@@ -138,7 +138,7 @@ private slots:
         QTest::newRow("ascii 20") << QStringLiteral("abcdefghijklmnopqrst") << QStringLiteral("abcdefghijklmnopqr");
         // 17 ASCII bytes leave one byte: a Chinese character does not fit in half.
         QTest::newRow("no half character") << QStringLiteral("abcdefghijklmnopq中") << QStringLiteral("abcdefghijklmnopq");
-        QTest::newRow("mixed") << QStringLiteral("A1上海华联超市有限公司") << QStringLiteral("A1上海华联超市有");
+        QTest::newRow("mixed") << QStringLiteral("A1上海华联超市有限公司") << QStringLiteral("A1上海华联超市有限");
         QTest::newRow("short") << QStringLiteral("华联") << QStringLiteral("华联");
     }
     void namesAndKinds()

@@ -1,0 +1,265 @@
+// The product catalogue: the editor's checks in order, adding, changing and
+// deleting rows, the stock list on a day with its search, and the stock warning.
+#include "core/common/numbers.h"
+#include "core/db/query.h"
+#include "core/products/productservice.h"
+#include "core/support/cardsfixture.h"
+
+#include <QTest>
+
+using namespace th;
+using namespace th::products;
+using th::test::BookFixture;
+
+namespace {
+ProductInput valid()
+{
+    ProductInput in;
+    in.serial = QStringLiteral("A01");
+    in.name = QStringLiteral("钢笔");
+    in.type = QStringLiteral("黑色");
+    in.priceIn = QStringLiteral("12.5");
+    in.priceOut = QStringLiteral("20");
+    in.original = QStringLiteral("10");
+    in.warnNum = QStringLiteral("5");
+    in.picture = QStringLiteral("/pictures/pen.jpg");
+    return in;
+}
+
+int productCount(Database &db)
+{
+    Query q(db);
+    return q.scalar(QStringLiteral("SELECT count(*) FROM Product WHERE ProductIndex > 1")).toInt();
+}
+} // namespace
+
+class TestProducts : public QObject {
+    Q_OBJECT
+
+private slots:
+    void checks_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("valid") << "" << "" << "" << "";
+        QTest::newRow("no number") << "serial" << "" << kMsgSerialEmpty << field::kSerial;
+        QTest::newRow("no name") << "name" << "" << kMsgNameEmpty << field::kName;
+        QTest::newRow("no specification") << "type" << "" << kMsgTypeEmpty << field::kType;
+        QTest::newRow("price 4 decimals") << "priceIn" << "12.3456" << "" << "";
+        QTest::newRow("price 5 decimals") << "priceIn" << "12.34567" << kMsgPriceInDecimals << field::kPriceIn;
+        QTest::newRow("price minus") << "priceIn" << "-1" << kMsgPriceInBad << field::kPriceIn;
+        QTest::newRow("price comma") << "priceIn" << "1,5" << kMsgPriceInBad << field::kPriceIn;
+        QTest::newRow("price empty") << "priceIn" << "" << kMsgPriceInBad << field::kPriceIn;
+        QTest::newRow("price two points") << "priceIn" << "1.2.3" << notANumberMessage("1.2.3") << field::kPriceIn;
+        QTest::newRow("price lone point") << "priceIn" << "." << notANumberMessage(".") << field::kPriceIn;
+        QTest::newRow("sale price letters") << "priceOut" << "12元" << kMsgPriceOutBad << field::kPriceOut;
+        QTest::newRow("sale price 5 decimals") << "priceOut" << "0.00001" << kMsgPriceOutDecimals << field::kPriceOut;
+        QTest::newRow("opening stock decimals") << "original" << "2.123456" << "" << "";
+        QTest::newRow("opening stock minus") << "original" << "-2" << kMsgOriginalBad << field::kOriginal;
+        QTest::newRow("opening stock two points") << "original" << "2..5" << notANumberMessage("2..5") << field::kOriginal;
+        QTest::newRow("warning 2.5") << "warnNum" << "2.5" << kMsgWarnBad << field::kWarnNum;
+        QTest::newRow("warning empty") << "warnNum" << "" << kMsgWarnBad << field::kWarnNum;
+        QTest::newRow("warning too large") << "warnNum" << "99999999999" << kMsgWarnTooLarge << field::kWarnNum;
+    }
+    void checks()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        ProductInput in = valid();
+        QString *target = field == "serial"     ? &in.serial
+                          : field == "name"     ? &in.name
+                          : field == "type"     ? &in.type
+                          : field == "priceIn"  ? &in.priceIn
+                          : field == "priceOut" ? &in.priceOut
+                          : field == "original" ? &in.original
+                          : field == "warnNum"  ? &in.warnNum
+                                                : nullptr;
+        if (target)
+            *target = text;
+        const Outcome o = check(in);
+        QCOMPARE(o.ok, message.isEmpty());
+        QCOMPARE(o.message, message);
+        QTEST(o.focus, "focus");
+
+        // A refused input writes nothing.
+        BookFixture f;
+        QVERIFY(f.ok());
+        QCOMPARE(add(f.db(), in).ok, message.isEmpty());
+        QCOMPARE(productCount(f.db()), message.isEmpty() ? 1 : 0);
+    }
+
+    void checksRunInOrder()
+    {
+        ProductInput in = valid();
+        in.name.clear();
+        in.priceIn = QStringLiteral("x");
+        in.warnNum = QStringLiteral("2.5");
+        QCOMPARE(check(in).message, kMsgNameEmpty);
+        in.name = QStringLiteral("钢笔");
+        QCOMPARE(check(in).message, kMsgPriceInBad);
+    }
+
+    void addStoresValuesAndRefusesDuplicates()
+    {
+        BookFixture f;
+        QVERIFY(f.ok());
+        qint64 key = 0;
+        QVERIFY(add(f.db(), valid(), true, &key).ok);
+        QVERIFY(key > 1);
+        ProductInput back;
+        QVERIFY(load(f.db(), key, back).ok);
+        QCOMPARE(back.priceIn, QStringLiteral("12.5"));
+        QCOMPARE(back.priceOut, QStringLiteral("20"));
+        QCOMPARE(back.warnNum, QStringLiteral("5"));
+        QCOMPARE(back.picture, QStringLiteral("/pictures/pen.jpg"));
+        const Outcome again = add(f.db(), valid());
+        QCOMPARE(again.message, kMsgExists);
+        QCOMPARE(again.focus, field::kSerial);
+        QCOMPARE(productCount(f.db()), 1);
+
+        // Save and add next leaves the picture out.
+        ProductInput next = valid();
+        next.serial = QStringLiteral("A02");
+        QVERIFY(add(f.db(), next, false, &key).ok);
+        QVERIFY(load(f.db(), key, back).ok);
+        QCOMPARE(back.picture, QString());
+    }
+
+    void numbersWithQuotesAreOrdinaryText()
+    {
+        BookFixture f;
+        QVERIFY(f.ok());
+        ProductInput in = valid();
+        in.serial = QStringLiteral("O'Neil-1");
+        QVERIFY(add(f.db(), in).ok);
+        QCOMPARE(add(f.db(), in).message, kMsgExists);
+        in.serial = QStringLiteral("O'Neil-%");
+        QVERIFY(add(f.db(), in).ok);
+        QCOMPARE(productCount(f.db()), 2);
+    }
+
+    void updateKeepsOwnNumberRefusesAnother()
+    {
+        BookFixture f;
+        QVERIFY(f.ok());
+        qint64 a = 0, b = 0;
+        QVERIFY(add(f.db(), valid(), true, &a).ok);
+        ProductInput other = valid();
+        other.serial = QStringLiteral("B01");
+        QVERIFY(add(f.db(), other, true, &b).ok);
+
+        ProductInput in = valid();
+        in.name = QStringLiteral("新钢笔");
+        QVERIFY(update(f.db(), a, in).ok);
+        in.serial = QStringLiteral("B01");
+        const Outcome o = update(f.db(), a, in);
+        QCOMPARE(o.message, kMsgExists);
+        ProductInput back;
+        QVERIFY(load(f.db(), a, back).ok);
+        QCOMPARE(back.serial, QStringLiteral("A01"));
+        QCOMPARE(back.name, QStringLiteral("新钢笔"));
+        in.serial = QStringLiteral("A01");
+        in.priceIn = QStringLiteral("1.2.3");
+        QVERIFY(!update(f.db(), a, in).ok);
+        QVERIFY(load(f.db(), a, back).ok);
+        QCOMPARE(back.priceIn, QStringLiteral("12.5"));
+        QCOMPARE(update(f.db(), 9999, valid()).message, kMsgNotFoundEdit);
+    }
+
+    void missingRows_data()
+    {
+        QTest::addColumn<qint64>("index");
+        QTest::newRow("never stored") << qint64(9999);
+        QTest::newRow("reserved row") << qint64(1);
+    }
+    void missingRows()
+    {
+        QFETCH(qint64, index);
+        BookFixture f;
+        QVERIFY(f.ok());
+        ProductInput in;
+        QCOMPARE(load(f.db(), index, in).message, kMsgNotFoundEdit);
+        QCOMPARE(checkDeletable(f.db(), index).message, kMsgNotFoundDelete);
+        QCOMPARE(remove(f.db(), index).message, kMsgNotFoundDelete);
+    }
+
+    void deleteLeavesLines()
+    {
+        BookFixture f;
+        QVERIFY(f.ok());
+        const qint64 p = f.addProduct(QStringLiteral("A01"), QStringLiteral("钢笔"), 1);
+        f.addBill(QStringLiteral("采购进货单"), QDate(2026, 3, 1), QStringLiteral("供"), {{QStringLiteral("A01"), 2, 4}});
+        QVERIFY(checkDeletable(f.db(), p).ok);
+        QVERIFY(remove(f.db(), p).ok);
+        Query q(f.db());
+        QCOMPARE(q.scalar(QStringLiteral("SELECT count(*) FROM Store WHERE StoreSerial = 'A01'")).toInt(), 1);
+        QCOMPARE(productCount(f.db()), 0);
+    }
+
+    void stockListOnADay()
+    {
+        BookFixture f;
+        QVERIFY(f.ok());
+        f.addProduct(QStringLiteral("A01"), QStringLiteral("钢笔"), 10, 2);
+        f.addProduct(QStringLiteral("B01"), QStringLiteral("铅笔"), 3, 0.5);
+        f.addBill(QStringLiteral("采购进货单"), QDate(2026, 3, 1), QStringLiteral("供"), {{QStringLiteral("A01"), 2.5, 5}});
+        f.addBill(QStringLiteral("销售出货单"), QDate(2026, 3, 2), QStringLiteral("客"), {{QStringLiteral("A01"), 1, 3}});
+        f.addBill(QStringLiteral("销售出货单"), QDate(2026, 3, 9), QStringLiteral("客"), {{QStringLiteral("A01"), 5, 3}});
+        Outcome o;
+        RowSet rows = stockList(f.db(), QDate(2026, 3, 2), {}, ListOrder::Serial, o);
+        QVERIFY(o.ok);
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows.value(0, "ProductCount").toDouble(), 11.5);
+        QCOMPARE(rows.value(0, "ProductSum").toDouble(), 23.0);
+        QCOMPARE(rows.value(1, "ProductCount").toDouble(), 3.0);
+        QCOMPARE(rows.value(1, "ProductSum").toDouble(), 1.5);
+        QCOMPARE(stockQuantity(f.db(), QStringLiteral("A01"), QDate(2026, 3, 9)).value(), 6.5);
+
+        ProductSearch s;
+        s.name = QStringLiteral("铅");
+        rows = stockList(f.db(), QDate(2026, 3, 2), s, ListOrder::Name, o);
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.value(0, "ProductSerial").toString(), QStringLiteral("B01"));
+    }
+
+    void warningAtEquality()
+    {
+        BookFixture f;
+        QVERIFY(f.ok());
+        f.addProduct(QStringLiteral("E5"), QStringLiteral("等于"), 5, 0, 5);
+        f.addProduct(QStringLiteral("F55"), QStringLiteral("高于"), 5.5, 0, 5);
+        f.addProduct(QStringLiteral("Z0"), QStringLiteral("零库存"), 0, 0, 0);
+        f.addProduct(QStringLiteral("N"), QStringLiteral("负库存"), 1, 0, 0);
+        f.addProduct(QStringLiteral("L"), QStringLiteral("后来卖出"), 9, 0, 5);
+        f.addBill(QStringLiteral("销售出货单"), QDate(2026, 3, 2), QStringLiteral("客"), {{QStringLiteral("N"), 2, 3}});
+        f.addBill(QStringLiteral("销售出货单"), QDate(2026, 3, 20), QStringLiteral("客"), {{QStringLiteral("L"), 8, 3}});
+        Outcome o;
+        const RowSet rows = stockWarning(f.db(), QDate(2026, 3, 10), o);
+        QVERIFY(o.ok);
+        QStringList serials;
+        for (int i = 0; i < rows.size(); ++i)
+            serials << rows.value(i, "ProductSerial").toString();
+        QCOMPARE(serials, (QStringList{"E5", "N", "Z0"}));
+        QCOMPARE(rows.value(1, "ProductCount").toDouble(), -1.0);
+    }
+
+    void distinctLists()
+    {
+        BookFixture f;
+        QVERIFY(f.ok());
+        f.addProduct(QStringLiteral("B"), QStringLiteral("钢笔"), 0, 0, 0, QStringLiteral("文具"));
+        f.addProduct(QStringLiteral("A"), QStringLiteral("铅笔"), 0, 0, 0, QStringLiteral("文具"));
+        Outcome o;
+        QCOMPARE(distinctValues(f.db(), QStringLiteral("ProductClass"), o), QStringList{QStringLiteral("文具")});
+        QCOMPARE(distinctValues(f.db(), QStringLiteral("ProductSerial"), o), (QStringList{"A", "B"}));
+        distinctValues(f.db(), QStringLiteral("ProductName; DROP TABLE Product"), o);
+        QVERIFY(!o.ok);
+        QCOMPARE(productCount(f.db()), 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestProducts)
+#include "tst_products.moc"
