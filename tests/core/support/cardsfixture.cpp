@@ -16,6 +16,11 @@ BookFixture::BookFixture()
     QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     m_db = std::make_unique<Database>(QStringLiteral("fixture-") + QUuid::createUuid().toString());
     m_ok = m_db->open(path).ok;
+    if (m_ok) {
+        // A scratch copy: no need to wait for the disk on every row.
+        Query q(*m_db);
+        q.exec(QStringLiteral("PRAGMA synchronous = OFF"));
+    }
 }
 
 BookFixture::~BookFixture() = default;
