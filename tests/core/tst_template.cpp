@@ -3,6 +3,7 @@
 // column by column and reserved row by reserved row; and the demonstration
 // books checked for consistency (totals, deposits, signs, stock, dates).
 #include "core/common/numbers.h"
+#include "core/common/passwords.h"
 #include "core/db/query.h"
 #include "core/session/session.h"
 #include "support/templatecopy.h"
@@ -494,6 +495,10 @@ private slots:
             withPassword += key.isEmpty() ? 0 : 1;
         }
         QVERIFY(withPassword > 0);
+        // The cashier's documented password opens her account; nothing else does.
+        const QString cashier = scalar(m_demo, QStringLiteral("SELECT PowerKey FROM Power WHERE PowerName = '王芳'")).toString();
+        QVERIFY(passwords::verify(cashier, QStringLiteral("6666")));
+        QVERIFY(!passwords::verify(cashier, QString()));
     }
 
     void demoStockNeverNegative()
