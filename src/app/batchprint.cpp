@@ -1,6 +1,85 @@
 #include "app/batchprint.h"
 
-std::optional<int> runBatchCommand(int, char **)
+#include "core/db/database.h"
+#include "report/billprint.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+void usage()
 {
-    return std::nullopt;
+    std::fprintf(stderr, "usage: tallyhouse --print-bill <account set> <bill index> --pdf <file> [--folder <program folder>]\n"
+                         "       tallyhouse --print-money <account set> <money index> --pdf <file> [--folder <program folder>]\n");
+}
+
+bool noDisplay()
+{
+    return qgetenv("QT_QPA_PLATFORM").isEmpty() && qgetenv("DISPLAY").isEmpty() && qgetenv("WAYLAND_DISPLAY").isEmpty();
+}
+
+} // namespace
+
+std::optional<int> runBatchCommand(int argc, char **argv)
+{
+    int command = -1;  // 0 goods bill, 1 money bill
+    QString setPath, indexText, pdfPath, folder;
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        auto next = [&](QString &out) {
+            if (i + 1 < argc)
+                out = QString::fromLocal8Bit(argv[++i]);
+        };
+        if (arg == QLatin1String("--print-bill") || arg == QLatin1String("--print-money")) {
+            command = arg == QLatin1String("--print-bill") ? 0 : 1;
+            next(setPath);
+            next(indexText);
+        } else if (arg == QLatin1String("--pdf")) {
+            next(pdfPath);
+        } else if (arg == QLatin1String("--folder")) {
+            next(folder);
+        }
+    }
+    if (command < 0)
+        return std::nullopt;
+    bool numberOk = false;
+    const qint64 index = indexText.toLongLong(&numberOk);
+    if (setPath.isEmpty() || !numberOk || pdfPath.isEmpty()) {
+        usage();
+        return 2;
+    }
+
+    // Pages are drawn with fonts, which needs a GUI application; without a
+    // display the offscreen platform serves.
+    if (noDisplay())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int appArgc = 1;
+    static char appName[] = "tallyhouse";
+    static char *appArgv[] = {appName, nullptr};
+    std::unique_ptr<QGuiApplication> app;
+    if (!QCoreApplication::instance())
+        app = std::make_unique<QGuiApplication>(appArgc, appArgv);
+    if (folder.isEmpty())
+        folder = QCoreApplication::applicationDirPath();
+
+    int code = 0;
+    {
+        th::Database db(QStringLiteral("batchprint"));
+        th::Outcome o = db.open(QFileInfo(setPath).absoluteFilePath());
+        if (o) {
+            o = command == 0 ? th::report::printGoodsBill(db, folder, index, th::report::Output::Pdf, pdfPath)
+                             : th::report::printMoneyBill(db, folder, index, th::report::Output::Pdf, pdfPath);
+        }
+        if (!o) {
+            std::fprintf(stderr, "%s\n", o.message.toLocal8Bit().constData());
+            code = 1;
+        }
+        db.close();
+    }
+    return code;
 }

@@ -1,15 +1,94 @@
 #include "report/billprint.h"
 
+#include "core/common/numbers.h"
+#include "core/db/query.h"
+#include "core/reports/billprintdata.h"
+
+#include <QDir>
+#include <cmath>
+
 namespace th::report {
 
-Outcome printGoodsBill(Database &, const QString &, qint64, Output, const QString &, QWidget *)
+namespace {
+
+QString frfPath(const QString &programFolder, const QString &file)
 {
-    return Outcome::fail(QStringLiteral("单据打印尚不可用"));
+    return QDir(QDir(programFolder).filePath(QStringLiteral("Frf"))).filePath(file);
 }
 
-Outcome printMoneyBill(Database &, const QString &, qint64, Output, const QString &, QWidget *)
+void addCompany(Variables &vars, const billprint::Company &c)
 {
-    return Outcome::fail(QStringLiteral("单据打印尚不可用"));
+    vars.insert(QStringLiteral("CompanyName"), c.name);
+    vars.insert(QStringLiteral("CompanyPhone"), c.phone);
+    vars.insert(QStringLiteral("CompanyContact"), c.contact);
+    vars.insert(QStringLiteral("CompanyAddress"), c.address);
+}
+
+RowSet oneValue(const QString &column, const QVariant &value)
+{
+    RowSet rs;
+    rs.columns << column;
+    rs.rows << QVariantList{value};
+    return rs;
+}
+
+} // namespace
+
+Outcome printGoodsBill(Database &db, const QString &programFolder, qint64 billIndex, Output output,
+                       const QString &pdfPath, QWidget *parent)
+{
+    billprint::GoodsBill bill;
+    if (Outcome o = billprint::loadGoodsBill(db, billIndex, bill); !o)
+        return o;
+    if (Outcome o = billprint::storeCapitals(db, bill.capitals); !o)
+        return o;
+    billprint::Company company;
+    if (Outcome o = billprint::loadCompany(db, company); !o)
+        return o;
+    // A style outside 1-4 prints on the first style rather than on nothing.
+    QString file = billprint::templateForStyle(company.styleText);
+    if (file.isEmpty())
+        file = billprint::templateForStyle(QStringLiteral("1"));
+
+    Job job;
+    job.templatePath = frfPath(programFolder, file);
+    job.title = bill.header.value(0, QStringLiteral("BillKind")).toString() + QLatin1Char(' ')
+                + bill.header.value(0, QStringLiteral("BillSerial")).toString();
+    job.dataSets << DataSet{QStringLiteral("Lines"), bill.lines} << DataSet{QStringLiteral("Bill"), bill.header}
+                 << DataSet{QStringLiteral("PrintBigFont"), oneValue(QStringLiteral("BigFontValue"), bill.capitals)}
+                 << DataSet{QStringLiteral("Customer"), bill.customer};
+    addCompany(job.variables, company);
+    job.variables.insert(QStringLiteral("MoneyCN"), bill.capitals);
+    return run(job, output, pdfPath, parent);
+}
+
+Outcome printMoneyBill(Database &db, const QString &programFolder, qint64 moneyIndex, Output output,
+                       const QString &pdfPath, QWidget *parent)
+{
+    RowSet money;
+    if (Outcome o = billprint::loadMoneyBill(db, moneyIndex, money); !o)
+        return o;
+    billprint::Company company;
+    if (Outcome o = billprint::loadCompany(db, company); !o)
+        return o;
+    Query q(db);
+    const RowSet account = q.fetch(QStringLiteral("Select AccountName From Account Where AccountIndex = ?"),
+                                   {money.value(0, QStringLiteral("MoneyAccount"))});
+    if (!q.outcome())
+        return q.outcome();
+
+    Job job;
+    job.templatePath = frfPath(programFolder, QStringLiteral("Money.frf"));
+    const QString kind = money.value(0, QStringLiteral("MoneyKind")).toString();
+    job.title = kind + QLatin1Char(' ') + money.value(0, QStringLiteral("MoneySerial")).toString();
+    job.dataSets << DataSet{QStringLiteral("Money"), money}
+                 << DataSet{QStringLiteral("Account"),
+                            account.isEmpty() ? oneValue(QStringLiteral("AccountName"), QString()) : account};
+    addCompany(job.variables, company);
+    job.variables.insert(QStringLiteral("MoneyCN"),
+                         amountInCapitals(std::fabs(money.value(0, QStringLiteral("MoneySum")).toDouble())));
+    job.variables.insert(QStringLiteral("MoneyKind"), kind);
+    return run(job, output, pdfPath, parent);
 }
 
 } // namespace th::report

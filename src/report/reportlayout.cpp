@@ -103,7 +103,7 @@ public:
             for (const Item &it : b.items) {
                 CompiledItem ci;
                 ci.item = &it;
-                if (it.kind == Item::Text) {
+                if (it.kind == Item::Text || it.kind == Item::Barcode) {
                     QList<TextPart> parts;
                     splitExpressions(it.content, parts);
                     for (const TextPart &p : parts) {
@@ -378,7 +378,7 @@ private:
             p.color = it.color;
             p.fill = it.fill;
             p.wrap = it.wrap;
-            if (it.kind == Item::Text)
+            if (it.kind == Item::Text || it.kind == Item::Barcode)
                 p.text = evaluate(ci, scope);
             else if (it.kind == Item::Image)
                 p.text = ci.imagePath;
@@ -647,6 +647,9 @@ QString Document::textDump() const
             case Item::Rect:
                 out += QStringLiteral("rect x=%1 y=%2 w=%3 h=%4\n")
                            .arg(mm(it.box.x()), mm(it.box.y()), mm(it.box.width()), mm(it.box.height()));
+                break;
+            case Item::Barcode:
+                out += QStringLiteral("barcode x=%1 y=%2 \"%3\"\n").arg(mm(it.box.x()), mm(it.box.y()), it.text);
                 break;
             case Item::Image:
                 out += QStringLiteral("image x=%1 y=%2 %3\n")

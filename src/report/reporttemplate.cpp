@@ -126,7 +126,7 @@ public:
                 continue;
             const Token head = tokens.takeFirst();
             if (!head.key.isEmpty() || head.quoted)
-                return fail(QStringLiteral("行首应是 report、band、text、line、rect 或 image"));
+                return fail(QStringLiteral("行首应是 report、band、text、line、rect、image 或 barcode"));
             const QString word = head.value.toLower();
             bool ok = false;
             if (word == QLatin1String("report")) {
@@ -137,7 +137,8 @@ public:
             } else if (word == QLatin1String("band")) {
                 ok = readBand(tokens);
             } else if (word == QLatin1String("text") || word == QLatin1String("line")
-                       || word == QLatin1String("rect") || word == QLatin1String("image")) {
+                       || word == QLatin1String("rect") || word == QLatin1String("image")
+                       || word == QLatin1String("barcode")) {
                 if (m_t.bands.isEmpty())
                     return fail(QStringLiteral("“%1”之前必须先有 band").arg(word));
                 ok = readItem(word, tokens);
@@ -322,6 +323,7 @@ private:
         it.kind = kind == QLatin1String("text")   ? Item::Text
                   : kind == QLatin1String("line") ? Item::Line
                   : kind == QLatin1String("rect") ? Item::Rect
+                  : kind == QLatin1String("barcode") ? Item::Barcode
                                                   : Item::Image;
         if (it.kind == Item::Rect)
             it.frame = FrameAll;
@@ -330,13 +332,13 @@ private:
         Qt::Alignment hAlign = Qt::AlignLeft, vAlign = Qt::AlignVCenter;
         for (const Token &t : tokens) {
             bool handled = false;
-            if (it.kind == Item::Text && !readFont(t, it.font, handled))
+            if ((it.kind == Item::Text || it.kind == Item::Barcode) && !readFont(t, it.font, handled))
                 return false;
             if (handled)
                 continue;
             const QString &k = t.key;
             if (k.isEmpty()) {
-                if (t.quoted && !haveContent && (it.kind == Item::Text || it.kind == Item::Image)) {
+                if (t.quoted && !haveContent && it.kind != Item::Line && it.kind != Item::Rect) {
                     it.content = t.value;
                     haveContent = true;
                     continue;
@@ -429,13 +431,13 @@ private:
             if (w < 0 || h < 0)
                 return bad(QStringLiteral("%1 要写 x、y、w、h").arg(kind));
             it.box = QRectF(x, y, w, h);
-            if (it.kind == Item::Text && !haveContent)
-                return bad(QStringLiteral("text 缺少带引号的内容"));
+            if ((it.kind == Item::Text || it.kind == Item::Barcode) && !haveContent)
+                return bad(QStringLiteral("%1 缺少带引号的内容").arg(kind));
             if (it.kind == Item::Image && it.content.isEmpty())
                 return bad(QStringLiteral("image 要写 file=\"图片文件\""));
         }
         it.align = hAlign | vAlign;
-        if (it.kind == Item::Text) {
+        if (it.kind == Item::Text || it.kind == Item::Barcode) {
             QList<TextPart> parts;
             QString fault;
             if (!splitExpressions(it.content, parts, &fault))
@@ -477,7 +479,7 @@ QStringList Template::expressions() const
         if (!b.groupBy.isEmpty())
             out << b.groupBy;
         for (const Item &it : b.items) {
-            if (it.kind != Item::Text)
+            if (it.kind != Item::Text && it.kind != Item::Barcode)
                 continue;
             QList<TextPart> parts;
             splitExpressions(it.content, parts);

@@ -25,7 +25,7 @@ struct FontSpec {
 enum FrameEdge { FrameNone = 0, FrameLeft = 1, FrameTop = 2, FrameRight = 4, FrameBottom = 8, FrameAll = 15 };
 
 struct Item {
-    enum Kind { Text, Line, Rect, Image };
+    enum Kind { Text, Line, Rect, Image, Barcode };
     Kind kind = Text;
     int line = 0;          // line in the template, for messages
     QRectF box;            // millimetres, relative to the band's top-left corner

@@ -1,0 +1,116 @@
+#include "core/reports/billprintdata.h"
+
+#include "core/common/numbers.h"
+#include "core/db/query.h"
+
+#include <cmath>
+
+namespace th::billprint {
+
+Outcome loadGoodsBill(Database &db, qint64 billIndex, GoodsBill &out)
+{
+    out = GoodsBill{};
+    Query q(db);
+    out.header = q.fetch(QStringLiteral(
+                             "Select BillIndex,BillKind,BillSerial,BillCreateTime,BillUser,ABS(BillMoney) As BillMoney2,"
+                             "ABS(BillSum) As BillSum2,ABS(BillSum - BillMoney) As LeftMoney,BillPower,BillRemark "
+                             "From Bill Where (BillIndex = ?)"),
+                         {billIndex});
+    if (!q.outcome())
+        return q.outcome();
+    if (out.header.isEmpty())
+        return Outcome::fail(kMsgBillNotFound);
+    out.lines = q.fetch(QStringLiteral("Select StoreIndex,StoreSerial,StoreName,StoreType,StoreUnit,"
+                                       "ABS(StoreNumber) As StoreNumber2,StorePrice,StoreSum,StoreRemark "
+                                       "From Store Where StoreBill = ? Order By StoreSerial,StoreIndex"),
+                        {billIndex});
+    if (!q.outcome())
+        return q.outcome();
+    out.customer = q.fetch(QStringLiteral("Select * From Customer Where CustomerName = ? And CustomerIndex > 1 "
+                                          "Order By CustomerIndex Limit 1"),
+                           {out.header.value(0, QStringLiteral("BillUser"))});
+    if (!q.outcome())
+        return q.outcome();
+    out.capitals = amountInCapitals(std::fabs(out.header.value(0, QStringLiteral("BillSum2")).toDouble()));
+    return Outcome::success();
+}
+
+Outcome loadMoneyBill(Database &db, qint64 moneyIndex, RowSet &out)
+{
+    Query q(db);
+    out = q.fetch(QStringLiteral("Select ABS(MoneySum) As MSum,* From MoneyTable Where MoneyIndex = ?"), {moneyIndex});
+    if (!q.outcome())
+        return q.outcome();
+    if (out.isEmpty())
+        return Outcome::fail(kMsgBillNotFound);
+    return Outcome::success();
+}
+
+Outcome loadCompany(Database &db, Company &out)
+{
+    out = Company{};
+    Query q(db);
+    const RowSet rows = q.fetch(QStringLiteral("Select CompanyIndex,CompanyValue From Company Order By CompanyIndex"));
+    if (!q.outcome())
+        return q.outcome();
+    auto row = [&](int i) { return i < rows.size() ? rows.value(i, QStringLiteral("CompanyValue")).toString() : QString(); };
+    out.name = row(0);
+    out.phone = row(1);
+    out.contact = row(2);
+    out.address = row(3);
+    out.confirmed = row(4) == QStringLiteral("是");
+    out.styleText = row(5);
+    bool ok = false;
+    const int style = out.styleText.trimmed().toInt(&ok);
+    out.style = ok && style >= 1 && style <= 4 ? style : 0;
+    return Outcome::success();
+}
+
+Outcome saveBillStyle(Database &db, const Company &c, int style)
+{
+    Transaction t(db);
+    Query q(db);
+    const RowSet rows = q.fetch(QStringLiteral("Select CompanyIndex From Company Order By CompanyIndex"));
+    if (!q.outcome())
+        return q.outcome();
+    const QString values[6] = {c.name, c.phone, c.contact, c.address, QStringLiteral("是"), QString::number(style)};
+    qint64 nextIndex = 1;
+    for (int i = 0; i < 6; ++i) {
+        if (i < rows.size()) {
+            const qint64 index = rows.value(i, QStringLiteral("CompanyIndex")).toLongLong();
+            if (q.exec(QStringLiteral("Update Company Set CompanyValue = ? Where CompanyIndex = ?"), {values[i], index}) < 0)
+                return q.outcome();
+            nextIndex = index + 1;
+        } else {
+            // A set that lost its company rows gets them back rather than losing the choice.
+            if (q.exec(QStringLiteral("Insert Into Company (CompanyIndex, CompanyValue) Values (?, ?)"),
+                       {nextIndex, values[i]}) < 0)
+                return q.outcome();
+            ++nextIndex;
+        }
+    }
+    if (!t.commit())
+        return Outcome::fail(kMsgExecFailed);
+    return Outcome::success();
+}
+
+Outcome storeCapitals(Database &db, const QString &capitals)
+{
+    // The table holds one row; an empty table is left as it is.
+    Query q(db);
+    if (q.exec(QStringLiteral("Update PrintBigFont Set BigFontValue = ?"), {capitals}) < 0)
+        return q.outcome();
+    return Outcome::success();
+}
+
+QString templateForStyle(const QString &style)
+{
+    const QString s = style.trimmed();
+    if (s == QLatin1String("1"))
+        return QStringLiteral("Bill.frf");
+    if (s == QLatin1String("2") || s == QLatin1String("3") || s == QLatin1String("4"))
+        return QStringLiteral("Bill%1.frf").arg(s);
+    return {};
+}
+
+} // namespace th::billprint

@@ -1,0 +1,289 @@
+// Printing goods and money bills: data handed to the templates, the four
+// styles, capitals, unsigned totals and the faults a print can meet.
+#include "core/common/numbers.h"
+#include "core/db/query.h"
+#include "core/reports/billprintdata.h"
+#include "report/billprint.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace th;
+
+namespace {
+
+const QString kStage = QStringLiteral(TH_STAGE_DIR);
+const QString kCapitals1234 = QStringLiteral("壹仟　贰佰　叁拾　肆元　伍角　零分　");
+
+// Text of a PDF; the blank ideographic spaces of the capitals come out as
+// ordinary spaces, so compare with squeezed() where they matter.
+QString pdfText(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(60000))
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString squeezed(QString s)
+{
+    s.remove(QRegularExpression(QStringLiteral("\\s"), QRegularExpression::UseUnicodePropertiesOption));
+    return s;
+}
+
+} // namespace
+
+class TestBillPrint : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void saleBillPdfHoldsCompanyLinesAndCapitals_data();
+    void saleBillPdfHoldsCompanyLinesAndCapitals();
+    void styleChoosesTheTemplate_data();
+    void styleChoosesTheTemplate();
+    void purchaseBillPrintsUnsignedAmounts();
+    void capitalsStoredForEveryPrint_data();
+    void capitalsStoredForEveryPrint();
+    void missingBillAndBrokenTemplate();
+    void moneyBillHasCapitalsAndKind();
+    void companyRoundTrip();
+
+private:
+    qint64 addBill(const QString &kind, double sum, double money, const QList<std::tuple<QString, QString, double, double>> &lines);
+    void setStyle(const QString &style);
+
+    QTemporaryDir *m_dir = nullptr;
+    Database *m_db = nullptr;
+    report::PreviewedReport m_last;
+};
+
+void TestBillPrint::init()
+{
+    m_dir = new QTemporaryDir;
+    const QString path = m_dir->filePath(QStringLiteral("set.ddb"));
+    QVERIFY(QFile::copy(kStage + QStringLiteral("/TallyShare.dll"), path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    m_db = new Database(QStringLiteral("billprint-test"));
+    QVERIFY(m_db->open(path).ok);
+    Query q(*m_db);
+    const QStringList company = {QStringLiteral("塔利五金商行"), QStringLiteral("0571-1234567"), QStringLiteral("王经理"),
+                                 QStringLiteral("杭州市西湖路1号")};
+    for (int i = 0; i < 4; ++i)
+        QVERIFY(q.exec(QStringLiteral("Update Company Set CompanyValue = ? Where CompanyIndex = ?"), {company[i], i + 1}) == 1);
+    report::setPreviewInterceptor([this](const report::PreviewedReport &r) { m_last = r; });
+}
+
+void TestBillPrint::cleanup()
+{
+    report::setPreviewInterceptor({});
+    delete m_db;
+    m_db = nullptr;
+    delete m_dir;
+    m_dir = nullptr;
+    m_last = {};
+}
+
+qint64 TestBillPrint::addBill(const QString &kind, double sum, double money,
+                              const QList<std::tuple<QString, QString, double, double>> &lines)
+{
+    Query q(*m_db);
+    const qint64 bill = q.insert(QStringLiteral("Bill"),
+                                 {{QStringLiteral("BillKind"), kind},
+                                  {QStringLiteral("BillSerial"), QStringLiteral("CH25030701")},
+                                  {QStringLiteral("BillCreateTime"), QStringLiteral("2025-03-07")},
+                                  {QStringLiteral("BillUser"), QStringLiteral("佳和超市")},
+                                  {QStringLiteral("BillSum"), sum},
+                                  {QStringLiteral("BillMoney"), money},
+                                  {QStringLiteral("BillPower"), QStringLiteral("张三")}});
+    const double sign = kind == QStringLiteral("销售出货单") || kind == QStringLiteral("采购退货单") ? -1 : 1;
+    for (const auto &[serial, name, number, price] : lines)
+        q.insert(QStringLiteral("Store"), {{QStringLiteral("StoreBill"), bill},
+                                           {QStringLiteral("StoreSerial"), serial},
+                                           {QStringLiteral("StoreName"), name},
+                                           {QStringLiteral("StoreUnit"), QStringLiteral("个")},
+                                           {QStringLiteral("StoreNumber"), sign * number},
+                                           {QStringLiteral("StorePrice"), price},
+                                           {QStringLiteral("StoreSum"), number * price}});
+    return bill;
+}
+
+void TestBillPrint::setStyle(const QString &style)
+{
+    Query q(*m_db);
+    QCOMPARE(q.exec(QStringLiteral("Update Company Set CompanyValue = ? Where CompanyIndex = 6"), {style}), 1);
+}
+
+void TestBillPrint::saleBillPdfHoldsCompanyLinesAndCapitals_data()
+{
+    QTest::addColumn<QString>("style");
+    QTest::newRow("style 1") << QStringLiteral("1");
+    QTest::newRow("style 2") << QStringLiteral("2");
+    QTest::newRow("style 3") << QStringLiteral("3");
+    QTest::newRow("style 4") << QStringLiteral("4");
+}
+
+void TestBillPrint::saleBillPdfHoldsCompanyLinesAndCapitals()
+{
+    QFETCH(QString, style);
+    setStyle(style);
+    // Lines stored out of serial order print in serial order.
+    const qint64 bill = addBill(QStringLiteral("销售出货单"), 1234.5, 200,
+                                {{QStringLiteral("P002"), QStringLiteral("不锈钢合页"), 10, 23.45},
+                                 {QStringLiteral("P001"), QStringLiteral("铜芯电线"), 4, 250}});
+    const QString pdf = m_dir->filePath(QStringLiteral("bill.pdf"));
+    const Outcome o = report::printGoodsBill(*m_db, kStage, bill, report::Output::Pdf, pdf);
+    QVERIFY2(o.ok, qPrintable(o.message));
+    const QString text = pdfText(pdf);
+    QVERIFY2(text.contains(QStringLiteral("塔利五金商行")), qPrintable(text));
+    QVERIFY2(squeezed(text).contains(squeezed(kCapitals1234)), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("佳和超市")));
+    QVERIFY(text.contains(QStringLiteral("CH25030701")));
+    QVERIFY(text.contains(QStringLiteral("1,234.50")));
+    QVERIFY(text.contains(QStringLiteral("1,034.50")));  // outstanding: 1234.5 - 200
+    const int first = int(text.indexOf(QStringLiteral("铜芯电线")));
+    const int second = int(text.indexOf(QStringLiteral("不锈钢合页")));
+    QVERIFY(first >= 0 && second > first);
+    QVERIFY(text.contains(QStringLiteral("234.50")));  // 10 x 23.45
+    // The same bill in the engine's own text, with the capitals exactly as handed over.
+    QVERIFY(report::printGoodsBill(*m_db, kStage, bill, report::Output::Preview).ok);
+    QVERIFY(m_last.text.contains(kCapitals1234));
+    QVERIFY(m_last.text.contains(QStringLiteral("塔利五金商行")));
+}
+
+void TestBillPrint::styleChoosesTheTemplate_data()
+{
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("1") << QStringLiteral("1") << QStringLiteral("Bill.frf");
+    QTest::newRow("2") << QStringLiteral("2") << QStringLiteral("Bill2.frf");
+    QTest::newRow("3") << QStringLiteral("3") << QStringLiteral("Bill3.frf");
+    QTest::newRow("4") << QStringLiteral("4") << QStringLiteral("Bill4.frf");
+    // Outside 1-4 the first style prints instead of an empty report.
+    QTest::newRow("5") << QStringLiteral("5") << QStringLiteral("Bill.frf");
+    QTest::newRow("empty") << QString() << QStringLiteral("Bill.frf");
+}
+
+void TestBillPrint::styleChoosesTheTemplate()
+{
+    QFETCH(QString, style);
+    QFETCH(QString, file);
+    setStyle(style);
+    const qint64 bill = addBill(QStringLiteral("销售出货单"), 10, 0, {{QStringLiteral("P1"), QStringLiteral("螺丝"), 1, 10}});
+    const Outcome o = report::printGoodsBill(*m_db, kStage, bill, report::Output::Preview);
+    QVERIFY2(o.ok, qPrintable(o.message));
+    QCOMPARE(QFileInfo(m_last.templatePath).fileName(), file);
+    QCOMPARE(m_last.title, QStringLiteral("销售出货单 CH25030701"));
+    QVERIFY(m_last.text.contains(QStringLiteral("螺丝")));
+}
+
+void TestBillPrint::purchaseBillPrintsUnsignedAmounts()
+{
+    const qint64 bill = addBill(QStringLiteral("采购进货单"), -500, -120, {{QStringLiteral("P9"), QStringLiteral("电钻"), 2, 250}});
+    billprint::GoodsBill data;
+    QVERIFY(billprint::loadGoodsBill(*m_db, bill, data).ok);
+    QCOMPARE(data.header.value(0, QStringLiteral("BillSum2")).toDouble(), 500.0);
+    QCOMPARE(data.header.value(0, QStringLiteral("BillMoney2")).toDouble(), 120.0);
+    QCOMPARE(data.header.value(0, QStringLiteral("LeftMoney")).toDouble(), 380.0);
+    QCOMPARE(data.lines.value(0, QStringLiteral("StoreNumber2")).toDouble(), 2.0);
+    QCOMPARE(data.capitals, QStringLiteral("伍佰　零拾　零元　零角　零分　"));
+    QVERIFY(report::printGoodsBill(*m_db, kStage, bill, report::Output::Preview).ok);
+    QVERIFY(m_last.text.contains(QStringLiteral("500.00")));
+    QVERIFY(m_last.text.contains(QStringLiteral("380.00")));
+    QVERIFY(!m_last.text.contains(QStringLiteral("-500")));
+    QVERIFY(!m_last.text.contains(QStringLiteral("-380")));
+}
+
+void TestBillPrint::capitalsStoredForEveryPrint_data()
+{
+    QTest::addColumn<double>("total");
+    QTest::addColumn<QString>("capitals");
+    QTest::newRow("1234.5") << 1234.5 << kCapitals1234;
+    QTest::newRow("7") << 7.0 << QStringLiteral("柒元　零角　零分　");
+    QTest::newRow("0.05") << 0.05 << QStringLiteral("零元　零角　伍分　");
+    QTest::newRow("negative purchase") << -1234.5 << kCapitals1234;
+}
+
+void TestBillPrint::capitalsStoredForEveryPrint()
+{
+    QFETCH(double, total);
+    QFETCH(QString, capitals);
+    const qint64 bill = addBill(total < 0 ? QStringLiteral("采购进货单") : QStringLiteral("销售出货单"), total, 0, {});
+    QVERIFY(report::printGoodsBill(*m_db, kStage, bill, report::Output::Preview).ok);
+    Query q(*m_db);
+    QCOMPARE(q.scalar(QStringLiteral("Select BigFontValue From PrintBigFont")).toString(), capitals);
+    QVERIFY(m_last.text.contains(capitals));
+}
+
+void TestBillPrint::missingBillAndBrokenTemplate()
+{
+    Outcome o = report::printGoodsBill(*m_db, kStage, 99999, report::Output::Preview);
+    QVERIFY(!o.ok);
+    QCOMPARE(o.message, QStringLiteral("找不到要打印的单据"));
+    QVERIFY(m_last.templatePath.isEmpty());
+
+    // A program folder whose template is broken: the message names the file and line.
+    QTemporaryDir folder;
+    QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("Frf")));
+    QFile f(folder.filePath(QStringLiteral("Frf/Bill.frf")));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("report paper=A4\nband data height=5\ntext x=0 y=0 w=10 h=5 \"[NoSuchThing]\"\n");
+    f.close();
+    setStyle(QStringLiteral("1"));
+    const qint64 bill = addBill(QStringLiteral("销售出货单"), 10, 0, {});
+    o = report::printGoodsBill(*m_db, folder.path(), bill, report::Output::Preview);
+    QVERIFY(!o.ok);
+    QVERIFY2(o.message.contains(QStringLiteral("报表模板“Bill.frf”第 3 行：未知变量“NoSuchThing”")), qPrintable(o.message));
+    setStyle(QStringLiteral("2"));
+    o = report::printGoodsBill(*m_db, folder.path(), bill, report::Output::Preview);
+    QVERIFY(!o.ok);
+    QVERIFY2(o.message.contains(QStringLiteral("Bill2.frf")) && o.message.contains(QStringLiteral("不存在")),
+             qPrintable(o.message));
+}
+
+void TestBillPrint::moneyBillHasCapitalsAndKind()
+{
+    Query q(*m_db);
+    const qint64 account = q.insert(QStringLiteral("Account"), {{QStringLiteral("AccountName"), QStringLiteral("现金")}});
+    const qint64 money = q.insert(QStringLiteral("MoneyTable"),
+                                  {{QStringLiteral("MoneyKind"), QStringLiteral("财务支出单")},
+                                   {QStringLiteral("MoneyAccount"), account},
+                                   {QStringLiteral("MoneySerial"), QStringLiteral("FK25030701")},
+                                   {QStringLiteral("MoneyCreateTime"), QStringLiteral("2025-03-07")},
+                                   {QStringLiteral("MoneyUser"), QStringLiteral("华东五金厂")},
+                                   {QStringLiteral("MoneyOut"), 1234.5},
+                                   {QStringLiteral("MoneySum"), -1234.5},
+                                   {QStringLiteral("MoneyReason"), QStringLiteral("采购支出")}});
+    const QString pdf = m_dir->filePath(QStringLiteral("money.pdf"));
+    const Outcome o = report::printMoneyBill(*m_db, kStage, money, report::Output::Pdf, pdf);
+    QVERIFY2(o.ok, qPrintable(o.message));
+    const QString text = pdfText(pdf);
+    QVERIFY2(text.contains(QStringLiteral("财务支出单")), qPrintable(text));
+    QVERIFY(squeezed(text).contains(squeezed(kCapitals1234)));
+    QVERIFY(text.contains(QStringLiteral("华东五金厂")));
+    QVERIFY(text.contains(QStringLiteral("现金")));
+    QVERIFY(text.contains(QStringLiteral("1,234.50")));
+    QVERIFY(!report::printMoneyBill(*m_db, kStage, 99999, report::Output::Pdf, pdf).ok);
+}
+
+void TestBillPrint::companyRoundTrip()
+{
+    billprint::Company c;
+    c.name = QStringLiteral("O'Brien 五金");
+    c.phone = QStringLiteral("123");
+    c.contact = QStringLiteral("李四");
+    c.address = QStringLiteral("某路\"2\"号");
+    QVERIFY(billprint::saveBillStyle(*m_db, c, 3).ok);
+    billprint::Company back;
+    QVERIFY(billprint::loadCompany(*m_db, back).ok);
+    QCOMPARE(back.name, c.name);
+    QCOMPARE(back.address, c.address);
+    QVERIFY(back.confirmed);
+    QCOMPARE(back.style, 3);
+    QCOMPARE(billprint::templateForStyle(back.styleText), QStringLiteral("Bill3.frf"));
+}
+
+QTEST_MAIN(TestBillPrint)
+#include "tst_billprint.moc"
