@@ -312,7 +312,7 @@ void CardPage::reload()
 
 void CardPage::clickCard(int i)
 {
-    if (i >= 0 && i < kCardCount && m_cards[i]->isVisible())
+    if (i >= 0 && i < kCardCount && !m_cards[i]->isHidden())
         openCard(m_cards[i]->key());
 }
 
