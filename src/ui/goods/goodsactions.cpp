@@ -1,22 +1,66 @@
 #include "ui/goods/goodsactions.h"
 
+#include "core/money/moneybillservice.h"
+#include "ui/goods/tformbill.h"
+#include "ui/goods/tformbuysell.h"
+#include "ui/money/tformbill2.h"
+#include "ui/money/tformgetpay.h"
+
 namespace th::goods {
 
-bool newGoodsBill(AppContext &, QWidget *)
+bool newGoodsBill(AppContext &ctx, QWidget *parent)
 {
-    return false;
+    TFormBill chooser(ctx, parent);
+    chooser.exec();
+    return chooser.changed;
 }
-bool openGoodsBill(AppContext &, qint64, QWidget *)
+
+bool openGoodsBill(AppContext &ctx, qint64 billIndex, QWidget *parent)
 {
-    return false;
+    GoodsBillService s(ctx.db);
+    const auto b = s.load(billIndex);
+    if (!b) {
+        ctx.prompt.warn(s.outcome().ok ? kMsgEditGone : QStringLiteral("单据表打开失败"));
+        return false;
+    }
+    TFormBuySell editor(ctx, parent);
+    editor.mode = kModeEdit;
+    editor.kind = b->kind;
+    editor.billIndex = billIndex;
+    editor.partnerIndex = 0;
+    editor.partnerLocked = false;
+    if (!editor.load())
+        return false;
+    editor.exec();
+    return editor.changed || editor.productsChanged;
 }
-bool newMoneyBill(AppContext &, QWidget *)
+
+bool newMoneyBill(AppContext &ctx, QWidget *parent)
 {
-    return false;
+    money::TFormBill2 chooser(ctx, parent);
+    chooser.exec();
+    return chooser.changed;
 }
-bool openMoneyBill(AppContext &, qint64, QWidget *)
+
+bool openMoneyBill(AppContext &ctx, qint64 moneyIndex, QWidget *parent)
 {
-    return false;
+    money::MoneyBillService s(ctx.db);
+    const auto m = s.load(moneyIndex);
+    if (!m) {
+        ctx.prompt.warn(s.outcome().ok ? money::kMsgEditGone : s.outcome().message);
+        return false;
+    }
+    if (m->kind != money::kKindReceipt && m->kind != money::kKindPayment)
+        return false;
+    money::TFormGetPay editor(ctx, parent);
+    editor.editMode = QStringLiteral("修改");
+    editor.editKind = m->kind;
+    editor.editMoneyIndex = moneyIndex;
+    editor.lockCustomer = false;
+    if (!editor.load())
+        return false;
+    editor.exec();
+    return editor.changed;
 }
 
 } // namespace th::goods

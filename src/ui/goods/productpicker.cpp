@@ -1,0 +1,170 @@
+#include "ui/goods/productpicker.h"
+
+#include "core/common/numbers.h"
+#include "core/goods/goodsbillservice.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace th::goods {
+
+namespace {
+const char *const kBoxNames[4] = {"ComboFilterSerial", "ComboFilterClass", "ComboFilterName", "ComboFilterType"};
+const char *const kBoxLabels[4] = {"货品编号：", "货品类别：", "货品名称：", "货品规格："};
+const char *const kBoxColumns[4] = {"ProductSerial", "ProductClass", "ProductName", "ProductType"};
+} // namespace
+
+ProductPicker::ProductPicker(AppContext &ctx, int *order, QWidget *parent)
+    : QWidget(parent), m_ctx(ctx), m_order(order)
+{
+    auto *filters = new QGridLayout;
+    filters->setHorizontalSpacing(6);
+    for (int i = 0; i < 4; ++i) {
+        auto *label = new QLabel(QString::fromUtf8(kBoxLabels[i]), this);
+        m_boxes[i] = new QComboBox(this);
+        m_boxes[i]->setObjectName(QString::fromLatin1(kBoxNames[i]));
+        m_boxes[i]->setEditable(true);
+        m_boxes[i]->setInsertPolicy(QComboBox::NoInsert);
+        m_boxes[i]->setMinimumWidth(110);
+        filters->addWidget(label, 0, i * 2);
+        filters->addWidget(m_boxes[i], 0, i * 2 + 1);
+        // Picking an item from the list searches; typing alone does not.
+        connect(m_boxes[i], &QComboBox::activated, this, [this] { search(); });
+    }
+    auto *searchButton = new QToolButton(this);
+    searchButton->setObjectName(QStringLiteral("ButtonSearch"));
+    searchButton->setText(QStringLiteral("查找"));
+    searchButton->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    searchButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    connect(searchButton, &QToolButton::clicked, this, [this] { search(); });
+    filters->addWidget(searchButton, 0, 8);
+    filters->addWidget(new QLabel(QStringLiteral("排序方式"), this), 0, 9);
+    m_orderBox = new QComboBox(this);
+    m_orderBox->setObjectName(QStringLiteral("ComboOrder"));
+    m_orderBox->addItems({QStringLiteral("按编号排"), QStringLiteral("按类别排"), QStringLiteral("按名称排")});
+    m_orderBox->setCurrentIndex(qBound(0, *m_order, 2));
+    connect(m_orderBox, &QComboBox::currentIndexChanged, this, [this](int i) {
+        *m_order = i;
+        search();
+    });
+    filters->addWidget(m_orderBox, 0, 10);
+    filters->setColumnStretch(11, 1);
+
+    m_model = new QStandardItemModel(this);
+    m_view = new QTableView(this);
+    m_view->setObjectName(QStringLiteral("GridProducts"));
+    m_view->setModel(m_model);
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_view->setAlternatingRowColors(true);
+    m_view->verticalHeader()->hide();
+    m_view->verticalHeader()->setDefaultSectionSize(22);
+    m_view->horizontalHeader()->setStretchLastSection(true);
+    connect(m_view, &QTableView::doubleClicked, this, [this](const QModelIndex &i) {
+        if (i.isValid())
+            emit activated(i.row());
+    });
+
+    auto *l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addLayout(filters);
+    l->addWidget(m_view, 1);
+}
+
+void ProductPicker::refill()
+{
+    GoodsBillService s(m_ctx.db);
+    for (int i = 0; i < 4; ++i) {
+        const QStringList values = s.distinctProductValues(QString::fromLatin1(kBoxColumns[i]));
+        m_boxes[i]->blockSignals(true);
+        m_boxes[i]->clear();
+        m_boxes[i]->addItems(values);
+        m_boxes[i]->setCurrentIndex(-1);
+        m_boxes[i]->setEditText(QString());
+        m_boxes[i]->blockSignals(false);
+    }
+    m_orderBox->blockSignals(true);
+    m_orderBox->setCurrentIndex(qBound(0, *m_order, 2));
+    m_orderBox->blockSignals(false);
+    search();
+}
+
+void ProductPicker::search()
+{
+    ProductFilter f;
+    f.serial = m_boxes[0]->currentText();
+    f.productClass = m_boxes[1]->currentText();
+    f.name = m_boxes[2]->currentText();
+    f.type = m_boxes[3]->currentText();
+    f.order = m_orderBox->currentIndex();
+    const int side = m_ctx.session.partnerType;
+    GoodsBillService s(m_ctx.db);
+    const RowSet r = s.products(f, side);
+    if (!s.outcome()) {
+        m_ctx.prompt.error(s.outcome().message);
+        return;
+    }
+    const QString price = GoodsBillService::priceColumn(side);
+    m_columns = {QStringLiteral("ProductSerial"), QStringLiteral("ProductClass"), QStringLiteral("ProductName"),
+                 QStringLiteral("ProductType"),   QStringLiteral("ProductUnit"),  price,
+                 QStringLiteral("ProductCount"),  QStringLiteral("ProductIndex")};
+    m_model->clear();
+    m_model->setHorizontalHeaderLabels({QStringLiteral("货品编号"), QStringLiteral("货品类别"),
+                                        QStringLiteral("货品名称"), QStringLiteral("货品规格"),
+                                        QStringLiteral("单位"), QStringLiteral("参考单价"),
+                                        QStringLiteral("货品数量"), QStringLiteral("ProductIndex")});
+    for (int row = 0; row < r.size(); ++row) {
+        QList<QStandardItem *> items;
+        for (int c = 0; c < m_columns.size(); ++c) {
+            const QVariant v = r.value(row, m_columns[c]);
+            const bool number = c >= 5;
+            auto *item = new QStandardItem(number && c < 7 ? amountText(v.toDouble()) : v.toString());
+            if (number)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            items << item;
+        }
+        m_model->appendRow(items);
+    }
+    m_view->setColumnHidden(7, true);
+    const int widths[] = {90, 90, 150, 110, 50, 80, 80};
+    for (int c = 0; c < 7; ++c)
+        m_view->setColumnWidth(c, widths[c]);
+    if (m_model->rowCount() > 0)
+        m_view->selectRow(0);
+}
+
+int ProductPicker::rowCount() const
+{
+    return m_model->rowCount();
+}
+
+QString ProductPicker::cell(int row, const QString &column) const
+{
+    const int c = int(m_columns.indexOf(column));
+    if (c < 0 || row < 0 || row >= m_model->rowCount())
+        return {};
+    return m_model->item(row, c)->text();
+}
+
+QString ProductPicker::currentSerial() const
+{
+    const QModelIndex i = m_view->currentIndex();
+    return i.isValid() ? cell(i.row(), QStringLiteral("ProductSerial")) : QString();
+}
+
+qint64 ProductPicker::currentProductIndex() const
+{
+    const QModelIndex i = m_view->currentIndex();
+    return i.isValid() ? cell(i.row(), QStringLiteral("ProductIndex")).toLongLong() : 0;
+}
+
+} // namespace th::goods

@@ -1,0 +1,62 @@
+#include "ui/goods/tformbill.h"
+
+#include "core/goods/goodsbill.h"
+#include "ui/goods/tformbuysell.h"
+
+#include <QHBoxLayout>
+#include <QStyle>
+#include <QToolButton>
+
+namespace th::goods {
+
+TFormBill::TFormBill(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
+{
+    setObjectName(QStringLiteral("FormBill"));
+    setWindowTitle(QStringLiteral("新增货品单据"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    auto *l = new QHBoxLayout(this);
+    const QString kinds[2] = {firstKind(), secondKind()};
+    const QStyle::StandardPixmap icons[2] = {QStyle::SP_FileIcon, QStyle::SP_BrowserReload};
+    for (int i = 0; i < 2; ++i) {
+        auto *b = new QToolButton(this);
+        b->setObjectName(i == 0 ? QStringLiteral("ButtonFirst") : QStringLiteral("ButtonSecond"));
+        b->setText(kinds[i]);
+        b->setIcon(style()->standardIcon(icons[i]));
+        b->setIconSize(QSize(40, 40));
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        b->setMinimumSize(150, 110);
+        QFont f = b->font();
+        f.setPointSize(f.pointSize() + 3);
+        b->setFont(f);
+        const QString kind = kinds[i];
+        connect(b, &QToolButton::clicked, this, [this, kind] { start(kind); });
+        l->addWidget(b);
+    }
+}
+
+QString TFormBill::firstKind() const
+{
+    return m_ctx.session.partnerType == 1 ? kKindSale : kKindBuyReturn;
+}
+
+QString TFormBill::secondKind() const
+{
+    return m_ctx.session.partnerType == 1 ? kKindSaleReturn : kKindBuy;
+}
+
+void TFormBill::start(const QString &kind)
+{
+    TFormBuySell editor(m_ctx, this);
+    editor.mode = kModeNew;
+    editor.kind = kind;
+    editor.billIndex = 1;
+    editor.partnerIndex = 0;
+    editor.partnerLocked = false;
+    if (editor.load()) {
+        editor.exec();
+        changed = editor.changed || editor.discarded || editor.productsChanged;
+    }
+    accept();
+}
+
+} // namespace th::goods

@@ -1,0 +1,715 @@
+#include "ui/goods/tformbuysell.h"
+
+#include "core/common/numbers.h"
+#include "report/billprint.h"
+#include "ui/goods/billbanner.h"
+#include "ui/goods/tformproduct2.h"
+#include "ui/goods/tformproduct4.h"
+#include "ui/goods/tformproduct5.h"
+#include "ui/money/tformmoneylist.h"
+#include "ui/products/productactions.h"
+#include "ui/shared/editpasswordprompt.h"
+#include "ui/shared/footergrid.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTableWidget>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace th::goods {
+
+namespace {
+const char *const kLineNames[8] = {"EditLineSerial", "EditLineName",  "EditLineType", "EditLineUnit",
+                                   "EditLineNumber", "EditLinePrice", "EditLineSum",  "EditLineRemark"};
+const char *const kLineCaptions[8] = {"货品编号", "货品名称", "货品规格", "单位", "数量", "单价", "金额/元", "备注信息"};
+const char *const kGridColumns[8] = {"StoreSerial",  "StoreName",  "StoreType", "StoreUnit",
+                                     "StoreNumber2", "StorePrice", "StoreSum",  "StoreRemark"};
+
+QString bannerFile(const QString &mode, const QString &kind)
+{
+    const QString prefix = mode == kModeNew ? QStringLiteral("New") : QStringLiteral("Edit");
+    if (kind == kKindSale)
+        return prefix + QStringLiteral("Sell.bmp");
+    if (kind == kKindSaleReturn)
+        return prefix + QStringLiteral("SellBack.bmp");
+    if (kind == kKindBuy)
+        return prefix + QStringLiteral("Buy.bmp");
+    return prefix + QStringLiteral("BuyBack.bmp");
+}
+
+QToolButton *pictureButton(QWidget *parent, const QString &name, const QString &text, const QIcon &icon)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(text);
+    b->setIcon(icon);
+    b->setIconSize(QSize(28, 28));
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    b->setMinimumSize(84, 58);
+    b->setAutoRaise(false);
+    return b;
+}
+} // namespace
+
+TFormBuySell::TFormBuySell(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
+{
+    setObjectName(QStringLiteral("FormBuySell"));
+    setWindowTitle(QStringLiteral("FormBuySell"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    buildUi();
+}
+
+void TFormBuySell::buildUi()
+{
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(10, 8, 10, 8);
+
+    // Banner with print and unlock at the right.
+    auto *top = new QHBoxLayout;
+    m_banner = new QLabel(this);
+    m_banner->setObjectName(QStringLiteral("ImageHeader"));
+    m_banner->setFixedSize(520, 64);
+    top->addWidget(m_banner);
+    top->addStretch(1);
+    m_print = pictureButton(this, QStringLiteral("ButtonPrint"), QStringLiteral("打印单据"),
+                            QIcon::fromTheme(QStringLiteral("document-print"),
+                                             style()->standardIcon(QStyle::SP_FileDialogDetailedView)));
+    m_unlock = pictureButton(this, QStringLiteral("ButtonUnlock"), QStringLiteral("修改单据"),
+                             QIcon::fromTheme(QStringLiteral("changes-allow"),
+                                              style()->standardIcon(QStyle::SP_DialogResetButton)));
+    top->addWidget(m_print);
+    top->addWidget(m_unlock);
+    root->addLayout(top);
+
+    // Header inputs.
+    auto *head = new QGroupBox(QStringLiteral("单据信息"), this);
+    auto *hg = new QGridLayout(head);
+    m_serial = new QLineEdit(head);
+    m_serial->setObjectName(QStringLiteral("EditSerial"));
+    m_date = new QDateEdit(head);
+    m_date->setObjectName(QStringLiteral("DateCreate"));
+    m_date->setCalendarPopup(true);
+    m_date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    m_deposit = new QLineEdit(head);
+    m_deposit->setObjectName(QStringLiteral("EditDeposit"));
+    m_deposit->setReadOnly(true);
+    m_deposit->setAlignment(Qt::AlignRight);
+    m_depositButton = new QPushButton(QStringLiteral("订金管理"), head);
+    m_depositButton->setObjectName(QStringLiteral("ButtonDeposit"));
+    m_partner = new QComboBox(head);
+    m_partner->setObjectName(kFocusPartner);
+    m_partner->setEditable(true);
+    m_partner->setInsertPolicy(QComboBox::NoInsert);
+    m_partner->setMinimumWidth(200);
+    m_salesman = new QComboBox(head);
+    m_salesman->setObjectName(QStringLiteral("ComboSalesman"));
+    m_salesman->setEditable(true);
+    m_salesman->setInsertPolicy(QComboBox::NoInsert);
+    m_state = new QComboBox(head);
+    m_state->setObjectName(QStringLiteral("ComboState"));
+    m_state->addItems({kStateOpen, kStateSettled});
+    m_remark = new QLineEdit(head);
+    m_remark->setObjectName(QStringLiteral("EditRemark"));
+    hg->addWidget(new QLabel(QStringLiteral("单据编号"), head), 0, 0);
+    hg->addWidget(m_serial, 0, 1);
+    hg->addWidget(new QLabel(QStringLiteral("开单日期"), head), 0, 2);
+    hg->addWidget(m_date, 0, 3);
+    hg->addWidget(new QLabel(QStringLiteral("单据订金"), head), 0, 4);
+    auto *dep = new QHBoxLayout;
+    dep->addWidget(m_deposit, 1);
+    dep->addWidget(m_depositButton);
+    hg->addLayout(dep, 0, 5);
+    hg->addWidget(new QLabel(QStringLiteral("单位名称"), head), 1, 0);
+    hg->addWidget(m_partner, 1, 1);
+    hg->addWidget(new QLabel(QStringLiteral("业务人员"), head), 1, 2);
+    hg->addWidget(m_salesman, 1, 3);
+    hg->addWidget(new QLabel(QStringLiteral("单据状态"), head), 1, 4);
+    hg->addWidget(m_state, 1, 5);
+    hg->addWidget(new QLabel(QStringLiteral("单据备注"), head), 2, 0);
+    hg->addWidget(m_remark, 2, 1, 1, 5);
+    hg->setColumnStretch(1, 2);
+    hg->setColumnStretch(3, 1);
+    hg->setColumnStretch(5, 1);
+    root->addWidget(head);
+
+    // Line inputs with their buttons.
+    auto *lines = new QGroupBox(QStringLiteral("货品明细"), this);
+    auto *lg = new QGridLayout(lines);
+    lg->setHorizontalSpacing(4);
+    m_productButton = new QPushButton(QStringLiteral("货品编号"), lines);
+    m_productButton->setObjectName(QStringLiteral("ButtonProductSerial"));
+    lg->addWidget(m_productButton, 0, 0);
+    const int stretch[8] = {3, 4, 3, 2, 2, 2, 2, 4};
+    for (int i = 0; i < 8; ++i) {
+        if (i > 0) {
+            auto *cap = new QLabel(QString::fromUtf8(kLineCaptions[i]), lines);
+            cap->setAlignment(Qt::AlignCenter);
+            lg->addWidget(cap, 0, i);
+        }
+        m_line[i] = new QLineEdit(lines);
+        m_line[i]->setObjectName(QString::fromLatin1(kLineNames[i]));
+        if (i >= 4 && i <= 6)
+            m_line[i]->setAlignment(Qt::AlignRight);
+        lg->addWidget(m_line[i], 1, i);
+        lg->setColumnStretch(i, stretch[i]);
+    }
+    m_line[6]->setEnabled(false);
+    auto *buttons = new QGridLayout;
+    m_lineAdd = new QPushButton(QStringLiteral("新增"), lines);
+    m_lineAdd->setObjectName(QStringLiteral("ButtonLineAdd"));
+    m_lineEdit = new QPushButton(QStringLiteral("修改"), lines);
+    m_lineEdit->setObjectName(QStringLiteral("ButtonLineEdit"));
+    m_lineDelete = new QPushButton(QStringLiteral("删除"), lines);
+    m_lineDelete->setObjectName(QStringLiteral("ButtonLineDelete"));
+    m_lineClear = new QPushButton(QStringLiteral("清空"), lines);
+    m_lineClear->setObjectName(QStringLiteral("ButtonLineClear"));
+    m_batch = new QPushButton(QStringLiteral("批量录入"), lines);
+    m_batch->setObjectName(QStringLiteral("ButtonBatch"));
+    buttons->addWidget(m_lineAdd, 0, 0);
+    buttons->addWidget(m_lineEdit, 0, 1);
+    buttons->addWidget(m_lineDelete, 0, 2);
+    buttons->addWidget(m_lineClear, 0, 3);
+    m_decor = new QLabel(lines);
+    m_decor->setObjectName(QStringLiteral("ImageDecor"));
+    m_decor->setPixmap(style()->standardIcon(QStyle::SP_FileDialogListView).pixmap(20, 20));
+    buttons->addWidget(m_decor, 1, 0, Qt::AlignCenter);
+    buttons->addWidget(m_batch, 1, 1, 1, 3);
+    lg->addLayout(buttons, 0, 8, 2, 1);
+    root->addWidget(lines);
+
+    m_grid = new FooterGrid(this);
+    m_grid->setObjectName(QStringLiteral("GridLines"));
+    m_model = new QStandardItemModel(0, 8, this);
+    m_grid->setModel(m_model);
+    m_grid->view()->horizontalHeader()->setStretchLastSection(true);
+    root->addWidget(m_grid, 1);
+
+    auto *bottom = new QHBoxLayout;
+    m_newProduct = pictureButton(this, QStringLiteral("ButtonNewProduct"), QStringLiteral("新增货品"),
+                                 style()->standardIcon(QStyle::SP_FileDialogNewFolder));
+    m_save = pictureButton(this, QStringLiteral("ButtonSave"), QStringLiteral("保存单据"),
+                           style()->standardIcon(QStyle::SP_DialogSaveButton));
+    m_cancel = pictureButton(this, QStringLiteral("ButtonCancel"), QStringLiteral("取消返回"),
+                             style()->standardIcon(QStyle::SP_DialogCancelButton));
+    m_delete = pictureButton(this, QStringLiteral("ButtonDelete"), QStringLiteral("删除单据"),
+                             style()->standardIcon(QStyle::SP_TrashIcon));
+    bottom->addWidget(m_newProduct);
+    bottom->addStretch(1);
+    bottom->addWidget(m_save);
+    bottom->addWidget(m_cancel);
+    bottom->addWidget(m_delete);
+    bottom->addStretch(1);
+    root->addLayout(bottom);
+
+    connect(m_save, &QToolButton::clicked, this, &TFormBuySell::saveBill);
+    connect(m_cancel, &QToolButton::clicked, this, &TFormBuySell::reject);
+    connect(m_delete, &QToolButton::clicked, this, &TFormBuySell::deleteBill);
+    connect(m_print, &QToolButton::clicked, this, &TFormBuySell::printBill);
+    connect(m_unlock, &QToolButton::clicked, this, &TFormBuySell::unlock);
+    connect(m_newProduct, &QToolButton::clicked, this, &TFormBuySell::newProduct);
+    connect(m_lineAdd, &QPushButton::clicked, this, &TFormBuySell::addLine);
+    connect(m_lineEdit, &QPushButton::clicked, this, &TFormBuySell::changeLine);
+    connect(m_lineDelete, &QPushButton::clicked, this, &TFormBuySell::deleteLine);
+    connect(m_lineClear, &QPushButton::clicked, this, &TFormBuySell::clearLine);
+    connect(m_batch, &QPushButton::clicked, this, &TFormBuySell::batchEntry);
+    connect(m_depositButton, &QPushButton::clicked, this, &TFormBuySell::manageDeposits);
+    connect(m_productButton, &QPushButton::clicked, this, &TFormBuySell::chooseProduct);
+    connect(m_line[0], &QLineEdit::textChanged, this, [this] {
+        if (m_guard)
+            lookUp();
+    });
+    connect(m_line[4], &QLineEdit::textChanged, this, [this] {
+        if (m_guard)
+            recompute();
+    });
+    connect(m_line[5], &QLineEdit::textChanged, this, [this] {
+        if (m_guard)
+            recompute();
+    });
+    connect(m_grid->view()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &cur) {
+                if (cur.isValid())
+                    copyRowToInputs(cur.row());
+            });
+
+    resize(960, 640);
+}
+
+bool TFormBuySell::load()
+{
+    GoodsBillService s(m_ctx.db, QDate::currentDate());
+    const bool isNew = isNewMode();
+    changed = false;
+    discarded = false;
+    productsChanged = false;
+    m_banner->setPixmap(billBanner(m_ctx.session.programFolder, bannerFile(mode, kind), kind,
+                                   isNew ? QStringLiteral("新增单据") : QStringLiteral("查看 / 修改单据"),
+                                   m_banner->size()));
+
+    m_salesman->clear();
+    m_salesman->addItems(s.salesmen());
+    if (!s.outcome())
+        m_ctx.prompt.error(s.outcome().message);
+    m_partner->clear();
+    m_partner->addItems(s.partners(m_ctx.session.partnerType, m_ctx.session.customerFilter));
+    if (!s.outcome())
+        m_ctx.prompt.error(s.outcome().message);
+    m_partner->setEnabled(!partnerLocked);
+    m_salesman->setEnabled(m_ctx.session.currentUser == kUserSupervisor);
+    m_guard = false;
+    for (QLineEdit *e : m_line)
+        e->clear();
+    m_guard = true;
+
+    if (!isNew) {
+        const auto b = s.load(billIndex);
+        if (!b) {
+            m_ctx.prompt.warn(s.outcome().ok ? kMsgEditGone : s.outcome().message);
+            return false;
+        }
+        kind = b->kind;
+        m_banner->setPixmap(billBanner(m_ctx.session.programFolder, bannerFile(mode, kind), kind,
+                                       QStringLiteral("查看 / 修改单据"), m_banner->size()));
+        partnerIndex = s.partnerIndexByName(b->partner);
+        m_date->setDate(b->date.isValid() ? b->date : m_ctx.session.workingDate);
+        setDeposit(qAbs(b->money));
+        m_partner->setEditText(b->partner);
+        const int st = m_state->findText(b->state);
+        if (st >= 0)
+            m_state->setCurrentIndex(st);
+        m_salesman->setEditText(b->salesman);
+        m_remark->setText(b->remark);
+        m_serial->setText(b->serial);
+        reloadLines();
+        applyRights();
+    } else {
+        m_date->setDate(m_ctx.session.workingDate);
+        m_deposit->setText(QStringLiteral("0"));
+        m_salesman->setEditText(m_ctx.session.currentUser == kUserSupervisor ? QString()
+                                                                             : m_ctx.session.currentUser);
+        m_remark->clear();
+        m_serial->setText(s.proposeSerial(kind, m_date->date()));
+        if (!s.outcome())
+            m_ctx.prompt.error(s.outcome().message);
+        applyNewModeButtons();
+        reloadLines();
+        if (partnerIndex != 0) {
+            const QString name = s.partnerName(partnerIndex);
+            if (!s.outcome())
+                m_ctx.prompt.error(s.outcome().message);
+            const int i = m_partner->findText(name);
+            if (i >= 0)
+                m_partner->setCurrentIndex(i);
+            else if (!name.isEmpty())
+                m_partner->setEditText(name);
+        }
+        m_state->setCurrentIndex(0);
+    }
+    m_serial->setFocus();
+    return true;
+}
+
+void TFormBuySell::applyNewModeButtons()
+{
+    for (QWidget *w : std::initializer_list<QWidget *>{m_save, m_cancel, m_lineAdd, m_lineEdit, m_lineDelete,
+                                                      m_lineClear, m_batch, m_decor})
+        w->setVisible(true);
+    m_depositButton->setEnabled(true);
+    m_delete->setVisible(false);
+    m_print->setVisible(false);
+    m_unlock->setVisible(false);
+}
+
+void TFormBuySell::applyRights()
+{
+    const Rights &r = m_ctx.session.rights;
+    m_print->setVisible(true);
+    m_cancel->setVisible(true);
+    m_save->setVisible(r.edit);
+    m_delete->setVisible(r.remove);
+    m_unlock->setVisible(!(r.edit && r.remove));
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{m_lineAdd, m_lineEdit, m_lineDelete, m_lineClear, m_batch, m_decor})
+        w->setVisible(r.edit);
+    m_depositButton->setEnabled(r.edit);
+}
+
+void TFormBuySell::showUnlocked()
+{
+    for (QWidget *w : std::initializer_list<QWidget *>{m_save, m_delete, m_lineAdd, m_lineEdit, m_lineDelete,
+                                                      m_lineClear, m_batch, m_decor})
+        w->setVisible(true);
+    m_depositButton->setEnabled(true);
+}
+
+BillHeader TFormBuySell::header() const
+{
+    BillHeader h;
+    h.kind = kind;
+    h.serial = m_serial->text();
+    h.date = m_date->date();
+    h.partner = m_partner->currentText();
+    h.salesman = m_salesman->currentText();
+    h.state = m_state->currentText();
+    h.remark = m_remark->text();
+    h.deposit = m_deposit->text();
+    return h;
+}
+
+LineInput TFormBuySell::lineInput() const
+{
+    LineInput l;
+    l.serial = m_line[0]->text();
+    l.name = m_line[1]->text();
+    l.type = m_line[2]->text();
+    l.unit = m_line[3]->text();
+    l.quantity = m_line[4]->text();
+    l.price = m_line[5]->text();
+    l.amount = m_line[6]->text();
+    l.remark = m_line[7]->text();
+    return l;
+}
+
+void TFormBuySell::reloadLines()
+{
+    GoodsBillService s(m_ctx.db);
+    const RowSet r = s.lines(billIndex);
+    if (!s.outcome()) {
+        m_ctx.prompt.error(s.outcome().message);
+        return;
+    }
+    m_model->clear();
+    m_model->setColumnCount(8);
+    QStringList titles;
+    for (const char *c : kLineCaptions)
+        titles << QString::fromUtf8(c);
+    m_model->setHorizontalHeaderLabels(titles);
+    double quantity = 0, amount = 0;
+    for (int row = 0; row < r.size(); ++row) {
+        QList<QStandardItem *> items;
+        for (int c = 0; c < 8; ++c) {
+            const QVariant v = r.value(row, QString::fromLatin1(kGridColumns[c]));
+            const bool number = c >= 4 && c <= 6;
+            auto *item = new QStandardItem(number ? amountText(v.toDouble()) : v.toString());
+            if (number)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            items << item;
+        }
+        items[0]->setData(r.value(row, QStringLiteral("StoreIndex")), Qt::UserRole);
+        quantity += r.value(row, QStringLiteral("StoreNumber2")).toDouble();
+        amount += r.value(row, QStringLiteral("StoreSum")).toDouble();
+        m_model->appendRow(items);
+    }
+    const int widths[8] = {90, 160, 110, 50, 70, 80, 90, 120};
+    for (int c = 0; c < 8; ++c)
+        m_grid->view()->setColumnWidth(c, widths[c]);
+    m_grid->clearFooter();
+    if (r.size() > 0) {
+        m_grid->setFooter(0, QStringLiteral("%1条").arg(r.size()));
+        m_grid->setFooter(4, amountText(quantity));
+        m_grid->setFooter(6, amountText(amount));
+        if (auto *footer = m_grid->findChild<QTableWidget *>(QStringLiteral("GridFooter"))) {
+            for (int c : {0, 4, 6})
+                if (auto *item = footer->item(0, c)) {
+                    item->setForeground(QColor(Qt::blue));
+                    item->setTextAlignment(Qt::AlignCenter);
+                }
+        }
+        m_grid->view()->selectRow(0);
+        copyRowToInputs(0);
+    }
+}
+
+int TFormBuySell::lineCount() const
+{
+    return m_model->rowCount();
+}
+
+TFormProduct5 &TFormBuySell::lineEditor()
+{
+    if (!m_lineEditor)
+        m_lineEditor = new TFormProduct5(*this, this);
+    return *m_lineEditor;
+}
+
+void TFormBuySell::copyRowToInputs(int row)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    m_guard = false;
+    for (int c = 0; c < 8; ++c)
+        m_line[c]->setText(m_model->item(row, c)->text());
+    m_guard = true;
+}
+
+qint64 TFormBuySell::selectedLine(QString *serial) const
+{
+    const QModelIndex cur = m_grid->view()->currentIndex();
+    if (!cur.isValid() || m_model->rowCount() == 0)
+        return 0;
+    const QStandardItem *item = m_model->item(cur.row(), 0);
+    if (serial)
+        *serial = item->text();
+    return item->data(Qt::UserRole).toLongLong();
+}
+
+void TFormBuySell::lookUp()
+{
+    const QString serial = m_line[0]->text();
+    if (!serial.isEmpty()) {
+        GoodsBillService s(m_ctx.db);
+        const auto m = s.lookupProduct(serial, partnerIndex, m_ctx.session.partnerType);
+        if (!s.outcome())
+            m_ctx.prompt.error(s.outcome().message);
+        if (m) {
+            m_guard = false;
+            m_line[1]->setText(m->name);
+            m_line[2]->setText(m->type);
+            m_line[3]->setText(m->unit);
+            m_line[5]->setText(amountText(m->price));
+            m_guard = true;
+        }
+    }
+    recompute();
+}
+
+void TFormBuySell::recompute()
+{
+    m_line[6]->setText(GoodsBillService::lineAmount(m_line[4]->text(), m_line[5]->text()));
+}
+
+void TFormBuySell::focusInput(const QString &objectName)
+{
+    if (objectName.isEmpty())
+        return;
+    if (auto *w = findChild<QWidget *>(objectName)) {
+        w->setFocus();
+        if (auto *e = qobject_cast<QLineEdit *>(w))
+            e->selectAll();
+    }
+}
+
+void TFormBuySell::showOutcome(const Outcome &o)
+{
+    if (o.ok)
+        return;
+    m_ctx.prompt.warn(o.message);
+    focusInput(o.focus);
+}
+
+void TFormBuySell::setDeposit(double value)
+{
+    m_deposit->setText(amountText(value));
+}
+
+void TFormBuySell::saveBill()
+{
+    GoodsBillService s(m_ctx.db);
+    const BillHeader h = header();
+    if (isNewMode()) {
+        const Outcome o = s.saveNew(billIndex, h);
+        if (!o) {
+            showOutcome(o);
+            return;
+        }
+        changed = true;
+        m_ctx.prompt.info(o.message);
+        if (m_ctx.settings().value(keys::kPrintMode) == keys::kPrintModeAuto) {
+            const Outcome p = report::printGoodsBill(m_ctx.db, m_ctx.session.programFolder, billIndex,
+                                                     report::Output::Printer, {}, this);
+            if (!p)
+                m_ctx.prompt.error(p.message);
+        }
+        accept();
+        return;
+    }
+    const Outcome o = s.saveEdited(billIndex, h);
+    if (!o) {
+        showOutcome(o);
+        return;
+    }
+    changed = true;
+    m_ctx.prompt.info(o.message);
+    accept();
+}
+
+void TFormBuySell::deleteBill()
+{
+    GoodsBillService s(m_ctx.db);
+    if (!s.exists(billIndex)) {
+        m_ctx.prompt.warn(s.outcome().ok ? kMsgDeleteGone : s.outcome().message);
+        return;
+    }
+    if (!m_ctx.prompt.question(kQuestionDelete, kTitleDelete))
+        return;
+    const Outcome o = s.deleteBill(billIndex);
+    if (!o) {
+        m_ctx.prompt.error(o.message);
+        return;
+    }
+    changed = true;
+    accept();
+}
+
+void TFormBuySell::addLine()
+{
+    GoodsBillService s(m_ctx.db);
+    const Outcome o = s.addLine(billIndex, header(), lineInput());
+    if (!o) {
+        showOutcome(o);
+        return;
+    }
+    changed = true;
+    reloadLines();
+}
+
+void TFormBuySell::changeLine()
+{
+    QString serial;
+    const qint64 store = selectedLine(&serial);
+    if (store == 0 || serial.isEmpty())
+        return;
+    GoodsBillService s(m_ctx.db);
+    const Outcome o = s.changeLine(billIndex, kind, store, lineInput());
+    if (!o) {
+        showOutcome(o);
+        return;
+    }
+    changed = true;
+    reloadLines();
+}
+
+void TFormBuySell::deleteLine()
+{
+    QString serial;
+    const qint64 store = selectedLine(&serial);
+    if (store == 0 || serial.isEmpty())
+        return;
+    GoodsBillService s(m_ctx.db);
+    if (s.line(store).isEmpty()) {
+        reloadLines();
+        return;
+    }
+    if (!m_ctx.prompt.question(kQuestionDelete, kTitleDelete))
+        return;
+    bool gone = false;
+    const Outcome o = s.deleteLine(billIndex, kind, store, &gone);
+    if (!o) {
+        m_ctx.prompt.error(o.message);
+        return;
+    }
+    if (!gone)
+        changed = true;
+    reloadLines();
+}
+
+void TFormBuySell::clearLine()
+{
+    m_guard = false;
+    for (QLineEdit *e : m_line)
+        e->clear();
+    m_guard = true;
+}
+
+void TFormBuySell::batchEntry()
+{
+    TFormProduct4 batch(*this, this);
+    batch.load();
+    batch.exec();
+    reloadLines();
+}
+
+void TFormBuySell::manageDeposits()
+{
+    GoodsBillService s(m_ctx.db);
+    const bool wasNew = billIndex == 1;
+    const Outcome o = s.ensureRow(billIndex, header());
+    if (!o) {
+        m_ctx.prompt.error(o.message);
+        return;
+    }
+    if (wasNew)
+        changed = true;
+    money::TFormMoneyList list(m_ctx, billIndex, kind, m_partner->currentText(), m_serial->text(), this);
+    list.load();
+    list.exec();
+    if (list.changed)
+        changed = true;
+    const auto d = s.afterDepositChange(billIndex);
+    if (!d) {
+        if (!s.outcome())
+            m_ctx.prompt.error(s.outcome().message);
+        return;
+    }
+    setDeposit(d->deposit);
+    if (d->askSettle && m_ctx.prompt.question(kQuestionSettle, kTitleSettle)) {
+        const Outcome st = s.settle(billIndex);
+        if (!st) {
+            m_ctx.prompt.error(st.message);
+            return;
+        }
+        changed = true;
+        m_state->setCurrentIndex(m_state->findText(kStateSettled));
+    }
+}
+
+void TFormBuySell::chooseProduct()
+{
+    TFormProduct2 chooser(m_ctx, this);
+    chooser.load();
+    if (chooser.exec() != QDialog::Accepted)
+        return;
+    m_line[0]->setText(chooser.result);
+    m_line[4]->setFocus();
+    m_line[4]->selectAll();
+}
+
+void TFormBuySell::newProduct()
+{
+    if (products::newProduct(m_ctx, this))
+        productsChanged = true;
+}
+
+void TFormBuySell::printBill()
+{
+    const Outcome o = report::printGoodsBill(m_ctx.db, m_ctx.session.programFolder, billIndex,
+                                             report::Output::Preview, {}, this);
+    if (!o)
+        m_ctx.prompt.error(o.message);
+}
+
+void TFormBuySell::unlock()
+{
+    if (!askEditPassword(m_ctx))
+        return;
+    changed = true;
+    showUnlocked();
+}
+
+void TFormBuySell::reject()
+{
+    if (isNewMode() && billIndex != 1) {
+        GoodsBillService s(m_ctx.db);
+        const Outcome o = s.discard(billIndex);
+        if (!o)
+            m_ctx.prompt.error(o.message);
+        else {
+            discarded = true;
+            billIndex = 1;
+        }
+    }
+    QDialog::reject();
+}
+
+} // namespace th::goods

@@ -1,0 +1,117 @@
+#pragma once
+// TFormBuySell: the goods bill editor, where one purchase, return or sale bill is
+// entered, changed, settled, printed or deleted.
+#include "core/goods/goodsbillservice.h"
+#include "ui/shared/appcontext.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStandardItemModel;
+class QToolButton;
+
+namespace th {
+class FooterGrid;
+}
+
+namespace th::goods {
+
+class TFormProduct5;
+
+class TFormBuySell : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormBuySell(AppContext &ctx, QWidget *parent = nullptr);
+
+    // Inputs set by the caller before load().
+    QString mode = kModeNew;
+    QString kind = kKindSale;
+    qint64 billIndex = 1;
+    qint64 partnerIndex = 0;
+    bool partnerLocked = false;
+
+    // Outputs read after the window closed.
+    bool changed = false;        // anything was written (or the bill was unlocked)
+    bool discarded = false;      // a new bill's rows were removed on cancel
+    bool productsChanged = false; // a product was added through "新增货品"
+
+    // The opening: rebuilds every input from the fields above. False when the
+    // bill to open no longer exists (the message was shown); do not show it then.
+    bool load();
+
+    bool isNewMode() const { return mode == kModeNew; }
+    BillHeader header() const;
+    AppContext &context() { return m_ctx; }
+    void markChanged() { changed = true; }
+    // Reloads the line grid; the first line is copied into the line inputs.
+    void reloadLines();
+    int lineCount() const;
+    // The line editor, kept for the whole opening so its remark carries over.
+    TFormProduct5 &lineEditor();
+
+    // The button actions, callable from tests.
+    void saveBill();
+    void deleteBill();
+    void addLine();
+    void changeLine();
+    void deleteLine();
+    void clearLine();
+    void batchEntry();
+    void manageDeposits();
+    void chooseProduct();
+    void newProduct();
+    void printBill();
+    void unlock();
+
+    void reject() override;
+
+private:
+    void buildUi();
+    void applyNewModeButtons();
+    void applyRights();
+    void showUnlocked();
+    LineInput lineInput() const;
+    qint64 selectedLine(QString *serial = nullptr) const;
+    void copyRowToInputs(int row);
+    void lookUp();
+    void recompute();
+    void showOutcome(const Outcome &o);
+    void focusInput(const QString &objectName);
+    void setDeposit(double value);
+
+    AppContext &m_ctx;
+    bool m_guard = true; // off while inputs are filled from code
+
+    QLabel *m_banner;
+    QLineEdit *m_serial;
+    QDateEdit *m_date;
+    QLineEdit *m_deposit;
+    QPushButton *m_depositButton;
+    QComboBox *m_partner;
+    QComboBox *m_salesman;
+    QComboBox *m_state;
+    QLineEdit *m_remark;
+    QPushButton *m_productButton;
+    QLineEdit *m_line[8]; // serial, name, type, unit, quantity, price, amount, remark
+    QPushButton *m_lineAdd;
+    QPushButton *m_lineEdit;
+    QPushButton *m_lineDelete;
+    QPushButton *m_lineClear;
+    QPushButton *m_batch;
+    QLabel *m_decor;
+    FooterGrid *m_grid;
+    QStandardItemModel *m_model;
+    QToolButton *m_newProduct;
+    QToolButton *m_save;
+    QToolButton *m_cancel;
+    QToolButton *m_delete;
+    QToolButton *m_print;
+    QToolButton *m_unlock;
+    TFormProduct5 *m_lineEditor = nullptr;
+};
+
+} // namespace th::goods

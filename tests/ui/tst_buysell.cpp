@@ -1,0 +1,386 @@
+// The bill editor: rights on a stored bill, unlocking, the new-bill flow with
+// look-up, lines and footers, refusals, discarding on cancel, deposits with the
+// settle question, and the kind chooser.
+#include "core/common/editpassword.h"
+#include "core/common/numbers.h"
+#include "core/goods/goodsbillservice.h"
+#include "support/goodsuifixture.h"
+#include "ui/goods/tformbill.h"
+#include "ui/goods/tformbuysell.h"
+#include "ui/money/tformgetpay.h"
+#include "ui/money/tformmoneylist.h"
+#include "ui/shared/footergrid.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+using namespace th;
+using namespace th::goods;
+
+namespace {
+// A saved sale of one line (2 x 3 = 6) for 客户甲.
+qint64 savedSale(th::testing::GoodsFixture &f)
+{
+    GoodsBillService s(*f.db);
+    qint64 bill = 1;
+    BillHeader h;
+    h.kind = kKindSale;
+    h.partner = QStringLiteral("客户甲");
+    h.date = QDate(2025, 3, 7);
+    h.serial = QStringLiteral("CH25030701");
+    LineInput l;
+    l.serial = QStringLiteral("A1");
+    l.quantity = QStringLiteral("2");
+    l.price = QStringLiteral("3");
+    l.amount = QStringLiteral("6");
+    if (!s.addLine(bill, h, l).ok || !s.saveNew(bill, h).ok)
+        return -1;
+    return bill;
+}
+template <typename T> T *child(QWidget &w, const char *name)
+{
+    return w.findChild<T *>(QString::fromLatin1(name));
+}
+} // namespace
+
+class TestBuySell : public QObject {
+    Q_OBJECT
+
+private slots:
+    void rightsOnStoredBill_data()
+    {
+        QTest::addColumn<QString>("range");
+        QTest::addColumn<bool>("save");
+        QTest::addColumn<bool>("del");
+        QTest::addColumn<bool>("unlock");
+        QTest::newRow("no rights") << QString() << false << false << true;
+        QTest::newRow("edit only") << QStringLiteral("修改单据") << true << false << true;
+        QTest::newRow("delete only") << QStringLiteral("删除单据") << false << true << true;
+        QTest::newRow("edit and delete") << QStringLiteral("修改单据，删除单据") << true << true << false;
+    }
+    void rightsOnStoredBill()
+    {
+        QFETCH(QString, range);
+        QFETCH(bool, save);
+        QFETCH(bool, del);
+        QFETCH(bool, unlock);
+        th::testing::GoodsUiFixture f;
+        QVERIFY(f.open(QStringLiteral("小王"), range));
+        const qint64 bill = savedSale(f.data);
+        TFormBuySell w(*f.ctx);
+        w.mode = kModeEdit;
+        w.billIndex = bill;
+        QVERIFY(w.load());
+        w.show();
+        QCOMPARE(child<QToolButton>(w, "ButtonSave")->isVisible(), save);
+        QCOMPARE(child<QToolButton>(w, "ButtonDelete")->isVisible(), del);
+        QCOMPARE(child<QToolButton>(w, "ButtonUnlock")->isVisible(), unlock);
+        QVERIFY(child<QToolButton>(w, "ButtonPrint")->isVisible());
+        for (const char *name : {"ButtonLineAdd", "ButtonLineEdit", "ButtonLineDelete", "ButtonLineClear",
+                                 "ButtonBatch", "ImageDecor"})
+            QCOMPARE(child<QWidget>(w, name)->isVisible(), save);
+        QCOMPARE(child<QPushButton>(w, "ButtonDeposit")->isEnabled(), save);
+        // The stored bill is shown as it is.
+        QCOMPARE(child<QLineEdit>(w, "EditSerial")->text(), QStringLiteral("CH25030701"));
+        QCOMPARE(child<QComboBox>(w, "ComboPartner")->currentText(), QStringLiteral("客户甲"));
+        QCOMPARE(w.lineCount(), 1);
+        QCOMPARE(w.partnerIndex, f.data.customer);
+        QVERIFY(!w.changed);
+    }
+
+    void unlockNeedsThePassword()
+    {
+        th::testing::GoodsUiFixture f;
+        QVERIFY(f.open(QStringLiteral("小王"), QStringLiteral("新增单据")));
+        QVERIFY(editpassword::set(*f.data.db, QStringLiteral("abc")).ok);
+        const qint64 bill = savedSale(f.data);
+        TFormBuySell w(*f.ctx);
+        w.mode = kModeEdit;
+        w.billIndex = bill;
+        QVERIFY(w.load());
+        w.show();
+        QVERIFY(!child<QToolButton>(w, "ButtonSave")->isVisible());
+
+        f.prompt.texts.push_back(QStringLiteral("ABC")); // case matters
+        w.unlock();
+        QCOMPARE(f.prompt.lastMessage(), editpassword::kMsgWrong);
+        QVERIFY(!child<QToolButton>(w, "ButtonSave")->isVisible());
+        QVERIFY(!w.changed);
+
+        f.prompt.texts.push_back(QStringLiteral("abc"));
+        w.unlock();
+        QVERIFY(child<QToolButton>(w, "ButtonSave")->isVisible());
+        QVERIFY(child<QToolButton>(w, "ButtonDelete")->isVisible());
+        QVERIFY(child<QPushButton>(w, "ButtonLineAdd")->isVisible());
+        QVERIFY(child<QPushButton>(w, "ButtonDeposit")->isEnabled());
+        QVERIFY(w.changed); // unlocking alone reports a change
+    }
+
+    void newSaleFlow()
+    {
+        th::testing::GoodsUiFixture f;
+        QVERIFY(f.open());
+        TFormBuySell w(*f.ctx);
+        w.kind = kKindSale;
+        QVERIFY(w.load());
+        w.show();
+        QCOMPARE(child<QLineEdit>(w, "EditSerial")->text(), QStringLiteral("CH25030701"));
+        // First partner in name order; the salesman is the user and fixed.
+        QCOMPARE(child<QComboBox>(w, "ComboPartner")->currentText(), QStringLiteral("O'Brien's 商店"));
+        QCOMPARE(child<QComboBox>(w, "ComboSalesman")->currentText(), QStringLiteral("小王"));
+        QVERIFY(!child<QComboBox>(w, "ComboSalesman")->isEnabled());
+        QVERIFY(!child<QToolButton>(w, "ButtonDelete")->isVisible());
+        QVERIFY(!child<QToolButton>(w, "ButtonPrint")->isVisible());
+        QVERIFY(!child<QToolButton>(w, "ButtonUnlock")->isVisible());
+        QCOMPARE(w.focusWidget(), child<QWidget>(w, "EditSerial"));
+
+        // Typing A12 fills from A1 after the second keystroke, then from A12.
+        auto *serial = child<QLineEdit>(w, "EditLineSerial");
+        serial->setFocus();
+        QTest::keyClicks(serial, QStringLiteral("A1"));
+        QCOMPARE(child<QLineEdit>(w, "EditLineName")->text(), QStringLiteral("螺丝"));
+        QTest::keyClicks(serial, QStringLiteral("2"));
+        QCOMPARE(child<QLineEdit>(w, "EditLineName")->text(), QStringLiteral("扳手"));
+        QCOMPARE(child<QLineEdit>(w, "EditLinePrice")->text(), QStringLiteral("30"));
+        QTest::keyClicks(serial, QStringLiteral("9"));
+        QCOMPARE(child<QLineEdit>(w, "EditLineName")->text(), QStringLiteral("扳手")); // no match keeps values
+        serial->setText(QStringLiteral("A12"));
+        child<QLineEdit>(w, "EditLineNumber")->setText(QStringLiteral("2"));
+        QCOMPARE(child<QLineEdit>(w, "EditLineSum")->text(), QStringLiteral("60"));
+        w.addLine();
+        QVERIFY(w.billIndex > 1);
+        QVERIFY(w.changed);
+        child<QLineEdit>(w, "EditLineSerial")->setText(QStringLiteral("A1"));
+        child<QLineEdit>(w, "EditLineNumber")->setText(QStringLiteral("1.5"));
+        w.addLine();
+        QCOMPARE(w.lineCount(), 2);
+        auto *grid = child<FooterGrid>(w, "GridLines");
+        QCOMPARE(grid->footer(0), QStringLiteral("2条"));
+        QCOMPARE(grid->footer(4), QStringLiteral("3.5"));
+        QCOMPARE(grid->footer(6), QStringLiteral("64.5"));
+
+        f.prompt.clear();
+        w.saveBill();
+        QCOMPARE(f.prompt.messages(), QStringList{kMsgSavedNew});
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QCOMPARE(f.data.number(QStringLiteral("Select BillSum From Bill Where BillIndex = ?"), {w.billIndex}), 64.5);
+        QCOMPARE(f.data.count(QStringLiteral("Select count(*) From Bill Where BillIndex > 1")), 1);
+    }
+
+    void badNumberIsRefusedWithoutWriting()
+    {
+        th::testing::GoodsUiFixture f;
+        QVERIFY(f.open());
+        TFormBuySell w(*f.ctx);
+        QVERIFY(w.load());
+        w.show();
+        child<QLineEdit>(w, "EditLineSerial")->setText(QStringLiteral("A1"));
+        child<QLineEdit>(w, "EditLineNumber")->setText(QStringLiteral("1.2.3"));
+        QCOMPARE(child<QLineEdit>(w, "EditLineSum")->text(), QString());
+        w.addLine();
+        QVERIFY(f.prompt.lastMessage().contains(QStringLiteral("1.2.3")));
+        QCOMPARE(w.focusWidget(), child<QWidget>(w, "EditLineNumber"));
+        QCOMPARE(w.billIndex, qint64(1));
+        QCOMPARE(f.data.count(QStringLiteral("Select count(*) From Store")), 0);
+    }
+
+    void saveRefusals_data()
+    {
+        QTest::addColumn<QString>("partner");
+        QTest::addColumn<QString>("serial");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("empty partner") << QString() << QStringLiteral("CH1") << kMsgNoPartner
+                                       << QStringLiteral("ComboPartner");
+        QTest::newRow("letter after digit") << QStringLiteral("客户甲") << QStringLiteral("CH2503A701")
+                                            << kMsgBadBillNumber << QStringLiteral("EditSerial");
+    }
+    void saveRefusals()
+    {
+        QFETCH(QString, partner);
+        QFETCH(QString, serial);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        th::testing::GoodsUiFixture f;
+        QVERIFY(f.open());
+        TFormBuySell w(*f.ctx);
+        QVERIFY(w.load());
+        w.show();
+        child<QComboBox>(w, "ComboPartner")->setEditText(partner);
+        child<QLineEdit>(w, "EditSerial")->setText(serial);
+        w.saveBill();
+        QCOMPARE(f.prompt.lastMessage(), message);
+        QCOMPARE(w.focusWidget()->objectName() == focus || w.focusWidget()->parent()->objectName() == focus, true);
+        QVERIFY(w.isVisible());
+        QCOMPARE(f.data.count(QStringLiteral("Select count(*) From Bill Where BillIndex > 1")), 0);
+    }
+
+    void cancelDiscardsNewBill()
+    {
+        th::testing::GoodsUiFixture f;
+        QVERIFY(f.open());
+        TFormBuySell w(*f.ctx);
+        QVERIFY(w.load());
+        w.show();
+        for (const char *serial : {"A1", "A12"}) {
+            child<QLineEdit>(w, "EditLineSerial")->setText(QString::fromLatin1(serial));
+            child<QLineEdit>(w, "EditLineNumber")->setText(QStringLiteral("1"));
+            w.addLine();
+        }
+        const qint64 bill = w.billIndex;
+        QCOMPARE(f.data.rowsOf(bill), 3);
+        w.close(); // the close box counts as cancel
+        QVERIFY(w.discarded);
+        QCOMPARE(f.data.rowsOf(bill), 0);
+        QCOMPARE(f.data.count(QStringLiteral("Select count(*) From Bill")), 1);
+    }
+
+    void cancelKeepsStoredBill()
+    {
+        th::testing::GoodsUiFixture f;
+        QVERIFY(f.open());
+        const qint64 bill = savedSale(f.data);
+        TFormBuySell w(*f.ctx);
+        w.mode = kModeEdit;
+        w.billIndex = bill;
+        QVERIFY(w.load());
+        w.show();
+        child<QLineEdit>(w, "EditLineNumber")->setText(QStringLiteral("5"));
+        w.changeLine(); // posted at once
+        w.reject();
+        QVERIFY(!w.discarded);
+        QCOMPARE(f.data.rowsOf(bill), 2);
+        QCOMPARE(f.data.number(QStringLiteral("Select BillSum From Bill Where BillIndex = ?"), {bill}), 15.0);
+    }
+
+    void deleteAsksFirst()
+    {
+        th::testing::GoodsUiFixture f;
+        QVERIFY(f.open());
+        const qint64 bill = savedSale(f.data);
+        TFormBuySell w(*f.ctx);
+        w.mode = kModeEdit;
+        w.billIndex = bill;
+        QVERIFY(w.load());
+        w.show();
+        f.prompt.answers = {false};
+        w.deleteBill();
+        QCOMPARE(f.data.rowsOf(bill), 2);
+        QVERIFY(w.isVisible());
+        f.prompt.answers = {true};
+        w.deleteBill();
+        QCOMPARE(f.prompt.shown.last().title, kTitleDelete);
+        QCOMPARE(f.data.rowsOf(bill), 0);
+        QVERIFY(w.changed);
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+    }
+
+    void openingAGoneBillCloses()
+    {
+        th::testing::GoodsUiFixture f;
+        QVERIFY(f.open());
+        TFormBuySell w(*f.ctx);
+        w.mode = kModeEdit;
+        w.billIndex = 4242;
+        QVERIFY(!w.load());
+        QCOMPARE(f.prompt.lastMessage(), kMsgEditGone);
+    }
+
+    void lockedPartnerFromPartnerWindow()
+    {
+        th::testing::GoodsUiFixture f;
+        QVERIFY(f.open(kUserSupervisor));
+        TFormBuySell w(*f.ctx);
+        w.partnerIndex = f.data.customer;
+        w.partnerLocked = true;
+        QVERIFY(w.load());
+        QCOMPARE(child<QComboBox>(w, "ComboPartner")->currentText(), QStringLiteral("客户甲"));
+        QVERIFY(!child<QComboBox>(w, "ComboPartner")->isEnabled());
+        // The supervisor picks the salesman and starts with none.
+        QVERIFY(child<QComboBox>(w, "ComboSalesman")->isEnabled());
+        QCOMPARE(child<QComboBox>(w, "ComboSalesman")->currentText(), QString());
+    }
+
+    void depositThenSettle()
+    {
+        th::testing::GoodsUiFixture f;
+        QVERIFY(f.open());
+        Query q(*f.data.db);
+        for (int t = 1; t <= 3; ++t)
+            q.insert(QStringLiteral("Parameter"), {{"ParameterType", t}, {"ParameterValue", QStringLiteral("项%1").arg(t)}});
+        TFormBuySell w(*f.ctx);
+        QVERIFY(w.load());
+        w.show();
+        child<QLineEdit>(w, "EditLineSerial")->setText(QStringLiteral("A1"));
+        child<QLineEdit>(w, "EditLineNumber")->setText(QStringLiteral("10"));
+        w.addLine(); // 10 x 3 = 30
+        QString remark;
+        int rows = 0;
+        th::testing::onNextModal([&](QWidget *listWindow) {
+            auto *list = qobject_cast<money::TFormMoneyList *>(listWindow);
+            QVERIFY(list);
+            th::testing::onNextModal(
+                [&](QWidget *editorWindow) {
+                    auto *editor = qobject_cast<money::TFormGetPay *>(editorWindow);
+                    QVERIFY(editor);
+                    remark = editor->findChild<QLineEdit *>(QStringLiteral("EditRemark"))->text();
+                    editor->findChild<QLineEdit *>(QStringLiteral("EditAmount"))->setText(QStringLiteral("30"));
+                    editor->save();
+                    if (editor->isVisible())
+                        editor->reject();
+                },
+                list);
+            list->addDeposit();
+            rows = list->rowCount();
+            list->accept();
+        });
+        f.prompt.answers = {true}; // settle
+        w.manageDeposits();
+        QCOMPARE(f.prompt.messages().value(0), QStringLiteral("记录新增成功"));
+        QCOMPARE(rows, 1);
+        QCOMPARE(remark, QStringLiteral("单据订金（CH25030701）"));
+        QCOMPARE(child<QLineEdit>(w, "EditDeposit")->text(), QStringLiteral("30"));
+        QCOMPARE(f.prompt.shown.last().text, kQuestionSettle);
+        QCOMPARE(child<QComboBox>(w, "ComboState")->currentText(), kStateSettled);
+        QCOMPARE(f.data.number(QStringLiteral("Select BillMoney From Bill Where BillIndex = ?"), {w.billIndex}), 30.0);
+        w.saveBill();
+        const auto b = GoodsBillService(*f.data.db).load(w.billIndex);
+        QCOMPARE(b->money, 30.0);
+        QCOMPARE(b->state, kStateSettled);
+        QCOMPARE(f.data.count(QStringLiteral("Select count(*) From MoneyTable Where MoneyBill = ? And MoneyKind = ?"),
+                              {w.billIndex, QStringLiteral("财务收入单")}),
+                 1);
+    }
+
+    void kindChooserFollowsTheModule_data()
+    {
+        QTest::addColumn<int>("side");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("sales") << 1 << kKindSale << kKindSaleReturn;
+        QTest::newRow("purchase") << 0 << kKindBuyReturn << kKindBuy;
+    }
+    void kindChooserFollowsTheModule()
+    {
+        QFETCH(int, side);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        th::testing::GoodsUiFixture f;
+        QVERIFY(f.open());
+        f.session.partnerType = side;
+        TFormBill chooser(*f.ctx);
+        QCOMPARE(child<QToolButton>(chooser, "ButtonFirst")->text(), first);
+        QCOMPARE(child<QToolButton>(chooser, "ButtonSecond")->text(), second);
+        // Cancelling the editor it opens leaves nothing and closes the chooser.
+        th::testing::onNextModal([](QWidget *editor) { qobject_cast<QDialog *>(editor)->reject(); });
+        chooser.start(second);
+        QCOMPARE(chooser.result(), int(QDialog::Accepted));
+        QVERIFY(!chooser.changed);
+    }
+};
+
+QTEST_MAIN(TestBuySell)
+#include "tst_buysell.moc"
