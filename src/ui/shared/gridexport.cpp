@@ -1,10 +1,125 @@
 #include "ui/shared/gridexport.h"
 
+#include "report/xlsxexport.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QStandardPaths>
+#include <QTableView>
+#include <QUrl>
+#include <algorithm>
+
 namespace th {
 
-void exportGrid(AppContext &ctx, QTableView *, const QString &)
+namespace {
+
+struct Hooks {
+    std::function<QString(const QString &)> chooser;
+    std::function<bool(const QString &)> opener;
+};
+Hooks &hooks()
 {
-    ctx.prompt.warn(QStringLiteral("导出功能尚不可用"));
+    static Hooks h;
+    return h;
+}
+
+QString safeName(QString name)
+{
+    static const QString bad = QStringLiteral("/\\:*?\"<>|");
+    for (QChar &c : name)
+        if (bad.contains(c))
+            c = QLatin1Char('_');
+    return name.trimmed();
+}
+
+} // namespace
+
+void setGridExportHooks(std::function<QString(const QString &)> chooser, std::function<bool(const QString &)> opener)
+{
+    hooks().chooser = std::move(chooser);
+    hooks().opener = std::move(opener);
+}
+
+GridContent gridContent(QTableView *grid)
+{
+    GridContent out;
+    QAbstractItemModel *model = grid ? grid->model() : nullptr;
+    if (!model)
+        return out;
+    while (model->canFetchMore(QModelIndex()))
+        model->fetchMore(QModelIndex());
+    QList<int> columns;
+    for (int c = 0; c < model->columnCount(); ++c)
+        if (!grid->isColumnHidden(c))
+            columns << c;
+    const QHeaderView *header = grid->horizontalHeader();
+    std::sort(columns.begin(), columns.end(),
+              [header](int a, int b) { return header->visualIndex(a) < header->visualIndex(b); });
+    for (int c : columns)
+        out.titles << model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    const int rows = model->rowCount();
+    out.rows.reserve(rows);
+    for (int r = 0; r < rows; ++r) {
+        QVariantList row;
+        row.reserve(columns.size());
+        for (int c : columns) {
+            const QModelIndex idx = model->index(r, c);
+            QVariant v = model->data(idx, Qt::EditRole);
+            if (!v.isValid())
+                v = model->data(idx, Qt::DisplayRole);
+            row << v;
+        }
+        out.rows << row;
+    }
+    return out;
+}
+
+Outcome exportGridToFile(QTableView *grid, const QString &path)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QVariant frozen = grid ? grid->property("frozenColumns") : QVariant();
+    if (grid && frozen.isValid())
+        grid->setProperty("frozenColumns", 0);
+    const GridContent content = gridContent(grid);
+    const Outcome o = report::writeGridXlsx(path, content.titles, content.rows);
+    if (grid && frozen.isValid())
+        grid->setProperty("frozenColumns", frozen);
+    QApplication::restoreOverrideCursor();
+    return o;
+}
+
+void exportGrid(AppContext &ctx, QTableView *grid, const QString &proposedName)
+{
+    if (!grid || !grid->model())
+        return;  // nothing open to export
+    QString name = safeName(proposedName);
+    if (name.isEmpty())
+        name = QStringLiteral("导出数据");
+    if (!name.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
+        name += QStringLiteral(".xlsx");
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QDir::homePath();
+    const QString proposed = QDir(folder).filePath(name);
+    QString path = hooks().chooser ? hooks().chooser(proposed)
+                                   : QFileDialog::getSaveFileName(grid->window(), QStringLiteral("导出到电子表格"), proposed,
+                                                                  QStringLiteral("Excel 工作簿 (*.xlsx)"));
+    if (path.isEmpty())
+        return;
+    if (!path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
+        path += QStringLiteral(".xlsx");
+    const Outcome o = exportGridToFile(grid, path);
+    if (!o) {
+        ctx.prompt.warn(o.message);
+        return;
+    }
+    const bool opened = hooks().opener ? hooks().opener(path) : QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    if (!opened)
+        ctx.prompt.info(QStringLiteral("表格已保存到“%1”，本机没有能打开它的电子表格程序。").arg(QDir::toNativeSeparators(path)));
 }
 
 } // namespace th
