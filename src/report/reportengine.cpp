@@ -31,6 +31,19 @@ Outcome prepareJob(const Job &job, Document &doc)
     return Outcome::success();
 }
 
+Outcome prepareText(const QString &text, const QString &fileName, const Job &job, Document &doc)
+{
+    Template tpl;
+    if (Outcome o = parseTemplate(text, QFileInfo(fileName).fileName(), tpl); !o)
+        return o;
+    tpl.fileName = fileName;
+    if (Outcome o = layoutReport(tpl, job.dataSets, job.variables, doc); !o)
+        return o;
+    if (doc.title.isEmpty())
+        doc.title = QFileInfo(fileName).completeBaseName();
+    return Outcome::success();
+}
+
 Outcome dryRun(const Job &job, QString *text, int *pages)
 {
     Document doc;

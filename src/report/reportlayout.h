@@ -56,4 +56,6 @@ QString formatValue(const QVariant &value, const QString &format);
 namespace th::report {
 // Loads the job's template and lays it out.
 Outcome prepareJob(const Job &job, Document &doc);
+// Lays out template text not yet saved; `fileName` names it and locates its pictures.
+Outcome prepareText(const QString &text, const QString &fileName, const Job &job, Document &doc);
 } // namespace th::report

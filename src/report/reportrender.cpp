@@ -127,6 +127,17 @@ void drawBarcode(QPainter &p, const PlacedItem &it, const QRectF &r, double font
 
 } // namespace
 
+void paintBarcode(QPainter &painter, const QRectF &rect, const QString &text, const QColor &color)
+{
+    PlacedItem it;
+    it.kind = Item::Barcode;
+    it.text = text;
+    it.color = color;
+    it.font.families = defaultFamilies();
+    it.font.size = 7;
+    drawBarcode(painter, it, rect, 1);
+}
+
 void paintPage(QPainter &p, const Document &doc, int index, double k, double fontScale, const QList<int> &marks,
                int current)
 {

@@ -2,6 +2,9 @@
 // Paints laid-out pages with QPainter: on screen, into PDF and on a printer.
 #include "report/reportlayout.h"
 
+#include <QColor>
+#include <QRectF>
+
 class QPainter;
 class QPrinter;
 class QPageLayout;
@@ -20,6 +23,9 @@ Outcome writePdf(const Document &doc, const QString &path);
 
 // Sends every page (or the printer's chosen range) to an already set-up printer.
 Outcome printDocument(const Document &doc, QPrinter &printer);
+
+// A Code 39 bar code of `text` (digits, capitals, "-. $/+%") with the text under it.
+void paintBarcode(QPainter &painter, const QRectF &rect, const QString &text, const QColor &color = Qt::black);
 
 // Page size of the document as QPageLayout parts, for printers and writers.
 QPageLayout pageLayoutOf(const Document &doc);

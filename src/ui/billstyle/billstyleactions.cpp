@@ -1,12 +1,24 @@
 #include "ui/billstyle/billstyleactions.h"
 
+#include "ui/billstyle/tformbillstyle.h"
+#include "ui/designer/tformdesigner.h"
+
+#include <QDir>
+
 namespace th::billstyle {
 
-bool showBillStyle(AppContext &, QWidget *)
+bool showBillStyle(AppContext &ctx, QWidget *parent)
 {
-    return false;
+    TFormBillStyle w(ctx, parent);
+    return w.exec() == QDialog::Accepted;
 }
 
-void showDesigner(AppContext &, QWidget *) {}
+void showDesigner(AppContext &ctx, QWidget *parent)
+{
+    const QString folder = QDir(ctx.session.programFolder).filePath(QStringLiteral("Frf"));
+    QDir().mkpath(folder);
+    designer::TFormDesigner w(ctx, folder, parent);
+    w.exec();
+}
 
 } // namespace th::billstyle

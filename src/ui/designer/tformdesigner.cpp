@@ -1,0 +1,317 @@
+#include "ui/designer/tformdesigner.h"
+
+#include "core/reports/billprintdata.h"
+#include "report/reporttemplate.h"
+#include "report/samplejob.h"
+#include "report/tformpreview.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace th::designer {
+
+namespace {
+
+QPushButton *button(const QString &text, const QString &name, QWidget *parent)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+const char *kHelp =
+    "模板由一行一行的说明组成，“#”开头的行是注释。尺寸都以毫米计。\n\n"
+    "report title=\"标题\" paper=A4 orientation=portrait margins=左,上,右,下 fontsize=10\n"
+    "    纸张可写 A4、A5、B5、Letter 或 宽x高（如 241x140）；orientation=landscape 为横向。\n\n"
+    "band 区名 height=高度\n"
+    "    区名：title（报表标题，只在第一页）、pageheader（页眉）、columnheader（列标题，每页）、\n"
+    "    groupheader by=列（分组头）、data dataset=数据名（每行数据一次，minrows=补足的空行数）、\n"
+    "    groupfooter by=列（分组尾）、summary（合计）、pagefooter（页脚）。\n\n"
+    "text x= y= w= h= align=left|center|right size=字号 bold frame=all \"内容\"\n"
+    "    内容中方括号里的是取值：[CompanyName] 变量，[Lines.StoreName] 数据列，\n"
+    "    [Sum(Lines.StoreSum)] 合计，[Count()] 行数，[Line] 序号，[Page] 页码，[TotalPages] 总页数，[Date] 今天。\n"
+    "    格式写在竖线后：[StoreSum|0.00]、[BillCreateTime|yyyy年MM月dd日]、[BillSum2|capitals]（大写金额）。\n\n"
+    "line x1= y1= x2= y2= width=线宽      rect x= y= w= h= fill=#eeeeee\n"
+    "image x= y= w= h= file=\"图片文件\"     barcode x= y= w= h= \"[Bill.BillSerial]\"\n\n"
+    "改标题或公司信息：找到相应 text 行，改引号里的文字即可；右边的预览会跟着变。";
+
+} // namespace
+
+TFormDesigner::TFormDesigner(AppContext &ctx, const QString &folder, QWidget *parent)
+    : QDialog(parent), m_ctx(ctx), m_folder(folder)
+{
+    setObjectName(QStringLiteral("TFormDesigner"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    resize(1200, 780);
+
+    auto *bar = new QHBoxLayout;
+    auto *newButton = button(QStringLiteral("新建"), QStringLiteral("newButton"), this);
+    auto *openButton = button(QStringLiteral("打开..."), QStringLiteral("openButton"), this);
+    auto *saveButton = button(QStringLiteral("保存"), QStringLiteral("saveButton"), this);
+    auto *saveAsButton = button(QStringLiteral("另存为..."), QStringLiteral("saveAsButton"), this);
+    auto *previewButton = button(QStringLiteral("打印预览"), QStringLiteral("previewButton"), this);
+    auto *helpButton = button(QStringLiteral("格式说明"), QStringLiteral("helpButton"), this);
+    auto *closeButton = button(QStringLiteral("关闭"), QStringLiteral("closeButton"), this);
+    m_insert = new QComboBox(this);
+    m_insert->setObjectName(QStringLiteral("insertBox"));
+    m_insert->addItem(QStringLiteral("插入常用内容..."));
+    const QList<std::pair<QString, QString>> inserts = {
+        {QStringLiteral("公司名称"), QStringLiteral("[CompanyName]")},
+        {QStringLiteral("公司电话"), QStringLiteral("[CompanyPhone]")},
+        {QStringLiteral("联系人"), QStringLiteral("[CompanyContact]")},
+        {QStringLiteral("公司地址"), QStringLiteral("[CompanyAddress]")},
+        {QStringLiteral("页码"), QStringLiteral("第 [Page] 页 / 共 [TotalPages] 页")},
+        {QStringLiteral("今天日期"), QStringLiteral("[Date|yyyy年MM月dd日]")},
+        {QStringLiteral("一行文字"), QStringLiteral("text x=0 y=0 w=60 h=6 \"文字\"\n")},
+        {QStringLiteral("一条横线"), QStringLiteral("line x1=0 y1=0 x2=180 y2=0 width=0.3\n")}};
+    for (const auto &[caption, snippet] : inserts)
+        m_insert->addItem(caption, snippet);
+    for (QPushButton *b : {newButton, openButton, saveButton, saveAsButton, previewButton})
+        bar->addWidget(b);
+    bar->addWidget(m_insert);
+    bar->addWidget(helpButton);
+    bar->addStretch(1);
+    bar->addWidget(closeButton);
+
+    m_editor = new QPlainTextEdit(this);
+    m_editor->setObjectName(QStringLiteral("templateEdit"));
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    mono.setFamilies({mono.family(), QStringLiteral("WenQuanYi Zen Hei Mono"), QStringLiteral("Noto Sans Mono CJK SC")});
+    m_editor->setFont(mono);
+    m_editor->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("statusLabel"));
+    m_status->setWordWrap(true);
+    m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto *left = new QWidget(this);
+    auto *lv = new QVBoxLayout(left);
+    lv->setContentsMargins(0, 0, 0, 0);
+    lv->addWidget(m_editor, 1);
+    lv->addWidget(m_status);
+
+    m_view = new report::PageView;
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("previewScroll"));
+    m_scroll->setWidget(m_view);
+    m_scroll->setAlignment(Qt::AlignHCenter);
+    m_scroll->setBackgroundRole(QPalette::Dark);
+
+    auto *split = new QSplitter(this);
+    split->addWidget(left);
+    split->addWidget(m_scroll);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 1);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(bar);
+    layout->addWidget(split, 1);
+
+    m_timer = new QTimer(this);
+    m_timer->setSingleShot(true);
+    m_timer->setInterval(400);
+    connect(m_timer, &QTimer::timeout, this, [this] { refreshPreview(); });
+    connect(m_editor, &QPlainTextEdit::textChanged, m_timer, qOverload<>(&QTimer::start));
+    connect(m_editor, &QPlainTextEdit::modificationChanged, this, [this] { updateCaption(); });
+    connect(newButton, &QPushButton::clicked, this, [this] {
+        if (confirmDiscard())
+            newReport();
+    });
+    connect(openButton, &QPushButton::clicked, this, &TFormDesigner::askOpen);
+    connect(saveButton, &QPushButton::clicked, this, &TFormDesigner::save);
+    connect(saveAsButton, &QPushButton::clicked, this, &TFormDesigner::askSaveAs);
+    connect(previewButton, &QPushButton::clicked, this, &TFormDesigner::showFullPreview);
+    connect(helpButton, &QPushButton::clicked, this, &TFormDesigner::showHelp);
+    connect(closeButton, &QPushButton::clicked, this, &TFormDesigner::reject);
+    connect(m_insert, qOverload<int>(&QComboBox::activated), this, [this](int i) {
+        if (i > 0)
+            m_editor->insertPlainText(m_insert->itemData(i).toString());
+        m_insert->setCurrentIndex(0);
+        m_editor->setFocus();
+    });
+    newReport();
+}
+
+QString TFormDesigner::emptyReportText()
+{
+    return QStringLiteral("# 新报表：改好后点“保存”存入 Frf 文件夹\n"
+                          "report title=\"新报表\" paper=A4 margins=15,15,15,15 fontsize=10\n\n"
+                          "band title height=16\n"
+                          "text x=0 y=0 w=180 h=12 align=center size=16 bold \"[CompanyName]\"\n\n"
+                          "band pagefooter height=8\n"
+                          "text x=0 y=0 w=180 h=8 align=center \"第 [Page] 页 / 共 [TotalPages] 页\"\n");
+}
+
+QString TFormDesigner::text() const
+{
+    return m_editor->toPlainText();
+}
+
+void TFormDesigner::setText(const QString &text)
+{
+    m_editor->setPlainText(text);
+    m_editor->document()->setModified(true);
+    refreshPreview();
+}
+
+bool TFormDesigner::isModified() const
+{
+    return m_editor->document()->isModified();
+}
+
+void TFormDesigner::newReport()
+{
+    m_path.clear();
+    m_editor->setPlainText(emptyReportText());
+    m_editor->document()->setModified(false);
+    updateCaption();
+    refreshPreview();
+}
+
+bool TFormDesigner::openFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        m_ctx.prompt.error(QStringLiteral("报表模板“%1”无法打开：%2").arg(path, f.errorString()));
+        return false;
+    }
+    m_path = QFileInfo(path).absoluteFilePath();
+    m_editor->setPlainText(QString::fromUtf8(f.readAll()));
+    m_editor->document()->setModified(false);
+    updateCaption();
+    refreshPreview();
+    return true;
+}
+
+bool TFormDesigner::saveTo(const QString &path)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(text().toUtf8()) < 0 || !f.commit()) {
+        m_ctx.prompt.error(QStringLiteral("无法写入文件“%1”：%2").arg(path, f.errorString()));
+        return false;
+    }
+    m_path = QFileInfo(path).absoluteFilePath();
+    m_editor->document()->setModified(false);
+    updateCaption();
+    return true;
+}
+
+QString TFormDesigner::refreshPreview()
+{
+    m_timer->stop();
+    const QString name = m_path.isEmpty() ? QDir(m_folder).filePath(QStringLiteral("新报表.frf")) : m_path;
+    report::Variables company;
+    billprint::Company c;
+    if (m_ctx.db.isOpen() && billprint::loadCompany(m_ctx.db, c) && !c.name.isEmpty()) {
+        company.insert(QStringLiteral("CompanyName"), c.name);
+        company.insert(QStringLiteral("CompanyPhone"), c.phone);
+        company.insert(QStringLiteral("CompanyContact"), c.contact);
+        company.insert(QStringLiteral("CompanyAddress"), c.address);
+    }
+    report::Job job;
+    report::Document doc;
+    Outcome o = report::sampleJobForText(text(), name, company, job);
+    if (o)
+        o = report::prepareText(text(), name, job, doc);
+    if (!o) {
+        m_status->setText(o.message);
+        m_status->setStyleSheet(QStringLiteral("color: #b00000;"));
+        return o.message;
+    }
+    m_view->setDocument(doc);
+    m_view->setZoom(m_view->zoomForWidth(m_scroll->viewport()->width() - m_scroll->verticalScrollBar()->sizeHint().width()));
+    m_status->setText(QStringLiteral("预览（示例数据）：共 %1 页").arg(doc.pages.size()));
+    m_status->setStyleSheet(QString());
+    return {};
+}
+
+void TFormDesigner::askOpen()
+{
+    if (!confirmDiscard())
+        return;
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("打开报表模板"), m_folder,
+                                                      QStringLiteral("报表模板 (*.frf)"));
+    if (!path.isEmpty())
+        openFile(path);
+}
+
+void TFormDesigner::save()
+{
+    if (m_path.isEmpty()) {
+        askSaveAs();
+        return;
+    }
+    saveTo(m_path);
+}
+
+void TFormDesigner::askSaveAs()
+{
+    const QString fault = refreshPreview();
+    if (!fault.isEmpty() && !m_ctx.prompt.question(QStringLiteral("模板还有错误：\n%1\n仍要保存吗？").arg(fault),
+                                                   QStringLiteral("保存模板")))
+        return;
+    const QString start = m_path.isEmpty() ? QDir(m_folder).filePath(QStringLiteral("新报表.frf")) : m_path;
+    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("保存报表模板"), start,
+                                                QStringLiteral("报表模板 (*.frf)"));
+    if (path.isEmpty())
+        return;
+    if (!path.endsWith(QStringLiteral(".frf"), Qt::CaseInsensitive))
+        path += QStringLiteral(".frf");
+    saveTo(path);
+}
+
+void TFormDesigner::showFullPreview()
+{
+    if (const QString fault = refreshPreview(); !fault.isEmpty()) {
+        m_ctx.prompt.warn(fault);
+        return;
+    }
+    report::TFormPreview preview(m_view->document(), this);
+    preview.exec();
+}
+
+void TFormDesigner::showHelp()
+{
+    QMessageBox box(QMessageBox::Information, QStringLiteral("模板格式说明"), QString::fromUtf8(kHelp),
+                    QMessageBox::Ok, this);
+    box.exec();
+}
+
+bool TFormDesigner::confirmDiscard()
+{
+    if (!isModified())
+        return true;
+    if (m_ctx.prompt.question(QStringLiteral("模板已修改，要先保存吗？"), QStringLiteral("软件单据设计"))) {
+        save();
+        return !isModified();
+    }
+    return true;
+}
+
+void TFormDesigner::reject()
+{
+    if (confirmDiscard())
+        QDialog::reject();
+}
+
+void TFormDesigner::updateCaption()
+{
+    const QString name = m_path.isEmpty() ? QStringLiteral("新报表") : QFileInfo(m_path).fileName();
+    setWindowTitle(QStringLiteral("软件单据设计 - %1%2").arg(name, isModified() ? QStringLiteral(" *") : QString()));
+}
+
+} // namespace th::designer
