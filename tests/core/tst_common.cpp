@@ -164,7 +164,8 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("valid");
         for (const QChar c : QStringLiteral("/\\:*?\"<>|."))
-            QTest::addRow("forbidden %c", c.toLatin1()) << QStringLiteral("帐套") + c + QStringLiteral("1") << false;
+            QTest::addRow("forbidden %c", c.toLatin1())
+                << QStringLiteral("帐套") + c + QStringLiteral("1") << false;
         QTest::newRow("Chinese and digits") << QStringLiteral("鑫达五金2025") << true;
         QTest::newRow("spaces and dashes") << QStringLiteral("my set - 1") << true;
         QTest::newRow("quote") << QStringLiteral("O'Brien") << true;
@@ -212,7 +213,8 @@ private slots:
         QTest::newRow("fen only") << 0.05 << caps(QStringLiteral("零元零角伍分"));
         QTest::newRow("rounded to fen") << 3.456 << caps(QStringLiteral("叁元肆角陆分"));
         QTest::newRow("half to even fen") << 0.125 << caps(QStringLiteral("零元壹角贰分"));
-        QTest::newRow("nine digits") << 9876543.21 << caps(QStringLiteral("玖佰捌拾柒万陆仟伍佰肆拾叁元贰角壹分"));
+        QTest::newRow("nine digits") << 9876543.21
+                                     << caps(QStringLiteral("玖佰捌拾柒万陆仟伍佰肆拾叁元贰角壹分"));
         QTest::newRow("ten million loses its 1")
             << 10000000.0 << caps(QStringLiteral("零佰零拾零万零仟零佰零拾零元零角零分"));
     }
@@ -270,8 +272,9 @@ private slots:
         QVERIFY(templatecopy::open(dir, db).ok);
         QVERIFY(editpassword::set(db, QStringLiteral("Shop'88店")).ok);
         Query q(db);
-        const QString stored = q.scalar(QStringLiteral("SELECT PowerEditKey FROM PowerEdit WHERE PowerEditIndex = 1"))
-                                   .toString();
+        const QString stored =
+            q.scalar(QStringLiteral("SELECT PowerEditKey FROM PowerEdit WHERE PowerEditIndex = 1"))
+                .toString();
         QVERIFY(!stored.contains(QStringLiteral("Shop")));
         QCOMPARE(editpassword::state(db), editpassword::State::Required);
         const Outcome o = editpassword::check(db, typed);

@@ -18,8 +18,8 @@ class TestSession : public QObject {
                               const QString &where = QStringLiteral("BillIndex > 1"))
     {
         Query q(db);
-        const QString sql = QStringLiteral("SELECT BillPower FROM Bill WHERE ") + where + filter.sql(binds)
-                            + QStringLiteral(" ORDER BY BillIndex");
+        const QString sql = QStringLiteral("SELECT BillPower FROM Bill WHERE ") + where + filter.sql(binds) +
+                            QStringLiteral(" ORDER BY BillIndex");
         const RowSet rows = q.fetch(sql, binds);
         if (!q.outcome().ok)
             return QStringLiteral("failed: ") + q.outcome().detail;
@@ -54,18 +54,19 @@ private slots:
         QTest::addColumn<bool>("reports");
         QTest::addColumn<QString>("canonical");
         const QString all = QStringLiteral("新增单据，修改单据，删除单据，数据总览，经营报表");
-        QTest::newRow("empty grants none") << QString() << false << false << false << false << false << QString();
+        QTest::newRow("empty grants none")
+            << QString() << false << false << false << false << false << QString();
         QTest::newRow("all five") << all << true << true << true << true << true << all;
-        QTest::newRow("add and all-data") << QStringLiteral("新增单据，数据总览") << true << false << false << true << false
-                                          << QStringLiteral("新增单据，数据总览");
-        QTest::newRow("reports alone") << QStringLiteral("经营报表") << false << false << false << false << true
-                                       << QStringLiteral("经营报表");
-        QTest::newRow("any order") << QStringLiteral("经营报表，删除单据，新增单据") << true << false << true << false << true
-                                   << QStringLiteral("新增单据，删除单据，经营报表");
-        QTest::newRow("other words ignored") << QStringLiteral("管理员，查看") << false << false << false << false << false
-                                             << QString();
-        QTest::newRow("half-width commas") << QStringLiteral("修改单据,删除单据") << false << true << true << false << false
-                                           << QStringLiteral("修改单据，删除单据");
+        QTest::newRow("add and all-data") << QStringLiteral("新增单据，数据总览") << true << false << false
+                                          << true << false << QStringLiteral("新增单据，数据总览");
+        QTest::newRow("reports alone") << QStringLiteral("经营报表") << false << false << false << false
+                                       << true << QStringLiteral("经营报表");
+        QTest::newRow("any order") << QStringLiteral("经营报表，删除单据，新增单据") << true << false << true
+                                   << false << true << QStringLiteral("新增单据，删除单据，经营报表");
+        QTest::newRow("other words ignored")
+            << QStringLiteral("管理员，查看") << false << false << false << false << false << QString();
+        QTest::newRow("half-width commas") << QStringLiteral("修改单据,删除单据") << false << true << true
+                                           << false << false << QStringLiteral("修改单据，删除单据");
     }
     void rights()
     {
@@ -91,13 +92,14 @@ private slots:
         QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QVariantList>("binds");
-        QTest::newRow("all-data: no condition") << true << QStringLiteral("张伟") << QString() << QVariantList();
+        QTest::newRow("all-data: no condition")
+            << true << QStringLiteral("张伟") << QString() << QVariantList();
         QTest::newRow("restricted") << false << QStringLiteral("张伟")
                                     << QStringLiteral(" And (BillPower = ? Or BillPower = ?)")
                                     << QVariantList{QStringLiteral("张伟"), QStringLiteral("财务主管")};
-        QTest::newRow("quote stays a value") << false << QStringLiteral("O'Neil")
-                                             << QStringLiteral(" And (BillPower = ? Or BillPower = ?)")
-                                             << QVariantList{QStringLiteral("O'Neil"), QStringLiteral("财务主管")};
+        QTest::newRow("quote stays a value")
+            << false << QStringLiteral("O'Neil") << QStringLiteral(" And (BillPower = ? Or BillPower = ?)")
+            << QVariantList{QStringLiteral("O'Neil"), QStringLiteral("财务主管")};
     }
     void ownerFilterText()
     {
@@ -148,14 +150,14 @@ private slots:
         Database db(QStringLiteral("session-rows"));
         QVERIFY(templatecopy::open(m_dir, db, QStringLiteral("rows.ddb")).ok);
         Query q(db);
-        const QStringList owners = {QStringLiteral("张伟"), QStringLiteral("O'Neil"), QStringLiteral("财务主管"),
-                                    QStringLiteral("李娜"), QString()};
+        const QStringList owners = {QStringLiteral("张伟"), QStringLiteral("O'Neil"),
+                                    QStringLiteral("财务主管"), QStringLiteral("李娜"), QString()};
         for (const QString &o : owners)
-            QVERIFY(q.insert(QStringLiteral("Bill"), {{"BillPower", o},
-                                                       {"BillKind", QStringLiteral("销售出货单")},
-                                                       {"BillUser", o == QStringLiteral("李娜") ? QStringLiteral("甲")
-                                                                                                 : QStringLiteral("乙")}})
-                    > 1);
+            QVERIFY(q.insert(QStringLiteral("Bill"),
+                             {{"BillPower", o},
+                              {"BillKind", QStringLiteral("销售出货单")},
+                              {"BillUser", o == QStringLiteral("李娜") ? QStringLiteral("甲")
+                                                                       : QStringLiteral("乙")}}) > 1);
 
         Session s;
         s.signIn(QStringLiteral("O'Neil"), QStringLiteral("新增单据"));
@@ -195,13 +197,18 @@ private slots:
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("expanded");
         const QString f = QStringLiteral("/opt/th/");
-        QTest::newRow("as written") << QStringLiteral("[RunPath]\\DataBase\\软件演示帐套.ddb") << f + QStringLiteral("DataBase/软件演示帐套.ddb");
-        QTest::newRow("lower case") << QStringLiteral("[runpath]\\DataBase\\a.ddb") << f + QStringLiteral("DataBase/a.ddb");
+        QTest::newRow("as written") << QStringLiteral("[RunPath]\\DataBase\\软件演示帐套.ddb")
+                                    << f + QStringLiteral("DataBase/软件演示帐套.ddb");
+        QTest::newRow("lower case") << QStringLiteral("[runpath]\\DataBase\\a.ddb")
+                                    << f + QStringLiteral("DataBase/a.ddb");
         QTest::newRow("upper case") << QStringLiteral("[RUNPATH]\\a.ddb") << f + QStringLiteral("a.ddb");
         QTest::newRow("placeholder alone") << QStringLiteral("[RunPath]\\") << f;
-        QTest::newRow("absolute path unchanged") << QStringLiteral("/srv/sets/a.ddb") << QStringLiteral("/srv/sets/a.ddb");
-        QTest::newRow("not at the start") << QStringLiteral("x[RunPath]\\a.ddb") << QStringLiteral("x[RunPath]\\a.ddb");
-        QTest::newRow("without its backslash") << QStringLiteral("[RunPath]a.ddb") << QStringLiteral("[RunPath]a.ddb");
+        QTest::newRow("absolute path unchanged")
+            << QStringLiteral("/srv/sets/a.ddb") << QStringLiteral("/srv/sets/a.ddb");
+        QTest::newRow("not at the start")
+            << QStringLiteral("x[RunPath]\\a.ddb") << QStringLiteral("x[RunPath]\\a.ddb");
+        QTest::newRow("without its backslash")
+            << QStringLiteral("[RunPath]a.ddb") << QStringLiteral("[RunPath]a.ddb");
     }
     void runPath()
     {

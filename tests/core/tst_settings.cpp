@@ -48,7 +48,10 @@ class TestSettings : public QObject {
 
     QTemporaryDir m_dir;
 
-    QString file(const QString &name = QStringLiteral("TallyHouse.ini")) const { return m_dir.filePath(name); }
+    QString file(const QString &name = QStringLiteral("TallyHouse.ini")) const
+    {
+        return m_dir.filePath(name);
+    }
 
     // Lays out the machine location of `state` under a fresh folder; returns its path.
     QString machineFolder(Machine state, const QString &tag)
@@ -61,8 +64,8 @@ class TestSettings : public QObject {
         case Machine::ReadOnlyStore: {
             QDir().mkpath(folder);
             ProductNumberStore store(folder, base + QStringLiteral("/unused"));
-            Settings(store.machineFile()).write(ProductNumberStore::kMachineSection, ProductNumberStore::kKey,
-                                                QStringLiteral("M-7"));
+            Settings(store.machineFile())
+                .write(ProductNumberStore::kMachineSection, ProductNumberStore::kKey, QStringLiteral("M-7"));
             if (state == Machine::ReadOnlyStore)
                 makeReadOnly(store.machineFile());
             break;
@@ -96,26 +99,38 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
         const QString main = keys::kMain;
-        QTest::newRow("LoginMode") << main << QStringLiteral("LoginMode") << QStringLiteral("软件启动时首先弹出帐套选择框");
+        QTest::newRow("LoginMode") << main << QStringLiteral("LoginMode")
+                                   << QStringLiteral("软件启动时首先弹出帐套选择框");
         QTest::newRow("LoginDatabase") << main << QStringLiteral("LoginDatabase") << QString();
         QTest::newRow("LastLogin") << main << QStringLiteral("LastLogin") << QStringLiteral("1");
         QTest::newRow("ScreenPixel") << main << QStringLiteral("ScreenPixel") << QStringLiteral("1024 * 768");
         QTest::newRow("PrintType") << main << QStringLiteral("PrintType") << QStringLiteral("纵向打印");
-        QTest::newRow("PrintMode") << main << QStringLiteral("PrintMode") << QStringLiteral("开单后不自动打印");
+        QTest::newRow("PrintMode") << main << QStringLiteral("PrintMode")
+                                   << QStringLiteral("开单后不自动打印");
         QTest::newRow("customer order") << main << QStringLiteral("客户排序方式") << QStringLiteral("0");
-        QTest::newRow("supplier direction") << main << QStringLiteral("供应商排序方向") << QStringLiteral("0");
+        QTest::newRow("supplier direction")
+            << main << QStringLiteral("供应商排序方向") << QStringLiteral("0");
         QTest::newRow("goods bill date") << main << QStringLiteral("货品单据日期") << QStringLiteral("0");
         QTest::newRow("money bill kind") << main << QStringLiteral("财务单据类型") << QStringLiteral("0");
         QTest::newRow("stock order") << main << QStringLiteral("仓库排序方式") << QStringLiteral("0");
-        QTest::newRow("bill report index") << QStringLiteral("货品单据报表") << QStringLiteral("BillIndex") << QStringLiteral("50");
-        QTest::newRow("bill report user") << QStringLiteral("货品单据报表") << QStringLiteral("BillUser") << QStringLiteral("120");
-        QTest::newRow("bill report remark") << QStringLiteral("货品单据报表") << QStringLiteral("BillRemark") << QStringLiteral("128");
-        QTest::newRow("money report user") << QStringLiteral("财务单据报表") << QStringLiteral("MoneyUser") << QStringLiteral("116");
-        QTest::newRow("money report account") << QStringLiteral("财务单据报表") << QStringLiteral("AccountName") << QStringLiteral("90");
-        QTest::newRow("money report sum") << QStringLiteral("财务单据报表") << QStringLiteral("MoneySum") << QStringLiteral("65");
-        QTest::newRow("product report serial") << QStringLiteral("仓库货品报表") << QStringLiteral("ProductSerial") << QStringLiteral("83");
-        QTest::newRow("product report name") << QStringLiteral("仓库货品报表") << QStringLiteral("ProductName") << QStringLiteral("150");
-        QTest::newRow("product report sum") << QStringLiteral("仓库货品报表") << QStringLiteral("ProductSum") << QStringLiteral("80");
+        QTest::newRow("bill report index")
+            << QStringLiteral("货品单据报表") << QStringLiteral("BillIndex") << QStringLiteral("50");
+        QTest::newRow("bill report user")
+            << QStringLiteral("货品单据报表") << QStringLiteral("BillUser") << QStringLiteral("120");
+        QTest::newRow("bill report remark")
+            << QStringLiteral("货品单据报表") << QStringLiteral("BillRemark") << QStringLiteral("128");
+        QTest::newRow("money report user")
+            << QStringLiteral("财务单据报表") << QStringLiteral("MoneyUser") << QStringLiteral("116");
+        QTest::newRow("money report account")
+            << QStringLiteral("财务单据报表") << QStringLiteral("AccountName") << QStringLiteral("90");
+        QTest::newRow("money report sum")
+            << QStringLiteral("财务单据报表") << QStringLiteral("MoneySum") << QStringLiteral("65");
+        QTest::newRow("product report serial")
+            << QStringLiteral("仓库货品报表") << QStringLiteral("ProductSerial") << QStringLiteral("83");
+        QTest::newRow("product report name")
+            << QStringLiteral("仓库货品报表") << QStringLiteral("ProductName") << QStringLiteral("150");
+        QTest::newRow("product report sum")
+            << QStringLiteral("仓库货品报表") << QStringLiteral("ProductSum") << QStringLiteral("80");
     }
     void defaults()
     {
@@ -145,17 +160,25 @@ private slots:
         QTest::addColumn<QString>("section");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
-        QTest::newRow("Chinese names") << QStringLiteral("货品单据报表") << QStringLiteral("客户排序方式") << QStringLiteral("3");
-        QTest::newRow("Chinese value") << keys::kMain << keys::kLoginMode << QStringLiteral("自动登录到上次登录的软件帐套");
-        QTest::newRow("path with backslashes") << keys::kMain << keys::kLoginDatabase
-                                               << QStringLiteral("C:\\塔利进销存\\DataBase\\软件演示帐套.ddb");
+        QTest::newRow("Chinese names")
+            << QStringLiteral("货品单据报表") << QStringLiteral("客户排序方式") << QStringLiteral("3");
+        QTest::newRow("Chinese value")
+            << keys::kMain << keys::kLoginMode << QStringLiteral("自动登录到上次登录的软件帐套");
+        QTest::newRow("path with backslashes")
+            << keys::kMain << keys::kLoginDatabase
+            << QStringLiteral("C:\\塔利进销存\\DataBase\\软件演示帐套.ddb");
         QTest::newRow("inner spaces") << keys::kMain << keys::kScreenPixel << QStringLiteral("1440 * 900");
-        QTest::newRow("equals sign in value") << QStringLiteral("x") << QStringLiteral("k") << QStringLiteral("a=b=c");
-        QTest::newRow("comment marks in value") << QStringLiteral("x") << QStringLiteral("k") << QStringLiteral("a;b#c");
-        QTest::newRow("quotes") << QStringLiteral("x") << QStringLiteral("k") << QStringLiteral("O'Brien \"店\"");
+        QTest::newRow("equals sign in value")
+            << QStringLiteral("x") << QStringLiteral("k") << QStringLiteral("a=b=c");
+        QTest::newRow("comment marks in value")
+            << QStringLiteral("x") << QStringLiteral("k") << QStringLiteral("a;b#c");
+        QTest::newRow("quotes") << QStringLiteral("x") << QStringLiteral("k")
+                                << QStringLiteral("O'Brien \"店\"");
         QTest::newRow("empty value") << QStringLiteral("x") << QStringLiteral("k") << QString();
-        QTest::newRow("longest value read back") << QStringLiteral("x") << QStringLiteral("k") << QString(1022, QLatin1Char('v'));
-        QTest::newRow("255-byte names") << QString(85, QChar(0x8282)) << QString(85, QChar(0x952E)) << QStringLiteral("v");
+        QTest::newRow("longest value read back")
+            << QStringLiteral("x") << QStringLiteral("k") << QString(1022, QLatin1Char('v'));
+        QTest::newRow("255-byte names")
+            << QString(85, QChar(0x8282)) << QString(85, QChar(0x952E)) << QStringLiteral("v");
     }
     void roundTrip()
     {
@@ -180,14 +203,22 @@ private slots:
         QTest::addColumn<QString>("section");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
-        QTest::newRow("section of 256 bytes") << QString(256, QLatin1Char('s')) << QStringLiteral("k") << QStringLiteral("v");
-        QTest::newRow("Chinese section over 255 bytes") << QString(86, QChar(0x8282)) << QStringLiteral("k") << QStringLiteral("v");
-        QTest::newRow("key of 256 bytes") << QStringLiteral("s") << QString(256, QLatin1Char('k')) << QStringLiteral("v");
-        QTest::newRow("value of 1024 bytes") << QStringLiteral("s") << QStringLiteral("k") << QString(1024, QLatin1Char('v'));
-        QTest::newRow("Chinese value over 1023 bytes") << QStringLiteral("s") << QStringLiteral("k") << QString(342, QChar(0x503C));
-        QTest::newRow("line break in value") << QStringLiteral("s") << QStringLiteral("k") << QStringLiteral("a\nb=c");
-        QTest::newRow("equals sign in key") << QStringLiteral("s") << QStringLiteral("k=1") << QStringLiteral("v");
-        QTest::newRow("bracket in section") << QStringLiteral("s]x") << QStringLiteral("k") << QStringLiteral("v");
+        QTest::newRow("section of 256 bytes")
+            << QString(256, QLatin1Char('s')) << QStringLiteral("k") << QStringLiteral("v");
+        QTest::newRow("Chinese section over 255 bytes")
+            << QString(86, QChar(0x8282)) << QStringLiteral("k") << QStringLiteral("v");
+        QTest::newRow("key of 256 bytes")
+            << QStringLiteral("s") << QString(256, QLatin1Char('k')) << QStringLiteral("v");
+        QTest::newRow("value of 1024 bytes")
+            << QStringLiteral("s") << QStringLiteral("k") << QString(1024, QLatin1Char('v'));
+        QTest::newRow("Chinese value over 1023 bytes")
+            << QStringLiteral("s") << QStringLiteral("k") << QString(342, QChar(0x503C));
+        QTest::newRow("line break in value")
+            << QStringLiteral("s") << QStringLiteral("k") << QStringLiteral("a\nb=c");
+        QTest::newRow("equals sign in key")
+            << QStringLiteral("s") << QStringLiteral("k=1") << QStringLiteral("v");
+        QTest::newRow("bracket in section")
+            << QStringLiteral("s]x") << QStringLiteral("k") << QStringLiteral("v");
         QTest::newRow("empty key") << QStringLiteral("s") << QString() << QStringLiteral("v");
     }
     void overLongRefusedOnWrite()
@@ -208,7 +239,8 @@ private slots:
         // 1023 bytes may be written; reading gives back at most 1022 of them.
         const Settings s(file(QStringLiteral("longest.ini")));
         QVERIFY(s.write(QStringLiteral("s"), QStringLiteral("k"), QString(1023, QLatin1Char('v'))));
-        QCOMPARE(s.read(QStringLiteral("s"), QStringLiteral("k"), QString()), QString(1022, QLatin1Char('v')));
+        QCOMPARE(s.read(QStringLiteral("s"), QStringLiteral("k"), QString()),
+                 QString(1022, QLatin1Char('v')));
     }
 
     void overLongValueCutOnRead()
@@ -227,8 +259,10 @@ private slots:
     {
         const Settings s(file(QStringLiteral("names.ini")));
         QVERIFY(s.write(QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("v")));
-        QCOMPARE(s.read(QString(300, QLatin1Char('s')), QStringLiteral("k"), QStringLiteral("fb")), QStringLiteral("fb"));
-        QCOMPARE(s.read(QStringLiteral("s"), QString(300, QLatin1Char('k')), QStringLiteral("fb")), QStringLiteral("fb"));
+        QCOMPARE(s.read(QString(300, QLatin1Char('s')), QStringLiteral("k"), QStringLiteral("fb")),
+                 QStringLiteral("fb"));
+        QCOMPARE(s.read(QStringLiteral("s"), QString(300, QLatin1Char('k')), QStringLiteral("fb")),
+                 QStringLiteral("fb"));
     }
 
     void missingFileCreatedOnWrite()
@@ -260,11 +294,16 @@ private slots:
         QTest::addColumn<Machine>("machine");
         QTest::addColumn<QString>("userValue");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("machine value wins") << Machine::WithValue << QStringLiteral("U-1") << QStringLiteral("M-7");
-        QTest::newRow("absent value does not consult the file") << Machine::EmptyFolder << QStringLiteral("U-1") << QString();
-        QTest::newRow("machine folder made on demand") << Machine::MissingFolder << QStringLiteral("U-1") << QString();
-        QTest::newRow("machine folder impossible: file") << Machine::CannotCreate << QStringLiteral("U-1") << QStringLiteral("U-1");
-        QTest::newRow("read-only machine store: file") << Machine::ReadOnlyStore << QStringLiteral("U-1") << QStringLiteral("U-1");
+        QTest::newRow("machine value wins")
+            << Machine::WithValue << QStringLiteral("U-1") << QStringLiteral("M-7");
+        QTest::newRow("absent value does not consult the file")
+            << Machine::EmptyFolder << QStringLiteral("U-1") << QString();
+        QTest::newRow("machine folder made on demand")
+            << Machine::MissingFolder << QStringLiteral("U-1") << QString();
+        QTest::newRow("machine folder impossible: file")
+            << Machine::CannotCreate << QStringLiteral("U-1") << QStringLiteral("U-1");
+        QTest::newRow("read-only machine store: file")
+            << Machine::ReadOnlyStore << QStringLiteral("U-1") << QStringLiteral("U-1");
         QTest::newRow("machine unusable, no file") << Machine::CannotCreate << QString() << QString();
     }
     void productNumberRead()
@@ -272,8 +311,10 @@ private slots:
         QFETCH(Machine, machine);
         QFETCH(QString, userValue);
         QFETCH(QString, expected);
-        const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
-        const ProductNumberStore store(machineFolder(machine, QStringLiteral("r") + tag), userFolderWith(userValue, QStringLiteral("r") + tag));
+        const QString tag =
+            QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+        const ProductNumberStore store(machineFolder(machine, QStringLiteral("r") + tag),
+                                       userFolderWith(userValue, QStringLiteral("r") + tag));
         QCOMPARE(store.read(), expected);
     }
 
@@ -291,16 +332,19 @@ private slots:
     {
         QFETCH(Machine, machine);
         QFETCH(bool, inMachine);
-        const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+        const QString tag =
+            QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
         const ProductNumberStore store(machineFolder(machine, QStringLiteral("w") + tag),
                                        m_dir.filePath(QStringLiteral("uw-") + tag + QStringLiteral("/sub")));
         const QString number = QStringLiteral("货A-0'9");
         QVERIFY(store.write(number));
         QCOMPARE(store.read(), number);
-        const QString machineValue = Settings(store.machineFile())
-                                         .read(ProductNumberStore::kMachineSection, ProductNumberStore::kKey, QString());
+        const QString machineValue =
+            Settings(store.machineFile())
+                .read(ProductNumberStore::kMachineSection, ProductNumberStore::kKey, QString());
         const QString userValue =
-            Settings(store.userFile()).read(ProductNumberStore::kUserSection, ProductNumberStore::kKey, QString());
+            Settings(store.userFile())
+                .read(ProductNumberStore::kUserSection, ProductNumberStore::kKey, QString());
         QCOMPARE(machineValue == number, inMachine);
         QCOMPARE(userValue == number, !inMachine);
         if (!inMachine)
@@ -311,7 +355,8 @@ private slots:
     {
         const QString blocker = file(QStringLiteral("blocker"));
         QVERIFY(writeRaw(blocker, "x"));
-        const ProductNumberStore store(blocker + QStringLiteral("/machine"), blocker + QStringLiteral("/user"));
+        const ProductNumberStore store(blocker + QStringLiteral("/machine"),
+                                       blocker + QStringLiteral("/user"));
         QVERIFY(!store.write(QStringLiteral("A001")));
         QCOMPARE(store.read(), QString());
     }

@@ -22,10 +22,10 @@ struct DemoProduct {
 
 struct DemoPartner {
     QString name;
-    double owe = 0;       // opening debt as stored in CustomerOwe
-    QString power;        // CustomerPower, also the partner's usual salesman
-    QString likes;        // product class letters the partner mostly buys
-    bool bulk = false;    // buys in larger quantities (contractors, hotels)
+    double owe = 0;    // opening debt as stored in CustomerOwe
+    QString power;     // CustomerPower, also the partner's usual salesman
+    QString likes;     // product class letters the partner mostly buys
+    bool bulk = false; // buys in larger quantities (contractors, hotels)
     qint64 index = 0;
 };
 

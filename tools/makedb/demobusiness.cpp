@@ -123,8 +123,9 @@ private:
 
     // Writes the bill and its lines. `paid` is the money linked to the bill,
     // written afterwards with addMoney; BillMoney carries it with the kind's sign.
-    PostedBill addBill(const QString &kind, const QDate &date, const QString &partner, const QVector<Line> &lines,
-                       const QString &power, const QString &remark, double paid, bool settled)
+    PostedBill addBill(const QString &kind, const QDate &date, const QString &partner,
+                       const QVector<Line> &lines, const QString &power, const QString &remark, double paid,
+                       bool settled)
     {
         PostedBill b;
         const QString stem = prefixOf(kind) + date.toString(QStringLiteral("yyMMdd"));
@@ -132,15 +133,15 @@ private:
         b.total = total(lines);
         const double sign = isStockOut(kind) ? 1.0 : -1.0;
         b.index = m_q.insert(QStringLiteral("Bill"), {{"BillKind", kind},
-                                                       {"BillSerial", b.serial},
-                                                       {"BillCreateTime", date},
-                                                       {"BillRecordTime", date},
-                                                       {"BillUser", partner},
-                                                       {"BillSum", sign * b.total},
-                                                       {"BillMoney", paid == 0 ? 0.0 : sign * paid},
-                                                       {"BillRemark", remark},
-                                                       {"BillState", settled ? kSettled : kUnsettled},
-                                                       {"BillPower", power}});
+                                                      {"BillSerial", b.serial},
+                                                      {"BillCreateTime", date},
+                                                      {"BillRecordTime", date},
+                                                      {"BillUser", partner},
+                                                      {"BillSum", sign * b.total},
+                                                      {"BillMoney", paid == 0 ? 0.0 : sign * paid},
+                                                      {"BillRemark", remark},
+                                                      {"BillState", settled ? kSettled : kUnsettled},
+                                                      {"BillPower", power}});
         if (b.index < 0) {
             m_ok = false;
             return b;
@@ -149,16 +150,15 @@ private:
             const DemoProduct &p = m_book.products[l.product];
             const double signedQty = isStockOut(kind) ? -l.qty : l.qty;
             if (m_q.insert(QStringLiteral("Store"), {{"StoreBill", b.index},
-                                                      {"StoreSerial", p.serial},
-                                                      {"StoreClass", p.cls},
-                                                      {"StoreName", p.name},
-                                                      {"StoreType", p.type},
-                                                      {"StoreUnit", p.unit},
-                                                      {"StoreNumber", signedQty},
-                                                      {"StorePrice", l.price},
-                                                      {"StoreSum", round2(l.qty * l.price)},
-                                                      {"StoreRemark", QString()}})
-                < 0) {
+                                                     {"StoreSerial", p.serial},
+                                                     {"StoreClass", p.cls},
+                                                     {"StoreName", p.name},
+                                                     {"StoreType", p.type},
+                                                     {"StoreUnit", p.unit},
+                                                     {"StoreNumber", signedQty},
+                                                     {"StorePrice", l.price},
+                                                     {"StoreSum", round2(l.qty * l.price)},
+                                                     {"StoreRemark", QString()}}) < 0) {
                 m_ok = false;
                 return b;
             }
@@ -179,37 +179,38 @@ private:
     void addMoney(const QDate &date, const Money &m)
     {
         const bool in = m.kind == kReceipt;
-        const QString stem = (in ? QStringLiteral("SR") : QStringLiteral("ZC")) + date.toString(QStringLiteral("yyMMdd"));
+        const QString stem =
+            (in ? QStringLiteral("SR") : QStringLiteral("ZC")) + date.toString(QStringLiteral("yyMMdd"));
         const QString serial = nextSerial(stem + zeroPadded(m_moneyStems[stem]++, 2));
         const DemoAccount &account = m_book.accounts[m.account];
-        const QString token = account.cash ? QStringLiteral("现金")
-                                           : (in && m_rng.chance(50) ? QStringLiteral("转帐支票")
-                                                                      : QStringLiteral("银行汇款"));
+        const QString token =
+            account.cash ? QStringLiteral("现金")
+                         : (in && m_rng.chance(50) ? QStringLiteral("转帐支票") : QStringLiteral("银行汇款"));
         const double sum = in ? m.amount : -m.amount;
         if (m_q.insert(QStringLiteral("MoneyTable"), {{"MoneyKind", m.kind},
-                                                       {"MoneyNature", int(m.nature)},
-                                                       {"MoneyAccount", account.index},
-                                                       {"MoneyBill", m.bill},
-                                                       {"MoneySerial", serial},
-                                                       {"MoneyCreateTime", date},
-                                                       {"MoneyRecordTime", date},
-                                                       {"MoneyUser", m.user},
-                                                       {"MoneyIn", in ? m.amount : 0.0},
-                                                       {"MoneyOut", in ? 0.0 : m.amount},
-                                                       {"MoneySum", sum},
-                                                       {"MoneyReason", m.reason},
-                                                       {"MoneyType", m.type},
-                                                       {"MoneyToken", token},
-                                                       {"MoneyRemark", m.remark},
-                                                       {"MoneyPower", m.power}})
-            < 0)
+                                                      {"MoneyNature", int(m.nature)},
+                                                      {"MoneyAccount", account.index},
+                                                      {"MoneyBill", m.bill},
+                                                      {"MoneySerial", serial},
+                                                      {"MoneyCreateTime", date},
+                                                      {"MoneyRecordTime", date},
+                                                      {"MoneyUser", m.user},
+                                                      {"MoneyIn", in ? m.amount : 0.0},
+                                                      {"MoneyOut", in ? 0.0 : m.amount},
+                                                      {"MoneySum", sum},
+                                                      {"MoneyReason", m.reason},
+                                                      {"MoneyType", m.type},
+                                                      {"MoneyToken", token},
+                                                      {"MoneyRemark", m.remark},
+                                                      {"MoneyPower", m.power}}) < 0)
             m_ok = false;
         m_balance[m.account] += sum;
     }
 
     void settle(qint64 bill)
     {
-        if (m_q.update(QStringLiteral("Bill"), {{"BillState", kSettled}}, QStringLiteral("BillIndex"), bill) < 0)
+        if (m_q.update(QStringLiteral("Bill"), {{"BillState", kSettled}}, QStringLiteral("BillIndex"), bill) <
+            0)
             m_ok = false;
     }
 
@@ -324,7 +325,8 @@ private:
             const int p = pickProduct(customer.likes);
             if (std::any_of(lines.cbegin(), lines.cend(), [p](const Line &l) { return l.product == p; }))
                 continue;
-            const double qty = std::min(quantityFor(m_book.products[p], customer.bulk), std::floor(m_stock[p]));
+            const double qty =
+                std::min(quantityFor(m_book.products[p], customer.bulk), std::floor(m_stock[p]));
             if (qty < 1)
                 continue;
             lines << Line{p, qty, priceFor(customer.index, m_book.products[p], true)};
@@ -346,7 +348,8 @@ private:
                 paid = 0;
         }
         const QString power = m_rng.chance(80) ? m_book.salesClerk : m_book.cashier;
-        const QString remark = m_rng.chance(30) ? pick({"送货上门", "客户自提", "电话订货", "开普通发票"}) : QString();
+        const QString remark =
+            m_rng.chance(30) ? pick({"送货上门", "客户自提", "电话订货", "开普通发票"}) : QString();
         const bool settled = paid > 0 && !deposit;
         const PostedBill b = addBill(kSale, date, customer.name, lines, power, remark, paid, settled);
         if (!m_ok)
@@ -355,8 +358,8 @@ private:
             addMoney(date, {kReceipt, Customer, receiveAccount(paid), b.index, customer.name,
                             deposit ? QStringLiteral("订金") : QStringLiteral("销售收入"),
                             deposit ? QStringLiteral("订金") : QStringLiteral("货款"),
-                            (deposit ? QStringLiteral("单据订金（") : QStringLiteral("现款结清（")) + b.serial
-                                + QStringLiteral("）"),
+                            (deposit ? QStringLiteral("单据订金（") : QStringLiteral("现款结清（")) +
+                                b.serial + QStringLiteral("）"),
                             power, paid});
         if (!settled)
             m_customerDebts[c] << Debt{b.index, round2(amount - paid)};
@@ -380,14 +383,16 @@ private:
             const double amount = total(lines);
             const int account = payAccount(amount);
             const bool refund = m_rng.chance(50) && account >= 0;
-            const QString remark = refund ? pick({"质量问题退货", "规格不符退货"}) : QStringLiteral("退货冲抵欠款");
-            const PostedBill b =
-                addBill(kSaleReturn, date, customer.name, lines, m_book.salesClerk, remark, refund ? amount : 0, true);
+            const QString remark =
+                refund ? pick({"质量问题退货", "规格不符退货"}) : QStringLiteral("退货冲抵欠款");
+            const PostedBill b = addBill(kSaleReturn, date, customer.name, lines, m_book.salesClerk, remark,
+                                         refund ? amount : 0, true);
             if (!m_ok)
                 return;
             if (refund)
-                addMoney(date, {kPayment, Customer, account, b.index, customer.name, QStringLiteral("其他支出"),
-                                QStringLiteral("货款"), QStringLiteral("退货退款（") + b.serial + QStringLiteral("）"),
+                addMoney(date, {kPayment, Customer, account, b.index, customer.name,
+                                QStringLiteral("其他支出"), QStringLiteral("货款"),
+                                QStringLiteral("退货退款（") + b.serial + QStringLiteral("）"),
                                 m_book.salesClerk, amount});
             else
                 allocate(m_customerDebts[c], amount);
@@ -439,16 +444,18 @@ private:
                     paid = 0;
             }
             const bool settled = paid > 0 && !deposit;
-            const QString remark = m_rng.chance(40) ? pick({"供应商送货", "物流到付", "月度补货"}) : QString();
-            const PostedBill b = addBill(kBuy, date, supplier.name, lines, m_book.buyClerk, remark, paid, settled);
+            const QString remark =
+                m_rng.chance(40) ? pick({"供应商送货", "物流到付", "月度补货"}) : QString();
+            const PostedBill b =
+                addBill(kBuy, date, supplier.name, lines, m_book.buyClerk, remark, paid, settled);
             if (!m_ok)
                 return;
             if (paid > 0)
                 addMoney(date, {kPayment, Supplier, account, b.index, supplier.name,
                                 deposit ? QStringLiteral("订金") : QStringLiteral("采购支出"),
                                 deposit ? QStringLiteral("订金") : QStringLiteral("货款"),
-                                (deposit ? QStringLiteral("单据订金（") : QStringLiteral("现款结清（")) + b.serial
-                                    + QStringLiteral("）"),
+                                (deposit ? QStringLiteral("单据订金（") : QStringLiteral("现款结清（")) +
+                                    b.serial + QStringLiteral("）"),
                                 m_book.buyClerk, paid});
             if (!settled)
                 m_supplierDebts[s] << Debt{b.index, round2(amount - paid)};
@@ -473,16 +480,17 @@ private:
             const QVector<Line> lines{{from.product, qty, from.price}};
             const double amount = total(lines);
             const bool refund = m_rng.chance(50);
-            const PostedBill b = addBill(kBuyReturn, date, supplier.name, lines, m_book.buyClerk,
-                                         refund ? QStringLiteral("包装破损退回") : QStringLiteral("退货冲抵货款"),
-                                         refund ? amount : 0, true);
+            const PostedBill b =
+                addBill(kBuyReturn, date, supplier.name, lines, m_book.buyClerk,
+                        refund ? QStringLiteral("包装破损退回") : QStringLiteral("退货冲抵货款"),
+                        refund ? amount : 0, true);
             if (!m_ok)
                 return;
             if (refund)
                 addMoney(date, {kReceipt, Supplier, receiveAccount(amount), b.index, supplier.name,
                                 QStringLiteral("其他收入"), QStringLiteral("货款"),
-                                QStringLiteral("退货退款（") + b.serial + QStringLiteral("）"), m_book.buyClerk,
-                                amount});
+                                QStringLiteral("退货退款（") + b.serial + QStringLiteral("）"),
+                                m_book.buyClerk, amount});
             else
                 allocate(m_supplierDebts[s], amount);
             return;
@@ -500,8 +508,9 @@ private:
                 continue;
             const DemoPartner &customer = m_book.customers[c];
             const QString power = customer.power == m_book.salesClerk ? customer.power : m_book.cashier;
-            addMoney(date, {kReceipt, Customer, receiveAccount(amount), 0, customer.name, QStringLiteral("销售收入"),
-                            QStringLiteral("货款"), QStringLiteral("收回欠款"), power, amount});
+            addMoney(date, {kReceipt, Customer, receiveAccount(amount), 0, customer.name,
+                            QStringLiteral("销售收入"), QStringLiteral("货款"), QStringLiteral("收回欠款"),
+                            power, amount});
             allocate(m_customerDebts[c], amount);
         }
     }
@@ -526,8 +535,8 @@ private:
         }
     }
 
-    void expense(const QDate &date, const char *user, const char *reason, const QString &remark, double amount,
-                 bool bankOnly)
+    void expense(const QDate &date, const char *user, const char *reason, const QString &remark,
+                 double amount, bool bankOnly)
     {
         const int account = payAccount(amount, bankOnly);
         if (account < 0)
@@ -545,10 +554,11 @@ private:
         if (inMonth == 1)
             expense(date, "房东刘先生", "房租水电", month + QStringLiteral("月店面房租"), 3000, true);
         if (inMonth == 6)
-            expense(date, "杭州供电局", "房租水电", lastMonth + QStringLiteral("月电费"), m_rng.range(380, 650), false);
+            expense(date, "杭州供电局", "房租水电", lastMonth + QStringLiteral("月电费"),
+                    m_rng.range(380, 650), false);
         if (inMonth == 8)
-            expense(date, "杭州水务集团", "房租水电", lastMonth + QStringLiteral("月水费"), m_rng.range(60, 120),
-                    false);
+            expense(date, "杭州水务集团", "房租水电", lastMonth + QStringLiteral("月水费"),
+                    m_rng.range(60, 120), false);
         if (inMonth == 15)
             expense(date, "本店员工", "员工工资", lastMonth + QStringLiteral("月工资"), 8000, true);
         if (m_rng.chance(4))
@@ -558,15 +568,16 @@ private:
         if (dayNumber % 7 == 3 && m_balance[cash] > 8000) {
             const double amount = std::floor((m_balance[cash] - 5000) / 100.0) * 100.0;
             const QString bank = m_book.accounts[1].name;
-            addMoney(date, {kPayment, Finance, cash, 0, bank, QStringLiteral("其他支出"), QStringLiteral("其他"),
-                            QStringLiteral("现金存入") + bank, m_book.cashier, amount});
+            addMoney(date,
+                     {kPayment, Finance, cash, 0, bank, QStringLiteral("其他支出"), QStringLiteral("其他"),
+                      QStringLiteral("现金存入") + bank, m_book.cashier, amount});
             addMoney(date, {kReceipt, Finance, 1, 0, m_book.accounts[cash].name, QStringLiteral("其他收入"),
                             QStringLiteral("其他"), QStringLiteral("现金存入"), m_book.cashier, amount});
         }
         if (m_rng.chance(2)) {
             addMoney(date, {kReceipt, Finance, cashAccount(), 0, QStringLiteral("废品回收站"),
-                            QStringLiteral("其他收入"), QStringLiteral("其他"), QStringLiteral("纸箱废品回收"),
-                            m_book.cashier, double(m_rng.range(45, 150))});
+                            QStringLiteral("其他收入"), QStringLiteral("其他"),
+                            QStringLiteral("纸箱废品回收"), m_book.cashier, double(m_rng.range(45, 150))});
         }
     }
 

@@ -76,16 +76,17 @@ const PartnerRow kCustomers[] = {
      "杭州市余杭区良渚街道港南路15号", "", 860, "张伟", "CDE", false},
     {"恒达五金店", "萧山区", "陈恒达", "13857123344", "0571-82612345", "0571-82612346", "hengda_wj@qq.com",
      "杭州市萧山区城厢街道人民路201号", "同行调货", 0, "张伟", "D", false},
-    {"永安电器行", "富阳区", "何永安", "13605812233", "0571-63312345", "", "", "杭州市富阳区富春街道桂花路9号",
-     "", 1520, "财务主管", "A", false},
+    {"永安电器行", "富阳区", "何永安", "13605812233", "0571-63312345", "", "",
+     "杭州市富阳区富春街道桂花路9号", "", 1520, "财务主管", "A", false},
     {"王师傅装修队", "余杭区", "王建军", "13732165432", "", "", "", "杭州市余杭区五常街道联胜路18号",
      "个人装修队，现结为主", 0, "张伟", "CDE", true},
     {"大关小区便民店", "拱墅区", "赵小红", "15858112345", "0571-88098765", "", "",
      "杭州市拱墅区大关西苑7幢底商", "", 0, "张伟", "BC", false},
     {"星光灯饰店", "临平区", "郑晓星", "13858012398", "0571-89181234", "0571-89181235", "xingguang@163.com",
      "杭州市临平区南苑街道迎宾路356号", "灯具为主", 0, "张伟", "B", false},
-    {"宏远大酒店", "萧山区", "冯经理", "13957112388", "0571-82701888", "0571-82701889", "hy_hotel@hotmail.com",
-     "杭州市萧山区市心中路818号", "酒店工程部采购，灯管灯泡用量大", 3200, "财务主管", "BE", true},
+    {"宏远大酒店", "萧山区", "冯经理", "13957112388", "0571-82701888", "0571-82701889",
+     "hy_hotel@hotmail.com", "杭州市萧山区市心中路818号", "酒店工程部采购，灯管灯泡用量大", 3200, "财务主管",
+     "BE", true},
     {"三墩日用百货", "西湖区", "钱三", "15068112345", "", "", "", "杭州市西湖区三墩镇墩余路42号", "", 0,
      "财务主管", "ACD", false},
 };
@@ -125,9 +126,9 @@ struct PriceRow {
 };
 
 const PriceRow kPrices[] = {
-    {"湖墅装饰工程部", "C002", 10.5}, {"湖墅装饰工程部", "C003", 11.5}, {"湖墅装饰工程部", "C004", 210},
-    {"湖墅装饰工程部", "B006", 16},   {"明辉水电安装队", "E003", 17.5}, {"明辉水电安装队", "E004", 13.5},
-    {"明辉水电安装队", "C005", 38},   {"宏远大酒店", "B001", 10.5},     {"宏远大酒店", "B002", 22},
+    {"湖墅装饰工程部", "C002", 10.5},      {"湖墅装饰工程部", "C003", 11.5}, {"湖墅装饰工程部", "C004", 210},
+    {"湖墅装饰工程部", "B006", 16},        {"明辉水电安装队", "E003", 17.5}, {"明辉水电安装队", "E004", 13.5},
+    {"明辉水电安装队", "C005", 38},        {"宏远大酒店", "B001", 10.5},     {"宏远大酒店", "B002", 22},
     {"正泰电器浙江分销中心", "C004", 162},
 };
 
@@ -138,15 +139,14 @@ public:
     Outcome run(const QDate &reference)
     {
         Query &q = m_q;
-        const bool ok = company() && users() && accounts() && products() && partners() && prices()
-                        && q.exec(QStringLiteral("UPDATE Bill SET BillRecordTime = ?, BillCreateTime = ? "
-                                                 "WHERE BillIndex = 1"),
-                                  {reference, reference})
-                               >= 0
-                        && q.exec(QStringLiteral("UPDATE MoneyTable SET MoneyRecordTime = ?, MoneyCreateTime = ? "
-                                                 "WHERE MoneyIndex = 1"),
-                                  {reference, reference})
-                               >= 0;
+        const bool ok =
+            company() && users() && accounts() && products() && partners() && prices() &&
+            q.exec(QStringLiteral("UPDATE Bill SET BillRecordTime = ?, BillCreateTime = ? "
+                                  "WHERE BillIndex = 1"),
+                   {reference, reference}) >= 0 &&
+            q.exec(QStringLiteral("UPDATE MoneyTable SET MoneyRecordTime = ?, MoneyCreateTime = ? "
+                                  "WHERE MoneyIndex = 1"),
+                   {reference, reference}) >= 0;
         return ok ? Outcome::success() : q.outcome();
     }
 
@@ -156,9 +156,8 @@ private:
         const QString values[4] = {u("鑫达五金电器商行"), u("0571-88765432"), u("陈建国"),
                                    u("杭州市拱墅区湖墅南路188号")};
         for (int i = 0; i < 4; ++i)
-            if (m_q.update(QStringLiteral("Company"), {{"CompanyValue", values[i]}}, QStringLiteral("CompanyIndex"),
-                           i + 1)
-                != 1)
+            if (m_q.update(QStringLiteral("Company"), {{"CompanyValue", values[i]}},
+                           QStringLiteral("CompanyIndex"), i + 1) != 1)
                 return false;
         return true;
     }
@@ -176,8 +175,7 @@ private:
                             {"PowerMoney", r.money},
                             {"PowerStore", r.store},
                             {"PowerSetting", r.setting},
-                            {"PowerRange", u(r.range)}})
-                < 0)
+                            {"PowerRange", u(r.range)}}) < 0)
                 return false;
         }
         m_book.salesClerk = u(kUsers[0].name);
@@ -195,8 +193,9 @@ private:
         } rows[] = {{"现金", 5000, true}, {"工商银行基本户", 80000, false}, {"农业银行一般户", 20000, false}};
         for (const auto &r : rows) {
             DemoAccount a{u(r.name), r.base, r.cash, 0};
-            a.index = m_q.insert(QStringLiteral("Account"),
-                                 {{"AccountName", a.name}, {"AccountBase", a.base}, {"AccountPower", u("财务主管")}});
+            a.index = m_q.insert(
+                QStringLiteral("Account"),
+                {{"AccountName", a.name}, {"AccountBase", a.base}, {"AccountPower", u("财务主管")}});
             if (a.index < 0)
                 return false;
             m_book.accounts << a;
@@ -207,19 +206,19 @@ private:
     bool products()
     {
         for (const ProductRow &r : kProducts) {
-            DemoProduct p{u(r.serial), u(r.cls), u(r.name), u(r.type), u(r.unit), r.in, r.out, r.original,
-                          r.warn, r.supplier, 0};
+            DemoProduct p{u(r.serial), u(r.cls),   u(r.name), u(r.type),  u(r.unit), r.in,
+                          r.out,       r.original, r.warn,    r.supplier, 0};
             p.index = m_q.insert(QStringLiteral("Product"), {{"ProductSerial", p.serial},
-                                                              {"ProductClass", p.cls},
-                                                              {"ProductName", p.name},
-                                                              {"ProductType", p.type},
-                                                              {"ProductUnit", p.unit},
-                                                              {"ProductOriginal", p.original},
-                                                              {"ProductPriceIn", p.priceIn},
-                                                              {"ProductPriceOut", p.priceOut},
-                                                              {"ProductWarnNum", p.warn},
-                                                              {"ProductPicture", QString()},
-                                                              {"ProductRemark", QString()}});
+                                                             {"ProductClass", p.cls},
+                                                             {"ProductName", p.name},
+                                                             {"ProductType", p.type},
+                                                             {"ProductUnit", p.unit},
+                                                             {"ProductOriginal", p.original},
+                                                             {"ProductPriceIn", p.priceIn},
+                                                             {"ProductPriceOut", p.priceOut},
+                                                             {"ProductWarnNum", p.warn},
+                                                             {"ProductPicture", QString()},
+                                                             {"ProductRemark", QString()}});
             if (p.index < 0)
                 return false;
             m_book.products << p;
@@ -231,17 +230,17 @@ private:
     {
         DemoPartner p{u(r.name), r.owe, u(r.power), u(r.likes), r.bulk, 0};
         p.index = m_q.insert(QStringLiteral("Customer"), {{"CustomerType", type},
-                                                           {"CustomerName", p.name},
-                                                           {"CustomerRegion", u(r.region)},
-                                                           {"CustomerContact", u(r.contact)},
-                                                           {"CustomerHandPhone", u(r.mobile)},
-                                                           {"CustomerPhone", u(r.phone)},
-                                                           {"CustomerFax", u(r.fax)},
-                                                           {"CustomerEmail", u(r.email)},
-                                                           {"CustomerAddress", u(r.address)},
-                                                           {"CustomerRemark", u(r.remark)},
-                                                           {"CustomerOwe", r.owe},
-                                                           {"CustomerPower", p.power}});
+                                                          {"CustomerName", p.name},
+                                                          {"CustomerRegion", u(r.region)},
+                                                          {"CustomerContact", u(r.contact)},
+                                                          {"CustomerHandPhone", u(r.mobile)},
+                                                          {"CustomerPhone", u(r.phone)},
+                                                          {"CustomerFax", u(r.fax)},
+                                                          {"CustomerEmail", u(r.email)},
+                                                          {"CustomerAddress", u(r.address)},
+                                                          {"CustomerRemark", u(r.remark)},
+                                                          {"CustomerOwe", r.owe},
+                                                          {"CustomerPower", p.power}});
         if (p.index < 0)
             return false;
         into << p;
@@ -282,8 +281,8 @@ private:
             const qint64 partner = partnerIndex(u(r.partner));
             const qint64 product = productIndex(u(r.product));
             if (m_q.insert(QStringLiteral("Price"),
-                           {{"PriceProduct", product}, {"PriceCustomer", partner}, {"PriceValue", r.price}})
-                < 0)
+                           {{"PriceProduct", product}, {"PriceCustomer", partner}, {"PriceValue", r.price}}) <
+                0)
                 return false;
             m_book.prices.insert({partner, product}, r.price);
         }

@@ -59,7 +59,8 @@ int main(int argc, char **argv)
     QFile::remove(demoPath);
     if (!QFile::copy(templatePath, demoPath))
         return fail(demoPath, Outcome::fail(QStringLiteral("cannot copy the template")));
-    QFile(demoPath).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    QFile(demoPath).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                   QFile::ReadOther);
     if (!(o = db.open(demoPath)) || !(o = demo::write(db, reference)))
         return fail(demoPath, o);
     db.close();
@@ -73,8 +74,7 @@ int main(int argc, char **argv)
                   {"SoftDataRemark", QStringLiteral("演示用的帐套，可随意录入和修改，体验软件的各项功能")},
                   {"SoftDataTips", QStringLiteral("演示帐套（数据日期 [XXXX] 至 [YYYY]）")},
                   {"SoftDataTime", toSqlDate(reference)},
-                  {"SoftDataState", QStringLiteral("正常")}})
-        < 0)
+                  {"SoftDataState", QStringLiteral("正常")}}) < 0)
         return fail(masterPath, q.outcome());
     db.close();
     return 0;

@@ -28,8 +28,7 @@ QString userConfigDir()
 // file stays unwritten even for the administrator.
 bool writable(const QFileInfo &info)
 {
-    const auto anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup
-                          | QFileDevice::WriteOther;
+    const auto anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
     return info.isWritable() && (info.permissions() & anyWrite);
 }
 
