@@ -418,6 +418,12 @@ private slots:
                 ++linked;
         }
         QVERIFY(linked > 0);
+        // A bill whose linked money covers it has been settled, as the bill window offers.
+        QCOMPARE(scalar(m_demo, QStringLiteral(
+                                    "SELECT count(*) FROM Bill WHERE BillIndex > 1 AND BillState = '未结算' "
+                                    "AND BillSum <> 0 AND abs(BillMoney) >= abs(BillSum)"))
+                     .toInt(),
+                 0);
         // Money never points at a bill that does not exist.
         QCOMPARE(scalar(m_demo, QStringLiteral(
                                     "SELECT count(*) FROM MoneyTable WHERE MoneyBill <> 0 AND MoneyBill NOT "
