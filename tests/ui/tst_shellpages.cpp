@@ -1,0 +1,297 @@
+// The settings page (parameter lists, machine settings, data-edit password)
+// and the data maintenance page (backup, restore, login mode).
+#include "core/common/editpassword.h"
+#include "core/common/settings.h"
+#include "core/db/query.h"
+#include "core/maintenance/maintenance.h"
+#include "support/shellfolder.h"
+#include "ui/maintenance/maintenancepage.h"
+#include "ui/settings/settingspage.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace th;
+using th::shelltest::ProgramFolder;
+
+namespace {
+
+struct Fixture {
+    ProgramFolder pf;
+    ScriptedPrompt prompt;
+    AppContext ctx{pf.db(), pf.session, prompt};
+    Fixture()
+    {
+        pf.makeSet(QStringLiteral("DataBase/甲.ddb"));
+        pf.db().open(pf.path(QStringLiteral("DataBase/甲.ddb")));
+    }
+    Settings settings() const { return Settings(pf.session.settingsFile); }
+    void click(QWidget *w, const QString &name)
+    {
+        QAbstractButton *b = w->findChild<QAbstractButton *>(name);
+        QVERIFY2(b, qPrintable(name));
+        b->click();
+    }
+    QStringList items(QListWidget *l) const
+    {
+        QStringList out;
+        for (int i = 0; i < l->count(); ++i)
+            out << l->item(i)->text();
+        return out;
+    }
+};
+
+} // namespace
+
+class TestShellPages : public QObject {
+    Q_OBJECT
+
+private slots:
+    void parameterListsLoadWithLastSelected()
+    {
+        Fixture f;
+        SettingsPage page(f.ctx);
+        page.load();
+        QListWidget *kinds = page.parameterList(1);
+        QVERIFY(kinds->count() > 0);
+        QCOMPARE(kinds->currentRow(), kinds->count() - 1);
+        QCOMPARE(f.items(page.parameterList(3)).first(), QStringLiteral("现金"));
+    }
+
+    // Same name refused within a type, accepted in another; the list reloads.
+    void addParameterChecksOneTypeOnly()
+    {
+        Fixture f;
+        SettingsPage page(f.ctx);
+        page.load();
+        const int tokens = page.parameterList(3)->count();
+        f.prompt.texts = {QStringLiteral("现金")};
+        f.click(&page, QStringLiteral("ButtonAddToken"));
+        QCOMPARE(f.prompt.shown.first().title, QStringLiteral("参数设置"));
+        QCOMPARE(f.prompt.shown.first().text, QStringLiteral("请输入新凭证的名称"));
+        QCOMPARE(f.prompt.lastMessage(), QStringLiteral("存在同名的凭证，请改名"));
+        QCOMPARE(page.parameterList(3)->count(), tokens);
+
+        const int kinds = page.parameterList(1)->count();
+        f.prompt.clear();
+        f.prompt.texts = {QStringLiteral("现金")};
+        f.click(&page, QStringLiteral("ButtonAddKind"));
+        QCOMPARE(f.prompt.messages(), QStringList());
+        QCOMPARE(page.parameterList(1)->count(), kinds + 1);
+        QCOMPARE(page.parameterList(1)->currentItem()->text(), QStringLiteral("现金"));
+
+        // Cancel and empty answers.
+        f.prompt.clear();
+        f.click(&page, QStringLiteral("ButtonAddType")); // no scripted text: cancelled
+        QCOMPARE(f.prompt.messages(), QStringList());
+        f.prompt.texts = {QString()};
+        f.click(&page, QStringLiteral("ButtonAddType"));
+        QCOMPARE(f.prompt.messages(), QStringList({QStringLiteral("类别名不能为空")}));
+    }
+
+    void changeAndDeleteParameter()
+    {
+        Fixture f;
+        SettingsPage page(f.ctx);
+        page.load();
+        QListWidget *types = page.parameterList(2);
+        types->setCurrentRow(0);
+        const QString first = types->item(0)->text();
+        // Its own name: nothing written, nothing shown.
+        f.prompt.texts = {first};
+        f.click(&page, QStringLiteral("ButtonChangeType"));
+        QCOMPARE(f.prompt.messages(), QStringList());
+        QCOMPARE(f.prompt.shown.last().text, QStringLiteral("请输入类别的名称"));
+        f.prompt.texts = {QStringLiteral("新类别")};
+        f.click(&page, QStringLiteral("ButtonChangeType"));
+        QCOMPARE(f.items(types).first(), QStringLiteral("新类别"));
+
+        const int before = types->count();
+        types->setCurrentRow(0);
+        f.prompt.answers = {false};
+        f.click(&page, QStringLiteral("ButtonDeleteType"));
+        QCOMPARE(types->count(), before);
+        QCOMPARE(f.prompt.shown.last().title, QStringLiteral("删除警告"));
+        types->setCurrentRow(0);
+        f.prompt.answers = {true};
+        f.click(&page, QStringLiteral("ButtonDeleteType"));
+        QCOMPARE(types->count(), before - 1);
+        QVERIFY(!f.items(types).contains(QStringLiteral("新类别")));
+    }
+
+    void parameterNeedsSelection_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("change kind") << "ButtonChangeKind" << 1 << "请先选中要修改的种类";
+        QTest::newRow("delete type") << "ButtonDeleteType" << 2 << "请先选中要删除的类别";
+        QTest::newRow("change voucher") << "ButtonChangeToken" << 3 << "请先选中要修改的凭证";
+    }
+    void parameterNeedsSelection()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, type);
+        QFETCH(QString, message);
+        Fixture f;
+        SettingsPage page(f.ctx);
+        page.load();
+        page.parameterList(type)->clearSelection();
+        page.parameterList(type)->setCurrentRow(-1);
+        f.click(&page, button);
+        QCOMPARE(f.prompt.messages(), QStringList({message}));
+    }
+
+    void machineSettings()
+    {
+        Fixture f;
+        SettingsPage page(f.ctx);
+        page.load();
+        // Absent keys show their defaults.
+        QCOMPARE(page.printModeBox()->currentText(), keys::kPrintModeManual);
+        QCOMPARE(page.printTypeBox()->currentText(), keys::kPrintPortrait);
+        QCOMPARE(page.screenBox()->currentText(), keys::kScreen1024);
+
+        page.screenBox()->setCurrentIndex(1);
+        f.click(&page, QStringLiteral("ButtonScreenOK"));
+        page.printModeBox()->setCurrentIndex(0);
+        f.click(&page, QStringLiteral("ButtonPrintModeOK"));
+        page.printTypeBox()->setCurrentIndex(1);
+        f.click(&page, QStringLiteral("ButtonPrintTypeOK"));
+        QCOMPARE(f.prompt.messages(),
+                 QStringList({QStringLiteral("显示模式设置为：1440 * 900"), QStringLiteral("单据打印方式设置为：开单后自动打印"),
+                              QStringLiteral("报表打印方式设置为：横向打印")}));
+        QCOMPARE(f.settings().value(keys::kScreenPixel), keys::kScreen1440);
+        QCOMPARE(f.settings().value(keys::kPrintMode), keys::kPrintModeAuto);
+        QCOMPARE(f.settings().value(keys::kPrintType), keys::kPrintLandscape);
+        SettingsPage again(f.ctx);
+        again.load();
+        QCOMPARE(again.screenBox()->currentIndex(), 1);
+        QCOMPARE(again.printModeBox()->currentIndex(), 0);
+        QCOMPARE(again.printTypeBox()->currentIndex(), 1);
+    }
+
+    // The stored password is never shown; a new one is set after a Yes; an empty box removes it.
+    void dataEditPassword()
+    {
+        Fixture f;
+        SettingsPage page(f.ctx);
+        page.load();
+        QCOMPARE(page.passwordEdit()->echoMode(), QLineEdit::Password);
+        page.passwordEdit()->setText(QStringLiteral("Key9"));
+        f.prompt.answers = {false};
+        f.click(&page, QStringLiteral("ButtonPasswordOK"));
+        QCOMPARE(editpassword::state(f.pf.db()), editpassword::State::NotRequired);
+        QCOMPARE(f.prompt.shown.last().title, QStringLiteral("修改确认"));
+        QVERIFY(!f.prompt.shown.last().text.contains(QStringLiteral("Key9")));
+
+        f.prompt.answers = {true};
+        f.click(&page, QStringLiteral("ButtonPasswordOK"));
+        QCOMPARE(f.prompt.lastMessage(), QStringLiteral("密码修改成功"));
+        QVERIFY(editpassword::check(f.pf.db(), QStringLiteral("Key9")).ok);
+        QCOMPARE(page.passwordEdit()->text(), QString()); // reloaded: nothing shown
+        SettingsPage fresh(f.ctx);
+        fresh.load();
+        QCOMPARE(fresh.passwordEdit()->text(), QString());
+
+        f.prompt.answers = {true};
+        f.click(&page, QStringLiteral("ButtonPasswordOK"));
+        QCOMPARE(f.prompt.shown.at(f.prompt.shown.size() - 2).text.section(QLatin1Char('\n'), 0, 0), QStringLiteral("确定要把该密码修改为  吗？"));
+        QCOMPARE(editpassword::state(f.pf.db()), editpassword::State::NotRequired);
+    }
+
+    void loginModeBox()
+    {
+        Fixture f;
+        MaintenancePage page(f.ctx);
+        page.load();
+        QCOMPARE(page.loginModeBox()->currentIndex(), 0);
+        page.loginModeBox()->setCurrentIndex(1);
+        f.click(&page, QStringLiteral("ButtonLoginModeOK"));
+        QCOMPARE(f.prompt.lastMessage(), QStringLiteral("登录方式设置为：自动登录到上次登录的软件帐套"));
+        QCOMPARE(f.settings().value(keys::kLoginMode), keys::kLoginModeAuto);
+        MaintenancePage again(f.ctx);
+        again.load();
+        QCOMPARE(again.loginModeBox()->currentIndex(), 1);
+    }
+
+    void backupFromThePage()
+    {
+        Fixture f;
+        MaintenancePage page(f.ctx);
+        QString offeredFolder, offeredName;
+        page.chooseBackupFile = [&](const QString &folder, const QString &name) {
+            offeredFolder = folder;
+            offeredName = name;
+            return folder + QStringLiteral("/第一次"); // the extension is added
+        };
+        f.click(&page, QStringLiteral("ButtonBackupData"));
+        QCOMPARE(offeredFolder, f.pf.path(QStringLiteral("数据库备份")));
+        QCOMPARE(offeredName, maintenance::proposedBackupName(QDate::currentDate()));
+        QCOMPARE(f.prompt.messages(), QStringList({maintenance::kMsgBackupDone}));
+        QVERIFY(QFile::exists(f.pf.path(QStringLiteral("数据库备份/第一次.ddb"))));
+
+        // Cancelled dialog: nothing at all.
+        f.prompt.clear();
+        page.chooseBackupFile = [](const QString &, const QString &) { return QString(); };
+        f.click(&page, QStringLiteral("ButtonBackupData"));
+        QCOMPARE(f.prompt.messages(), QStringList());
+    }
+
+    void restoreFromThePage()
+    {
+        Fixture f;
+        MaintenancePage page(f.ctx);
+        QSignalSpy restored(&page, &MaintenancePage::restored);
+        const QString backupFile = f.pf.path(QStringLiteral("b.ddb"));
+        QVERIFY(maintenance::backup(f.pf.db(), backupFile).ok);
+        Query q(f.pf.db());
+        QVERIFY(q.insert(QStringLiteral("Customer"), {{"CustomerName", QStringLiteral("后来的客户")}}) > 0);
+
+        int asked = 0;
+        page.chooseRestoreFile = [&](const QString &) {
+            ++asked;
+            return backupFile;
+        };
+        f.prompt.answers = {false};
+        f.click(&page, QStringLiteral("ButtonRestoreData"));
+        QCOMPARE(asked, 0);
+        QCOMPARE(f.prompt.shown.last().title, maintenance::kMsgRestoreTitle);
+
+        // A file that is not an account set is refused and the set stays as it is.
+        const QString junk = f.pf.path(QStringLiteral("junk.ddb"));
+        {
+            QFile j(junk);
+            QVERIFY(j.open(QIODevice::WriteOnly));
+            j.write("junk");
+        }
+        page.chooseRestoreFile = [&](const QString &) { return junk; };
+        f.prompt.answers = {true};
+        f.click(&page, QStringLiteral("ButtonRestoreData"));
+        QVERIFY(f.prompt.lastMessage().startsWith(maintenance::kMsgNotAccountSet));
+        QCOMPARE(restored.count(), 0);
+        Query q2(f.pf.db());
+        QCOMPARE(q2.scalar(QStringLiteral("SELECT count(*) FROM Customer WHERE CustomerName = ?"),
+                           {QStringLiteral("后来的客户")})
+                     .toInt(),
+                 1);
+
+        page.chooseRestoreFile = [&](const QString &) { return backupFile; };
+        f.prompt.answers = {true};
+        f.click(&page, QStringLiteral("ButtonRestoreData"));
+        QVERIFY(f.prompt.lastMessage().startsWith(maintenance::kMsgRestoreDone));
+        QCOMPARE(restored.count(), 1);
+        Query q3(f.pf.db());
+        QCOMPARE(q3.scalar(QStringLiteral("SELECT count(*) FROM Customer WHERE CustomerName = ?"),
+                           {QStringLiteral("后来的客户")})
+                     .toInt(),
+                 0);
+    }
+};
+
+QTEST_MAIN(TestShellPages)
+#include "tst_shellpages.moc"
