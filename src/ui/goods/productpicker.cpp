@@ -33,6 +33,8 @@ ProductPicker::ProductPicker(AppContext &ctx, int *order, QWidget *parent)
         m_boxes[i]->setObjectName(QString::fromLatin1(kBoxNames[i]));
         m_boxes[i]->setEditable(true);
         m_boxes[i]->setInsertPolicy(QComboBox::NoInsert);
+        // No inline completion: a scanned or typed number must stay as typed.
+        m_boxes[i]->setCompleter(nullptr);
         m_boxes[i]->setMinimumWidth(110);
         filters->addWidget(label, 0, i * 2);
         filters->addWidget(m_boxes[i], 0, i * 2 + 1);

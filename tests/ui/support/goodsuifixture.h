@@ -5,6 +5,7 @@
 #include "ui/shared/appcontext.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QTimer>
 #include <functional>
 
@@ -33,8 +34,9 @@ struct GoodsUiFixture {
 };
 
 // Runs `act` on the next modal window that opens (polled on the event loop), so
-// a test can drive a window that another window shows with exec().
-inline void onNextModal(std::function<void(QWidget *)> act, QWidget *notThis = nullptr)
+// a test can drive a window that another window shows with exec(). The returned
+// timer is gone once it acted; a test that expects no window deletes it.
+inline QPointer<QTimer> onNextModal(std::function<void(QWidget *)> act, QWidget *notThis = nullptr)
 {
     auto *timer = new QTimer;
     timer->setInterval(10);
@@ -47,6 +49,7 @@ inline void onNextModal(std::function<void(QWidget *)> act, QWidget *notThis = n
         act(w);
     });
     timer->start();
+    return timer;
 }
 
 } // namespace th::testing
