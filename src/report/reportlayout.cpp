@@ -64,6 +64,7 @@ struct Expr {
     int set = -1, column = -1;
     QVariant value;
     int agg = -1;
+    int fixedRow = -1;  // "Set.Column@2": always that row of the set
     QString format;  // written after "|" inside the brackets; overrides the item's
 };
 
@@ -274,7 +275,17 @@ private:
             return true;
         }
         m_fault = Outcome::success();
-        if (resolveField(text, line, e.set, e.column)) {
+        QString field = text;
+        static const QRegularExpression rowSuffix(QStringLiteral("^(.*\\..*)@(\\d+)$"));
+        if (const QRegularExpressionMatch rm = rowSuffix.match(text); rm.hasMatch()) {
+            field = rm.captured(1).trimmed();
+            e.fixedRow = rm.captured(2).toInt() - 1;
+            if (e.fixedRow < 0) {
+                fail(line, QStringLiteral("“%1”的行号要从 1 开始").arg(text));
+                return false;
+            }
+        }
+        if (resolveField(field, line, e.set, e.column)) {
             e.kind = Expr::Field;
             return true;
         }
@@ -310,11 +321,13 @@ private:
         m_groupAcc.assign(m_aggs.size(), Acc{});
     }
 
-    QVariant fieldValue(int set, int column) const
+    QVariant fieldValue(int set, int column, int fixedRow = -1) const
     {
         const RowSet &rs = m_sets[set].rows;
         int row = 0;
-        if (set == m_master) {
+        if (fixedRow >= 0) {
+            row = fixedRow;
+        } else if (set == m_master) {
             if (m_row < 0 || m_row >= rs.size())
                 return {};
             row = m_row;
@@ -338,7 +351,7 @@ private:
                     out += QString::number(m_row + 1);
                 continue;
             case Expr::Value: v = e.value; break;
-            case Expr::Field: v = fieldValue(e.set, e.column); break;
+            case Expr::Field: v = fieldValue(e.set, e.column, e.fixedRow); break;
             case Expr::Aggregate: {
                 const bool master = m_aggs[e.agg].set == m_master;
                 const std::vector<Acc> &accs = !master               ? m_reportAcc

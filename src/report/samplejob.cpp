@@ -15,7 +15,7 @@ namespace {
 bool looksNumeric(const QString &column)
 {
     static const QRegularExpression re(
-        QStringLiteral("(Sum|Money|Price|Number|Count|Amount|Owe|Base|Original|WarnNum|^MoneyIn$|^MoneyOut$|Left)"),
+        QStringLiteral("(Sum\\d?|Money\\d?|Price\\w*|Number\\d?|Count|Amount|Owe|Base|Original|WarnNum|In|Out|Cost|Earn)$"),
         QRegularExpression::CaseInsensitiveOption);
     return re.match(column).hasMatch();
 }
@@ -93,6 +93,7 @@ Outcome build(const Template &t, const Variables &variables, Job &out, int rows)
         const int bar = int(e.lastIndexOf(QLatin1Char('|')));
         if (bar >= 0)
             e = e.left(bar).trimmed();
+        e.remove(QRegularExpression(QStringLiteral("@\\d+$")));
         const QRegularExpressionMatch m = call.match(e);
         if (m.hasMatch())
             e = m.captured(2).trimmed();
@@ -120,7 +121,7 @@ Outcome build(const Template &t, const Variables &variables, Job &out, int rows)
         DataSet ds;
         ds.name = name;
         ds.rows.columns = sets[name];
-        const int n = name == master ? rows : 1;
+        const int n = name == master ? rows : 2;
         for (int r = 0; r < n; ++r) {
             QVariantList row;
             for (const QString &c : ds.rows.columns)

@@ -1,0 +1,175 @@
+// Every template shipped in Frf/ reads and lays out, on sample data and on the
+// data sets and columns its callers hand over.
+#include "report/reportlayout.h"
+#include "report/samplejob.h"
+
+#include <QDir>
+#include <QtTest>
+
+using namespace th;
+using namespace th::report;
+
+namespace {
+
+const QString kFrf = QStringLiteral(TH_STAGE_DIR "/Frf");
+
+DataSet set(const QString &name, const QStringList &columns, int rows)
+{
+    DataSet ds;
+    ds.name = name;
+    ds.rows.columns = columns;
+    for (int r = 0; r < rows; ++r) {
+        QVariantList row;
+        for (int c = 0; c < columns.size(); ++c)
+            row << QStringLiteral("v%1_%2").arg(r).arg(c);
+        ds.rows.rows << row;
+    }
+    return ds;
+}
+
+QStringList grids(int n)
+{
+    QStringList out{QStringLiteral("ReportIndex"), QStringLiteral("ReportEnable")};
+    for (int i = 1; i <= n; ++i)
+        out << QStringLiteral("ReportGrid%1").arg(i);
+    return out;
+}
+
+const QStringList kPrintList = {QStringLiteral("ListIndex"), QStringLiteral("ListValue")};
+const QStringList kCustomer = {QStringLiteral("CustomerIndex"), QStringLiteral("CustomerType"), QStringLiteral("CustomerName"),
+                               QStringLiteral("CustomerRegion"), QStringLiteral("CustomerContact"),
+                               QStringLiteral("CustomerHandPhone"), QStringLiteral("CustomerPhone"),
+                               QStringLiteral("CustomerFax"), QStringLiteral("CustomerEmail"),
+                               QStringLiteral("CustomerAddress"), QStringLiteral("CustomerRemark"),
+                               QStringLiteral("CustomerOwe"), QStringLiteral("CustomerPower")};
+
+} // namespace
+
+class TestTemplates : public QObject {
+    Q_OBJECT
+private slots:
+    void everyTemplateLaysOutOnSampleData_data();
+    void everyTemplateLaysOutOnSampleData();
+    void callersDataFitsTheTemplate_data();
+    void callersDataFitsTheTemplate();
+};
+
+void TestTemplates::everyTemplateLaysOutOnSampleData_data()
+{
+    QTest::addColumn<QString>("file");
+    const QStringList files = QDir(kFrf).entryList({QStringLiteral("*.frf")}, QDir::Files, QDir::Name);
+    QVERIFY(files.size() >= 22);
+    for (const QString &f : files)
+        QTest::newRow(qPrintable(f)) << f;
+}
+
+void TestTemplates::everyTemplateLaysOutOnSampleData()
+{
+    QFETCH(QString, file);
+    Job job;
+    Outcome o = sampleJob(QDir(kFrf).filePath(file), {}, job, 60);
+    QVERIFY2(o.ok, qPrintable(o.message));
+    Document doc;
+    o = prepareJob(job, doc);
+    QVERIFY2(o.ok, qPrintable(o.message));
+    QVERIFY(!doc.pages.isEmpty());
+    // Every item stays on the paper, inside the margins' page.
+    for (const Page &p : doc.pages)
+        for (const PlacedItem &it : p.items) {
+            QVERIFY2(it.box.right() <= doc.page.width - 5 + 0.05, qPrintable(file + QStringLiteral(": ") + it.text));
+            QVERIFY2(it.box.bottom() <= doc.page.height + 0.05, qPrintable(file + QStringLiteral(": ") + it.text));
+        }
+    // Sixty lines never fit one page: the page footer says how many there are.
+    if (doc.pages.size() > 1)
+        QVERIFY(doc.plainText().contains(QStringLiteral("共 %1 页").arg(doc.pages.size())));
+}
+
+void TestTemplates::callersDataFitsTheTemplate_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QList<DataSet>>("sets");
+    QTest::addColumn<Variables>("vars");
+    const QStringList productList = {QStringLiteral("ProductIndex"), QStringLiteral("ProductSerial"),
+                                     QStringLiteral("ProductClass"), QStringLiteral("ProductName"),
+                                     QStringLiteral("ProductType"), QStringLiteral("ProductUnit"),
+                                     QStringLiteral("ProductOriginal"), QStringLiteral("ProductPriceIn"),
+                                     QStringLiteral("ProductPriceOut"), QStringLiteral("ProductCount"),
+                                     QStringLiteral("ProductSum")};
+    const QStringList warning = {QStringLiteral("ProductIndex"), QStringLiteral("ProductSerial"),
+                                 QStringLiteral("ProductClass"), QStringLiteral("ProductName"),
+                                 QStringLiteral("ProductType"), QStringLiteral("ProductUnit"),
+                                 QStringLiteral("ProductOriginal"), QStringLiteral("ProductWarnNum"),
+                                 QStringLiteral("ProductCount")};
+    const QStringList bill = {QStringLiteral("BillIndex"), QStringLiteral("BillSerial"), QStringLiteral("BillKind"),
+                              QStringLiteral("BillCreateTime"), QStringLiteral("BillUser"), QStringLiteral("BillSum"),
+                              QStringLiteral("BillMoney"), QStringLiteral("BillPower"), QStringLiteral("BillState"),
+                              QStringLiteral("BillRemark")};
+    const QStringList money = {QStringLiteral("MoneyIndex"), QStringLiteral("MoneyCreateTime"), QStringLiteral("MoneySerial"),
+                               QStringLiteral("MoneyKind"), QStringLiteral("AccountName"), QStringLiteral("MoneyUser"),
+                               QStringLiteral("MoneyIn"), QStringLiteral("MoneyOut"), QStringLiteral("MoneySum"),
+                               QStringLiteral("MoneyReason"), QStringLiteral("MoneyType"), QStringLiteral("MoneyToken"),
+                               QStringLiteral("MoneyRemark"), QStringLiteral("MoneyPower")};
+    const QStringList price = {QStringLiteral("PriceIndex"), QStringLiteral("ProductIndex"), QStringLiteral("ProductSerial"),
+                               QStringLiteral("ProductClass"), QStringLiteral("ProductName"), QStringLiteral("ProductType"),
+                               QStringLiteral("ProductUnit"), QStringLiteral("PriceValue")};
+    const Variables period{{QStringLiteral("Period"), QStringLiteral("2025-03-01 至 2025-03-31")}};
+    const Variables listType{{QStringLiteral("CustomerListType"), QStringLiteral("客户")}};
+    const DataSet list = set(QStringLiteral("PrintList"), kPrintList, 2);
+    const DataSet customer = set(QStringLiteral("Customer"), kCustomer, 1);
+    QTest::newRow("ProductList") << QStringLiteral("ProductList.frf")
+                                 << QList<DataSet>{set(QStringLiteral("ProductList"), productList, 30)} << Variables{};
+    QTest::newRow("ProductWarning") << QStringLiteral("ProductWarning.frf")
+                                    << QList<DataSet>{set(QStringLiteral("ProductWarning"), warning, 3)} << Variables{};
+    QTest::newRow("ProductMonth") << QStringLiteral("ProductMonth.frf")
+                                  << QList<DataSet>{set(QStringLiteral("PrintReport3"), grids(15), 5), list} << period;
+    QTest::newRow("ProductSale") << QStringLiteral("ProductSale.frf")
+                                 << QList<DataSet>{set(QStringLiteral("PrintReport"), grids(9), 5), list} << period;
+    for (const QString &f : {QStringLiteral("BillReport.frf"), QStringLiteral("BillReport2.frf")})
+        QTest::newRow(qPrintable(f)) << f << QList<DataSet>{set(QStringLiteral("BillReport"), bill, 4)} << Variables{};
+    for (const QString &f : {QStringLiteral("BillReportX.frf"), QStringLiteral("BillReport2X.frf")})
+        QTest::newRow(qPrintable(f)) << f
+                                     << QList<DataSet>{set(QStringLiteral("BillReport"),
+                                                           bill + QStringList{QStringLiteral("BillCost"), QStringLiteral("BillEarn")}, 4)}
+                                     << Variables{};
+    for (const QString &f : {QStringLiteral("MoneyReport.frf"), QStringLiteral("MoneyReport2.frf")})
+        QTest::newRow(qPrintable(f)) << f << QList<DataSet>{set(QStringLiteral("MoneyReport"), money, 4)} << Variables{};
+    QTest::newRow("MoneyMonth") << QStringLiteral("MoneyMonth.frf")
+                                << QList<DataSet>{set(QStringLiteral("PrintReport"), grids(9), 3), list} << listType;
+    QTest::newRow("PriceList") << QStringLiteral("PriceList.frf")
+                               << QList<DataSet>{set(QStringLiteral("PriceList"), price, 3)} << Variables{};
+    QTest::newRow("CustomerSale") << QStringLiteral("CustomerSale.frf")
+                                  << QList<DataSet>{set(QStringLiteral("PrintReport"), grids(9), 6), customer, list} << Variables{};
+    QTest::newRow("CustomerSale2") << QStringLiteral("CustomerSale2.frf")
+                                   << QList<DataSet>{set(QStringLiteral("PrintReport2"), grids(12), 6), customer, list}
+                                   << Variables{};
+    QTest::newRow("CustomerMonth") << QStringLiteral("CustomerMonth.frf")
+                                   << QList<DataSet>{set(QStringLiteral("PrintReport"), grids(9), 4), list} << listType;
+    QTest::newRow("SupplierMonth") << QStringLiteral("SupplierMonth.frf")
+                                   << QList<DataSet>{set(QStringLiteral("PrintReport"), grids(9), 4), list} << listType;
+    QTest::newRow("CustomerList") << QStringLiteral("CustomerList.frf")
+                                  << QList<DataSet>{set(QStringLiteral("Customer"), kCustomer, 4)} << listType;
+    // A caller that hands one set under another name still prints: the data band takes it.
+    QTest::newRow("one set, other name") << QStringLiteral("ProductList.frf")
+                                         << QList<DataSet>{set(QStringLiteral("Rows"), productList, 2)} << Variables{};
+}
+
+void TestTemplates::callersDataFitsTheTemplate()
+{
+    QFETCH(QString, file);
+    QFETCH(QList<DataSet>, sets);
+    QFETCH(Variables, vars);
+    Job job;
+    job.templatePath = QDir(kFrf).filePath(file);
+    job.dataSets = sets;
+    job.variables = vars;
+    Document doc;
+    const Outcome o = prepareJob(job, doc);
+    QVERIFY2(o.ok, qPrintable(o.message));
+    const QString text = doc.plainText();
+    // The first value of the data band's set is printed, and no bracket is left unfilled.
+    QVERIFY2(text.contains(QStringLiteral("v0_")), qPrintable(text));
+    QVERIFY2(!text.contains(QLatin1Char('[')), qPrintable(text));
+}
+
+QTEST_MAIN(TestTemplates)
+#include "tst_templates.moc"
