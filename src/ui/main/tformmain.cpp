@@ -27,7 +27,7 @@ namespace th {
 
 namespace {
 
-constexpr int kLeftPanelWidth = 97;
+constexpr int kLeftPanelWidth = 112; // wide enough for the date picker with its year
 const QString kCaption = QStringLiteral("塔利进销存");
 
 // Card grid per screen mode and layout: {columns, rows}.

@@ -28,7 +28,7 @@ QToolButton *bigButton(QWidget *parent, const QString &name, const QString &text
     b->setIcon(QIcon(icon));
     b->setIconSize(QSize(40, 40));
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    b->setMinimumSize(128, 84);
+    b->setMinimumSize(120, 80);
     b->setCursor(Qt::PointingHandCursor);
     b->setStyleSheet(QStringLiteral("QToolButton { font-weight: bold; color: #13396b; border: 1px solid #9db7d8;"
                                     " border-radius: 6px; background: #f4f8fd; }"
@@ -44,11 +44,11 @@ QPushButton *okButton(QWidget *parent, const QString &name)
     return b;
 }
 
-QGroupBox *choiceGroup(QWidget *parent, const QString &title, QComboBox *box, QPushButton *ok)
+QGroupBox *choiceGroup(QWidget *parent, const QString &title, QWidget *input, QPushButton *ok)
 {
     auto *g = new QGroupBox(title, parent);
     auto *l = new QHBoxLayout(g);
-    l->addWidget(box, 1);
+    l->addWidget(input, 1);
     l->addWidget(ok);
     return g;
 }
@@ -91,56 +91,47 @@ SettingsPage::SettingsPage(AppContext &ctx, QWidget *parent) : QWidget(parent), 
     doors->addStretch(1);
     grid->addLayout(doors, 0, 0, 2, 1);
 
-    // Machine settings and the data-edit password.
-    auto *settingsCol = new QVBoxLayout;
+    // Machine settings and the data-edit password, two by two.
+    auto *settingsGrid = new QGridLayout;
+    settingsGrid->setHorizontalSpacing(10);
     m_screen = new QComboBox(this);
     m_screen->setObjectName(QStringLiteral("ComboScreen"));
     m_screen->addItems({keys::kScreen1024, keys::kScreen1440});
     auto *screenOk = okButton(this, QStringLiteral("ButtonScreenOK"));
     connect(screenOk, &QPushButton::clicked, this, &SettingsPage::saveScreenMode);
-    settingsCol->addWidget(choiceGroup(this, QStringLiteral("屏幕显示模式"), m_screen, screenOk));
+    settingsGrid->addWidget(choiceGroup(this, QStringLiteral("屏幕显示模式"), m_screen, screenOk), 0, 0);
 
     m_printMode = new QComboBox(this);
     m_printMode->setObjectName(QStringLiteral("ComboPrintMode"));
     m_printMode->addItems({keys::kPrintModeAuto, keys::kPrintModeManual});
     auto *printModeOk = okButton(this, QStringLiteral("ButtonPrintModeOK"));
     connect(printModeOk, &QPushButton::clicked, this, &SettingsPage::savePrintMode);
-    settingsCol->addWidget(choiceGroup(this, QStringLiteral("单据打印设置"), m_printMode, printModeOk));
+    settingsGrid->addWidget(choiceGroup(this, QStringLiteral("单据打印设置"), m_printMode, printModeOk), 0, 1);
 
     m_printType = new QComboBox(this);
     m_printType->setObjectName(QStringLiteral("ComboPrintType"));
     m_printType->addItems({keys::kPrintPortrait, keys::kPrintLandscape});
     auto *printTypeOk = okButton(this, QStringLiteral("ButtonPrintTypeOK"));
     connect(printTypeOk, &QPushButton::clicked, this, &SettingsPage::savePrintType);
-    settingsCol->addWidget(choiceGroup(this, QStringLiteral("报表打印设置"), m_printType, printTypeOk));
+    settingsGrid->addWidget(choiceGroup(this, QStringLiteral("报表打印设置"), m_printType, printTypeOk), 1, 0);
 
-    auto *pwGroup = new QGroupBox(QStringLiteral("资料修改密码"), this);
-    auto *pwLayout = new QVBoxLayout(pwGroup);
-    auto *pwRow = new QHBoxLayout;
-    m_password = new QLineEdit(pwGroup);
+    m_password = new QLineEdit(this);
     m_password->setObjectName(QStringLiteral("EditPowerEdit"));
     m_password->setEchoMode(QLineEdit::Password);
-    auto *pwOk = okButton(pwGroup, QStringLiteral("ButtonPasswordOK"));
+    m_password->setToolTip(QStringLiteral("输入新密码后按“确定”；留空并确定则取消密码"));
+    auto *pwOk = okButton(this, QStringLiteral("ButtonPasswordOK"));
     connect(pwOk, &QPushButton::clicked, this, &SettingsPage::savePassword);
-    pwRow->addWidget(m_password, 1);
-    pwRow->addWidget(pwOk);
-    pwLayout->addLayout(pwRow);
-    auto *pwNote = new QLabel(QStringLiteral("输入新密码后按“确定”；留空并确定则取消密码。"), pwGroup);
-    pwNote->setStyleSheet(QStringLiteral("color: #666;"));
-    pwNote->setWordWrap(true);
-    pwLayout->addWidget(pwNote);
-    settingsCol->addWidget(pwGroup);
-    settingsCol->addStretch(1);
-    grid->addLayout(settingsCol, 0, 1, 2, 1);
+    settingsGrid->addWidget(choiceGroup(this, QStringLiteral("资料修改密码"), m_password, pwOk), 1, 1);
+    grid->addLayout(settingsGrid, 0, 1);
 
     // The three parameter columns.
     auto *params = new QGroupBox(QStringLiteral("财务单据参数"), this);
     auto *paramRow = new QHBoxLayout(params);
     for (int type = 1; type <= 3; ++type)
         paramRow->addWidget(buildParameterColumn(type));
-    grid->addWidget(params, 0, 2, 2, 1);
+    grid->addWidget(params, 1, 1);
     grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(2, 2);
+    grid->setRowStretch(1, 1);
 }
 
 QWidget *SettingsPage::buildParameterColumn(int type)
@@ -171,6 +162,8 @@ QWidget *SettingsPage::buildParameterColumn(int type)
     for (const auto &d : defs) {
         auto *b = new QPushButton(d.text, col);
         b->setObjectName(QStringLiteral("Button") + QString::fromLatin1(d.name) + tag);
+        b->setMinimumWidth(44);
+        b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         const auto slot = d.slot;
         connect(b, &QPushButton::clicked, this, [this, slot, type] { (this->*slot)(type); });
         buttons->addWidget(b);
