@@ -6,6 +6,7 @@
 #include "core/maintenance/maintenance.h"
 #include "support/shellfolder.h"
 #include "ui/maintenance/maintenancepage.h"
+#include "ui/online/onlineaddresses.h"
 #include "ui/settings/settingspage.h"
 
 #include <QComboBox>
@@ -13,6 +14,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QToolButton>
+#include <QUrlQuery>
 #include <QtTest>
 
 using namespace th;
@@ -240,6 +242,32 @@ private slots:
         page.chooseBackupFile = [](const QString &, const QString &) { return QString(); };
         f.click(&page, QStringLiteral("ButtonBackupData"));
         QCOMPARE(f.prompt.messages(), QStringList());
+    }
+
+    // Every address and number of the online links comes from the settings file.
+    void onlineAddressesAreSettings()
+    {
+        Fixture f;
+        const Settings s = f.settings();
+        QVERIFY(s.write(keys::kOnline, QStringLiteral("ChatHost"), QStringLiteral("https://chat.example.cn")));
+        QVERIFY(s.write(keys::kOnline, QStringLiteral("ChatAccount"), QStringLiteral("12345")));
+        QVERIFY(s.write(keys::kOnline, QStringLiteral("ForumHost"), QStringLiteral("https://bbs.example.cn/club/")));
+        QVERIFY(s.write(keys::kOnline, QStringLiteral("Hotline"), QStringLiteral("400-1234")));
+        const QUrl chat = online::chatUrl(s);
+        QCOMPARE(chat.host(), QStringLiteral("chat.example.cn"));
+        QCOMPARE(chat.path(), QStringLiteral("/msgrd"));
+        const QUrlQuery q(chat);
+        QCOMPARE(q.queryItemValue(QStringLiteral("V")), QStringLiteral("1"));
+        QCOMPARE(q.queryItemValue(QStringLiteral("Uin")), QStringLiteral("12345"));
+        QCOMPARE(q.queryItemValue(QStringLiteral("Site"), QUrl::FullyDecoded), QStringLiteral("塔利软件主页"));
+        QCOMPARE(q.queryItemValue(QStringLiteral("Menu")), QStringLiteral("yes"));
+        QCOMPARE(online::forumUrl(s).toString(), QStringLiteral("https://bbs.example.cn/club/NoteBook.asp"));
+        QCOMPARE(online::hotline(s), QStringLiteral("400-1234"));
+        // The sales page: SaleLink when set, else the home page.
+        QVERIFY(s.write(keys::kOnline, QStringLiteral("HomeUrl"), QStringLiteral("https://home.example.cn/")));
+        QCOMPARE(online::saleUrl(s).toString(), QStringLiteral("https://home.example.cn/"));
+        QVERIFY(s.setValue(QStringLiteral("SaleLink"), QStringLiteral("https://shop.example.cn/buy")));
+        QCOMPARE(online::saleUrl(s).toString(), QStringLiteral("https://shop.example.cn/buy"));
     }
 
     void restoreFromThePage()

@@ -115,6 +115,19 @@ private slots:
         QCOMPARE(s.pf.session.workingDate, QDate::currentDate());
     }
 
+    void automaticWithForeignFileFallsBackToChooser()
+    {
+        Shell s;
+        QVERIFY(s.settings().setValue(keys::kLoginMode, keys::kLoginModeAuto));
+        // A database, but the master list and not an account set.
+        QVERIFY(s.settings().setValue(keys::kLoginDatabase, s.pf.path(QStringLiteral("TallyHouse.MDB"))));
+        QVERIFY(s.main->startUp());
+        QCOMPARE(s.chooserShown, 1);
+        QCOMPARE(s.prompt.messages().size(), 1);
+        QVERIFY(s.prompt.lastMessage().contains(QStringLiteral("无法使用")));
+        QCOMPARE(s.pf.db().path(), s.pf.path(QStringLiteral("DataBase/软件演示帐套.ddb")));
+    }
+
     void leavingChooserOrNavigatorEnds()
     {
         Shell a;

@@ -1,5 +1,6 @@
 #include "ui/main/tformmain.h"
 
+#include "core/accountsets/accountsetstore.h"
 #include "core/db/query.h"
 #include "ui/accountsets/tformdbchose.h"
 #include "ui/billstyle/billstyleactions.h"
@@ -254,7 +255,10 @@ bool TFormMain::startUp()
     if (settings.value(keys::kLoginMode) != keys::kLoginModeChooser) {
         const QString last = settings.value(keys::kLoginDatabase);
         if (!last.isEmpty() && QFile::exists(last)) {
-            o = m_ctx.db.open(last);
+            QString why;
+            o = accountsets::isAccountSetFile(last, &why)
+                    ? m_ctx.db.open(last)
+                    : Outcome::fail(QStringLiteral("上次登录的帐套文件无法使用（%1）：%2").arg(why, last));
             if (o) {
                 opened = true;
             } else {
