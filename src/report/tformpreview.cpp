@@ -91,6 +91,7 @@ TFormPreview::TFormPreview(Document doc, QWidget *parent) : QDialog(parent)
     connect(prevButton, &QPushButton::clicked, this, &TFormPreview::findPrevious);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { updateStatus(); });
+    m_scroll->viewport()->installEventFilter(this);
     applyZoom();
     updateStatus();
 }
@@ -122,12 +123,15 @@ void TFormPreview::applyZoom()
     showCurrent();
 }
 
-void TFormPreview::resizeEvent(QResizeEvent *event)
+bool TFormPreview::eventFilter(QObject *watched, QEvent *event)
 {
-    QDialog::resizeEvent(event);
-    const QString choice = m_zoom->currentText();
-    if (choice == kFitWidth || choice == kFitPage)
-        applyZoom();
+    // The fitting zooms follow the size of the page area.
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize) {
+        const QString choice = m_zoom->currentText();
+        if (choice == kFitWidth || choice == kFitPage)
+            applyZoom();
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 int TFormPreview::find(const QString &text)

@@ -34,7 +34,7 @@ public:
     Outcome savePdf(const QString &path);
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void applyZoom();

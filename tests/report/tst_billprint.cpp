@@ -50,6 +50,7 @@ private slots:
     void missingBillAndBrokenTemplate();
     void moneyBillHasCapitalsAndKind();
     void companyRoundTrip();
+    void commandLinePrintsToPdf();
 
 private:
     qint64 addBill(const QString &kind, double sum, double money, const QList<std::tuple<QString, QString, double, double>> &lines);
@@ -283,6 +284,39 @@ void TestBillPrint::companyRoundTrip()
     QVERIFY(back.confirmed);
     QCOMPARE(back.style, 3);
     QCOMPARE(billprint::templateForStyle(back.styleText), QStringLiteral("Bill3.frf"));
+}
+
+void TestBillPrint::commandLinePrintsToPdf()
+{
+    const QString exe = kStage + QStringLiteral("/tallyhouse");
+    QVERIFY2(QFileInfo(exe).isExecutable(), "the program is built with the tests");
+    const qint64 bill = addBill(QStringLiteral("销售出货单"), 1234.5, 0, {{QStringLiteral("P1"), QStringLiteral("电钻"), 1, 1234.5}});
+    const QString set = m_db->path();
+    m_db->close();
+    const QString pdf = m_dir->filePath(QStringLiteral("batch.pdf"));
+    auto runIt = [&](const QStringList &args, QString *err) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        env.remove(QStringLiteral("DISPLAY"));
+        p.setProcessEnvironment(env);
+        p.start(exe, args);
+        p.waitForFinished(60000);
+        if (err)
+            *err = QString::fromLocal8Bit(p.readAllStandardError());
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    };
+    QString err;
+    QCOMPARE(runIt({QStringLiteral("--print-bill"), set, QString::number(bill), QStringLiteral("--pdf"), pdf}, &err), 0);
+    QVERIFY2(pdfText(pdf).contains(QStringLiteral("电钻")), qPrintable(err));
+    QCOMPARE(runIt({QStringLiteral("--print-bill"), set, QStringLiteral("99999"), QStringLiteral("--pdf"), pdf}, &err), 1);
+    QVERIFY2(err.contains(QStringLiteral("找不到要打印的单据")), qPrintable(err));
+    QCOMPARE(runIt({QStringLiteral("--print-bill"), m_dir->filePath(QStringLiteral("none.ddb")), QStringLiteral("2"),
+                    QStringLiteral("--pdf"), pdf}, &err), 1);
+    QVERIFY(!err.isEmpty());
+    QCOMPARE(runIt({QStringLiteral("--print-money"), set, QStringLiteral("x"), QStringLiteral("--pdf"), pdf}, &err), 2);
+    QVERIFY(err.contains(QStringLiteral("usage")));
+    QVERIFY(m_db->open(set).ok);
 }
 
 QTEST_MAIN(TestBillPrint)
