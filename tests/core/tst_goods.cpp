@@ -32,9 +32,11 @@ BillHeader headerOf(const QString &kind, const QString &partner = QStringLiteral
 qint64 addDeposit(th::testing::GoodsFixture &f, qint64 bill, double sum)
 {
     Query q(*f.db);
-    return q.insert(QStringLiteral("MoneyTable"),
-                    {{"MoneyKind", QStringLiteral("财务收入单")}, {"MoneyBill", bill}, {"MoneyAccount", f.account},
-                     {"MoneyIn", sum}, {"MoneySum", sum}});
+    return q.insert(QStringLiteral("MoneyTable"), {{"MoneyKind", QStringLiteral("财务收入单")},
+                                                   {"MoneyBill", bill},
+                                                   {"MoneyAccount", f.account},
+                                                   {"MoneyIn", sum},
+                                                   {"MoneySum", sum}});
 }
 } // namespace
 
@@ -58,14 +60,16 @@ private slots:
         QTest::addColumn<double>("billSum");
         QTest::addColumn<QString>("depositKind");
         QTest::addColumn<QString>("prefix");
-        QTest::newRow("sale") << kKindSale << -3.0 << 7.5 << QStringLiteral("财务收入单") << QStringLiteral("CH");
+        QTest::newRow("sale") << kKindSale << -3.0 << 7.5 << QStringLiteral("财务收入单")
+                              << QStringLiteral("CH");
         QTest::newRow("sale return") << kKindSaleReturn << 3.0 << -7.5 << QStringLiteral("财务支出单")
                                      << QStringLiteral("CT");
-        QTest::newRow("purchase") << kKindBuy << 3.0 << -7.5 << QStringLiteral("财务支出单") << QStringLiteral("JH");
-        QTest::newRow("purchase return") << kKindBuyReturn << -3.0 << 7.5 << QStringLiteral("财务收入单")
-                                         << QStringLiteral("JT");
-        QTest::newRow("unknown kind counts as stock-in") << QStringLiteral("其他") << 3.0 << -7.5
-                                                         << QStringLiteral("财务支出单") << QString();
+        QTest::newRow("purchase") << kKindBuy << 3.0 << -7.5 << QStringLiteral("财务支出单")
+                                  << QStringLiteral("JH");
+        QTest::newRow("purchase return")
+            << kKindBuyReturn << -3.0 << 7.5 << QStringLiteral("财务收入单") << QStringLiteral("JT");
+        QTest::newRow("unknown kind counts as stock-in")
+            << QStringLiteral("其他") << 3.0 << -7.5 << QStringLiteral("财务支出单") << QString();
     }
     void signRules()
     {
@@ -77,9 +81,11 @@ private slots:
         GoodsBillService s(*f->db);
         qint64 bill = 1;
         const BillHeader h = headerOf(kind);
-        QVERIFY(s.addLine(bill, h, lineOf(QStringLiteral("A1"), QStringLiteral("3"), QStringLiteral("2.5"))).ok);
+        QVERIFY(
+            s.addLine(bill, h, lineOf(QStringLiteral("A1"), QStringLiteral("3"), QStringLiteral("2.5"))).ok);
         QVERIFY(bill > 1);
-        QCOMPARE(f->number(QStringLiteral("Select StoreNumber From Store Where StoreBill = ?"), {bill}), storeNumber);
+        QCOMPARE(f->number(QStringLiteral("Select StoreNumber From Store Where StoreBill = ?"), {bill}),
+                 storeNumber);
         QCOMPARE(f->number(QStringLiteral("Select StoreSum From Store Where StoreBill = ?"), {bill}), 7.5);
         QCOMPARE(f->number(QStringLiteral("Select BillSum From Bill Where BillIndex = ?"), {bill}), billSum);
         QVERIFY(s.saveNew(bill, h).ok);
@@ -100,8 +106,8 @@ private slots:
         QTest::newRow("tenth") << kKindSale << d << 9 << QStringLiteral("CH25030710");
         QTest::newRow("carry into the date") << kKindSale << d << 99 << QStringLiteral("CH25030800");
         QTest::newRow("other kind has its own stem") << kKindBuy << d << 5 << QStringLiteral("JH25030701");
-        QTest::newRow("return to supplier") << kKindBuyReturn << QDate(2006, 6, 15) << 0
-                                            << QStringLiteral("JT06061501");
+        QTest::newRow("return to supplier")
+            << kKindBuyReturn << QDate(2006, 6, 15) << 0 << QStringLiteral("JT06061501");
     }
     void numbering()
     {
@@ -113,8 +119,8 @@ private slots:
         // Existing sale numbers of that day; "X" in front shows the stem counts anywhere.
         for (int i = 0; i < existing; ++i)
             QVERIFY(q.insert(QStringLiteral("Bill"),
-                             {{"BillKind", kKindSale}, {"BillSerial", QStringLiteral("XCH250307%1").arg(i, 2, 10, QChar('0'))}})
-                    > 1);
+                             {{"BillKind", kKindSale},
+                              {"BillSerial", QStringLiteral("XCH250307%1").arg(i, 2, 10, QChar('0'))}}) > 1);
         GoodsBillService s(*f->db);
         QCOMPARE(s.proposeSerial(kind, date), expected);
     }
@@ -126,7 +132,8 @@ private slots:
         BillHeader h = headerOf(kKindSale);
         h.serial = s.proposeSerial(kKindSale, h.date);
         QCOMPARE(h.serial, QStringLiteral("CH25030701"));
-        QVERIFY(s.addLine(bill, h, lineOf(QStringLiteral("A1"), QStringLiteral("1"), QStringLiteral("1"))).ok);
+        QVERIFY(
+            s.addLine(bill, h, lineOf(QStringLiteral("A1"), QStringLiteral("1"), QStringLiteral("1"))).ok);
         QCOMPARE(s.proposeSerial(kKindSale, h.date), QStringLiteral("CH25030702"));
     }
 
@@ -144,17 +151,23 @@ private slots:
         GoodsBillService s(*f->db);
         qint64 bill = 1;
         const BillHeader h = headerOf(kind);
-        auto billSum = [&] { return f->number(QStringLiteral("Select BillSum From Bill Where BillIndex = ?"), {bill}); };
-        QVERIFY(s.addLine(bill, h, lineOf(QStringLiteral("A1"), QStringLiteral("2"), QStringLiteral("10"))).ok);
+        auto billSum = [&] {
+            return f->number(QStringLiteral("Select BillSum From Bill Where BillIndex = ?"), {bill});
+        };
+        QVERIFY(
+            s.addLine(bill, h, lineOf(QStringLiteral("A1"), QStringLiteral("2"), QStringLiteral("10"))).ok);
         const qint64 first = bill;
-        QVERIFY(s.addLine(bill, h, lineOf(QStringLiteral("A12"), QStringLiteral("1"), QStringLiteral("50"))).ok);
+        QVERIFY(
+            s.addLine(bill, h, lineOf(QStringLiteral("A12"), QStringLiteral("1"), QStringLiteral("50"))).ok);
         QCOMPARE(bill, first); // the second line goes to the same row
         QCOMPARE(billSum(), sign * 70.0);
         const RowSet lines = s.lines(bill);
         QCOMPARE(lines.size(), 2);
         QCOMPARE(lines.value(0, QStringLiteral("StoreNumber2")).toDouble(), 2.0); // unsigned in the grid
         const qint64 a12 = lines.value(1, QStringLiteral("StoreIndex")).toLongLong();
-        QVERIFY(s.changeLine(bill, kind, a12, lineOf(QStringLiteral("A12"), QStringLiteral("3"), QStringLiteral("50"))).ok);
+        QVERIFY(s.changeLine(bill, kind, a12,
+                             lineOf(QStringLiteral("A12"), QStringLiteral("3"), QStringLiteral("50")))
+                    .ok);
         QCOMPARE(billSum(), sign * 170.0);
         QCOMPARE(f->number(QStringLiteral("Select StoreNumber From Store Where StoreIndex = ?"), {a12}),
                  -sign * 3.0);
@@ -171,7 +184,8 @@ private slots:
     {
         QTest::addColumn<QStringList>("prices");
         QTest::addColumn<double>("expected");
-        QTest::newRow("1.005 + 2.004") << QStringList{QStringLiteral("1.005"), QStringLiteral("2.004")} << 3.01;
+        QTest::newRow("1.005 + 2.004")
+            << QStringList{QStringLiteral("1.005"), QStringLiteral("2.004")} << 3.01;
         QTest::newRow("no lines") << QStringList{} << 0.0;
         QTest::newRow("one third") << QStringList{QStringLiteral("0.3333")} << 0.33;
     }
@@ -199,10 +213,10 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("focus");
         QTest::newRow("no partner") << QString() << QStringLiteral("CH1") << kMsgNoPartner << kFocusPartner;
-        QTest::newRow("letter after digit") << QStringLiteral("客户甲") << QStringLiteral("CH2503A701")
-                                            << kMsgBadBillNumber << kFocusSerial;
-        QTest::newRow("partner checked first") << QString() << QStringLiteral("CH0A1") << kMsgNoPartner
-                                               << kFocusPartner;
+        QTest::newRow("letter after digit")
+            << QStringLiteral("客户甲") << QStringLiteral("CH2503A701") << kMsgBadBillNumber << kFocusSerial;
+        QTest::newRow("partner checked first")
+            << QString() << QStringLiteral("CH0A1") << kMsgNoPartner << kFocusPartner;
     }
     void saveRefusals()
     {
@@ -229,7 +243,9 @@ private slots:
         h.remark = QStringLiteral("改过");
         o = s.saveEdited(bill, h);
         QCOMPARE(o.message, message);
-        QCOMPARE(f->count(QStringLiteral("Select count(*) From Bill Where BillRemark = ?"), {QStringLiteral("改过")}), 0);
+        QCOMPARE(f->count(QStringLiteral("Select count(*) From Bill Where BillRemark = ?"),
+                          {QStringLiteral("改过")}),
+                 0);
     }
 
     void editedSaveKeepsKindAndRecordDate()
@@ -237,7 +253,8 @@ private slots:
         GoodsBillService s(*f->db, QDate(2025, 3, 7));
         qint64 bill = 1;
         BillHeader h = headerOf(kKindBuy, QStringLiteral("供应商乙"));
-        QVERIFY(s.addLine(bill, h, lineOf(QStringLiteral("A1"), QStringLiteral("4"), QStringLiteral("2"))).ok);
+        QVERIFY(
+            s.addLine(bill, h, lineOf(QStringLiteral("A1"), QStringLiteral("4"), QStringLiteral("2"))).ok);
         QVERIFY(s.saveNew(bill, h).ok);
         GoodsBillService later(*f->db, QDate(2025, 4, 1));
         h.kind = kKindSale; // an edited bill keeps its kind whatever the window says
@@ -299,8 +316,10 @@ private slots:
         GoodsBillService s(*f->db);
         qint64 bill = 1;
         const BillHeader h = headerOf(kKindSale);
-        QVERIFY(s.addLine(bill, h, lineOf(QStringLiteral("A1"), QStringLiteral("1"), QStringLiteral("5"))).ok);
-        QVERIFY(s.addLine(bill, h, lineOf(QStringLiteral("A12"), QStringLiteral("1"), QStringLiteral("5"))).ok);
+        QVERIFY(
+            s.addLine(bill, h, lineOf(QStringLiteral("A1"), QStringLiteral("1"), QStringLiteral("5"))).ok);
+        QVERIFY(
+            s.addLine(bill, h, lineOf(QStringLiteral("A12"), QStringLiteral("1"), QStringLiteral("5"))).ok);
         QVERIFY(s.saveNew(bill, h).ok);
         addDeposit(*f, bill, 3);
         addDeposit(*f, bill, 4);
@@ -308,7 +327,8 @@ private slots:
         QCOMPARE(f->rowsOf(bill), 5);
         QVERIFY(s.deleteBill(bill).ok);
         QCOMPARE(f->rowsOf(bill), 0);
-        QCOMPARE(f->count(QStringLiteral("Select count(*) From MoneyTable Where MoneyIndex = ?"), {other}), 1);
+        QCOMPARE(f->count(QStringLiteral("Select count(*) From MoneyTable Where MoneyIndex = ?"), {other}),
+                 1);
         const Outcome again = s.deleteBill(bill);
         QCOMPARE(again.message, kMsgDeleteGone);
         // The reserved row is never a bill and never deleted.
@@ -321,8 +341,10 @@ private slots:
         GoodsBillService s(*f->db);
         qint64 bill = 1;
         const BillHeader h = headerOf(kKindSale);
-        QVERIFY(s.addLine(bill, h, lineOf(QStringLiteral("A1"), QStringLiteral("1"), QStringLiteral("5"))).ok);
-        QVERIFY(s.addLine(bill, h, lineOf(QStringLiteral("A12"), QStringLiteral("2"), QStringLiteral("5"))).ok);
+        QVERIFY(
+            s.addLine(bill, h, lineOf(QStringLiteral("A1"), QStringLiteral("1"), QStringLiteral("5"))).ok);
+        QVERIFY(
+            s.addLine(bill, h, lineOf(QStringLiteral("A12"), QStringLiteral("2"), QStringLiteral("5"))).ok);
         addDeposit(*f, bill, 5);
         QCOMPARE(f->rowsOf(bill), 4);
         QVERIFY(s.discard(bill).ok);
@@ -357,12 +379,17 @@ private slots:
         QTest::addColumn<double>("money");
         QTest::addColumn<QString>("state");
         QTest::addColumn<bool>("ask");
-        QTest::newRow("deposit equals total") << kKindSale << QStringLiteral("100") << 100.0 << kStateOpen << true;
-        QTest::newRow("deposit above total") << kKindSale << QStringLiteral("100") << 120.0 << kStateOpen << true;
-        QTest::newRow("purchase paid in full") << kKindBuy << QStringLiteral("100") << -100.0 << kStateOpen << true;
+        QTest::newRow("deposit equals total")
+            << kKindSale << QStringLiteral("100") << 100.0 << kStateOpen << true;
+        QTest::newRow("deposit above total")
+            << kKindSale << QStringLiteral("100") << 120.0 << kStateOpen << true;
+        QTest::newRow("purchase paid in full")
+            << kKindBuy << QStringLiteral("100") << -100.0 << kStateOpen << true;
         QTest::newRow("deposit short") << kKindSale << QStringLiteral("100") << 99.99 << kStateOpen << false;
-        QTest::newRow("total zero never asks") << kKindSale << QStringLiteral("0") << 0.0 << kStateOpen << false;
-        QTest::newRow("already settled") << kKindSale << QStringLiteral("100") << 100.0 << kStateSettled << false;
+        QTest::newRow("total zero never asks")
+            << kKindSale << QStringLiteral("0") << 0.0 << kStateOpen << false;
+        QTest::newRow("already settled")
+            << kKindSale << QStringLiteral("100") << 100.0 << kStateSettled << false;
     }
     void settleQuestion()
     {
@@ -377,7 +404,8 @@ private slots:
         h.state = state;
         QVERIFY(s.addLine(bill, h, lineOf(QStringLiteral("A1"), QStringLiteral("1"), price)).ok);
         Query q(*f->db);
-        QCOMPARE(q.exec(QStringLiteral("Update Bill Set BillMoney = ? Where BillIndex = ?"), {money, bill}), 1);
+        QCOMPARE(q.exec(QStringLiteral("Update Bill Set BillMoney = ? Where BillIndex = ?"), {money, bill}),
+                 1);
         const auto d = s.afterDepositChange(bill);
         QVERIFY(d);
         QCOMPARE(d->deposit, qAbs(money));
@@ -402,11 +430,10 @@ private slots:
         Query q(*f->db);
         // The line is written, then the bill total update fails.
         QVERIFY(q.exec(QStringLiteral("Create Trigger boom Before Update On Bill Begin "
-                                      "Select Raise(Abort, 'disk gone'); End"))
-                >= 0);
+                                      "Select Raise(Abort, 'disk gone'); End")) >= 0);
         qint64 bill = 1;
-        const Outcome o = s.addLine(bill, headerOf(kKindSale), lineOf(QStringLiteral("A1"), QStringLiteral("1"),
-                                                                      QStringLiteral("5")));
+        const Outcome o = s.addLine(bill, headerOf(kKindSale),
+                                    lineOf(QStringLiteral("A1"), QStringLiteral("1"), QStringLiteral("5")));
         QVERIFY(!o.ok);
         QVERIFY(!o.message.isEmpty());
         QCOMPARE(bill, qint64(1));
@@ -419,12 +446,12 @@ private slots:
         GoodsBillService s(*f->db);
         qint64 bill = 1;
         const BillHeader h = headerOf(kKindSale);
-        QVERIFY(s.addLine(bill, h, lineOf(QStringLiteral("A1"), QStringLiteral("1"), QStringLiteral("5"))).ok);
+        QVERIFY(
+            s.addLine(bill, h, lineOf(QStringLiteral("A1"), QStringLiteral("1"), QStringLiteral("5"))).ok);
         addDeposit(*f, bill, 5);
         Query q(*f->db);
         QVERIFY(q.exec(QStringLiteral("Create Trigger boom Before Delete On Bill Begin "
-                                      "Select Raise(Abort, 'disk gone'); End"))
-                >= 0);
+                                      "Select Raise(Abort, 'disk gone'); End")) >= 0);
         QVERIFY(!s.deleteBill(bill).ok);
         QCOMPARE(f->rowsOf(bill), 3);
     }
@@ -437,13 +464,14 @@ private slots:
         QTest::addColumn<bool>("found");
         QTest::addColumn<QString>("name");
         QTest::addColumn<double>("price");
-        QTest::newRow("sales side price") << QStringLiteral("A1") << 1 << false << true << QStringLiteral("螺丝") << 3.0;
-        QTest::newRow("purchase side price") << QStringLiteral("A1") << 0 << false << true << QStringLiteral("螺丝")
-                                             << 2.0;
-        QTest::newRow("special price wins") << QStringLiteral("A1") << 1 << true << true << QStringLiteral("螺丝")
-                                            << 2.75;
-        QTest::newRow("exact number only") << QStringLiteral("A12") << 1 << false << true << QStringLiteral("扳手")
-                                           << 30.0;
+        QTest::newRow("sales side price")
+            << QStringLiteral("A1") << 1 << false << true << QStringLiteral("螺丝") << 3.0;
+        QTest::newRow("purchase side price")
+            << QStringLiteral("A1") << 0 << false << true << QStringLiteral("螺丝") << 2.0;
+        QTest::newRow("special price wins")
+            << QStringLiteral("A1") << 1 << true << true << QStringLiteral("螺丝") << 2.75;
+        QTest::newRow("exact number only")
+            << QStringLiteral("A12") << 1 << false << true << QStringLiteral("扳手") << 30.0;
         QTest::newRow("no such product") << QStringLiteral("A123") << 1 << false << false << QString() << 0.0;
         QTest::newRow("quote in number") << QStringLiteral("A'1") << 1 << false << false << QString() << 0.0;
     }
@@ -456,9 +484,9 @@ private slots:
         QFETCH(QString, name);
         QFETCH(double, price);
         Query q(*f->db);
-        QVERIFY(q.insert(QStringLiteral("Price"),
-                         {{"PriceProduct", f->productA1}, {"PriceCustomer", f->quoted}, {"PriceValue", 2.75}})
-                > 0);
+        QVERIFY(q.insert(QStringLiteral("Price"), {{"PriceProduct", f->productA1},
+                                                   {"PriceCustomer", f->quoted},
+                                                   {"PriceValue", 2.75}}) > 0);
         GoodsBillService s(*f->db);
         const auto m = s.lookupProduct(serial, special ? f->quoted : f->customer, partnerType);
         QVERIFY(s.outcome().ok);
@@ -475,8 +503,10 @@ private slots:
         QTest::addColumn<QString>("price");
         QTest::addColumn<QString>("amount");
         QTest::newRow("plain") << QStringLiteral("3") << QStringLiteral("2.5") << QStringLiteral("7.5");
-        QTest::newRow("four decimals") << QStringLiteral("1") << QStringLiteral("0.33333") << QStringLiteral("0.3333");
-        QTest::newRow("minus reads 0") << QStringLiteral("-3") << QStringLiteral("2.5") << QStringLiteral("0");
+        QTest::newRow("four decimals")
+            << QStringLiteral("1") << QStringLiteral("0.33333") << QStringLiteral("0.3333");
+        QTest::newRow("minus reads 0")
+            << QStringLiteral("-3") << QStringLiteral("2.5") << QStringLiteral("0");
         QTest::newRow("not a number") << QStringLiteral("1.2.3") << QStringLiteral("2") << QString();
     }
     void lineAmount()
@@ -495,11 +525,12 @@ private slots:
         QTest::addColumn<QStringList>("serials");
         QTest::newRow("A matches anywhere") << QStringLiteral("A") << QString() << 0
                                             << QStringList{QStringLiteral("A1"), QStringLiteral("A12")};
-        QTest::newRow("filters narrow together") << QStringLiteral("A") << QStringLiteral("工具") << 0
-                                                 << QStringList{QStringLiteral("A12")};
+        QTest::newRow("filters narrow together")
+            << QStringLiteral("A") << QStringLiteral("工具") << 0 << QStringList{QStringLiteral("A12")};
         QTest::newRow("by class") << QString() << QString() << 1
                                   << QStringList{QStringLiteral("A1"), QStringLiteral("A12")};
-        QTest::newRow("quote filter matches nothing") << QStringLiteral("'") << QString() << 0 << QStringList{};
+        QTest::newRow("quote filter matches nothing")
+            << QStringLiteral("'") << QString() << 0 << QStringList{};
     }
     void productListFiltersAndStock()
     {
@@ -512,7 +543,8 @@ private slots:
         qint64 bill = 1;
         BillHeader h = headerOf(kKindBuy, QStringLiteral("供应商乙"));
         h.date = QDate::currentDate().addMonths(1);
-        QVERIFY(s.addLine(bill, h, lineOf(QStringLiteral("A1"), QStringLiteral("3"), QStringLiteral("2"))).ok);
+        QVERIFY(
+            s.addLine(bill, h, lineOf(QStringLiteral("A1"), QStringLiteral("3"), QStringLiteral("2"))).ok);
         ProductFilter pf;
         pf.serial = serialFilter;
         pf.productClass = classFilter;
@@ -525,8 +557,10 @@ private slots:
         QCOMPARE(got, serials);
         for (int i = 0; i < r.size(); ++i) {
             const QString serial = r.value(i, QStringLiteral("ProductSerial")).toString();
-            QCOMPARE(r.value(i, QStringLiteral("ProductCount")).toDouble(), serial == QLatin1String("A1") ? 8.0 : 0.0);
-            QCOMPARE(r.value(i, QStringLiteral("ProductPriceOut")).toDouble(), serial == QLatin1String("A1") ? 3.0 : 30.0);
+            QCOMPARE(r.value(i, QStringLiteral("ProductCount")).toDouble(),
+                     serial == QLatin1String("A1") ? 8.0 : 0.0);
+            QCOMPARE(r.value(i, QStringLiteral("ProductPriceOut")).toDouble(),
+                     serial == QLatin1String("A1") ? 3.0 : 30.0);
         }
         QCOMPARE(s.products(pf, 0).columnIndex(QStringLiteral("ProductPriceIn")) >= 0, true);
     }
@@ -536,7 +570,8 @@ private slots:
         GoodsBillService s(*f->db);
         QCOMPARE(s.salesmen(), QStringList{QStringLiteral("小王")});
         OwnerFilter all(QStringLiteral("CustomerPower"));
-        QCOMPARE(s.partners(1, all), (QStringList{QStringLiteral("O'Brien's 商店"), QStringLiteral("客户甲")}));
+        QCOMPARE(s.partners(1, all),
+                 (QStringList{QStringLiteral("O'Brien's 商店"), QStringLiteral("客户甲")}));
         QCOMPARE(s.partners(0, all), QStringList{QStringLiteral("供应商乙")});
         OwnerFilter mine(QStringLiteral("CustomerPower"));
         mine.reset(false, QStringLiteral("小王"));

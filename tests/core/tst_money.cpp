@@ -1,7 +1,7 @@
 // Money bills: signs, serials, the save checks in their order, BillMoney kept
 // equal to the bill's money rows on new / edit / delete, and all-or-nothing writes.
-#include "core/goods/goodsbillservice.h"
 #include "core/common/numbers.h"
+#include "core/goods/goodsbillservice.h"
 #include "core/money/moneybillservice.h"
 #include "support/goodsfixture.h"
 
@@ -130,8 +130,7 @@ private slots:
         Query q(*f->db);
         for (int i = 0; i < existing; ++i)
             QVERIFY(q.insert(QStringLiteral("MoneyTable"),
-                             {{"MoneySerial", QStringLiteral("SR060615%1").arg(i, 2, 10, QChar('0'))}})
-                    > 1);
+                             {{"MoneySerial", QStringLiteral("SR060615%1").arg(i, 2, 10, QChar('0'))}}) > 1);
         MoneyBillService s(*f->db);
         QCOMPARE(s.proposeSerial(kind, QDate(2006, 6, 15)), expected);
     }
@@ -141,19 +140,23 @@ private slots:
         QTest::addColumn<QString>("fault"); // which inputs are spoiled, first to last
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("focus");
-        QTest::newRow("no account") << QStringLiteral("account,reason,amount") << kMsgNoAccount << kFocusAccount;
+        QTest::newRow("no account") << QStringLiteral("account,reason,amount") << kMsgNoAccount
+                                    << kFocusAccount;
         QTest::newRow("no reason") << QStringLiteral("reason,amount,type") << kMsgNoReason << kFocusReason;
         QTest::newRow("empty amount") << QStringLiteral("amount=,type") << kMsgBadAmount << kFocusAmount;
         QTest::newRow("thousands comma") << QStringLiteral("amount=1,000") << kMsgBadAmount << kFocusAmount;
         QTest::newRow("minus sign") << QStringLiteral("amount=-5") << kMsgBadAmount << kFocusAmount;
-        QTest::newRow("five decimals") << QStringLiteral("amount=1.00001,type") << kMsgAmountDecimals
-                                       << kFocusAmount;
+        QTest::newRow("five decimals")
+            << QStringLiteral("amount=1.00001,type") << kMsgAmountDecimals << kFocusAmount;
         QTest::newRow("no type") << QStringLiteral("type,token") << kMsgNoType << kFocusType;
         QTest::newRow("no token") << QStringLiteral("token,partner") << kMsgNoToken << kFocusToken;
-        QTest::newRow("account gone") << QStringLiteral("account=旧帐户,partner") << kMsgAccountGone << QString();
+        QTest::newRow("account gone")
+            << QStringLiteral("account=旧帐户,partner") << kMsgAccountGone << QString();
         QTest::newRow("no partner") << QStringLiteral("partner,serial") << kMsgNoPartner << kFocusPartner;
-        QTest::newRow("letter after digit") << QStringLiteral("serial=SR06A1") << kMsgBadBillNumber << kFocusSerial;
-        QTest::newRow("zero then letter") << QStringLiteral("serial=SR0A12") << kMsgBadBillNumber << kFocusSerial;
+        QTest::newRow("letter after digit")
+            << QStringLiteral("serial=SR06A1") << kMsgBadBillNumber << kFocusSerial;
+        QTest::newRow("zero then letter")
+            << QStringLiteral("serial=SR0A12") << kMsgBadBillNumber << kFocusSerial;
     }
     void checksInOrder()
     {
@@ -163,7 +166,8 @@ private slots:
         MoneyInput in = inputOf(kKindReceipt, QStringLiteral("10"));
         for (const QString &part : fault.split(QLatin1Char(','))) {
             const QString name = part.section(QLatin1Char('='), 0, 0);
-            const QString value = part.contains(QLatin1Char('=')) ? part.section(QLatin1Char('='), 1) : QString();
+            const QString value =
+                part.contains(QLatin1Char('=')) ? part.section(QLatin1Char('='), 1) : QString();
             if (name == QLatin1String("account"))
                 in.account = value;
             else if (name == QLatin1String("reason"))
@@ -247,8 +251,9 @@ private slots:
         QCOMPARE(billMoney(bill), 50.0);
         QVERIFY(s.remove(key).ok);
         QCOMPARE(billMoney(bill), -30.0);
-        QCOMPARE(f->number(QStringLiteral("Select Sum(MoneySum) From MoneyTable Where MoneyBill = ?"), {bill}),
-                 billMoney(bill));
+        QCOMPARE(
+            f->number(QStringLiteral("Select Sum(MoneySum) From MoneyTable Where MoneyBill = ?"), {bill}),
+            billMoney(bill));
         QCOMPARE(s.remove(key).message, kMsgDeleteGone);
         QCOMPARE(s.saveEdited(key, in).message, kMsgEditGone);
     }
@@ -280,8 +285,7 @@ private slots:
         const qint64 bill = newSaleBill();
         Query q(*f->db);
         QVERIFY(q.exec(QStringLiteral("Create Trigger boom Before Update On Bill Begin "
-                                      "Select Raise(Abort, 'disk gone'); End"))
-                >= 0);
+                                      "Select Raise(Abort, 'disk gone'); End")) >= 0);
         MoneyBillService s(*f->db);
         MoneyInput in = inputOf(kKindReceipt, QStringLiteral("100"));
         in.linkedBill = bill;
@@ -295,7 +299,8 @@ private slots:
         QTest::addColumn<QString>("module");
         QTest::addColumn<QString>("partner");
         QTest::addColumn<bool>("ask");
-        QTest::newRow("finance, partner named") << modules::kMoney << QStringLiteral("O'Brien's 商店") << true;
+        QTest::newRow("finance, partner named")
+            << modules::kMoney << QStringLiteral("O'Brien's 商店") << true;
         QTest::newRow("finance, free text") << modules::kMoney << QStringLiteral("房东") << false;
         QTest::newRow("sales module never asks") << modules::kSell << QStringLiteral("客户甲") << false;
     }

@@ -146,7 +146,8 @@ private slots:
         QCOMPARE(child<QLineEdit>(w, "EditLineName")->text(), QStringLiteral("扳手"));
         QCOMPARE(child<QLineEdit>(w, "EditLinePrice")->text(), QStringLiteral("30"));
         QTest::keyClicks(serial, QStringLiteral("9"));
-        QCOMPARE(child<QLineEdit>(w, "EditLineName")->text(), QStringLiteral("扳手")); // no match keeps values
+        QCOMPARE(child<QLineEdit>(w, "EditLineName")->text(),
+                 QStringLiteral("扳手")); // no match keeps values
         serial->setText(QStringLiteral("A12"));
         child<QLineEdit>(w, "EditLineNumber")->setText(QStringLiteral("2"));
         QCOMPARE(child<QLineEdit>(w, "EditLineSum")->text(), QStringLiteral("60"));
@@ -166,7 +167,8 @@ private slots:
         w.saveBill();
         QCOMPARE(f.prompt.messages(), QStringList{kMsgSavedNew});
         QCOMPARE(w.result(), int(QDialog::Accepted));
-        QCOMPARE(f.data.number(QStringLiteral("Select BillSum From Bill Where BillIndex = ?"), {w.billIndex}), 64.5);
+        QCOMPARE(f.data.number(QStringLiteral("Select BillSum From Bill Where BillIndex = ?"), {w.billIndex}),
+                 64.5);
         QCOMPARE(f.data.count(QStringLiteral("Select count(*) From Bill Where BillIndex > 1")), 1);
     }
 
@@ -193,8 +195,8 @@ private slots:
         QTest::addColumn<QString>("serial");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("focus");
-        QTest::newRow("empty partner") << QString() << QStringLiteral("CH1") << kMsgNoPartner
-                                       << QStringLiteral("ComboPartner");
+        QTest::newRow("empty partner")
+            << QString() << QStringLiteral("CH1") << kMsgNoPartner << QStringLiteral("ComboPartner");
         QTest::newRow("letter after digit") << QStringLiteral("客户甲") << QStringLiteral("CH2503A701")
                                             << kMsgBadBillNumber << QStringLiteral("EditSerial");
     }
@@ -213,7 +215,8 @@ private slots:
         child<QLineEdit>(w, "EditSerial")->setText(serial);
         w.saveBill();
         QCOMPARE(f.prompt.lastMessage(), message);
-        QCOMPARE(w.focusWidget()->objectName() == focus || w.focusWidget()->parent()->objectName() == focus, true);
+        QCOMPARE(w.focusWidget()->objectName() == focus || w.focusWidget()->parent()->objectName() == focus,
+                 true);
         QVERIFY(w.isVisible());
         QCOMPARE(f.data.count(QStringLiteral("Select count(*) From Bill Where BillIndex > 1")), 0);
     }
@@ -310,7 +313,8 @@ private slots:
         QVERIFY(f.open());
         Query q(*f.data.db);
         for (int t = 1; t <= 3; ++t)
-            q.insert(QStringLiteral("Parameter"), {{"ParameterType", t}, {"ParameterValue", QStringLiteral("项%1").arg(t)}});
+            q.insert(QStringLiteral("Parameter"),
+                     {{"ParameterType", t}, {"ParameterValue", QStringLiteral("项%1").arg(t)}});
         TFormBuySell w(*f.ctx);
         QVERIFY(w.load());
         w.show();
@@ -327,7 +331,8 @@ private slots:
                     auto *editor = qobject_cast<money::TFormGetPay *>(editorWindow);
                     QVERIFY(editor);
                     remark = editor->findChild<QLineEdit *>(QStringLiteral("EditRemark"))->text();
-                    editor->findChild<QLineEdit *>(QStringLiteral("EditAmount"))->setText(QStringLiteral("30"));
+                    editor->findChild<QLineEdit *>(QStringLiteral("EditAmount"))
+                        ->setText(QStringLiteral("30"));
                     editor->save();
                     if (editor->isVisible())
                         editor->reject();
@@ -345,13 +350,16 @@ private slots:
         QCOMPARE(child<QLineEdit>(w, "EditDeposit")->text(), QStringLiteral("30"));
         QCOMPARE(f.prompt.shown.last().text, kQuestionSettle);
         QCOMPARE(child<QComboBox>(w, "ComboState")->currentText(), kStateSettled);
-        QCOMPARE(f.data.number(QStringLiteral("Select BillMoney From Bill Where BillIndex = ?"), {w.billIndex}), 30.0);
+        QCOMPARE(
+            f.data.number(QStringLiteral("Select BillMoney From Bill Where BillIndex = ?"), {w.billIndex}),
+            30.0);
         w.saveBill();
         const auto b = GoodsBillService(*f.data.db).load(w.billIndex);
         QCOMPARE(b->money, 30.0);
         QCOMPARE(b->state, kStateSettled);
-        QCOMPARE(f.data.count(QStringLiteral("Select count(*) From MoneyTable Where MoneyBill = ? And MoneyKind = ?"),
-                              {w.billIndex, QStringLiteral("财务收入单")}),
+        QCOMPARE(f.data.count(
+                     QStringLiteral("Select count(*) From MoneyTable Where MoneyBill = ? And MoneyKind = ?"),
+                     {w.billIndex, QStringLiteral("财务收入单")}),
                  1);
     }
 

@@ -28,7 +28,8 @@ void addParameters(th::testing::GoodsFixture &f)
     Query q(*f.db);
     q.exec(QStringLiteral("Delete From Parameter"));
     for (int t = 1; t <= 3; ++t)
-        q.insert(QStringLiteral("Parameter"), {{"ParameterType", t}, {"ParameterValue", QStringLiteral("项%1").arg(t)}});
+        q.insert(QStringLiteral("Parameter"),
+                 {{"ParameterType", t}, {"ParameterValue", QStringLiteral("项%1").arg(t)}});
 }
 // A receipt of 100 tied to a new sale bill; returns the money index.
 qint64 depositOn(th::testing::GoodsFixture &f, qint64 *billOut)
@@ -153,7 +154,8 @@ private slots:
         QVERIFY(w.load());
         w.show();
         child<QLineEdit>(w, kFocusAmount)->setText(QStringLiteral("10"));
-        child<QComboBox>(w, kFocusPartner)->setCurrentIndex(0); // a new bill starts with the preset name, here none
+        child<QComboBox>(w, kFocusPartner)
+            ->setCurrentIndex(0); // a new bill starts with the preset name, here none
         if (auto *combo = child<QComboBox>(w, input))
             combo->setEditText(text);
         else
@@ -235,7 +237,8 @@ private slots:
         w.remove();
         QCOMPARE(f.prompt.shown.last().title, QStringLiteral("删除警告"));
         QCOMPARE(billMoney(f.data, bill), 0.0);
-        QCOMPARE(f.data.count(QStringLiteral("Select count(*) From MoneyTable Where MoneyIndex = ?"), {key}), 0);
+        QCOMPARE(f.data.count(QStringLiteral("Select count(*) From MoneyTable Where MoneyIndex = ?"), {key}),
+                 0);
         QCOMPARE(w.result(), int(QDialog::Accepted));
         // Opening it again finds nothing.
         f.prompt.clear();

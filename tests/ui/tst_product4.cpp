@@ -27,19 +27,19 @@ class TestProduct4 : public QObject {
     {
         bool opened = false;
         QPointer<QTimer> watch = th::testing::onNextModal([&](QWidget *w) {
-                opened = true;
-                auto *editor = qobject_cast<TFormProduct5 *>(w);
-                if (!editor || quantity.isEmpty()) {
-                    qobject_cast<QDialog *>(w)->reject();
-                    return;
-                }
-                QLineEdit *qty = editor->input(4);
-                qty->selectAll();
-                QTest::keyClicks(qty, quantity);
-                QTest::keyClick(qty, Qt::Key_Return);
-                if (editor->isVisible())
-                    editor->reject();
-            });
+            opened = true;
+            auto *editor = qobject_cast<TFormProduct5 *>(w);
+            if (!editor || quantity.isEmpty()) {
+                qobject_cast<QDialog *>(w)->reject();
+                return;
+            }
+            QLineEdit *qty = editor->input(4);
+            qty->selectAll();
+            QTest::keyClicks(qty, quantity);
+            QTest::keyClick(qty, Qt::Key_Return);
+            if (editor->isVisible())
+                editor->reject();
+        });
         QLineEdit *box = batch.picker()->serialBox()->lineEdit();
         box->selectAll();
         QTest::keyClicks(box, number);
@@ -64,6 +64,7 @@ private slots:
         QVERIFY(scan(batch, QStringLiteral("A12"), QStringLiteral("1")));
         QCOMPARE(editor.billIndex, bill);
         QCOMPARE(batch.lineCount(), 2);
+        QCOMPARE(batch.picker()->rowCount(), 2); // scanning does not filter the product list
         QCOMPARE(batch.lineGrid()->footer(0), QStringLiteral("2条"));
         QCOMPARE(batch.lineGrid()->footer(6), QStringLiteral("36"));
         QVERIFY(editor.changed);
@@ -167,8 +168,9 @@ private slots:
         batch.deleteLine();
         QCOMPARE(f.prompt.shown.last().text, kQuestionDelete);
         QVERIFY(editor.changed);
-        QCOMPARE(f.data.number(QStringLiteral("Select BillSum From Bill Where BillIndex = ?"), {editor.billIndex}),
-                 left);
+        QCOMPARE(
+            f.data.number(QStringLiteral("Select BillSum From Bill Where BillIndex = ?"), {editor.billIndex}),
+            left);
         QCOMPARE(batch.lineCount(), kind == kKindSale ? 0 : 1);
     }
 
@@ -199,8 +201,9 @@ private slots:
         line.input(5)->setText(QStringLiteral("25"));
         QCOMPARE(line.input(6)->text(), QStringLiteral("50"));
         line.confirm();
-        QCOMPARE(f.data.number(QStringLiteral("Select BillSum From Bill Where BillIndex = ?"), {editor.billIndex}),
-                 50.0);
+        QCOMPARE(
+            f.data.number(QStringLiteral("Select BillSum From Bill Where BillIndex = ?"), {editor.billIndex}),
+            50.0);
         // A new line keeps the remark of the previous use.
         line.mode = kModeNew;
         line.productSerial = QStringLiteral("A1");

@@ -8,9 +8,9 @@
 namespace th::goods {
 
 namespace {
-const QString kLineColumns = QStringLiteral(
-    "StoreIndex,StoreSerial,StoreName,StoreType,StoreUnit,ABS(StoreNumber) As StoreNumber2,"
-    "StorePrice,StoreSum,StoreRemark");
+const QString kLineColumns =
+    QStringLiteral("StoreIndex,StoreSerial,StoreName,StoreType,StoreUnit,ABS(StoreNumber) As StoreNumber2,"
+                   "StorePrice,StoreSum,StoreRemark");
 } // namespace
 
 GoodsBillService::GoodsBillService(Database &db, QDate today) : m_db(db), m_today(today) {}
@@ -71,8 +71,8 @@ std::optional<ProductMatch> GoodsBillService::lookupProduct(const QString &seria
 {
     m_outcome = Outcome::success();
     Query q(m_db);
-    const RowSet p = q.fetch(QStringLiteral("Select * From Product Where ProductSerial = ? Order By ProductIndex"),
-                             {serial});
+    const RowSet p = q.fetch(
+        QStringLiteral("Select * From Product Where ProductSerial = ? Order By ProductIndex"), {serial});
     if (!q.outcome())
         m_outcome = q.outcome();
     if (p.isEmpty())
@@ -88,8 +88,7 @@ std::optional<ProductMatch> GoodsBillService::lookupProduct(const QString &seria
         {partnerIndex, m.productIndex});
     if (!q.outcome())
         m_outcome = q.outcome();
-    m.price = special.isValid() ? special.toDouble()
-                                : p.value(0, priceColumn(partnerType)).toDouble();
+    m.price = special.isValid() ? special.toDouble() : p.value(0, priceColumn(partnerType)).toDouble();
     return m;
 }
 
@@ -123,8 +122,8 @@ QString GoodsBillService::productClass(const QString &serial, bool *ok)
 {
     Query q(m_db);
     const QVariant c = q.scalar(
-        QStringLiteral("Select ProductClass From Product Where ProductSerial = ? Order By ProductIndex"), {serial},
-        QString());
+        QStringLiteral("Select ProductClass From Product Where ProductSerial = ? Order By ProductIndex"),
+        {serial}, QString());
     *ok = q.outcome().ok;
     if (!*ok)
         m_outcome = q.outcome();
@@ -157,12 +156,10 @@ Outcome GoodsBillService::addLine(qint64 &billIndex, const BillHeader &h, const 
                   {"StoreNumber", quantitySign(h.kind) * quantity},
                   {"StorePrice", price},
                   {"StoreSum", amount}},
-                 kMsgOpenFailed)
-        < 0)
+                 kMsgOpenFailed) < 0)
         return fail(q.outcome());
     if (q.exec(QStringLiteral("Update Bill Set BillSum = BillSum + ? Where BillIndex = ?"),
-               {kindSign(h.kind) * amount, index}, kMsgOpenFailed)
-        < 0)
+               {kindSign(h.kind) * amount, index}, kMsgOpenFailed) < 0)
         return fail(q.outcome());
     if (!t.commit())
         return fail(Outcome::fail(kMsgExecFailed));
@@ -198,12 +195,10 @@ Outcome GoodsBillService::changeLine(qint64 billIndex, const QString &kind, qint
                   {"StorePrice", price},
                   {"StoreSum", amount},
                   {"StoreRemark", line.remark}},
-                 QStringLiteral("StoreIndex"), storeIndex, kMsgOpenFailed)
-        < 0)
+                 QStringLiteral("StoreIndex"), storeIndex, kMsgOpenFailed) < 0)
         return fail(q.outcome());
     if (q.exec(QStringLiteral("Update Bill Set BillSum = BillSum + ? Where BillIndex = ?"),
-               {kindSign(kind) * (amount - old), billIndex}, kMsgOpenFailed)
-        < 0)
+               {kindSign(kind) * (amount - old), billIndex}, kMsgOpenFailed) < 0)
         return fail(q.outcome());
     if (!t.commit())
         return fail(Outcome::fail(kMsgExecFailed));
@@ -227,8 +222,7 @@ Outcome GoodsBillService::deleteLine(qint64 billIndex, const QString &kind, qint
     if (q.exec(QStringLiteral("Delete From Store Where StoreIndex = ?"), {storeIndex}, kMsgOpenFailed) < 0)
         return fail(q.outcome());
     if (q.exec(QStringLiteral("Update Bill Set BillSum = BillSum - ? Where BillIndex = ?"),
-               {kindSign(kind) * old, billIndex}, kMsgOpenFailed)
-        < 0)
+               {kindSign(kind) * old, billIndex}, kMsgOpenFailed) < 0)
         return fail(q.outcome());
     if (!t.commit())
         return fail(Outcome::fail(kMsgExecFailed));
@@ -254,23 +248,19 @@ Outcome GoodsBillService::saveNew(qint64 &billIndex, const BillHeader &h)
     if (!q.outcome())
         return fail(q.outcome());
     const int sign = kindSign(h.kind);
-    const ColumnValues values{{"BillKind", h.kind},
-                              {"BillRecordTime", m_today},
-                              {"BillCreateTime", h.date},
-                              {"BillUser", h.partner},
-                              {"BillSum", sign * total},
-                              {"BillMoney", sign * *deposit},
-                              {"BillRemark", h.remark},
-                              {"BillSerial", h.serial},
-                              {"BillPower", h.salesman},
-                              {"BillState", h.state}};
+    const ColumnValues values{{"BillKind", h.kind},       {"BillRecordTime", m_today},
+                              {"BillCreateTime", h.date}, {"BillUser", h.partner},
+                              {"BillSum", sign * total},  {"BillMoney", sign * *deposit},
+                              {"BillRemark", h.remark},   {"BillSerial", h.serial},
+                              {"BillPower", h.salesman},  {"BillState", h.state}};
     qint64 index = billIndex;
     if (index == 1) {
         index = q.insert(QStringLiteral("Bill"), values, kMsgOpenFailed);
         if (index < 0)
             return fail(q.outcome());
     } else {
-        const int n = q.update(QStringLiteral("Bill"), values, QStringLiteral("BillIndex"), index, kMsgOpenFailed);
+        const int n =
+            q.update(QStringLiteral("Bill"), values, QStringLiteral("BillIndex"), index, kMsgOpenFailed);
         if (n < 0)
             return fail(q.outcome());
         if (n == 0) {
@@ -323,8 +313,7 @@ Outcome GoodsBillService::saveEdited(qint64 billIndex, const BillHeader &h)
                   {"BillSerial", h.serial},
                   {"BillPower", h.salesman},
                   {"BillState", h.state}},
-                 QStringLiteral("BillIndex"), billIndex, kMsgOpenFailed)
-        < 0)
+                 QStringLiteral("BillIndex"), billIndex, kMsgOpenFailed) < 0)
         return fail(q.outcome());
     if (!t.commit())
         return fail(Outcome::fail(kMsgExecFailed));
@@ -336,7 +325,8 @@ Outcome GoodsBillService::saveEdited(qint64 billIndex, const BillHeader &h)
 bool GoodsBillService::exists(qint64 billIndex)
 {
     Query q(m_db);
-    const QVariant v = q.scalar(QStringLiteral("Select BillIndex From Bill Where BillIndex = ?"), {billIndex});
+    const QVariant v =
+        q.scalar(QStringLiteral("Select BillIndex From Bill Where BillIndex = ?"), {billIndex});
     m_outcome = q.outcome();
     return billIndex > 1 && v.isValid();
 }
@@ -345,7 +335,8 @@ std::optional<StoredBill> GoodsBillService::load(qint64 billIndex)
 {
     Query q(m_db);
     m_outcome = Outcome::success();
-    if (!q.open(QStringLiteral("Select * From Bill Where (BillIndex = ?)"), {billIndex}, kMsgBillReadFailed)) {
+    if (!q.open(QStringLiteral("Select * From Bill Where (BillIndex = ?)"), {billIndex},
+                kMsgBillReadFailed)) {
         m_outcome = q.outcome();
         return std::nullopt;
     }
@@ -409,9 +400,8 @@ std::optional<DepositState> GoodsBillService::afterDepositChange(qint64 billInde
 Outcome GoodsBillService::settle(qint64 billIndex)
 {
     Query q(m_db);
-    if (q.exec(QStringLiteral("Update Bill Set BillState = ? Where BillIndex = ?"), {kStateSettled, billIndex},
-               kMsgOpenFailed)
-        < 0)
+    if (q.exec(QStringLiteral("Update Bill Set BillState = ? Where BillIndex = ?"),
+               {kStateSettled, billIndex}, kMsgOpenFailed) < 0)
         return fail(q.outcome());
     return m_outcome = Outcome::success();
 }
@@ -429,8 +419,9 @@ RowSet GoodsBillService::lines(qint64 billIndex)
 RowSet GoodsBillService::line(qint64 storeIndex)
 {
     Query q(m_db);
-    RowSet r = q.fetch(QStringLiteral("Select ") + kLineColumns + QStringLiteral(" From Store Where StoreIndex = ?"),
-                       {storeIndex});
+    RowSet r =
+        q.fetch(QStringLiteral("Select ") + kLineColumns + QStringLiteral(" From Store Where StoreIndex = ?"),
+                {storeIndex});
     m_outcome = q.outcome();
     return r;
 }
@@ -491,8 +482,8 @@ QStringList GoodsBillService::distinctProductValues(const QString &column)
     if (!allowed.contains(column))
         return out;
     Query q(m_db);
-    const RowSet r = q.fetch(QStringLiteral("Select Distinct %1 From Product Where ProductIndex > 1 Order By %1")
-                                 .arg(column));
+    const RowSet r = q.fetch(
+        QStringLiteral("Select Distinct %1 From Product Where ProductIndex > 1 Order By %1").arg(column));
     m_outcome = q.outcome();
     for (const auto &row : r.rows)
         out << row.value(0).toString();
@@ -511,8 +502,9 @@ bool GoodsBillService::productExists(const QString &serial)
 QStringList GoodsBillService::salesmen()
 {
     Query q(m_db);
-    const RowSet r = q.fetch(QStringLiteral("Select PowerName From Power Where PowerIndex > 2 Order By PowerIndex"),
-                             {}, QStringLiteral("LoadCombo失败"));
+    const RowSet r =
+        q.fetch(QStringLiteral("Select PowerName From Power Where PowerIndex > 2 Order By PowerIndex"), {},
+                QStringLiteral("LoadCombo失败"));
     m_outcome = q.outcome();
     QStringList out;
     for (const auto &row : r.rows)
@@ -539,8 +531,8 @@ qint64 GoodsBillService::partnerIndexByName(const QString &name)
 {
     Query q(m_db);
     const QVariant v = q.scalar(
-        QStringLiteral("Select CustomerIndex From Customer Where CustomerName = ? Order By CustomerIndex"), {name},
-        0);
+        QStringLiteral("Select CustomerIndex From Customer Where CustomerName = ? Order By CustomerIndex"),
+        {name}, 0);
     m_outcome = q.outcome();
     return v.toLongLong();
 }

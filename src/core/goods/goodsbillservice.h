@@ -81,8 +81,8 @@ struct StoredBill {
 };
 
 struct DepositState {
-    double deposit = 0;      // ABS(BillMoney)
-    bool askSettle = false;  // the settle question is due
+    double deposit = 0;     // ABS(BillMoney)
+    bool askSettle = false; // the settle question is due
 };
 
 // Chooser and batch-entry product list filters.

@@ -58,10 +58,10 @@ Outcome MoneyBillService::check(const MoneyInput &in, qint64 *accountIndex, doub
     if (in.token.isEmpty())
         return fail(Outcome::fail(kMsgNoToken, kFocusToken));
     Query q(m_db);
-    const QVariant acc = q.scalar(
-        QStringLiteral("Select AccountIndex From Account Where AccountName = ? And AccountIndex > 1 "
-                       "Order By AccountIndex"),
-        {in.account});
+    const QVariant acc =
+        q.scalar(QStringLiteral("Select AccountIndex From Account Where AccountName = ? And AccountIndex > 1 "
+                                "Order By AccountIndex"),
+                 {in.account});
     if (!q.outcome())
         return fail(q.outcome());
     if (!acc.isValid())
@@ -82,14 +82,15 @@ bool MoneyBillService::needsFinanceConfirmation(const QString &module, const QSt
     if (module != modules::kMoney)
         return false;
     Query q(m_db);
-    const QVariant v =
-        q.scalar(QStringLiteral("Select CustomerIndex From Customer Where CustomerName = ? And CustomerIndex > 1"),
-                 {partner});
+    const QVariant v = q.scalar(
+        QStringLiteral("Select CustomerIndex From Customer Where CustomerName = ? And CustomerIndex > 1"),
+        {partner});
     m_outcome = q.outcome();
     return v.isValid();
 }
 
-Outcome MoneyBillService::saveNew(const MoneyInput &in, const QString &module, int partnerType, qint64 *newIndex)
+Outcome MoneyBillService::saveNew(const MoneyInput &in, const QString &module, int partnerType,
+                                  qint64 *newIndex)
 {
     qint64 account = 0;
     double amount = 0;
@@ -120,8 +121,7 @@ Outcome MoneyBillService::saveNew(const MoneyInput &in, const QString &module, i
         return fail(q.outcome());
     if (in.linkedBill > 1 &&
         q.exec(QStringLiteral("Update Bill Set BillMoney = BillMoney + ? Where BillIndex = ?"),
-               {signedAmount(in.kind, amount), in.linkedBill}, kMsgOpenFailed)
-            < 0)
+               {signedAmount(in.kind, amount), in.linkedBill}, kMsgOpenFailed) < 0)
         return fail(q.outcome());
     if (!t.commit())
         return fail(Outcome::fail(kMsgExecFailed));
@@ -163,12 +163,11 @@ Outcome MoneyBillService::saveEdited(qint64 moneyIndex, const MoneyInput &in)
                   {"MoneyRemark", in.remark},
                   {"MoneySerial", in.serial},
                   {"MoneyPower", in.clerk}},
-                 QStringLiteral("MoneyIndex"), moneyIndex, kMsgOpenFailed)
-        < 0)
+                 QStringLiteral("MoneyIndex"), moneyIndex, kMsgOpenFailed) < 0)
         return fail(q.outcome());
-    if (bill > 1 && q.exec(QStringLiteral("Update Bill Set BillMoney = BillMoney - ? + ? Where BillIndex = ?"),
-                           {oldSum, newSum, bill}, kMsgOpenFailed)
-                        < 0)
+    if (bill > 1 &&
+        q.exec(QStringLiteral("Update Bill Set BillMoney = BillMoney - ? + ? Where BillIndex = ?"),
+               {oldSum, newSum, bill}, kMsgOpenFailed) < 0)
         return fail(q.outcome());
     if (!t.commit())
         return fail(Outcome::fail(kMsgExecFailed));
@@ -190,15 +189,15 @@ Outcome MoneyBillService::remove(qint64 moneyIndex)
 {
     Transaction t(m_db);
     Query q(m_db);
-    if (!q.open(QStringLiteral("Select MoneyBill,MoneySum From MoneyTable Where MoneyIndex = ?"), {moneyIndex}))
+    if (!q.open(QStringLiteral("Select MoneyBill,MoneySum From MoneyTable Where MoneyIndex = ?"),
+                {moneyIndex}))
         return fail(q.outcome());
     if (moneyIndex <= 1 || !q.next())
         return fail(Outcome::fail(kMsgDeleteGone));
     const qint64 bill = q.integer(QStringLiteral("MoneyBill"));
     const double sum = q.number(QStringLiteral("MoneySum"));
     if (bill > 1 && q.exec(QStringLiteral("Update Bill Set BillMoney = BillMoney - ? Where BillIndex = ?"),
-                           {sum, bill}, kMsgOpenFailed)
-                        < 0)
+                           {sum, bill}, kMsgOpenFailed) < 0)
         return fail(q.outcome());
     if (q.exec(QStringLiteral("Delete From MoneyTable Where MoneyIndex = ?"), {moneyIndex}) < 0)
         return fail(q.outcome());
@@ -241,10 +240,11 @@ std::optional<StoredMoney> MoneyBillService::load(qint64 moneyIndex)
 RowSet MoneyBillService::deposits(qint64 billIndex)
 {
     Query q(m_db);
-    RowSet r = q.fetch(QStringLiteral("Select MoneyIndex,MoneyCreateTime,MoneySerial,MoneyKind,AccountName,MoneyUser,"
-                                      "MoneyIn,MoneyOut,MoneySum,MoneyPower From Account,MoneyTable Where "
-                                      "(AccountIndex = MoneyAccount) And (MoneyBill = ?) Order By MoneyIndex"),
-                       {billIndex});
+    RowSet r = q.fetch(
+        QStringLiteral("Select MoneyIndex,MoneyCreateTime,MoneySerial,MoneyKind,AccountName,MoneyUser,"
+                       "MoneyIn,MoneyOut,MoneySum,MoneyPower From Account,MoneyTable Where "
+                       "(AccountIndex = MoneyAccount) And (MoneyBill = ?) Order By MoneyIndex"),
+        {billIndex});
     m_outcome = q.outcome();
     return r;
 }
@@ -297,7 +297,8 @@ QStringList MoneyBillService::clerks()
 {
     Query q(m_db);
     const RowSet r =
-        q.fetch(QStringLiteral("Select PowerName From Power Where PowerIndex > 2 Order By PowerIndex"), {}, kLoadFailed);
+        q.fetch(QStringLiteral("Select PowerName From Power Where PowerIndex > 2 Order By PowerIndex"), {},
+                kLoadFailed);
     m_outcome = q.outcome();
     return firstColumn(r);
 }

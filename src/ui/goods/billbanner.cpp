@@ -28,14 +28,15 @@ QPixmap billBanner(const QString &programFolder, const QString &fileName, const 
     f.setBold(true);
     g.setFont(f);
     g.setPen(Qt::white);
-    g.drawText(QRect(16, 0, size.width() - 32, size.height() * 3 / 4), Qt::AlignLeft | Qt::AlignVCenter, title);
+    g.drawText(QRect(16, 0, size.width() - 32, size.height() * 3 / 4), Qt::AlignLeft | Qt::AlignVCenter,
+               title);
     QFont s = f;
     s.setBold(false);
     s.setPixelSize(qMax(10, size.height() / 5));
     g.setFont(s);
     g.setPen(QColor(0xe8, 0xf2, 0xfb));
-    g.drawText(QRect(18, size.height() / 2, size.width() - 36, size.height() / 2), Qt::AlignLeft | Qt::AlignVCenter,
-               subtitle);
+    g.drawText(QRect(18, size.height() / 2, size.width() - 36, size.height() / 2),
+               Qt::AlignLeft | Qt::AlignVCenter, subtitle);
     return p;
 }
 

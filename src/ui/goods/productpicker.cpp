@@ -9,15 +9,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStandardItemModel>
-#include <QTableView>
 #include <QStyle>
+#include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace th::goods {
 
 namespace {
-const char *const kBoxNames[4] = {"ComboFilterSerial", "ComboFilterClass", "ComboFilterName", "ComboFilterType"};
+const char *const kBoxNames[4] = {"ComboFilterSerial", "ComboFilterClass", "ComboFilterName",
+                                  "ComboFilterType"};
 const char *const kBoxLabels[4] = {"货品编号：", "货品类别：", "货品名称：", "货品规格："};
 const char *const kBoxColumns[4] = {"ProductSerial", "ProductClass", "ProductName", "ProductType"};
 } // namespace
@@ -35,6 +36,8 @@ ProductPicker::ProductPicker(AppContext &ctx, int *order, QWidget *parent)
         m_boxes[i]->setInsertPolicy(QComboBox::NoInsert);
         // No inline completion: a scanned or typed number must stay as typed.
         m_boxes[i]->setCompleter(nullptr);
+        // Nor does leaving a box whose text equals an item count as picking it.
+        QObject::disconnect(m_boxes[i]->lineEdit(), &QLineEdit::editingFinished, m_boxes[i], nullptr);
         m_boxes[i]->setMinimumWidth(110);
         filters->addWidget(label, 0, i * 2);
         filters->addWidget(m_boxes[i], 0, i * 2 + 1);
@@ -51,7 +54,8 @@ ProductPicker::ProductPicker(AppContext &ctx, int *order, QWidget *parent)
     filters->addWidget(new QLabel(QStringLiteral("排序方式"), this), 0, 9);
     m_orderBox = new QComboBox(this);
     m_orderBox->setObjectName(QStringLiteral("ComboOrder"));
-    m_orderBox->addItems({QStringLiteral("按编号排"), QStringLiteral("按类别排"), QStringLiteral("按名称排")});
+    m_orderBox->addItems(
+        {QStringLiteral("按编号排"), QStringLiteral("按类别排"), QStringLiteral("按名称排")});
     m_orderBox->setCurrentIndex(qBound(0, *m_order, 2));
     connect(m_orderBox, &QComboBox::currentIndexChanged, this, [this](int i) {
         *m_order = i;
@@ -116,8 +120,9 @@ void ProductPicker::search()
         return;
     }
     const QString price = GoodsBillService::priceColumn(side);
-    m_columns = {QStringLiteral("ProductSerial"), QStringLiteral("ProductClass"), QStringLiteral("ProductName"),
-                 QStringLiteral("ProductType"),   QStringLiteral("ProductUnit"),  price,
+    m_columns = {QStringLiteral("ProductSerial"), QStringLiteral("ProductClass"),
+                 QStringLiteral("ProductName"),   QStringLiteral("ProductType"),
+                 QStringLiteral("ProductUnit"),   price,
                  QStringLiteral("ProductCount"),  QStringLiteral("ProductIndex")};
     m_model->clear();
     m_model->setHorizontalHeaderLabels({QStringLiteral("货品编号"), QStringLiteral("货品类别"),

@@ -16,7 +16,7 @@ TFormBill::TFormBill(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     auto *l = new QHBoxLayout(this);
     const QString kinds[2] = {firstKind(), secondKind()};
-    const QStyle::StandardPixmap icons[2] = {QStyle::SP_FileIcon, QStyle::SP_BrowserReload};
+    const QStyle::StandardPixmap icons[2] = {QStyle::SP_ArrowForward, QStyle::SP_ArrowBack};
     for (int i = 0; i < 2; ++i) {
         auto *b = new QToolButton(this);
         b->setObjectName(i == 0 ? QStringLiteral("ButtonFirst") : QStringLiteral("ButtonSecond"));

@@ -21,9 +21,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QTableView>
 #include <QTableWidget>
-#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -32,7 +32,8 @@ namespace th::goods {
 namespace {
 const char *const kLineNames[8] = {"EditLineSerial", "EditLineName",  "EditLineType", "EditLineUnit",
                                    "EditLineNumber", "EditLinePrice", "EditLineSum",  "EditLineRemark"};
-const char *const kLineCaptions[8] = {"货品编号", "货品名称", "货品规格", "单位", "数量", "单价", "金额/元", "备注信息"};
+const char *const kLineCaptions[8] = {"货品编号", "货品名称", "货品规格", "单位",
+                                      "数量",     "单价",     "金额/元",  "备注信息"};
 const char *const kGridColumns[8] = {"StoreSerial",  "StoreName",  "StoreType", "StoreUnit",
                                      "StoreNumber2", "StorePrice", "StoreSum",  "StoreRemark"};
 
@@ -150,7 +151,7 @@ void TFormBuySell::buildUi()
     m_productButton = new QPushButton(QStringLiteral("货品编号"), lines);
     m_productButton->setObjectName(QStringLiteral("ButtonProductSerial"));
     lg->addWidget(m_productButton, 0, 0);
-    const int stretch[8] = {3, 4, 3, 2, 2, 2, 2, 4};
+    const int stretch[8] = {3, 4, 4, 2, 2, 2, 2, 4};
     for (int i = 0; i < 8; ++i) {
         if (i > 0) {
             auto *cap = new QLabel(QString::fromUtf8(kLineCaptions[i]), lines);
@@ -243,7 +244,7 @@ void TFormBuySell::buildUi()
                     copyRowToInputs(cur.row());
             });
 
-    resize(960, 640);
+    resize(1040, 660);
 }
 
 bool TFormBuySell::load()
@@ -323,7 +324,7 @@ bool TFormBuySell::load()
 void TFormBuySell::applyNewModeButtons()
 {
     for (QWidget *w : std::initializer_list<QWidget *>{m_save, m_cancel, m_lineAdd, m_lineEdit, m_lineDelete,
-                                                      m_lineClear, m_batch, m_decor})
+                                                       m_lineClear, m_batch, m_decor})
         w->setVisible(true);
     m_depositButton->setEnabled(true);
     m_delete->setVisible(false);
@@ -348,7 +349,7 @@ void TFormBuySell::applyRights()
 void TFormBuySell::showUnlocked()
 {
     for (QWidget *w : std::initializer_list<QWidget *>{m_save, m_delete, m_lineAdd, m_lineEdit, m_lineDelete,
-                                                      m_lineClear, m_batch, m_decor})
+                                                       m_lineClear, m_batch, m_decor})
         w->setVisible(true);
     m_depositButton->setEnabled(true);
 }
@@ -448,8 +449,10 @@ void TFormBuySell::copyRowToInputs(int row)
     if (row < 0 || row >= m_model->rowCount())
         return;
     m_guard = false;
-    for (int c = 0; c < 8; ++c)
+    for (int c = 0; c < 8; ++c) {
         m_line[c]->setText(m_model->item(row, c)->text());
+        m_line[c]->setCursorPosition(0);
+    }
     m_guard = true;
 }
 
@@ -478,6 +481,8 @@ void TFormBuySell::lookUp()
             m_line[2]->setText(m->type);
             m_line[3]->setText(m->unit);
             m_line[5]->setText(amountText(m->price));
+            for (int i : {1, 2, 3})
+                m_line[i]->setCursorPosition(0);
             m_guard = true;
         }
     }

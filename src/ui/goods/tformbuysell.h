@@ -35,8 +35,8 @@ public:
     bool partnerLocked = false;
 
     // Outputs read after the window closed.
-    bool changed = false;        // anything was written (or the bill was unlocked)
-    bool discarded = false;      // a new bill's rows were removed on cancel
+    bool changed = false;         // anything was written (or the bill was unlocked)
+    bool discarded = false;       // a new bill's rows were removed on cancel
     bool productsChanged = false; // a product was added through "新增货品"
 
     // The opening: rebuilds every input from the fields above. False when the

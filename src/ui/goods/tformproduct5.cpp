@@ -15,7 +15,8 @@ namespace th::goods {
 namespace {
 const char *const kNames[8] = {"EditLineSerial", "EditLineName",  "EditLineType", "EditLineUnit",
                                "EditLineNumber", "EditLinePrice", "EditLineSum",  "EditLineRemark"};
-const char *const kCaptions[8] = {"货品编号", "货品名称", "货品规格", "单位", "数量", "单价", "金额/元", "备注信息"};
+const char *const kCaptions[8] = {"货品编号", "货品名称", "货品规格", "单位",
+                                  "数量",     "单价",     "金额/元",  "备注信息"};
 } // namespace
 
 TFormProduct5::TFormProduct5(TFormBuySell &editor, QWidget *parent) : QDialog(parent), m_editor(editor)
@@ -113,6 +114,8 @@ void TFormProduct5::lookUp()
             m_line[2]->setText(m->type);
             m_line[3]->setText(m->unit);
             m_line[5]->setText(amountText(m->price));
+            for (int i : {1, 2, 3})
+                m_line[i]->setCursorPosition(0);
             m_guard = true;
         }
     }

@@ -28,7 +28,8 @@ TFormBill2::TFormBill2(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ct
         QFont f = b->font();
         f.setPointSize(f.pointSize() + 3);
         b->setFont(f);
-        const QString kind = QString::fromUtf8(caption) == QStringLiteral("财务收入") ? kKindReceipt : kKindPayment;
+        const QString kind =
+            QString::fromUtf8(caption) == QStringLiteral("财务收入") ? kKindReceipt : kKindPayment;
         connect(b, &QToolButton::clicked, this, [this, kind] { start(kind); });
         l->addWidget(b);
     }

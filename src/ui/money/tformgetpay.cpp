@@ -133,7 +133,7 @@ bool TFormGetPay::load()
     changed = false;
     const Session &ses = m_ctx.session;
     const bool finance = ses.module == modules::kMoney;
-    m_partnerLabel->setText(finance                  ? QStringLiteral("收支对象")
+    m_partnerLabel->setText(finance                ? QStringLiteral("收支对象")
                             : ses.partnerType == 0 ? QStringLiteral("供应商名称")
                                                    : QStringLiteral("客户名称"));
     m_clerk->setEnabled(ses.currentUser == kUserSupervisor);

@@ -1,9 +1,9 @@
 #include "ui/money/tformmoneylist.h"
 
 #include "core/common/numbers.h"
+#include "core/db/query.h"
 #include "core/goods/goodsbill.h"
 #include "core/money/moneybillservice.h"
-#include "core/db/query.h"
 #include "ui/money/tformgetpay.h"
 #include "ui/shared/footergrid.h"
 
@@ -20,12 +20,14 @@ namespace th::money {
 namespace {
 const char *const kColumns[8] = {"MoneyIndex", "MoneySerial", "MoneyCreateTime", "AccountName",
                                  "MoneyUser",  "MoneyIn",     "MoneyOut",        "MoneySum"};
-const char *const kTitles[8] = {"记录号", "单据编号", "录入时间", "帐户名称", "客户名称", "收入", "支出", "合计"};
+const char *const kTitles[8] = {"记录号",   "单据编号", "录入时间", "帐户名称",
+                                "客户名称", "收入",     "支出",     "合计"};
 } // namespace
 
-TFormMoneyList::TFormMoneyList(AppContext &ctx, qint64 billIndex, const QString &billKind, const QString &partner,
-                               const QString &billSerial, QWidget *parent)
-    : QDialog(parent), m_ctx(ctx), m_bill(billIndex), m_kind(billKind), m_partner(partner), m_serial(billSerial)
+TFormMoneyList::TFormMoneyList(AppContext &ctx, qint64 billIndex, const QString &billKind,
+                               const QString &partner, const QString &billSerial, QWidget *parent)
+    : QDialog(parent), m_ctx(ctx), m_bill(billIndex), m_kind(billKind), m_partner(partner),
+      m_serial(billSerial)
 {
     setObjectName(QStringLiteral("FormMoneyList"));
     setWindowTitle(QStringLiteral("单据订金管理"));

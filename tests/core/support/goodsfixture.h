@@ -37,25 +37,24 @@ struct GoodsFixture {
                           {{"CustomerType", 1}, {"CustomerName", QStringLiteral("O'Brien's 商店")}});
         supplier = q.insert(QStringLiteral("Customer"),
                             {{"CustomerType", 0}, {"CustomerName", QStringLiteral("供应商乙")}});
-        account = q.insert(QStringLiteral("Account"), {{"AccountName", QStringLiteral("现金")}, {"AccountBase", 0.0}});
-        productA1 = q.insert(QStringLiteral("Product"),
-                             {{"ProductSerial", QStringLiteral("A1")},
-                              {"ProductClass", QStringLiteral("五金")},
-                              {"ProductName", QStringLiteral("螺丝")},
-                              {"ProductType", QStringLiteral("M3")},
-                              {"ProductUnit", QStringLiteral("盒")},
-                              {"ProductOriginal", 5.0},
-                              {"ProductPriceIn", 2.0},
-                              {"ProductPriceOut", 3.0}});
-        productA12 = q.insert(QStringLiteral("Product"),
-                              {{"ProductSerial", QStringLiteral("A12")},
-                               {"ProductClass", QStringLiteral("工具")},
-                               {"ProductName", QStringLiteral("扳手")},
-                               {"ProductType", QStringLiteral("12寸")},
-                               {"ProductUnit", QStringLiteral("把")},
-                               {"ProductOriginal", 0.0},
-                               {"ProductPriceIn", 20.0},
-                               {"ProductPriceOut", 30.0}});
+        account = q.insert(QStringLiteral("Account"),
+                           {{"AccountName", QStringLiteral("现金")}, {"AccountBase", 0.0}});
+        productA1 = q.insert(QStringLiteral("Product"), {{"ProductSerial", QStringLiteral("A1")},
+                                                         {"ProductClass", QStringLiteral("五金")},
+                                                         {"ProductName", QStringLiteral("螺丝")},
+                                                         {"ProductType", QStringLiteral("M3")},
+                                                         {"ProductUnit", QStringLiteral("盒")},
+                                                         {"ProductOriginal", 5.0},
+                                                         {"ProductPriceIn", 2.0},
+                                                         {"ProductPriceOut", 3.0}});
+        productA12 = q.insert(QStringLiteral("Product"), {{"ProductSerial", QStringLiteral("A12")},
+                                                          {"ProductClass", QStringLiteral("工具")},
+                                                          {"ProductName", QStringLiteral("扳手")},
+                                                          {"ProductType", QStringLiteral("12寸")},
+                                                          {"ProductUnit", QStringLiteral("把")},
+                                                          {"ProductOriginal", 0.0},
+                                                          {"ProductPriceIn", 20.0},
+                                                          {"ProductPriceOut", 30.0}});
         q.insert(QStringLiteral("Power"), {{"PowerName", QStringLiteral("小王")}, {"PowerEnable", 1}});
         return customer > 1 && quoted > 1 && supplier > 1 && account > 1 && productA1 > 1 && productA12 > 1;
     }
