@@ -52,6 +52,7 @@ private slots:
     void everyTemplateLaysOutOnSampleData();
     void callersDataFitsTheTemplate_data();
     void callersDataFitsTheTemplate();
+    void documentedExampleWorks();
 };
 
 void TestTemplates::everyTemplateLaysOutOnSampleData_data()
@@ -169,6 +170,30 @@ void TestTemplates::callersDataFitsTheTemplate()
     // The first value of the data band's set is printed, and no bracket is left unfilled.
     QVERIFY2(text.contains(QStringLiteral("v0_")), qPrintable(text));
     QVERIFY2(!text.contains(QLatin1Char('[')), qPrintable(text));
+}
+
+void TestTemplates::documentedExampleWorks()
+{
+    QFile f(QStringLiteral(TH_SOURCE_DIR "/docs/report-format.md"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QString doc = QString::fromUtf8(f.readAll());
+    const int start = int(doc.indexOf(QStringLiteral("```"), doc.indexOf(QStringLiteral("## Example"))));
+    QVERIFY(start > 0);
+    const int bodyStart = int(doc.indexOf(QLatin1Char('\n'), start)) + 1;
+    const QString example = doc.mid(bodyStart, doc.indexOf(QStringLiteral("```"), bodyStart) - bodyStart);
+    Template t;
+    Outcome o = parseTemplate(example, QStringLiteral("example.frf"), t);
+    QVERIFY2(o.ok, qPrintable(o.message));
+    DataSet goods;
+    goods.name = QStringLiteral("Goods");
+    goods.rows.columns = {QStringLiteral("Name"), QStringLiteral("Amount")};
+    for (int i = 1; i <= 40; ++i)
+        goods.rows.rows << QVariantList{QStringLiteral("货品%1").arg(i), 1000.0 * i};
+    Document out;
+    o = layoutReport(t, {goods}, {{QStringLiteral("CompanyName"), QStringLiteral("塔利")}}, out);
+    QVERIFY2(o.ok, qPrintable(o.message));
+    QVERIFY(out.pages.size() >= 2);
+    QVERIFY(out.plainText().contains(QStringLiteral("共 40 条，合计 820,000.00 元")));
 }
 
 QTEST_MAIN(TestTemplates)
