@@ -21,14 +21,18 @@ QString direction(int d)
     return d == 1 ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
 }
 
-QString orderBy(const QStringList &fields, const QString &key, const PageOptions &o)
+// `dated`: the page is narrowed to a day or a month. Its rows are then found
+// through the date index and sorted; ordering by "key + 0" keeps the engine from
+// walking every row in key order instead.
+QString orderBy(const QStringList &fields, const QString &key, const PageOptions &o, bool dated = false)
 {
     const QString field = fields.value(qBound(0, o.sortField, int(fields.size()) - 1));
     const QString dir = direction(o.sortDirection);
+    const QString keyTerm = dated ? key + QStringLiteral(" + 0") : key;
     // The key breaks ties so that paging sees a stable order.
-    QString sql = QStringLiteral(" ORDER BY ") + field + dir;
+    QString sql = QStringLiteral(" ORDER BY ") + (field == key ? keyTerm : field) + dir;
     if (field != key)
-        sql += QStringLiteral(", ") + key + dir;
+        sql += QStringLiteral(", ") + keyTerm + dir;
     return sql;
 }
 
@@ -201,24 +205,32 @@ PageResult accountPage(Database &db, const Session &s, const PageOptions &o)
         return r;
     }
 
+    // One pass over the money rows: the balance up to the working date and the
+    // movement of the working date's month, per account.
     const QString failMessage = QStringLiteral("统计帐户金额时出错");
+    const QVariant dayAfter = toSqlDate(o.workingDate.addDays(1));
+    const QVariant mStart = toSqlDate(monthStart(o.workingDate));
+    const QVariant mEndAfter = toSqlDate(monthEnd(o.workingDate).addDays(1));
+    Binds sb{dayAfter, mStart, mEndAfter, qMax(dayAfter.toString(), mEndAfter.toString())};
+    const QString filter = s.moneyFilter.sql(sb);
     QHash<QString, double> upTo;
     QHash<QString, double> month;
-    Binds b1{toSqlDate(o.workingDate.addDays(1))};
-    QString f1 = s.moneyFilter.sql(b1);
-    if (!groupedSums(db,
-                     QStringLiteral("SELECT MoneyAccount, Round(Sum(MoneySum),2) FROM MoneyTable WHERE MoneyCreateTime < ?") +
-                         f1 + QStringLiteral(" GROUP BY MoneyAccount"),
-                     b1, failMessage, upTo, r.outcome))
-        return r;
-    Binds b2{toSqlDate(monthStart(o.workingDate)), toSqlDate(monthEnd(o.workingDate).addDays(1))};
-    QString f2 = s.moneyFilter.sql(b2);
-    if (!groupedSums(db,
-                     QStringLiteral("SELECT MoneyAccount, Round(Sum(MoneySum),2) FROM MoneyTable WHERE MoneyCreateTime >= ? "
-                                    "AND MoneyCreateTime < ?") +
-                         f2 + QStringLiteral(" GROUP BY MoneyAccount"),
-                     b2, failMessage, month, r.outcome))
-        return r;
+    {
+        Query m(db);
+        if (!m.open(QStringLiteral("SELECT MoneyAccount, Round(Sum(CASE WHEN MoneyCreateTime < ? THEN MoneySum END),2), "
+                                   "Round(Sum(CASE WHEN MoneyCreateTime >= ? AND MoneyCreateTime < ? THEN MoneySum END),2) "
+                                   "FROM MoneyTable WHERE MoneyCreateTime < ?") +
+                        filter + QStringLiteral(" GROUP BY MoneyAccount"),
+                    sb, failMessage)) {
+            r.outcome = m.outcome();
+            return r;
+        }
+        while (m.next()) {
+            const QString key = m.raw().value(0).toString();
+            upTo.insert(key, m.raw().value(1).toDouble());
+            month.insert(key, m.raw().value(2).toDouble());
+        }
+    }
 
     const Paging p = slice(o);
     double total = 0;
@@ -313,7 +325,9 @@ PageResult goodsBillPage(Database &db, const Session &s, const PageOptions &o)
     const bool sales = o.partnerType == 1;
     Binds binds{sales ? kSale : kBuy, sales ? kSaleReturn : kBuyReturn};
     QString sql = QStringLiteral("SELECT BillIndex, BillKind, BillUser, BillSum, BillMoney FROM Bill "
-                                 "WHERE (BillIndex > 1) AND (BillKind = ? OR BillKind = ?)");
+                                 "WHERE (BillIndex > 1) AND (BillKind || '' IN (?, ?))");
+    // (The kind is compared as an expression: half the bills share a kind, so its
+    // index is a poor way in; the date index is the good one.)
     dateRange(o, sql, binds, QStringLiteral("BillCreateTime"));
     if (o.stateFilter == 1 || o.stateFilter == 2) {
         sql += QStringLiteral(" AND (BillState = ?)");
@@ -322,7 +336,7 @@ PageResult goodsBillPage(Database &db, const Session &s, const PageOptions &o)
     sql += s.billFilter.sql(binds);
     sql += orderBy({QStringLiteral("BillIndex"), QStringLiteral("BillSerial"), QStringLiteral("BillUser"),
                     QStringLiteral("BillKind")},
-                   QStringLiteral("BillIndex"), o);
+                   QStringLiteral("BillIndex"), o, true);
     Query q(db);
     if (!q.open(sql, binds, refreshMessage(PageKind::GoodsBills))) {
         r.outcome = q.outcome();
@@ -369,7 +383,7 @@ PageResult moneyBillPage(Database &db, const Session &s, const PageOptions &o)
     sql += s.moneyFilter.sql(binds);
     sql += orderBy({QStringLiteral("MoneyIndex"), QStringLiteral("MoneySerial"), QStringLiteral("MoneyUser"),
                     QStringLiteral("MoneyKind")},
-                   QStringLiteral("MoneyIndex"), o);
+                   QStringLiteral("MoneyIndex"), o, true);
     Query q(db);
     if (!q.open(sql, binds, refreshMessage(PageKind::MoneyBills))) {
         r.outcome = q.outcome();

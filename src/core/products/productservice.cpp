@@ -3,6 +3,8 @@
 #include "core/common/numbers.h"
 #include "core/db/query.h"
 
+#include <QHash>
+#include <cmath>
 #include <limits>
 
 namespace th::products {
@@ -53,9 +55,43 @@ QVariant dayAfter(const QDate &day)
 QString stockSumsSubquery()
 {
     // Dates are ISO text; "before the next day" also takes a stored time of day.
-    return QStringLiteral("SELECT StoreSerial, Sum(StoreNumber) AS Qty FROM Store JOIN Bill ON Bill.BillIndex = "
-                          "Store.StoreBill WHERE Bill.BillCreateTime < ? GROUP BY StoreSerial");
+    // Grouping on the expression rather than the column keeps the engine from
+    // walking the whole Store table in number order through its index (a random
+    // read per line); it reads the lines in bill order and sorts the few groups.
+    return QStringLiteral("SELECT StoreSerial || '' AS StoreSerial, Sum(StoreNumber) AS Qty FROM Store JOIN Bill ON "
+                          "Bill.BillIndex = Store.StoreBill WHERE Bill.BillCreateTime < ?");
 }
+
+namespace {
+
+// Line quantities per product number up to `day`, narrowed to the searched products.
+bool stockSums(Database &db, const QDate &day, const SqlCondition &search, QHash<QString, double> &out, Outcome &outcome)
+{
+    QString sql = stockSumsSubquery();
+    Binds binds{dayAfter(day)};
+    if (!search.sql.isEmpty()) {
+        sql += QStringLiteral(" AND StoreSerial IN (SELECT ProductSerial FROM Product WHERE ProductIndex > 1") + search.sql +
+               QLatin1Char(')');
+        binds << search.binds;
+    }
+    sql += QStringLiteral(" GROUP BY StoreSerial || ''");
+    Query q(db);
+    if (!q.open(sql, binds, kMsgListFailed)) {
+        outcome = q.outcome();
+        return false;
+    }
+    while (q.next())
+        out.insert(q.raw().value(0).toString(), q.raw().value(1).toDouble());
+    return true;
+}
+
+// Round(x, 3) as the engine rounds: halves away from zero.
+double round3(double x)
+{
+    return std::round(x * 1000.0) / 1000.0 + 0.0;
+}
+
+} // namespace
 
 Outcome check(const ProductInput &in, ProductValues *values)
 {
@@ -209,44 +245,57 @@ std::optional<double> stockQuantity(Database &db, const QString &serial, const Q
 
 RowSet stockList(Database &db, const QDate &day, const ProductSearch &search, ListOrder order, Outcome &outcome)
 {
-    static const QString orders[] = {QStringLiteral(" ORDER BY p.ProductSerial, p.ProductName, p.ProductIndex"),
-                                     QStringLiteral(" ORDER BY p.ProductClass, p.ProductName, p.ProductType, p.ProductIndex"),
-                                     QStringLiteral(" ORDER BY p.ProductName, p.ProductType, p.ProductIndex")};
-    const SqlCondition cond = search.condition(db.dialect(), QStringLiteral("p"));
-    Binds binds{dayAfter(day)};
-    binds << cond.binds;
-    const QString sql =
-        QStringLiteral(
-            "SELECT p.ProductIndex AS ProductIndex, p.ProductSerial AS ProductSerial, p.ProductClass AS ProductClass, "
-            "p.ProductName AS ProductName, p.ProductType AS ProductType, p.ProductUnit AS ProductUnit, "
-            "p.ProductOriginal AS ProductOriginal, p.ProductPriceIn AS ProductPriceIn, "
-            "p.ProductPriceOut AS ProductPriceOut, "
-            "CASE WHEN t.Qty IS NULL THEN p.ProductOriginal ELSE Round(t.Qty + p.ProductOriginal, 3) END AS ProductCount, "
-            "CASE WHEN t.Qty IS NULL THEN p.ProductPriceIn * p.ProductOriginal "
-            "ELSE Round(p.ProductPriceIn * (t.Qty + p.ProductOriginal), 3) END AS ProductSum "
-            "FROM Product p LEFT JOIN (%1) t ON t.StoreSerial = p.ProductSerial WHERE p.ProductIndex > 1")
-            .arg(stockSumsSubquery()) +
-        cond.sql + orders[qBound(0, int(order), 2)];
+    static const QString orders[] = {QStringLiteral(" ORDER BY ProductSerial, ProductName, ProductIndex"),
+                                     QStringLiteral(" ORDER BY ProductClass, ProductName, ProductType, ProductIndex"),
+                                     QStringLiteral(" ORDER BY ProductName, ProductType, ProductIndex")};
+    const SqlCondition cond = search.condition(db.dialect());
     Query q(db);
-    RowSet rows = q.fetch(sql, binds, kMsgListFailed);
+    RowSet rows = q.fetch(QStringLiteral("SELECT ProductIndex, ProductSerial, ProductClass, ProductName, ProductType, "
+                                         "ProductUnit, ProductOriginal, ProductPriceIn, ProductPriceOut FROM Product "
+                                         "WHERE (ProductIndex > 1)") +
+                              cond.sql + orders[qBound(0, int(order), 2)],
+                          cond.binds, kMsgListFailed);
     outcome = q.outcome();
+    QHash<QString, double> sums;
+    if (!outcome.ok || !stockSums(db, day, cond, sums, outcome))
+        return {};
+    // Stock = opening stock + the lines' quantities; value at the purchase price.
+    rows.columns << QStringLiteral("ProductCount") << QStringLiteral("ProductSum");
+    for (QVariantList &r : rows.rows) {
+        const double original = r[6].toDouble();
+        const double price = r[7].toDouble();
+        const auto it = sums.constFind(r[1].toString());
+        if (it == sums.constEnd())
+            r << original << price * original;
+        else
+            r << round3(*it + original) << round3(price * (*it + original));
+    }
     return rows;
 }
 
 RowSet stockWarning(Database &db, const QDate &day, Outcome &outcome)
 {
-    const QString sql =
-        QStringLiteral(
-            "SELECT * FROM (SELECT p.ProductIndex AS ProductIndex, p.ProductSerial AS ProductSerial, "
-            "p.ProductClass AS ProductClass, p.ProductName AS ProductName, p.ProductType AS ProductType, "
-            "p.ProductUnit AS ProductUnit, p.ProductOriginal AS ProductOriginal, p.ProductWarnNum AS ProductWarnNum, "
-            "CASE WHEN t.Qty IS NULL THEN p.ProductOriginal ELSE Round(t.Qty + p.ProductOriginal, 3) END AS ProductCount "
-            "FROM Product p LEFT JOIN (%1) t ON t.StoreSerial = p.ProductSerial WHERE p.ProductIndex > 1) "
-            "WHERE ProductCount <= ProductWarnNum ORDER BY ProductSerial, ProductIndex")
-            .arg(stockSumsSubquery());
     Query q(db);
-    RowSet rows = q.fetch(sql, {dayAfter(day)}, kMsgListFailed);
+    RowSet all = q.fetch(QStringLiteral("SELECT ProductIndex, ProductSerial, ProductClass, ProductName, ProductType, "
+                                        "ProductUnit, ProductOriginal, ProductWarnNum FROM Product WHERE ProductIndex > 1 "
+                                        "ORDER BY ProductSerial, ProductIndex"),
+                         {}, kMsgListFailed);
     outcome = q.outcome();
+    QHash<QString, double> sums;
+    if (!outcome.ok || !stockSums(db, day, {}, sums, outcome))
+        return {};
+    RowSet rows;
+    rows.columns = all.columns;
+    rows.columns << QStringLiteral("ProductCount");
+    for (QVariantList &r : all.rows) {
+        const auto it = sums.constFind(r[1].toString());
+        const double count = it == sums.constEnd() ? r[6].toDouble() : round3(*it + r[6].toDouble());
+        // Listed at or below the warning quantity.
+        if (count <= r[7].toDouble()) {
+            r << count;
+            rows.rows << r;
+        }
+    }
     return rows;
 }
 
