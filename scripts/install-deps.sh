@@ -11,6 +11,7 @@ PACKAGES=(
   sqlite3 poppler-utils unzip
   xvfb xauth xdg-utils
   fonts-wqy-zenhei fonts-noto-cjk
+  qt6-translations-l10n
 )
 
 missing=()

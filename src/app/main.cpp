@@ -10,6 +10,9 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
 
@@ -47,6 +50,12 @@ int main(int argc, char **argv)
             f.setPointSizeF(10);
         QApplication::setFont(f);
     }
+
+    // Standard buttons and dialogs in Chinese, like the rest of the program.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
 
     QCommandLineParser parser;
     parser.addHelpOption();

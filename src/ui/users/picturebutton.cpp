@@ -1,5 +1,7 @@
 #include "ui/users/picturebutton.h"
 
+#include <QBitmap>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPixmap>
 
@@ -23,7 +25,27 @@ void PictureButton::setHighlighted(bool on)
 
 void PictureButton::loadPicture()
 {
-    setPixmap(QPixmap(currentFile()));
+    const QPixmap pm(currentFile());
+    setPixmap(pm);
+    // Pictures whose four corners share one colour are shaped: that colour is
+    // the background, and the board shows through it.
+    const QImage img = pm.toImage();
+    if (img.isNull() || img.size() != size()) {
+        clearMask();
+        return;
+    }
+    const QRgb corner = img.pixel(0, 0);
+    if (img.pixel(img.width() - 1, 0) == corner && img.pixel(0, img.height() - 1) == corner
+        && img.pixel(img.width() - 1, img.height() - 1) == corner)
+        setMask(pm.createMaskFromColor(QColor(corner), Qt::MaskInColor));
+    else
+        clearMask();
+}
+
+void PictureButton::resizeEvent(QResizeEvent *event)
+{
+    QLabel::resizeEvent(event);
+    loadPicture();
 }
 
 void PictureButton::enterEvent(QEnterEvent *event)

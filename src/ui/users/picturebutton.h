@@ -22,6 +22,7 @@ signals:
 protected:
     void enterEvent(QEnterEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void loadPicture();
