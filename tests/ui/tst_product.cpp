@@ -8,7 +8,9 @@
 #include "core/common/editpassword.h"
 #include "ui/cards/cardpage.h"
 #include "ui/cards/cardwidget.h"
+#include "report/reportengine.h"
 #include "ui/products/hovertile.h"
+#include "ui/products/productactions.h"
 #include "ui/products/stocklistpage.h"
 #include "ui/products/tformproduct.h"
 #include "ui/products/tformproduct3.h"
@@ -394,6 +396,53 @@ private slots:
         QVERIFY(q.exec(QStringLiteral("DELETE FROM Product WHERE ProductIndex > 1")) >= 0);
         page.clickCard(0);
         QCOMPARE(b.prompt.lastMessage(), products::kMsgNotFoundEdit);
+    }
+
+    void printsThroughTemplates()
+    {
+        UiBook b;
+        QVERIFY(b.ok());
+        b.product(QStringLiteral("A01"), QStringLiteral("钢笔"), 3, 5);
+        b.product(QStringLiteral("B01"), QStringLiteral("铅笔"), 9, 5);
+        b.bill(QStringLiteral("销售出货单"), QDate(2026, 3, 10), QStringLiteral("客"), QStringLiteral("B01"), 2, 30);
+        QList<report::PreviewedReport> shown;
+        report::setPreviewInterceptor([&](const report::PreviewedReport &r) { shown << r; });
+        StockListPage list(*b.ctx);
+        list.reload();
+        list.printList();
+        TFormProduct3 warning(*b.ctx);
+        QVERIFY(warning.prepare());
+        warning.print();
+        report::setPreviewInterceptor({});
+        QCOMPARE(shown.size(), 2);
+        QVERIFY(shown[0].templatePath.endsWith(QStringLiteral("Frf/ProductList.frf")));
+        QVERIFY(shown[0].text.contains(QStringLiteral("铅笔")));
+        QVERIFY(shown[1].templatePath.endsWith(QStringLiteral("Frf/ProductWarning.frf")));
+        QVERIFY(shown[1].text.contains(QStringLiteral("钢笔")));
+        QVERIFY(!shown[1].text.contains(QStringLiteral("铅笔")));
+        QVERIFY(b.prompt.shown.isEmpty());
+
+        stockreports::ReportRequest r;
+        r.start = QDate(2026, 3, 1);
+        r.end = QDate(2026, 3, 31);
+        for (bool profit : {false, true}) {
+            Outcome o;
+            const report::Job job = products::stockReportJob(*b.ctx, r, profit, o);
+            QVERIFY(o.ok);
+            QString text;
+            int pages = 0;
+            const Outcome laid = report::dryRun(job, &text, &pages);
+            QVERIFY2(laid.ok, qPrintable(laid.message));
+            QCOMPARE(pages, 1);
+            QVERIFY(text.contains(QStringLiteral("总合计")));
+            QVERIFY(text.contains(QStringLiteral("2026-03-01 至 2026-03-31")));
+            QVERIFY(text.contains(QStringLiteral("铅笔")));
+        }
+        // No product matches the search: no report at all.
+        r.search.serial = QStringLiteral("none");
+        Outcome o;
+        QVERIFY(products::stockReportJob(*b.ctx, r, false, o).templatePath.isEmpty());
+        QVERIFY(o.ok);
     }
 
     // Not a check: pictures of the windows for a person to look at, when asked for.

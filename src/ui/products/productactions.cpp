@@ -1,7 +1,6 @@
 #include "ui/products/productactions.h"
 
 #include "core/stockreports/stockreports.h"
-#include "ui/products/productgrid.h"
 #include "ui/products/tformproduct.h"
 #include "ui/products/tformproductsearch.h"
 #include "ui/shared/tformdatechose.h"
@@ -34,6 +33,30 @@ bool searchProducts(AppContext &ctx, QWidget *parent)
     return form.exec() == QDialog::Accepted;
 }
 
+report::Job stockReportJob(AppContext &ctx, const stockreports::ReportRequest &request, bool profit, Outcome &outcome,
+                           const stockreports::Progress &progress)
+{
+    report::Job job;
+    const RowSet rows = profit ? stockreports::salesProfitReport(ctx.db, request, outcome, progress)
+                               : stockreports::inOutReport(ctx.db, request, outcome, progress);
+    if (!outcome || rows.isEmpty())
+        return job;
+    const QString period = stockreports::periodText(request.start, request.end);
+    RowSet list;
+    list.columns = {QStringLiteral("ListIndex"), QStringLiteral("ListValue")};
+    list.rows = {{1, period}, {2, QString()}};
+    // Templates Frf/ProductMonth.frf (data set "PrintReport3", ReportGrid1..15) and
+    // Frf/ProductSale.frf (data set "PrintReport", ReportGrid1..9); both also get the
+    // data set "PrintList" (ListIndex 1 = the period) and the variable "Period".
+    job.templatePath = ctx.session.programFolder + QStringLiteral("Frf/") +
+                       (profit ? QStringLiteral("ProductSale.frf") : QStringLiteral("ProductMonth.frf"));
+    job.title = profit ? QStringLiteral("销售利润") : QStringLiteral("进出汇总");
+    job.dataSets << report::DataSet{profit ? QStringLiteral("PrintReport") : QStringLiteral("PrintReport3"), rows}
+                 << report::DataSet{QStringLiteral("PrintList"), list};
+    job.variables.insert(QStringLiteral("Period"), period);
+    return job;
+}
+
 void runStockReport(AppContext &ctx, QWidget *parent, bool profit, int sortField, int sortDirection)
 {
     TFormDateChose dates(parent);
@@ -51,27 +74,18 @@ void runStockReport(AppContext &ctx, QWidget *parent, bool profit, int sortField
     progress.start();
     progress.setPosition(25);
     Outcome o;
-    const auto step = [&progress](int p) { progress.setPosition(p); };
-    const RowSet rows = profit ? stockreports::salesProfitReport(ctx.db, request, o, step)
-                               : stockreports::inOutReport(ctx.db, request, o, step);
+    const report::Job job =
+        stockReportJob(ctx, request, profit, o, [&progress](int p) { progress.setPosition(p); });
     progress.finish();
     if (!o) {
         ctx.prompt.error(o.message);
         return;
     }
-    if (rows.isEmpty())
+    if (job.templatePath.isEmpty())
         return;
-    const QString period = stockreports::periodText(request.start, request.end);
-    RowSet list;
-    list.columns = {QStringLiteral("ListIndex"), QStringLiteral("ListValue")};
-    list.rows = {{1, period}, {2, QString()}};
-    // Templates Frf/ProductMonth.frf (data set "PrintReport3", ReportGrid1..15) and
-    // Frf/ProductSale.frf (data set "PrintReport", ReportGrid1..9); both also get the
-    // data set "PrintList" (ListIndex 1 = the period) and the variable "Period".
-    previewReport(ctx, parent, profit ? QStringLiteral("ProductSale.frf") : QStringLiteral("ProductMonth.frf"),
-                  profit ? QStringLiteral("销售利润") : QStringLiteral("进出汇总"),
-                  profit ? QStringLiteral("PrintReport") : QStringLiteral("PrintReport3"), rows,
-                  {{QStringLiteral("Period"), period}}, {{QStringLiteral("PrintList"), list}});
+    const Outcome shown = report::run(job, report::Output::Preview, {}, parent);
+    if (!shown)
+        ctx.prompt.error(shown.message);
 }
 
 } // namespace th::products

@@ -1,5 +1,7 @@
 #pragma once
 // Entry points of the product windows for other windows to call.
+#include "core/stockreports/stockreports.h"
+#include "report/reportengine.h"
 #include "ui/shared/appcontext.h"
 
 class QWidget;
@@ -16,5 +18,9 @@ bool searchProducts(AppContext &ctx, QWidget *parent);
 // "进出汇总" (profit false) or "销售利润" (profit true) over a chosen period, in the
 // store page's order, to the report preview.
 void runStockReport(AppContext &ctx, QWidget *parent, bool profit, int sortField, int sortDirection);
+// The report job of "进出汇总" or "销售利润" for a period, without windows. An empty
+// data set (no product matches) leaves the job's template path empty.
+report::Job stockReportJob(AppContext &ctx, const stockreports::ReportRequest &request, bool profit, Outcome &outcome,
+                           const stockreports::Progress &progress = {});
 
 } // namespace th::products

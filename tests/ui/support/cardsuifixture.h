@@ -28,11 +28,13 @@ public:
         const QString set = m_dir.filePath(QStringLiteral("book.ddb"));
         m_ok = QFile::copy(stage + QStringLiteral("/TallyShare.dll"), set);
         QFile(set).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        QDir().mkpath(m_dir.filePath(QStringLiteral("Res")));
-        QDirIterator it(stage + QStringLiteral("/Res"), QDir::Files);
-        while (it.hasNext()) {
-            it.next();
-            QFile::copy(it.filePath(), m_dir.filePath(QStringLiteral("Res/") + it.fileName()));
+        for (const QString sub : {QStringLiteral("Res"), QStringLiteral("Frf")}) {
+            QDir().mkpath(m_dir.filePath(sub));
+            QDirIterator it(stage + QLatin1Char('/') + sub, QDir::Files);
+            while (it.hasNext()) {
+                it.next();
+                QFile::copy(it.filePath(), m_dir.filePath(sub + QLatin1Char('/') + it.fileName()));
+            }
         }
         session.setProgramFolder(m_dir.path());
         session.signIn(QStringLiteral("管理员"), QStringLiteral("新增单据，修改单据，删除单据，数据总览，经营报表"));
