@@ -59,7 +59,8 @@ int main(int argc, char **argv)
 
     QCommandLineParser parser;
     parser.addHelpOption();
-    QCommandLineOption folderOpt(QStringLiteral("folder"), QStringLiteral("Program folder (databases, Frf, Res)."),
+    QCommandLineOption folderOpt(QStringLiteral("folder"),
+                                 QStringLiteral("Program folder (databases, Frf, Res)."),
                                  QStringLiteral("path"));
     parser.addOption(folderOpt);
     parser.process(app);

@@ -89,8 +89,8 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("message");
         for (const QString c : {"/", "\\", ":", "*", "?", "\"", "<", ">", "|", "."})
-            QTest::newRow(qPrintable(QStringLiteral("char ") + c)) << (QStringLiteral("坏") + c + QStringLiteral("名"))
-                                                                    << kMsgBadName;
+            QTest::newRow(qPrintable(QStringLiteral("char ") + c))
+                << (QStringLiteral("坏") + c + QStringLiteral("名")) << kMsgBadName;
         QTest::newRow("empty") << QString() << kMsgEmptyName;
         QTest::newRow("duplicate") << kDemoName << kMsgNameExists;
     }
@@ -102,7 +102,8 @@ private slots:
         QVERIFY(pf.ok());
         const int before = rowCount(pf.db());
         const QStringList filesBefore = QDir(pf.path(QStringLiteral("DataBase"))).entryList(QDir::Files);
-        const QByteArray demoBytes = ProgramFolder::bytes(pf.path(QStringLiteral("DataBase/软件演示帐套.ddb")));
+        const QByteArray demoBytes =
+            ProgramFolder::bytes(pf.path(QStringLiteral("DataBase/软件演示帐套.ddb")));
         const Outcome o = create(pf.db(), pf.session, input(name, pf.session));
         QVERIFY(!o.ok);
         QCOMPARE(o.message, message);
@@ -138,7 +139,8 @@ private slots:
         QVERIFY(create(pf.db(), pf.session, input(QStringLiteral("甲"), pf.session)).ok);
         Query q(pf.db());
         const qint64 index =
-            q.scalar(QStringLiteral("SELECT SoftDataIndex FROM SoftData WHERE SoftDataName = ?"), {QStringLiteral("甲")})
+            q.scalar(QStringLiteral("SELECT SoftDataIndex FROM SoftData WHERE SoftDataName = ?"),
+                     {QStringLiteral("甲")})
                 .toLongLong();
         const QString oldFile = pf.path(QStringLiteral("DataBase/甲.ddb"));
         const QByteArray content = ProgramFolder::bytes(oldFile);
@@ -166,7 +168,8 @@ private slots:
         QVERIFY(create(pf.db(), pf.session, input(QStringLiteral("甲"), pf.session)).ok);
         Query q(pf.db());
         const qint64 index =
-            q.scalar(QStringLiteral("SELECT SoftDataIndex FROM SoftData WHERE SoftDataName = ?"), {QStringLiteral("甲")})
+            q.scalar(QStringLiteral("SELECT SoftDataIndex FROM SoftData WHERE SoftDataName = ?"),
+                     {QStringLiteral("甲")})
                 .toLongLong();
         // A name in use by another set.
         Outcome o = update(pf.db(), pf.session, index, input(kDemoName, pf.session));
@@ -188,7 +191,8 @@ private slots:
         QVERIFY(create(pf.db(), pf.session, input(QStringLiteral("甲"), pf.session)).ok);
         Query q(pf.db());
         const qint64 index =
-            q.scalar(QStringLiteral("SELECT SoftDataIndex FROM SoftData WHERE SoftDataName = ?"), {QStringLiteral("甲")})
+            q.scalar(QStringLiteral("SELECT SoftDataIndex FROM SoftData WHERE SoftDataName = ?"),
+                     {QStringLiteral("甲")})
                 .toLongLong();
         QVERIFY(remove(pf.db(), index).ok);
         Outcome o;
@@ -211,12 +215,14 @@ private slots:
         ProgramFolder pf;
         QVERIFY(pf.ok());
         const QString file = pf.path(QStringLiteral("DataBase/坏.ddb"));
-        if (!content.isEmpty() || QString::fromLatin1(QTest::currentDataTag()) == QLatin1String("empty file")) {
+        if (!content.isEmpty() ||
+            QString::fromLatin1(QTest::currentDataTag()) == QLatin1String("empty file")) {
             QFile f(file);
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(content);
         }
-        const qint64 index = pf.addSetRow(QStringLiteral("坏"), QStringLiteral("[RunPath]\\DataBase\\坏.ddb"));
+        const qint64 index =
+            pf.addSetRow(QStringLiteral("坏"), QStringLiteral("[RunPath]\\DataBase\\坏.ddb"));
         Opened opened;
         const Outcome o = open(pf.db(), pf.session, index, QDate(2025, 5, 1), opened);
         QVERIFY(!o.ok);
@@ -232,8 +238,8 @@ private slots:
         ProgramFolder pf;
         QVERIFY(pf.ok());
         QVERIFY(pf.makeSet(QStringLiteral("DataBase/甲.ddb")));
-        const qint64 index =
-            pf.addSetRow(QStringLiteral("甲"), QStringLiteral("[RunPath]\\DataBase\\甲.ddb"), QStringLiteral("甲公司"));
+        const qint64 index = pf.addSetRow(QStringLiteral("甲"), QStringLiteral("[RunPath]\\DataBase\\甲.ddb"),
+                                          QStringLiteral("甲公司"));
         Opened opened;
         const Outcome o = open(pf.db(), pf.session, index, QDate(2025, 5, 1), opened);
         QVERIFY2(o.ok, qPrintable(o.message));
@@ -257,27 +263,28 @@ private slots:
             Database set(QStringLiteral("demo-prepare"));
             QVERIFY(set.open(file).ok);
             Query q(set);
-            QVERIFY(q.exec(QStringLiteral("UPDATE Bill SET BillCreateTime = ?, BillRecordTime = ? WHERE BillIndex = 1"),
-                           {reference, reference})
-                    >= 0);
-            QVERIFY(q.insert(QStringLiteral("Bill"), {{"BillKind", QStringLiteral("销售出货单")},
-                                                      {"BillCreateTime", QStringLiteral("2025-02-28")},
-                                                      {"BillRecordTime", QStringLiteral("2025-03-01 09:30:00")}})
-                    > 0);
-            QVERIFY(q.insert(QStringLiteral("MoneyTable"), {{"MoneyKind", QStringLiteral("财务收入单")},
-                                                            {"MoneyCreateTime", QStringLiteral("2025-03-05")},
-                                                            {"MoneyRecordTime", QStringLiteral("2025-03-05")}})
-                    > 0);
+            QVERIFY(q.exec(QStringLiteral(
+                               "UPDATE Bill SET BillCreateTime = ?, BillRecordTime = ? WHERE BillIndex = 1"),
+                           {reference, reference}) >= 0);
+            QVERIFY(q.insert(QStringLiteral("Bill"),
+                             {{"BillKind", QStringLiteral("销售出货单")},
+                              {"BillCreateTime", QStringLiteral("2025-02-28")},
+                              {"BillRecordTime", QStringLiteral("2025-03-01 09:30:00")}}) > 0);
+            QVERIFY(q.insert(QStringLiteral("MoneyTable"),
+                             {{"MoneyKind", QStringLiteral("财务收入单")},
+                              {"MoneyCreateTime", QStringLiteral("2025-03-05")},
+                              {"MoneyRecordTime", QStringLiteral("2025-03-05")}}) > 0);
         }
         // Sit the demonstration row on this file.
         Query m(pf.db());
         QVERIFY(m.exec(QStringLiteral("UPDATE SoftData SET SoftDataPath = ? WHERE SoftDataName = ?"),
-                       {QStringLiteral("[RunPath]\\DataBase\\演示.ddb"), kDemoName})
-                > 0);
+                       {QStringLiteral("[RunPath]\\DataBase\\演示.ddb"), kDemoName}) > 0);
         const qint64 index =
-            m.scalar(QStringLiteral("SELECT SoftDataIndex FROM SoftData WHERE SoftDataName = ?"), {kDemoName}).toLongLong();
+            m.scalar(QStringLiteral("SELECT SoftDataIndex FROM SoftData WHERE SoftDataName = ?"), {kDemoName})
+                .toLongLong();
         const QString tipsBefore =
-            m.scalar(QStringLiteral("SELECT SoftDataTips FROM SoftData WHERE SoftDataIndex = ?"), {index}).toString();
+            m.scalar(QStringLiteral("SELECT SoftDataTips FROM SoftData WHERE SoftDataIndex = ?"), {index})
+                .toString();
         QVERIFY(tipsBefore.contains(QStringLiteral("[XXXX]")));
 
         Opened opened;
@@ -296,9 +303,11 @@ private slots:
                  QStringLiteral("2025-03-31 09:30:00"));
         QCOMPARE(q.scalar(QStringLiteral("SELECT BillRecordTime FROM Bill WHERE BillIndex = 1")).toString(),
                  toSqlDate(today));
-        QCOMPARE(q.scalar(QStringLiteral("SELECT MoneyCreateTime FROM MoneyTable WHERE MoneyIndex > 1")).toString(),
+        QCOMPARE(q.scalar(QStringLiteral("SELECT MoneyCreateTime FROM MoneyTable WHERE MoneyIndex > 1"))
+                     .toString(),
                  QStringLiteral("2025-04-04"));
-        QCOMPARE(q.scalar(QStringLiteral("SELECT MoneyRecordTime FROM MoneyTable WHERE MoneyIndex > 1")).toString(),
+        QCOMPARE(q.scalar(QStringLiteral("SELECT MoneyRecordTime FROM MoneyTable WHERE MoneyIndex > 1"))
+                     .toString(),
                  QStringLiteral("2025-03-05"));
 
         // Second opening, even on a later day: the tips no longer hold [XXXX], nothing moves.
@@ -323,15 +332,14 @@ private slots:
             Query q(set);
             QVERIFY(q.exec(QStringLiteral("DELETE FROM Bill WHERE BillIndex = 1")) == 1);
             QVERIFY(q.insert(QStringLiteral("Bill"), {{"BillKind", QStringLiteral("销售出货单")},
-                                                      {"BillCreateTime", QStringLiteral("2025-02-28")}})
-                    > 0);
+                                                      {"BillCreateTime", QStringLiteral("2025-02-28")}}) > 0);
         }
-        const qint64 index = pf.addSetRow(kDemoName + QString(), QStringLiteral("[RunPath]\\DataBase\\演示.ddb"),
-                                          QStringLiteral("演示 [XXXX] - [YYYY]"));
+        const qint64 index =
+            pf.addSetRow(kDemoName + QString(), QStringLiteral("[RunPath]\\DataBase\\演示.ddb"),
+                         QStringLiteral("演示 [XXXX] - [YYYY]"));
         Query m(pf.db());
         QVERIFY(m.exec(QStringLiteral("DELETE FROM SoftData WHERE SoftDataName = ? AND SoftDataIndex <> ?"),
-                       {kDemoName, index})
-                == 1);
+                       {kDemoName, index}) == 1);
         Opened opened;
         const Outcome o = open(pf.db(), pf.session, index, QDate(2025, 4, 10), opened);
         QVERIFY2(o.ok, qPrintable(o.message));
@@ -347,10 +355,10 @@ private slots:
         QVERIFY(pf.ok());
         Query m(pf.db());
         QVERIFY(m.exec(QStringLiteral("UPDATE SoftData SET SoftDataTips = ? WHERE SoftDataName = ?"),
-                       {QStringLiteral("普通提示"), kDemoName})
-                == 1);
+                       {QStringLiteral("普通提示"), kDemoName}) == 1);
         const qint64 index =
-            m.scalar(QStringLiteral("SELECT SoftDataIndex FROM SoftData WHERE SoftDataName = ?"), {kDemoName}).toLongLong();
+            m.scalar(QStringLiteral("SELECT SoftDataIndex FROM SoftData WHERE SoftDataName = ?"), {kDemoName})
+                .toLongLong();
         Opened opened;
         const Outcome o = open(pf.db(), pf.session, index, QDate::currentDate().addDays(400), opened);
         QVERIFY(o.ok);

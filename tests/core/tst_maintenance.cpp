@@ -19,8 +19,9 @@ class TestMaintenance : public QObject {
     {
         Query q(db);
         QStringList names;
-        const RowSet rows = q.fetch(QStringLiteral("SELECT CustomerName FROM Customer WHERE CustomerIndex > 1 "
-                                                   "ORDER BY CustomerIndex"));
+        const RowSet rows =
+            q.fetch(QStringLiteral("SELECT CustomerName FROM Customer WHERE CustomerIndex > 1 "
+                                   "ORDER BY CustomerIndex"));
         for (int i = 0; i < rows.size(); ++i)
             names << rows.value(i, QStringLiteral("CustomerName")).toString();
         return names.join(QLatin1Char(','));
@@ -50,7 +51,8 @@ private slots:
         QVERIFY(!QFileInfo::exists(backupFolder(pf.session)));
         QVERIFY(ensureBackupFolder(pf.session).ok);
         QVERIFY(QFileInfo(backupFolder(pf.session)).isDir());
-        const QString target = backupFolder(pf.session) + QLatin1Char('/') + proposedBackupName(QDate(2025, 3, 7));
+        const QString target =
+            backupFolder(pf.session) + QLatin1Char('/') + proposedBackupName(QDate(2025, 3, 7));
         Outcome o = backup(pf.db(), target);
         QVERIFY2(o.ok, qPrintable(o.detail));
         // Backing up again to the same name replaces the file, with the new data.

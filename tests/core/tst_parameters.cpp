@@ -21,7 +21,8 @@ class TestParameters : public QObject {
     {
         Query q(*m_db);
         return q
-            .scalar(QStringLiteral("SELECT count(*) FROM Parameter WHERE ParameterType = ? AND ParameterValue = ?"),
+            .scalar(QStringLiteral(
+                        "SELECT count(*) FROM Parameter WHERE ParameterType = ? AND ParameterValue = ?"),
                     {type, value})
             .toInt();
     }
@@ -43,14 +44,22 @@ private slots:
         QTest::addColumn<int>("type");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("message"); // empty: accepted
-        QTest::newRow("kind exists") << int(Kind) << "销售收入" << "存在同名的种类，请改名";
-        QTest::newRow("same name as another type's") << int(Voucher) << "销售收入" << "";
-        QTest::newRow("voucher exists") << int(Voucher) << "现金" << "存在同名的凭证，请改名";
-        QTest::newRow("kind named like a voucher") << int(Kind) << "现金" << "";
-        QTest::newRow("empty kind") << int(Kind) << "" << "种类名不能为空";
-        QTest::newRow("empty type") << int(MoneyType) << "" << "类别名不能为空";
-        QTest::newRow("empty voucher") << int(Voucher) << "" << "凭证名不能为空";
-        QTest::newRow("quote in name") << int(MoneyType) << "O'Brien" << "";
+        QTest::newRow("kind exists") << int(Kind) << "销售收入"
+                                     << "存在同名的种类，请改名";
+        QTest::newRow("same name as another type's") << int(Voucher) << "销售收入"
+                                                     << "";
+        QTest::newRow("voucher exists") << int(Voucher) << "现金"
+                                        << "存在同名的凭证，请改名";
+        QTest::newRow("kind named like a voucher") << int(Kind) << "现金"
+                                                   << "";
+        QTest::newRow("empty kind") << int(Kind) << ""
+                                    << "种类名不能为空";
+        QTest::newRow("empty type") << int(MoneyType) << ""
+                                    << "类别名不能为空";
+        QTest::newRow("empty voucher") << int(Voucher) << ""
+                                       << "凭证名不能为空";
+        QTest::newRow("quote in name") << int(MoneyType) << "O'Brien"
+                                       << "";
     }
     void addChecksWithinOneType()
     {
@@ -68,7 +77,8 @@ private slots:
         QVERIFY(add(*m_db, Kind, QStringLiteral("房租")).ok);
         QVERIFY(add(*m_db, Kind, QStringLiteral("工资")).ok);
         Outcome o;
-        QCOMPARE(list(*m_db, Kind, o), QStringList({QStringLiteral("销售收入"), QStringLiteral("房租"), QStringLiteral("工资")}));
+        QCOMPARE(list(*m_db, Kind, o),
+                 QStringList({QStringLiteral("销售收入"), QStringLiteral("房租"), QStringLiteral("工资")}));
         QCOMPARE(list(*m_db, MoneyType, o), QStringList());
     }
 
@@ -76,7 +86,8 @@ private slots:
     {
         // Unchanged: success, nothing written.
         QVERIFY(change(*m_db, Kind, QStringLiteral("销售收入"), QStringLiteral("销售收入")).ok);
-        QCOMPARE(change(*m_db, Kind, QStringLiteral("销售收入"), QString()).message, QStringLiteral("种类名不能为空"));
+        QCOMPARE(change(*m_db, Kind, QStringLiteral("销售收入"), QString()).message,
+                 QStringLiteral("种类名不能为空"));
         QVERIFY(add(*m_db, Kind, QStringLiteral("房租")).ok);
         QCOMPARE(change(*m_db, Kind, QStringLiteral("房租"), QStringLiteral("销售收入")).message,
                  QStringLiteral("存在同名的种类，请改名"));
@@ -86,20 +97,24 @@ private slots:
         QCOMPARE(count(Kind, QStringLiteral("现金")), 1);
         QCOMPARE(count(Voucher, QStringLiteral("现金")), 1);
         // Gone meanwhile.
-        QCOMPARE(change(*m_db, Kind, QStringLiteral("不存在"), QStringLiteral("新")).message, kMsgChangedGone);
+        QCOMPARE(change(*m_db, Kind, QStringLiteral("不存在"), QStringLiteral("新")).message,
+                 kMsgChangedGone);
     }
 
     // Twins made by editing the file directly change and go one at a time.
     void twinsChangeOneAtATime()
     {
         Query q(*m_db);
-        QVERIFY(q.insert(QStringLiteral("Parameter"), {{"ParameterType", 2}, {"ParameterValue", QStringLiteral("货款")}}) > 0);
-        QVERIFY(q.insert(QStringLiteral("Parameter"), {{"ParameterType", 2}, {"ParameterValue", QStringLiteral("货款")}}) > 0);
+        QVERIFY(q.insert(QStringLiteral("Parameter"),
+                         {{"ParameterType", 2}, {"ParameterValue", QStringLiteral("货款")}}) > 0);
+        QVERIFY(q.insert(QStringLiteral("Parameter"),
+                         {{"ParameterType", 2}, {"ParameterValue", QStringLiteral("货款")}}) > 0);
         QVERIFY(change(*m_db, MoneyType, QStringLiteral("货款"), QStringLiteral("订金")).ok);
         QCOMPARE(count(MoneyType, QStringLiteral("货款")), 1);
         QCOMPARE(count(MoneyType, QStringLiteral("订金")), 1);
         QVERIFY(add(*m_db, MoneyType, QStringLiteral("甲")).ok);
-        QVERIFY(q.insert(QStringLiteral("Parameter"), {{"ParameterType", 2}, {"ParameterValue", QStringLiteral("甲")}}) > 0);
+        QVERIFY(q.insert(QStringLiteral("Parameter"),
+                         {{"ParameterType", 2}, {"ParameterValue", QStringLiteral("甲")}}) > 0);
         QVERIFY(remove(*m_db, MoneyType, QStringLiteral("甲")).ok);
         QCOMPARE(count(MoneyType, QStringLiteral("甲")), 1);
     }

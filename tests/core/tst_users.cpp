@@ -150,7 +150,8 @@ private slots:
         const auto u = users::read(*m_db, indexOf(*m_db, in.name), o);
         QVERIFY(u);
         QCOMPARE(u->range, QString());
-        QVERIFY(!u->rights.add && !u->rights.edit && !u->rights.remove && !u->rights.allData && !u->rights.reports);
+        QVERIFY(!u->rights.add && !u->rights.edit && !u->rights.remove && !u->rights.allData &&
+                !u->rights.reports);
         QCOMPARE(users::createdMessage(in.name), QStringLiteral("用户　无权者　新增成功"));
     }
 
@@ -160,25 +161,32 @@ private slots:
         QVERIFY(users::add(*m_db, clerk(QStringLiteral("O'Neil 甲"))).ok);
         Query q(*m_db);
         const QString a = QStringLiteral("O'Neil 甲");
-        QVERIFY(q.insert(QStringLiteral("Customer"), {{"CustomerName", QStringLiteral("客")}, {"CustomerPower", a}}) > 0);
-        QVERIFY(q.insert(QStringLiteral("Account"), {{"AccountName", QStringLiteral("户")}, {"AccountPower", a}}) > 0);
-        QVERIFY(q.insert(QStringLiteral("Bill"), {{"BillKind", QStringLiteral("销售出货单")}, {"BillPower", a}}) > 0);
-        QVERIFY(q.insert(QStringLiteral("MoneyTable"), {{"MoneyKind", QStringLiteral("财务收入单")}, {"MoneyPower", a}})
-                > 0);
-        QVERIFY(q.insert(QStringLiteral("Bill"), {{"BillKind", QStringLiteral("销售出货单")}, {"BillPower", kUserSupervisor}})
-                > 0);
+        QVERIFY(q.insert(QStringLiteral("Customer"),
+                         {{"CustomerName", QStringLiteral("客")}, {"CustomerPower", a}}) > 0);
+        QVERIFY(q.insert(QStringLiteral("Account"),
+                         {{"AccountName", QStringLiteral("户")}, {"AccountPower", a}}) > 0);
+        QVERIFY(q.insert(QStringLiteral("Bill"),
+                         {{"BillKind", QStringLiteral("销售出货单")}, {"BillPower", a}}) > 0);
+        QVERIFY(q.insert(QStringLiteral("MoneyTable"),
+                         {{"MoneyKind", QStringLiteral("财务收入单")}, {"MoneyPower", a}}) > 0);
+        QVERIFY(q.insert(QStringLiteral("Bill"),
+                         {{"BillKind", QStringLiteral("销售出货单")}, {"BillPower", kUserSupervisor}}) > 0);
 
         users::Input in = clerk(QStringLiteral("乙"));
         const Outcome o = users::update(*m_db, indexOf(*m_db, a), in);
         QVERIFY2(o.ok, qPrintable(o.message));
-        const char *tables[4][2] = {
-            {"Customer", "CustomerPower"}, {"Account", "AccountPower"}, {"Bill", "BillPower"}, {"MoneyTable", "MoneyPower"}};
+        const char *tables[4][2] = {{"Customer", "CustomerPower"},
+                                    {"Account", "AccountPower"},
+                                    {"Bill", "BillPower"},
+                                    {"MoneyTable", "MoneyPower"}};
         for (const auto &t : tables) {
             const QString sql = QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?").arg(t[0], t[1]);
             QCOMPARE(q.scalar(sql, {QStringLiteral("乙")}).toInt(), 1);
             QCOMPARE(q.scalar(sql, {a}).toInt(), 0);
         }
-        QCOMPARE(q.scalar(QStringLiteral("SELECT count(*) FROM Bill WHERE BillPower = ?"), {kUserSupervisor}).toInt(), 1);
+        QCOMPARE(q.scalar(QStringLiteral("SELECT count(*) FROM Bill WHERE BillPower = ?"), {kUserSupervisor})
+                     .toInt(),
+                 1);
         QCOMPARE(indexOf(*m_db, a), 0);
         QVERIFY(indexOf(*m_db, QStringLiteral("乙")) > 2);
     }
@@ -190,10 +198,13 @@ private slots:
         QVERIFY(users::add(*m_db, clerk(QStringLiteral("乙"))).ok);
         Query q(*m_db);
         QVERIFY(q.insert(QStringLiteral("Bill"), {{"BillPower", QStringLiteral("甲")}}) > 0);
-        const Outcome o = users::update(*m_db, indexOf(*m_db, QStringLiteral("甲")), clerk(QStringLiteral("乙")));
+        const Outcome o =
+            users::update(*m_db, indexOf(*m_db, QStringLiteral("甲")), clerk(QStringLiteral("乙")));
         QCOMPARE(o.message, users::kMsgNameExists);
-        QCOMPARE(q.scalar(QStringLiteral("SELECT count(*) FROM Bill WHERE BillPower = ?"), {QStringLiteral("甲")}).toInt(),
-                 1);
+        QCOMPARE(
+            q.scalar(QStringLiteral("SELECT count(*) FROM Bill WHERE BillPower = ?"), {QStringLiteral("甲")})
+                .toInt(),
+            1);
     }
 
     void fixedUsersKeepNameAndRights_data()
@@ -270,8 +281,10 @@ private slots:
         QVERIFY(q.insert(QStringLiteral("Bill"), {{"BillPower", QStringLiteral("丁")}}) > 0);
         QVERIFY(users::remove(*m_db, indexOf(*m_db, QStringLiteral("丁"))).ok);
         QCOMPARE(indexOf(*m_db, QStringLiteral("丁")), 0);
-        QCOMPARE(q.scalar(QStringLiteral("SELECT count(*) FROM Bill WHERE BillPower = ?"), {QStringLiteral("丁")}).toInt(),
-                 1);
+        QCOMPARE(
+            q.scalar(QStringLiteral("SELECT count(*) FROM Bill WHERE BillPower = ?"), {QStringLiteral("丁")})
+                .toInt(),
+            1);
     }
 
     void supervisorPasswordFlag()

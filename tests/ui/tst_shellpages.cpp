@@ -164,9 +164,9 @@ private slots:
         f.click(&page, QStringLiteral("ButtonPrintModeOK"));
         page.printTypeBox()->setCurrentIndex(1);
         f.click(&page, QStringLiteral("ButtonPrintTypeOK"));
-        QCOMPARE(f.prompt.messages(),
-                 QStringList({QStringLiteral("显示模式设置为：1440 * 900"), QStringLiteral("单据打印方式设置为：开单后自动打印"),
-                              QStringLiteral("报表打印方式设置为：横向打印")}));
+        QCOMPARE(f.prompt.messages(), QStringList({QStringLiteral("显示模式设置为：1440 * 900"),
+                                                   QStringLiteral("单据打印方式设置为：开单后自动打印"),
+                                                   QStringLiteral("报表打印方式设置为：横向打印")}));
         QCOMPARE(f.settings().value(keys::kScreenPixel), keys::kScreen1440);
         QCOMPARE(f.settings().value(keys::kPrintMode), keys::kPrintModeAuto);
         QCOMPARE(f.settings().value(keys::kPrintType), keys::kPrintLandscape);
@@ -202,7 +202,8 @@ private slots:
 
         f.prompt.answers = {true};
         f.click(&page, QStringLiteral("ButtonPasswordOK"));
-        QCOMPARE(f.prompt.shown.at(f.prompt.shown.size() - 2).text.section(QLatin1Char('\n'), 0, 0), QStringLiteral("确定要把该密码修改为  吗？"));
+        QCOMPARE(f.prompt.shown.at(f.prompt.shown.size() - 2).text.section(QLatin1Char('\n'), 0, 0),
+                 QStringLiteral("确定要把该密码修改为  吗？"));
         QCOMPARE(editpassword::state(f.pf.db()), editpassword::State::NotRequired);
     }
 
@@ -249,9 +250,11 @@ private slots:
     {
         Fixture f;
         const Settings s = f.settings();
-        QVERIFY(s.write(keys::kOnline, QStringLiteral("ChatHost"), QStringLiteral("https://chat.example.cn")));
+        QVERIFY(
+            s.write(keys::kOnline, QStringLiteral("ChatHost"), QStringLiteral("https://chat.example.cn")));
         QVERIFY(s.write(keys::kOnline, QStringLiteral("ChatAccount"), QStringLiteral("12345")));
-        QVERIFY(s.write(keys::kOnline, QStringLiteral("ForumHost"), QStringLiteral("https://bbs.example.cn/club/")));
+        QVERIFY(s.write(keys::kOnline, QStringLiteral("ForumHost"),
+                        QStringLiteral("https://bbs.example.cn/club/")));
         QVERIFY(s.write(keys::kOnline, QStringLiteral("Hotline"), QStringLiteral("400-1234")));
         const QUrl chat = online::chatUrl(s);
         QCOMPARE(chat.host(), QStringLiteral("chat.example.cn"));
@@ -259,12 +262,14 @@ private slots:
         const QUrlQuery q(chat);
         QCOMPARE(q.queryItemValue(QStringLiteral("V")), QStringLiteral("1"));
         QCOMPARE(q.queryItemValue(QStringLiteral("Uin")), QStringLiteral("12345"));
-        QCOMPARE(q.queryItemValue(QStringLiteral("Site"), QUrl::FullyDecoded), QStringLiteral("塔利软件主页"));
+        QCOMPARE(q.queryItemValue(QStringLiteral("Site"), QUrl::FullyDecoded),
+                 QStringLiteral("塔利软件主页"));
         QCOMPARE(q.queryItemValue(QStringLiteral("Menu")), QStringLiteral("yes"));
         QCOMPARE(online::forumUrl(s).toString(), QStringLiteral("https://bbs.example.cn/club/NoteBook.asp"));
         QCOMPARE(online::hotline(s), QStringLiteral("400-1234"));
         // The sales page: SaleLink when set, else the home page.
-        QVERIFY(s.write(keys::kOnline, QStringLiteral("HomeUrl"), QStringLiteral("https://home.example.cn/")));
+        QVERIFY(
+            s.write(keys::kOnline, QStringLiteral("HomeUrl"), QStringLiteral("https://home.example.cn/")));
         QCOMPARE(online::saleUrl(s).toString(), QStringLiteral("https://home.example.cn/"));
         QVERIFY(s.setValue(QStringLiteral("SaleLink"), QStringLiteral("https://shop.example.cn/buy")));
         QCOMPARE(online::saleUrl(s).toString(), QStringLiteral("https://shop.example.cn/buy"));

@@ -86,16 +86,18 @@ private slots:
 
     void chooserByLoginMode_data()
     {
-        QTest::addColumn<QString>("mode");        // empty: key absent
-        QTest::addColumn<QString>("lastSet");     // LoginDatabase, relative to the folder; empty: absent
+        QTest::addColumn<QString>("mode");    // empty: key absent
+        QTest::addColumn<QString>("lastSet"); // LoginDatabase, relative to the folder; empty: absent
         QTest::addColumn<bool>("chooser");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("mode absent") << "" << "DataBase/软件演示帐套.ddb" << true << "塔利进销存 - 演示提示";
-        QTest::newRow("chooser mode") << keys::kLoginModeChooser << "DataBase/软件演示帐套.ddb" << true
-                                      << "塔利进销存 - 演示提示";
-        QTest::newRow("automatic") << keys::kLoginModeAuto << "DataBase/软件演示帐套.ddb" << false << "塔利进销存";
-        QTest::newRow("automatic, file gone") << keys::kLoginModeAuto << "DataBase/已删除.ddb" << true
-                                              << "塔利进销存 - 演示提示";
+        QTest::newRow("mode absent") << ""
+                                     << "DataBase/软件演示帐套.ddb" << true << "塔利进销存 - 演示提示";
+        QTest::newRow("chooser mode")
+            << keys::kLoginModeChooser << "DataBase/软件演示帐套.ddb" << true << "塔利进销存 - 演示提示";
+        QTest::newRow("automatic") << keys::kLoginModeAuto << "DataBase/软件演示帐套.ddb" << false
+                                   << "塔利进销存";
+        QTest::newRow("automatic, file gone")
+            << keys::kLoginModeAuto << "DataBase/已删除.ddb" << true << "塔利进销存 - 演示提示";
     }
     void chooserByLoginMode()
     {
@@ -148,16 +150,20 @@ private slots:
         QTest::addColumn<QString>("active");
         QTest::addColumn<int>("partnerType");
         QTest::newRow("purchase") << modules::kBuy
-                                  << QStringList{"供应商管理", "货品单据", "货品单据报表", "财务单据", "财务单据报表"}
+                                  << QStringList{"供应商管理", "货品单据", "货品单据报表", "财务单据",
+                                                 "财务单据报表"}
                                   << "供应商管理" << 0;
         QTest::newRow("sales") << modules::kSell
-                               << QStringList{"客户管理", "货品单据", "货品单据报表", "财务单据", "财务单据报表"}
+                               << QStringList{"客户管理", "货品单据", "货品单据报表", "财务单据",
+                                              "财务单据报表"}
                                << "客户管理" << 1;
         QTest::newRow("stock") << modules::kStore << QStringList{"仓库管理", "商品信息"} << "仓库管理" << -1;
-        QTest::newRow("finance") << modules::kMoney << QStringList{"帐户管理", "财务单据", "财务单据报表"} << "帐户管理"
-                                 << -1;
-        QTest::newRow("settings") << modules::kSetting << QStringList{"软件设置", "数据维护"} << "软件设置" << -1;
-        QTest::newRow("maintenance") << modules::kMaintain << QStringList{"软件设置", "数据维护"} << "数据维护" << -1;
+        QTest::newRow("finance") << modules::kMoney << QStringList{"帐户管理", "财务单据", "财务单据报表"}
+                                 << "帐户管理" << -1;
+        QTest::newRow("settings") << modules::kSetting << QStringList{"软件设置", "数据维护"} << "软件设置"
+                                  << -1;
+        QTest::newRow("maintenance") << modules::kMaintain << QStringList{"软件设置", "数据维护"}
+                                     << "数据维护" << -1;
     }
     void moduleArrangesPages()
     {
@@ -197,7 +203,8 @@ private slots:
         s.module = modules.first();
         QVERIFY(s.main->startUp());
         Query q(s.pf.db());
-        QVERIFY(q.exec(QStringLiteral("UPDATE Company SET CompanyValue = ? WHERE CompanyIndex = 5"), {row5}) == 1);
+        QVERIFY(q.exec(QStringLiteral("UPDATE Company SET CompanyValue = ? WHERE CompanyIndex = 5"),
+                       {row5}) == 1);
         // The first module was entered before row 5 was set; start again with it in place.
         s.pf.session.billStylePending = true;
         s.billStyleShown = 0;
@@ -231,7 +238,7 @@ private slots:
         QCOMPARE(s.pf.session.workingDate, start);
         QCOMPARE(refreshed.count(), 1);
         auto *button = s.main->findChild<QToolButton *>(step < 0 ? QStringLiteral("ButtonDayBack")
-                                                                  : QStringLiteral("ButtonDayForward"));
+                                                                 : QStringLiteral("ButtonDayForward"));
         QVERIFY(button);
         button->click();
         QCOMPARE(s.pf.session.workingDate, expected);

@@ -36,8 +36,8 @@ struct Fixture {
     // A blank set: only the two fixed users.
     bool openBlank()
     {
-        return pf.makeSet(QStringLiteral("DataBase/blank.ddb"))
-               && pf.db().open(pf.path(QStringLiteral("DataBase/blank.ddb"))).ok;
+        return pf.makeSet(QStringLiteral("DataBase/blank.ddb")) &&
+               pf.db().open(pf.path(QStringLiteral("DataBase/blank.ddb"))).ok;
     }
     void click(QWidget *w, const char *name)
     {
@@ -166,7 +166,8 @@ private slots:
         QCOMPARE(form.pathEdit()->text(), QStringLiteral("[RunPath]\\DataBase\\"));
         QCOMPARE(form.dateEdit()->date(), QDate::currentDate());
         form.nameEdit()->insert(name); // as typed: textChanged follows every edit
-        QCOMPARE(form.pathEdit()->text(), QStringLiteral("[RunPath]\\DataBase\\") + name + QStringLiteral(".ddb"));
+        QCOMPARE(form.pathEdit()->text(),
+                 QStringLiteral("[RunPath]\\DataBase\\") + name + QStringLiteral(".ddb"));
         const int before = f.setRows();
         f.click(&form, "ButtonOK");
         QCOMPARE(f.prompt.messages(), QStringList({message}));
@@ -181,8 +182,8 @@ private slots:
         Fixture f;
         QVERIFY(f.pf.ok());
         QVERIFY(f.pf.makeSet(QStringLiteral("DataBase/甲.ddb")));
-        const qint64 index = f.pf.addSetRow(QStringLiteral("甲"), QStringLiteral("[RunPath]\\DataBase\\甲.ddb"),
-                                            QStringLiteral("提示甲"));
+        const qint64 index = f.pf.addSetRow(
+            QStringLiteral("甲"), QStringLiteral("[RunPath]\\DataBase\\甲.ddb"), QStringLiteral("提示甲"));
         TFormDB form(f.ctx, QStringLiteral("修改"), index);
         QVERIFY(form.load());
         QCOMPARE(form.nameEdit()->text(), QStringLiteral("甲"));
@@ -201,9 +202,12 @@ private slots:
         QTest::addColumn<QString>("selected");
         QTest::newRow("nothing stored: second name") << "" << kUserSupervisor;
         QTest::newRow("first item") << "0" << kUserAdmin;
-        QTest::newRow("third item") << "2" << "营业员";
-        QTest::newRow("not an item") << "9" << "";
-        QTest::newRow("not a number") << "abc" << "";
+        QTest::newRow("third item") << "2"
+                                    << "营业员";
+        QTest::newRow("not an item") << "9"
+                                     << "";
+        QTest::newRow("not a number") << "abc"
+                                      << "";
     }
     void signInListSelection()
     {
@@ -284,8 +288,9 @@ private slots:
         }
         TFormLogin w(f.ctx);
         w.show();
-        const TFormLogin::Button modulesButtons[6] = {TFormLogin::Buy,   TFormLogin::Sell,    TFormLogin::Money,
-                                                      TFormLogin::Store, TFormLogin::Setting, TFormLogin::Maintain};
+        const TFormLogin::Button modulesButtons[6] = {TFormLogin::Buy,     TFormLogin::Sell,
+                                                      TFormLogin::Money,   TFormLogin::Store,
+                                                      TFormLogin::Setting, TFormLogin::Maintain};
         for (auto b : modulesButtons)
             QVERIFY(!w.button(b)->isVisible());
         QVERIFY(w.button(TFormLogin::Title)->isVisible());
@@ -319,7 +324,8 @@ private slots:
         TFormLogin w(f.ctx);
         w.show();
         QVERIFY(w.emptyPasswordFrame()->isVisible()); // 财务主管 has no password in the demonstration set
-        QCOMPARE(w.findChild<QLabel *>(QStringLiteral("LabelEmptyPassword"))->text(), QStringLiteral("密码为空"));
+        QCOMPARE(w.findChild<QLabel *>(QStringLiteral("LabelEmptyPassword"))->text(),
+                 QStringLiteral("密码为空"));
 
         // Hover: only the button under the mouse shows its highlighted picture.
         emit w.button(TFormLogin::SignIn)->hovered(w.button(TFormLogin::SignIn));
@@ -345,7 +351,8 @@ private slots:
         pw.newPassword = QStringLiteral("x");
         Query q(f.pf.db());
         const qint64 index =
-            q.scalar(QStringLiteral("SELECT PowerIndex FROM Power WHERE PowerName = ?"), {kUserSupervisor}).toLongLong();
+            q.scalar(QStringLiteral("SELECT PowerIndex FROM Power WHERE PowerName = ?"), {kUserSupervisor})
+                .toLongLong();
         QVERIFY(users::update(f.pf.db(), index, pw).ok);
         w.prepare();
         QVERIFY(!w.emptyPasswordFrame()->isVisible());
@@ -402,7 +409,8 @@ private slots:
         QVERIFY(f.openBlank());
         Query q(f.pf.db());
         const qint64 index =
-            q.scalar(QStringLiteral("SELECT PowerIndex FROM Power WHERE PowerName = ?"), {kUserSupervisor}).toLongLong();
+            q.scalar(QStringLiteral("SELECT PowerIndex FROM Power WHERE PowerName = ?"), {kUserSupervisor})
+                .toLongLong();
         TFormPower2 form(f.ctx, QStringLiteral("修改"), index);
         QVERIFY(form.load());
         QVERIFY(!form.nameEdit()->isEnabled());
@@ -434,8 +442,8 @@ private slots:
         QVERIFY(f.openBlank());
         TFormPower2 form(f.ctx, QStringLiteral("新增"), 0);
         QVERIFY(form.load());
-        const QStringList on = {"CheckEnabled", "CheckBuy", "CheckSell", "CheckMoney", "CheckStore",
-                                "CheckAdd",     "CheckEdit", "CheckDelete"};
+        const QStringList on = {"CheckEnabled", "CheckBuy", "CheckSell", "CheckMoney",
+                                "CheckStore",   "CheckAdd", "CheckEdit", "CheckDelete"};
         const QStringList off = {"CheckSetting", "CheckAllData", "CheckReports"};
         for (const QString &n : on)
             QVERIFY2(form.check(n)->isChecked(), qPrintable(n));
@@ -448,7 +456,8 @@ private slots:
         QCOMPARE(f.prompt.lastMessage(), users::createdMessage(QStringLiteral("新人")));
         QCOMPARE(form.result(), int(QDialog::Accepted));
         Outcome o;
-        QCOMPARE(users::readByName(f.pf.db(), QStringLiteral("新人"), o)->range, QStringLiteral("新增单据，修改单据，删除单据"));
+        QCOMPARE(users::readByName(f.pf.db(), QStringLiteral("新人"), o)->range,
+                 QStringLiteral("新增单据，修改单据，删除单据"));
     }
 };
 

@@ -82,8 +82,12 @@ void glyph(QPainter &p, const QString &kind, const QRectF &r, const QColor &c)
     p.setBrush(Qt::NoBrush);
     const qreal x = r.x(), y = r.y(), w = r.width(), h = r.height();
     if (kind == QLatin1String("cart")) {
-        p.drawPolyline(QPolygonF({{x, y + h * .2}, {x + w * .18, y + h * .2}, {x + w * .3, y + h * .68},
-                                  {x + w * .85, y + h * .68}, {x + w * .95, y + h * .32}, {x + w * .24, y + h * .32}}));
+        p.drawPolyline(QPolygonF({{x, y + h * .2},
+                                  {x + w * .18, y + h * .2},
+                                  {x + w * .3, y + h * .68},
+                                  {x + w * .85, y + h * .68},
+                                  {x + w * .95, y + h * .32},
+                                  {x + w * .24, y + h * .32}}));
         p.setBrush(c);
         p.drawEllipse(QPointF(x + w * .38, y + h * .85), w * .07, w * .07);
         p.drawEllipse(QPointF(x + w * .78, y + h * .85), w * .07, w * .07);
@@ -103,7 +107,9 @@ void glyph(QPainter &p, const QString &kind, const QRectF &r, const QColor &c)
         p.drawText(r, Qt::AlignCenter, QStringLiteral("¥"));
     } else if (kind == QLatin1String("box")) {
         p.drawRect(r.adjusted(w * .15, h * .3, -w * .15, -h * .1));
-        p.drawPolyline(QPolygonF({{x + w * .15, y + h * .3}, {x + w * .3, y + h * .12}, {x + w * .7, y + h * .12},
+        p.drawPolyline(QPolygonF({{x + w * .15, y + h * .3},
+                                  {x + w * .3, y + h * .12},
+                                  {x + w * .7, y + h * .12},
                                   {x + w * .85, y + h * .3}}));
         p.drawLine(QPointF(x + w * .5, y + h * .3), QPointF(x + w * .5, y + h * .55));
     } else if (kind == QLatin1String("gear")) {
@@ -124,7 +130,9 @@ void glyph(QPainter &p, const QString &kind, const QRectF &r, const QColor &c)
     } else if (kind == QLatin1String("compass")) {
         p.drawEllipse(r.adjusted(w * .1, h * .1, -w * .1, -h * .1));
         p.setBrush(c);
-        p.drawPolygon(QPolygonF({{x + w * .5, y + h * .2}, {x + w * .58, y + h * .5}, {x + w * .5, y + h * .8},
+        p.drawPolygon(QPolygonF({{x + w * .5, y + h * .2},
+                                 {x + w * .58, y + h * .5},
+                                 {x + w * .5, y + h * .8},
                                  {x + w * .42, y + h * .5}}));
     } else if (kind == QLatin1String("chat")) {
         p.drawRoundedRect(r.adjusted(w * .1, h * .15, -w * .1, -h * .3), 6, 6);
@@ -138,14 +146,18 @@ void glyph(QPainter &p, const QString &kind, const QRectF &r, const QColor &c)
         p.drawArc(QRectF(x + w * .2, y + h * .55, w * .6, h * .6), 0, 180 * 16);
     } else if (kind == QLatin1String("truck")) {
         p.drawRect(QRectF(x + w * .08, y + h * .3, w * .52, h * .38));
-        p.drawPolyline(QPolygonF({{x + w * .6, y + h * .4}, {x + w * .8, y + h * .4}, {x + w * .92, y + h * .55},
-                                  {x + w * .92, y + h * .68}, {x + w * .6, y + h * .68}}));
+        p.drawPolyline(QPolygonF({{x + w * .6, y + h * .4},
+                                  {x + w * .8, y + h * .4},
+                                  {x + w * .92, y + h * .55},
+                                  {x + w * .92, y + h * .68},
+                                  {x + w * .6, y + h * .68}}));
         p.drawEllipse(QPointF(x + w * .28, y + h * .76), w * .07, w * .07);
         p.drawEllipse(QPointF(x + w * .76, y + h * .76), w * .07, w * .07);
     } else if (kind == QLatin1String("doc")) {
         p.drawRect(r.adjusted(w * .22, h * .1, -w * .22, -h * .1));
         for (int i = 0; i < 3; ++i)
-            p.drawLine(QPointF(x + w * .32, y + h * (.32 + i * .16)), QPointF(x + w * .68, y + h * (.32 + i * .16)));
+            p.drawLine(QPointF(x + w * .32, y + h * (.32 + i * .16)),
+                       QPointF(x + w * .68, y + h * (.32 + i * .16)));
     } else if (kind == QLatin1String("key")) {
         p.drawEllipse(QPointF(x + w * .32, y + h * .5), w * .16, h * .16);
         p.drawLine(QPointF(x + w * .48, y + h * .5), QPointF(x + w * .88, y + h * .5));
@@ -153,7 +165,8 @@ void glyph(QPainter &p, const QString &kind, const QRectF &r, const QColor &c)
     } else if (kind == QLatin1String("restore")) {
         p.drawArc(r.adjusted(w * .15, h * .15, -w * .15, -h * .15), 30 * 16, 300 * 16);
         p.setBrush(c);
-        p.drawPolygon(QPolygonF({{x + w * .78, y + h * .12}, {x + w * .86, y + h * .4}, {x + w * .6, y + h * .32}}));
+        p.drawPolygon(
+            QPolygonF({{x + w * .78, y + h * .12}, {x + w * .86, y + h * .4}, {x + w * .6, y + h * .32}}));
     } else if (kind == QLatin1String("help")) {
         p.drawEllipse(r.adjusted(w * .1, h * .1, -w * .1, -h * .1));
         p.setFont(cjk(int(h * .5)));
@@ -167,8 +180,8 @@ void glyph(QPainter &p, const QString &kind, const QRectF &r, const QColor &c)
 
 // ---- navigator ---------------------------------------------------------------
 
-void navButton(const QString &file, const QSize &size, const QString &text, const QString &sub, const QString &icon,
-               bool highlighted)
+void navButton(const QString &file, const QSize &size, const QString &text, const QString &sub,
+               const QString &icon, bool highlighted)
 {
     QImage img = canvas(size.width(), size.height(), QColor(0x12, 0x3c, 0x73));
     paint(img, [&](QPainter &p) {
@@ -189,7 +202,8 @@ void navButton(const QString &file, const QSize &size, const QString &text, cons
         glyph(p, icon, QRectF(r.left() + 12, r.center().y() - s / 2, s, s), ink);
         p.setPen(ink);
         p.setFont(cjk(int(r.height() * .34)));
-        const QRectF textRect(r.left() + s + 22, r.top(), r.width() - s - 30, sub.isEmpty() ? r.height() : r.height() * .62);
+        const QRectF textRect(r.left() + s + 22, r.top(), r.width() - s - 30,
+                              sub.isEmpty() ? r.height() : r.height() * .62);
         p.drawText(textRect, Qt::AlignLeft | (sub.isEmpty() ? Qt::AlignVCenter : Qt::AlignBottom), text);
         if (!sub.isEmpty()) {
             p.setFont(cjk(int(r.height() * .17), false));
@@ -217,7 +231,8 @@ void navigator()
         p.setPen(QColor(0xa9, 0xc8, 0xee));
         p.setFont(cjk(12, false));
         p.drawText(QRect(0, 392, 660, 40), Qt::AlignCenter,
-                   QStringLiteral("塔利进销存 · 采购 · 销售 · 库存 · 财务 一体化管理\n请先点击中间的“用户登录”，再选择要进入的功能模块"));
+                   QStringLiteral("塔利进销存 · 采购 · 销售 · 库存 · 财务 "
+                                  "一体化管理\n请先点击中间的“用户登录”，再选择要进入的功能模块"));
     });
     save(board, QStringLiteral("Board.bmp"));
 
@@ -238,13 +253,17 @@ void navigator()
             p.setFont(cjk(13, false));
             p.setPen(QColor(0xcf, 0xe2, 0xf8));
             p.drawText(QRect(200, 0, 440, 72), Qt::AlignVCenter | Qt::AlignRight,
-                       hi ? QStringLiteral("点击此处：在线服务 · 帮助 · 退出") : QStringLiteral("商贸企业进销存管理软件"));
+                       hi ? QStringLiteral("点击此处：在线服务 · 帮助 · 退出")
+                          : QStringLiteral("商贸企业进销存管理软件"));
         });
         save(title, c + QStringLiteral("Title.bmp"));
 
-        navButton(c + QStringLiteral("Up1.bmp"), {112, 40}, QStringLiteral("在线服务"), {}, QStringLiteral("chat"), hi);
-        navButton(c + QStringLiteral("Up2.bmp"), {112, 40}, QStringLiteral("使用帮助"), {}, QStringLiteral("help"), hi);
-        navButton(c + QStringLiteral("Up4.bmp"), {112, 40}, QStringLiteral("退出软件"), {}, QStringLiteral("exit"), hi);
+        navButton(c + QStringLiteral("Up1.bmp"), {112, 40}, QStringLiteral("在线服务"), {},
+                  QStringLiteral("chat"), hi);
+        navButton(c + QStringLiteral("Up2.bmp"), {112, 40}, QStringLiteral("使用帮助"), {},
+                  QStringLiteral("help"), hi);
+        navButton(c + QStringLiteral("Up4.bmp"), {112, 40}, QStringLiteral("退出软件"), {},
+                  QStringLiteral("exit"), hi);
 
         // The round sign-in button in the middle.
         QImage login = canvas(168, 168, QColor(0x1b, 0x4a, 0x88));
@@ -306,15 +325,16 @@ void sideBars()
                 }
             });
             const QString suffix = level == 1 ? QString() : QString::number(level);
-            save(img, (open ? QStringLiteral("LeftBar") : QStringLiteral("RightBar")) + suffix + QStringLiteral(".bmp"));
+            save(img, (open ? QStringLiteral("LeftBar") : QStringLiteral("RightBar")) + suffix +
+                          QStringLiteral(".bmp"));
         }
     }
 }
 
 // ---- banners -----------------------------------------------------------------
 
-void banner(const QString &file, const QSize &size, const QString &title, const QString &sub, const QString &icon,
-            const QColor &from, const QColor &to)
+void banner(const QString &file, const QSize &size, const QString &title, const QString &sub,
+            const QString &icon, const QColor &from, const QColor &to)
 {
     QImage img = canvas(size.width(), size.height());
     paint(img, [&](QPainter &p) {
@@ -324,16 +344,18 @@ void banner(const QString &file, const QSize &size, const QString &title, const 
         p.fillRect(img.rect(), g);
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(255, 255, 255, 28));
-        p.drawEllipse(QPointF(size.width() - 60, size.height() / 2.0), size.height() * 1.1, size.height() * 1.1);
+        p.drawEllipse(QPointF(size.width() - 60, size.height() / 2.0), size.height() * 1.1,
+                      size.height() * 1.1);
         const qreal s = size.height() * .66;
         glyph(p, icon, QRectF(14, (size.height() - s) / 2, s, s), Qt::white);
         p.setPen(Qt::white);
         p.setFont(cjk(int(size.height() * .34)));
-        p.drawText(QRectF(s + 28, 0, size.width(), size.height() * .62), Qt::AlignLeft | Qt::AlignBottom, title);
+        p.drawText(QRectF(s + 28, 0, size.width(), size.height() * .62), Qt::AlignLeft | Qt::AlignBottom,
+                   title);
         p.setFont(cjk(int(size.height() * .19), false));
         p.setPen(QColor(0xe6, 0xf0, 0xfb));
-        p.drawText(QRectF(s + 30, size.height() * .62, size.width(), size.height() * .34), Qt::AlignLeft | Qt::AlignTop,
-                   sub);
+        p.drawText(QRectF(s + 30, size.height() * .62, size.width(), size.height() * .34),
+                   Qt::AlignLeft | Qt::AlignTop, sub);
     });
     save(img, file);
 }
@@ -348,27 +370,31 @@ void banners()
     for (bool edit : {false, true}) {
         const QString pre = edit ? QStringLiteral("Edit") : QStringLiteral("New");
         const QString act = edit ? QStringLiteral("查看 / 修改") : QStringLiteral("新增");
-        banner(pre + QStringLiteral("Sell.bmp"), bill, QStringLiteral("销售出货单"), act + QStringLiteral("销售出货单据"),
-               QStringLiteral("tag"), sellA, sellB);
+        banner(pre + QStringLiteral("Sell.bmp"), bill, QStringLiteral("销售出货单"),
+               act + QStringLiteral("销售出货单据"), QStringLiteral("tag"), sellA, sellB);
         banner(pre + QStringLiteral("SellBack.bmp"), bill, QStringLiteral("销售退货单"),
                act + QStringLiteral("客户退回的货品"), QStringLiteral("restore"), sellA.darker(115), sellB);
-        banner(pre + QStringLiteral("Buy.bmp"), bill, QStringLiteral("采购进货单"), act + QStringLiteral("采购进货单据"),
-               QStringLiteral("cart"), buyA, buyB);
+        banner(pre + QStringLiteral("Buy.bmp"), bill, QStringLiteral("采购进货单"),
+               act + QStringLiteral("采购进货单据"), QStringLiteral("cart"), buyA, buyB);
         banner(pre + QStringLiteral("BuyBack.bmp"), bill, QStringLiteral("采购退货单"),
                act + QStringLiteral("退回供应商的货品"), QStringLiteral("restore"), buyA.darker(115), buyB);
-        banner(pre + QStringLiteral("Get.bmp"), bill, QStringLiteral("财务收入单"), act + QStringLiteral("收款单据"),
-               QStringLiteral("coin"), getA, getB);
-        banner(pre + QStringLiteral("Pay.bmp"), bill, QStringLiteral("财务支出单"), act + QStringLiteral("付款单据"),
-               QStringLiteral("coin"), payA, payB);
+        banner(pre + QStringLiteral("Get.bmp"), bill, QStringLiteral("财务收入单"),
+               act + QStringLiteral("收款单据"), QStringLiteral("coin"), getA, getB);
+        banner(pre + QStringLiteral("Pay.bmp"), bill, QStringLiteral("财务支出单"),
+               act + QStringLiteral("付款单据"), QStringLiteral("coin"), payA, payB);
     }
     banner(QStringLiteral("BannerDBChose.png"), {720, 72}, QStringLiteral("软件帐套选择"),
-           QStringLiteral("请选择要登录的帐套，或新建一个帐套"), QStringLiteral("disk"), kNavy, QColor(0x5d, 0x9c, 0xe6));
+           QStringLiteral("请选择要登录的帐套，或新建一个帐套"), QStringLiteral("disk"), kNavy,
+           QColor(0x5d, 0x9c, 0xe6));
     banner(QStringLiteral("BannerDB.png"), {480, 60}, QStringLiteral("软件帐套管理"),
-           QStringLiteral("帐套名称、介绍和登录后显示的提示"), QStringLiteral("doc"), kNavy, QColor(0x5d, 0x9c, 0xe6));
+           QStringLiteral("帐套名称、介绍和登录后显示的提示"), QStringLiteral("doc"), kNavy,
+           QColor(0x5d, 0x9c, 0xe6));
     banner(QStringLiteral("BannerLogin.png"), {360, 64}, QStringLiteral("用户登录"),
-           QStringLiteral("请选择登录帐号并输入密码"), QStringLiteral("user"), kNavy, QColor(0x5d, 0x9c, 0xe6));
+           QStringLiteral("请选择登录帐号并输入密码"), QStringLiteral("user"), kNavy,
+           QColor(0x5d, 0x9c, 0xe6));
     banner(QStringLiteral("BannerUsers.png"), {620, 60}, QStringLiteral("用户权限管理"),
-           QStringLiteral("用户、功能模块与操作权限"), QStringLiteral("key"), kNavy, QColor(0x5d, 0x9c, 0xe6));
+           QStringLiteral("用户、功能模块与操作权限"), QStringLiteral("key"), kNavy,
+           QColor(0x5d, 0x9c, 0xe6));
 }
 
 // ---- card icons and pictures -------------------------------------------------
@@ -401,7 +427,8 @@ void cardIcons()
         for (int level = 1; level <= 3; ++level) {
             QImage img = canvas(48, 48);
             paint(img, [&](QPainter &p) { coinStack(p, c.colour, level, 48); });
-            save(img, QString::fromLatin1(c.word) + QString(level, QLatin1Char('+')) + QStringLiteral(".ico"));
+            save(img,
+                 QString::fromLatin1(c.word) + QString(level, QLatin1Char('+')) + QStringLiteral(".ico"));
         }
     }
     QImage zero = canvas(48, 48);
@@ -441,9 +468,12 @@ void emptyPages()
     const struct {
         const char *icon;
         QString text;
-    } pages[6] = {{"user", QStringLiteral("还没有客户资料")},  {"truck", QStringLiteral("还没有供应商资料")},
-                  {"coin", QStringLiteral("还没有企业帐户")},  {"box", QStringLiteral("仓库里还没有商品")},
-                  {"doc", QStringLiteral("没有符合条件的货品单据")}, {"coin", QStringLiteral("没有符合条件的财务单据")}};
+    } pages[6] = {{"user", QStringLiteral("还没有客户资料")},
+                  {"truck", QStringLiteral("还没有供应商资料")},
+                  {"coin", QStringLiteral("还没有企业帐户")},
+                  {"box", QStringLiteral("仓库里还没有商品")},
+                  {"doc", QStringLiteral("没有符合条件的货品单据")},
+                  {"coin", QStringLiteral("没有符合条件的财务单据")}};
     for (int i = 0; i < 6; ++i) {
         QImage img = canvas(360, 240, QColor(0xf6, 0xf9, 0xfd));
         paint(img, [&](QPainter &p) {
@@ -459,7 +489,8 @@ void emptyPages()
             p.drawText(QRectF(0, 164, 360, 30), Qt::AlignCenter, pages[i].text);
             p.setFont(cjk(12, false));
             p.setPen(QColor(0x7d, 0x93, 0xb0));
-            p.drawText(QRectF(0, 194, 360, 24), Qt::AlignCenter, QStringLiteral("可点击下方的新增按钮添加记录"));
+            p.drawText(QRectF(0, 194, 360, 24), Qt::AlignCenter,
+                       QStringLiteral("可点击下方的新增按钮添加记录"));
         });
         save(img, QStringLiteral("Empty%1.bmp").arg(i + 1));
     }

@@ -15,8 +15,9 @@ namespace th::accountsets {
 
 namespace {
 
-const QString kColumns = QStringLiteral("SoftDataIndex, SoftDataTime, SoftDataName, SoftDataRemark, SoftDataState, "
-                                        "SoftDataPath, SoftDataTips");
+const QString kColumns =
+    QStringLiteral("SoftDataIndex, SoftDataTime, SoftDataName, SoftDataRemark, SoftDataState, "
+                   "SoftDataPath, SoftDataTips");
 
 Record toRecord(const RowSet &rows, int i)
 {
@@ -62,7 +63,8 @@ Outcome checkName(const QString &name)
 bool nameTaken(Database &master, const QString &name, qint64 except, Outcome &outcome)
 {
     Query q(master);
-    if (!q.open(QStringLiteral("SELECT SoftDataIndex FROM SoftData WHERE SoftDataName = ? AND SoftDataIndex <> ?"),
+    if (!q.open(QStringLiteral(
+                    "SELECT SoftDataIndex FROM SoftData WHERE SoftDataName = ? AND SoftDataIndex <> ?"),
                 {name, except})) {
         outcome = q.outcome();
         return false;
@@ -91,7 +93,8 @@ RowSet list(Database &master, const Session &session, Outcome &outcome)
 {
     outcome = Outcome::success();
     Query q(master);
-    const RowSet rows = q.fetch(QStringLiteral("SELECT SoftDataIndex, SoftDataPath FROM SoftData WHERE SoftDataIndex > 1"));
+    const RowSet rows =
+        q.fetch(QStringLiteral("SELECT SoftDataIndex, SoftDataPath FROM SoftData WHERE SoftDataIndex > 1"));
     if (!q.outcome()) {
         outcome = q.outcome();
         return {};
@@ -99,18 +102,19 @@ RowSet list(Database &master, const Session &session, Outcome &outcome)
     {
         Transaction t(master);
         for (int i = 0; i < rows.size(); ++i) {
-            const QString path = session.expandRunPath(rows.value(i, QStringLiteral("SoftDataPath")).toString());
+            const QString path =
+                session.expandRunPath(rows.value(i, QStringLiteral("SoftDataPath")).toString());
             const QString state = QFileInfo(path).isFile() ? kStateOk : kStateLost;
             if (q.exec(QStringLiteral("UPDATE SoftData SET SoftDataState = ? WHERE SoftDataIndex = ?"),
-                       {state, rows.value(i, QStringLiteral("SoftDataIndex"))})
-                < 0) {
+                       {state, rows.value(i, QStringLiteral("SoftDataIndex"))}) < 0) {
                 outcome = q.outcome();
                 return {};
             }
         }
         t.commit();
     }
-    RowSet out = q.fetch(QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM SoftData WHERE SoftDataIndex > 1"));
+    RowSet out = q.fetch(QStringLiteral("SELECT ") + kColumns +
+                         QStringLiteral(" FROM SoftData WHERE SoftDataIndex > 1"));
     if (!q.outcome())
         outcome = q.outcome();
     return out;
@@ -119,8 +123,9 @@ RowSet list(Database &master, const Session &session, Outcome &outcome)
 std::optional<Record> read(Database &master, qint64 index, Outcome &outcome)
 {
     Query q(master);
-    const RowSet rows =
-        q.fetch(QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM SoftData WHERE SoftDataIndex = ?"), {index});
+    const RowSet rows = q.fetch(QStringLiteral("SELECT ") + kColumns +
+                                    QStringLiteral(" FROM SoftData WHERE SoftDataIndex = ?"),
+                                {index});
     outcome = q.outcome();
     if (!outcome || rows.isEmpty())
         return std::nullopt;
@@ -139,9 +144,10 @@ Outcome create(Database &master, const Session &session, const Input &input)
 
     const QString target = session.expandRunPath(input.path);
     if (QFileInfo::exists(target))
-        return Outcome::fail(QStringLiteral("帐套数据库文件“%1”已经存在，为保护其中的数据不被覆盖，请换一个帐套名称")
-                                 .arg(QDir::toNativeSeparators(target)),
-                             QStringLiteral("EditName"));
+        return Outcome::fail(
+            QStringLiteral("帐套数据库文件“%1”已经存在，为保护其中的数据不被覆盖，请换一个帐套名称")
+                .arg(QDir::toNativeSeparators(target)),
+            QStringLiteral("EditName"));
     QDir().mkpath(QFileInfo(target).absolutePath());
     QFile templateFile(session.programFolder + QStringLiteral("TallyShare.dll"));
     if (!templateFile.copy(target))
@@ -155,8 +161,7 @@ Outcome create(Database &master, const Session &session, const Input &input)
                                               {"SoftDataRemark", input.remark},
                                               {"SoftDataTips", input.tips},
                                               {"SoftDataTime", input.created},
-                                              {"SoftDataState", kStateOk}})
-        < 0) {
+                                              {"SoftDataState", kStateOk}}) < 0) {
         // The new file was made by this call and holds nothing yet.
         QFile::remove(target);
         return q.outcome();
@@ -187,13 +192,14 @@ Outcome update(Database &master, const Session &session, qint64 index, const Inp
     bool moved = false;
     if (renamed && QFileInfo(oldFile).absoluteFilePath() != QFileInfo(newFile).absoluteFilePath()) {
         if (QFileInfo::exists(newFile))
-            return Outcome::fail(QStringLiteral("帐套数据库文件“%1”已经存在，为保护其中的数据不被覆盖，请换一个帐套名称")
-                                     .arg(QDir::toNativeSeparators(newFile)),
-                                 QStringLiteral("EditName"));
+            return Outcome::fail(
+                QStringLiteral("帐套数据库文件“%1”已经存在，为保护其中的数据不被覆盖，请换一个帐套名称")
+                    .arg(QDir::toNativeSeparators(newFile)),
+                QStringLiteral("EditName"));
         QFile f(oldFile);
         if (!f.rename(newFile))
-            return Outcome::fail(QDir::toNativeSeparators(oldFile) + QLatin1Char('\n') + kMsgRenameFailed
-                                     + QString::number(int(f.error())),
+            return Outcome::fail(QDir::toNativeSeparators(oldFile) + QLatin1Char('\n') + kMsgRenameFailed +
+                                     QString::number(int(f.error())),
                                  {}, f.errorString());
         moved = true;
     }
@@ -220,7 +226,8 @@ Outcome remove(Database &master, qint64 index)
     if (!read(master, index, o))
         return o ? Outcome::fail(kMsgNotFound) : o;
     Query q(master);
-    if (q.exec(QStringLiteral("DELETE FROM SoftData WHERE SoftDataIndex = ? AND SoftDataIndex > 1"), {index}) < 0)
+    if (q.exec(QStringLiteral("DELETE FROM SoftData WHERE SoftDataIndex = ? AND SoftDataIndex > 1"),
+               {index}) < 0)
         return q.outcome();
     return Outcome::success();
 }
@@ -298,8 +305,8 @@ Outcome shiftDemoDates(Database &set, const QDate &today, int &days)
         Binds binds;
         const QString column = QString::fromLatin1(m.column);
         const QString expr = shifted(set, column, binds, days);
-        if (q.exec(QStringLiteral("UPDATE %1 SET %2 = %3").arg(QString::fromLatin1(m.table), column, expr), binds)
-            < 0) {
+        if (q.exec(QStringLiteral("UPDATE %1 SET %2 = %3").arg(QString::fromLatin1(m.table), column, expr),
+                   binds) < 0) {
             days = 0;
             return q.outcome();
         }
@@ -325,7 +332,8 @@ Outcome open(Database &db, const Session &session, qint64 index, const QDate &to
         return Outcome::fail(kMsgMissingFile);
     QString why;
     if (!isAccountSetFile(path, &why))
-        return Outcome::fail(QStringLiteral("帐套数据库文件无法使用（%1）：%2").arg(why, QDir::toNativeSeparators(path)));
+        return Outcome::fail(
+            QStringLiteral("帐套数据库文件无法使用（%1）：%2").arg(why, QDir::toNativeSeparators(path)));
 
     opened.path = path;
     opened.captionSuffix = r->tips;
@@ -344,8 +352,7 @@ Outcome open(Database &db, const Session &session, qint64 index, const QDate &to
         opened.captionSuffix = demoTips(r->tips, today);
         Query q(db);
         if (q.update(QStringLiteral("SoftData"), {{"SoftDataTips", opened.captionSuffix}},
-                     QStringLiteral("SoftDataIndex"), index)
-            < 0)
+                     QStringLiteral("SoftDataIndex"), index) < 0)
             return q.outcome();
     }
     if (!(o = db.open(path))) {

@@ -58,7 +58,8 @@ Outcome ensureBackupFolder(const Session &session)
 
 QString proposedBackupName(const QDate &today)
 {
-    return QStringLiteral("塔利进销存") + today.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".ddb");
+    return QStringLiteral("塔利进销存") + today.toString(QStringLiteral("yyyy-MM-dd")) +
+           QStringLiteral(".ddb");
 }
 
 QString currentSetFile(const Database &db, const Session &session, const Settings &settings)
@@ -72,7 +73,8 @@ QString currentSetFile(const Database &db, const Session &session, const Setting
 Outcome backup(Database &db, const QString &target)
 {
     if (!db.isOpen())
-        return Outcome::fail(kMsgBackupFailed + QStringLiteral("0"), {}, QStringLiteral("no open account set"));
+        return Outcome::fail(kMsgBackupFailed + QStringLiteral("0"), {},
+                             QStringLiteral("no open account set"));
     if (QFileInfo(target).absoluteFilePath() == QFileInfo(db.path()).absoluteFilePath())
         return Outcome::fail(QStringLiteral("不能把帐套备份到它自己的文件上，请换一个文件名"));
     const QString temp = sideName(target, QStringLiteral(".part"));
@@ -111,10 +113,10 @@ Outcome restore(Database &db, const Session &session, const QString &source, QSt
     if (!o)
         return o;
     // Keep the current data first: a snapshot next to the other backups.
-    const QString kept = backupFolder(session) + QStringLiteral("/恢复前自动保存_")
-                         + QFileInfo(current).completeBaseName() + QLatin1Char('_')
-                         + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"))
-                         + QStringLiteral(".ddb");
+    const QString kept = backupFolder(session) + QStringLiteral("/恢复前自动保存_") +
+                         QFileInfo(current).completeBaseName() + QLatin1Char('_') +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")) +
+                         QStringLiteral(".ddb");
     if (!(o = backup(db, kept)))
         return Outcome::fail(QStringLiteral("恢复前保存当前帐套失败，恢复已取消"), {}, o.detail);
     if (keptCopy)

@@ -7,8 +7,8 @@ namespace th::parameters {
 
 namespace {
 // The table has no key column: the first matching row is found by its row id.
-const QString kFirstRow = QStringLiteral(
-    "rowid = (SELECT rowid FROM Parameter WHERE ParameterType = ? AND ParameterValue = ? ORDER BY rowid LIMIT 1)");
+const QString kFirstRow = QStringLiteral("rowid = (SELECT rowid FROM Parameter WHERE ParameterType = ? AND "
+                                         "ParameterValue = ? ORDER BY rowid LIMIT 1)");
 } // namespace
 
 const Texts &texts(int type)
@@ -34,8 +34,8 @@ QStringList list(Database &db, int type, Outcome &outcome)
 {
     Query q(db);
     QStringList out;
-    if (!q.open(QStringLiteral("SELECT ParameterValue FROM Parameter WHERE ParameterType = ? ORDER BY rowid"), {type},
-                texts(type).loadFailed)) {
+    if (!q.open(QStringLiteral("SELECT ParameterValue FROM Parameter WHERE ParameterType = ? ORDER BY rowid"),
+                {type}, texts(type).loadFailed)) {
         outcome = q.outcome();
         return out;
     }

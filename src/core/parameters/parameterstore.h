@@ -11,14 +11,14 @@ namespace th::parameters {
 enum Type { Kind = 1, MoneyType = 2, Voucher = 3 };
 
 struct Texts {
-    QString heading;       // list heading
-    QString askNew;        // label when adding
-    QString askChange;     // label when changing
-    QString empty;         // empty answer
-    QString duplicate;     // name in use within the type
-    QString selectChange;  // nothing selected for change
-    QString selectDelete;  // nothing selected for delete
-    QString loadFailed;    // list could not be read
+    QString heading;      // list heading
+    QString askNew;       // label when adding
+    QString askChange;    // label when changing
+    QString empty;        // empty answer
+    QString duplicate;    // name in use within the type
+    QString selectChange; // nothing selected for change
+    QString selectDelete; // nothing selected for delete
+    QString loadFailed;   // list could not be read
 };
 const Texts &texts(int type);
 

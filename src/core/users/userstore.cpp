@@ -7,8 +7,9 @@ namespace th::users {
 
 namespace {
 
-const QString kSelect = QStringLiteral("SELECT PowerIndex, PowerName, PowerKey, PowerEnable, PowerBuy, PowerSell, "
-                                       "PowerMoney, PowerStore, PowerSetting, PowerRange FROM Power");
+const QString kSelect =
+    QStringLiteral("SELECT PowerIndex, PowerName, PowerKey, PowerEnable, PowerBuy, PowerSell, "
+                   "PowerMoney, PowerStore, PowerSetting, PowerRange FROM Power");
 
 User toUser(Query &q)
 {
@@ -43,7 +44,8 @@ std::optional<User> readWhere(Database &db, const QString &where, const Binds &b
 bool nameTaken(Database &db, const QString &name, qint64 except, Outcome &outcome)
 {
     Query q(db);
-    if (!q.open(QStringLiteral("SELECT PowerIndex FROM Power WHERE PowerName = ? AND PowerIndex <> ?"), {name, except})) {
+    if (!q.open(QStringLiteral("SELECT PowerIndex FROM Power WHERE PowerName = ? AND PowerIndex <> ?"),
+                {name, except})) {
         outcome = q.outcome();
         return false;
     }
@@ -142,8 +144,7 @@ Outcome add(Database &db, const Input &in)
                                            {"PowerMoney", in.money},
                                            {"PowerStore", in.store},
                                            {"PowerSetting", in.setting},
-                                           {"PowerRange", in.rights.toRange()}})
-        < 0)
+                                           {"PowerRange", in.rights.toRange()}}) < 0)
         return q.outcome();
     return Outcome::success();
 }
@@ -184,8 +185,8 @@ Outcome update(Database &db, qint64 index, const Input &in)
         if (key.isEmpty())
             return Outcome::fail(QStringLiteral("密码加密失败，用户未保存"));
         values << std::pair<QString, QVariant>{"PowerKey", key};
-    } else if (in.password == Input::Password::Remove
-               || (in.password == Input::Password::Set && in.newPassword.isEmpty())) {
+    } else if (in.password == Input::Password::Remove ||
+               (in.password == Input::Password::Set && in.newPassword.isEmpty())) {
         values << std::pair<QString, QVariant>{"PowerKey", QString()};
     }
 
@@ -198,9 +199,9 @@ Outcome update(Database &db, qint64 index, const Input &in)
                                    {"MoneyTable", "MoneyPower"}};
         for (const auto &m : moves) {
             const QString column = QString::fromLatin1(m[1]);
-            if (q.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(QString::fromLatin1(m[0]), column),
-                       {in.name, before->name})
-                < 0)
+            if (q.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?")
+                           .arg(QString::fromLatin1(m[0]), column),
+                       {in.name, before->name}) < 0)
                 return q.outcome();
         }
     }

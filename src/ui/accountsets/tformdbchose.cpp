@@ -26,8 +26,8 @@ TFormDBChose::TFormDBChose(AppContext &ctx, QWidget *parent) : QDialog(parent), 
 
     m_grid = new QTableWidget(0, 4, this);
     m_grid->setObjectName(QStringLiteral("GridSets"));
-    m_grid->setHorizontalHeaderLabels(
-        {QStringLiteral("创建日期"), QStringLiteral("帐套名称"), QStringLiteral("帐套介绍"), QStringLiteral("状态")});
+    m_grid->setHorizontalHeaderLabels({QStringLiteral("创建日期"), QStringLiteral("帐套名称"),
+                                       QStringLiteral("帐套介绍"), QStringLiteral("状态")});
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -57,9 +57,10 @@ TFormDBChose::TFormDBChose(AppContext &ctx, QWidget *parent) : QDialog(parent), 
         if (d.slot == &TFormDBChose::openSet) {
             buttons->addStretch(1);
             b->setDefault(true);
-            b->setStyleSheet(QStringLiteral("QPushButton { font-weight: bold; color: white; background: #2b6cb0;"
-                                            " border-radius: 4px; padding: 4px 12px; }"
-                                            "QPushButton:hover { background: #3b82c4; }"));
+            b->setStyleSheet(
+                QStringLiteral("QPushButton { font-weight: bold; color: white; background: #2b6cb0;"
+                               " border-radius: 4px; padding: 4px 12px; }"
+                               "QPushButton:hover { background: #3b82c4; }"));
         }
         buttons->addWidget(b);
     }
@@ -96,12 +97,15 @@ void TFormDBChose::listSets()
         auto *date = new QTableWidgetItem(created.toString(QStringLiteral("yyyy-MM-dd")));
         date->setData(Qt::UserRole, m_rows.value(r, QStringLiteral("SoftDataIndex")));
         m_grid->setItem(r, 0, date);
-        m_grid->setItem(r, 1, new QTableWidgetItem(m_rows.value(r, QStringLiteral("SoftDataName")).toString()));
-        m_grid->setItem(r, 2, new QTableWidgetItem(m_rows.value(r, QStringLiteral("SoftDataRemark")).toString()));
+        m_grid->setItem(r, 1,
+                        new QTableWidgetItem(m_rows.value(r, QStringLiteral("SoftDataName")).toString()));
+        m_grid->setItem(r, 2,
+                        new QTableWidgetItem(m_rows.value(r, QStringLiteral("SoftDataRemark")).toString()));
         const QString state = m_rows.value(r, QStringLiteral("SoftDataState")).toString();
         auto *stateItem = new QTableWidgetItem(state);
         stateItem->setTextAlignment(Qt::AlignCenter);
-        stateItem->setForeground(state == accountsets::kStateOk ? QColor(0x1a, 0x7f, 0x37) : QColor(0xc0, 0x20, 0x20));
+        stateItem->setForeground(state == accountsets::kStateOk ? QColor(0x1a, 0x7f, 0x37)
+                                                                : QColor(0xc0, 0x20, 0x20));
         m_grid->setItem(r, 3, stateItem);
     }
     if (m_rows.size() > 0)

@@ -73,10 +73,11 @@ TFormMain::TFormMain(AppContext &ctx, QWidget *parent) : QMainWindow(parent), m_
     m_left = new QFrame(central);
     m_left->setObjectName(QStringLiteral("PanelLeft"));
     m_left->setFixedWidth(kLeftPanelWidth);
-    m_left->setStyleSheet(QStringLiteral("#PanelLeft { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
-                                         " stop:0 #eaf2fb, stop:1 #c9dcf2); border-right: 1px solid #9db7d8; }"
-                                         "#PanelLeft QToolButton { color: #13396b; font-weight: bold; }"
-                                         "#PanelLeft QToolButton:hover { background: #ffe680; border-radius: 4px; }"));
+    m_left->setStyleSheet(
+        QStringLiteral("#PanelLeft { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
+                       " stop:0 #eaf2fb, stop:1 #c9dcf2); border-right: 1px solid #9db7d8; }"
+                       "#PanelLeft QToolButton { color: #13396b; font-weight: bold; }"
+                       "#PanelLeft QToolButton:hover { background: #ffe680; border-radius: 4px; }"));
     buildLeftPanel(m_left);
 
     m_sideBar = new QLabel(central);
@@ -180,8 +181,8 @@ void TFormMain::buildPages()
     const struct {
         int page;
         CardPage::Kind kind;
-    } cards[6] = {{PageCustomers, CardPage::Customers}, {PageSuppliers, CardPage::Suppliers},
-                  {PageAccounts, CardPage::Accounts},   {PageStock, CardPage::Stock},
+    } cards[6] = {{PageCustomers, CardPage::Customers},   {PageSuppliers, CardPage::Suppliers},
+                  {PageAccounts, CardPage::Accounts},     {PageStock, CardPage::Stock},
                   {PageGoodsBills, CardPage::GoodsBills}, {PageMoneyBills, CardPage::MoneyBills}};
     for (int i = 0; i < 6; ++i) {
         m_cards[i] = new CardPage(cards[i].kind, m_ctx, m_pages);
@@ -202,9 +203,9 @@ void TFormMain::buildPages()
     m_pageWidgets[PageMaintenance] = m_maintenance;
     connect(m_maintenance, &MaintenancePage::restored, this, &QWidget::close);
 
-    const char *names[PageCount] = {"TabCustomer", "TabSupplier",   "TabAccount",    "TabStore",
-                                    "TabProduct",  "TabBill",       "TabBillReport", "TabMoney",
-                                    "TabMoneyReport", "TabSetting", "TabMaintain"};
+    const char *names[PageCount] = {"TabCustomer",    "TabSupplier", "TabAccount",    "TabStore",
+                                    "TabProduct",     "TabBill",     "TabBillReport", "TabMoney",
+                                    "TabMoneyReport", "TabSetting",  "TabMaintain"};
     for (int i = 0; i < PageCount; ++i) {
         m_pageCaptions[i] = captions[i];
         m_pageWidgets[i]->setObjectName(QString::fromLatin1(names[i]));
@@ -432,9 +433,8 @@ void TFormMain::loadSideBarPicture()
     if (level == 0)
         return;
     const QString suffix = level == 1 ? QString() : QString::number(level);
-    m_sideBarFile = QStringLiteral("Res/%1%2.bmp").arg(m_leftOpen ? QStringLiteral("LeftBar")
-                                                                   : QStringLiteral("RightBar"),
-                                                        suffix);
+    m_sideBarFile = QStringLiteral("Res/%1%2.bmp")
+                        .arg(m_leftOpen ? QStringLiteral("LeftBar") : QStringLiteral("RightBar"), suffix);
     m_sideBar->setPixmap(QPixmap(m_ctx.session.programFolder + m_sideBarFile));
 }
 

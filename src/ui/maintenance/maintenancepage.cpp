@@ -27,9 +27,10 @@ QToolButton *bigButton(QWidget *parent, const QString &name, const QString &text
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setMinimumSize(140, 96);
     b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(QStringLiteral("QToolButton { font-weight: bold; color: #13396b; border: 1px solid #9db7d8;"
-                                    " border-radius: 6px; background: #f4f8fd; }"
-                                    "QToolButton:hover { background: #ffe680; }"));
+    b->setStyleSheet(
+        QStringLiteral("QToolButton { font-weight: bold; color: #13396b; border: 1px solid #9db7d8;"
+                       " border-radius: 6px; background: #f4f8fd; }"
+                       "QToolButton:hover { background: #ffe680; }"));
     return b;
 }
 
@@ -77,7 +78,8 @@ MaintenancePage::MaintenancePage(AppContext &ctx, QWidget *parent) : QWidget(par
     main->addWidget(picture, 1);
 
     chooseBackupFile = [this](const QString &folder, const QString &proposed) {
-        return QFileDialog::getSaveFileName(this, QStringLiteral("备份数据"), folder + QLatin1Char('/') + proposed,
+        return QFileDialog::getSaveFileName(this, QStringLiteral("备份数据"),
+                                            folder + QLatin1Char('/') + proposed,
                                             QStringLiteral("Ddb Files (*.ddb *.DDB)"));
     };
     chooseRestoreFile = [this](const QString &folder) {
@@ -125,8 +127,8 @@ void MaintenancePage::restore()
         m_ctx.prompt.error(o.message);
         return;
     }
-    m_ctx.prompt.info(maintenance::kMsgRestoreDone + QStringLiteral("\n（恢复前的数据已保存为：")
-                      + QDir::toNativeSeparators(kept) + QStringLiteral("）"));
+    m_ctx.prompt.info(maintenance::kMsgRestoreDone + QStringLiteral("\n（恢复前的数据已保存为：") +
+                      QDir::toNativeSeparators(kept) + QStringLiteral("）"));
     emit restored();
 }
 

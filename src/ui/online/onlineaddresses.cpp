@@ -42,7 +42,8 @@ QUrl forumUrl(const Settings &s)
 
 QUrl saleUrl(const Settings &s)
 {
-    const QString home = online(s, "HomeUrl", Settings::defaultValue(keys::kOnline, QStringLiteral("HomeUrl")));
+    const QString home =
+        online(s, "HomeUrl", Settings::defaultValue(keys::kOnline, QStringLiteral("HomeUrl")));
     const QString link = s.read(keys::kMain, QStringLiteral("SaleLink"), home);
     return QUrl::fromUserInput(link.isEmpty() ? home : link);
 }

@@ -18,8 +18,8 @@ TFormOnlineChat::TFormOnlineChat(AppContext &ctx, QWidget *parent) : QDialog(par
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     const Settings s = m_ctx.settings();
 
-    auto *intro = new QLabel(QStringLiteral("软件使用过程中有任何问题，可通过以下的快捷途径与我们联系，我们会尽快为您解决"),
-                             this);
+    auto *intro = new QLabel(
+        QStringLiteral("软件使用过程中有任何问题，可通过以下的快捷途径与我们联系，我们会尽快为您解决"), this);
     intro->setWordWrap(true);
     intro->setStyleSheet(QStringLiteral("color: #1a4fa0; font-weight: bold;"));
 

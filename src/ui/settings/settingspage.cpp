@@ -30,9 +30,10 @@ QToolButton *bigButton(QWidget *parent, const QString &name, const QString &text
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setMinimumSize(120, 80);
     b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(QStringLiteral("QToolButton { font-weight: bold; color: #13396b; border: 1px solid #9db7d8;"
-                                    " border-radius: 6px; background: #f4f8fd; }"
-                                    "QToolButton:hover { background: #ffe680; }"));
+    b->setStyleSheet(
+        QStringLiteral("QToolButton { font-weight: bold; color: #13396b; border: 1px solid #9db7d8;"
+                       " border-radius: 6px; background: #f4f8fd; }"
+                       "QToolButton:hover { background: #ffe680; }"));
     return b;
 }
 
@@ -57,8 +58,10 @@ QGroupBox *choiceGroup(QWidget *parent, const QString &title, QWidget *input, QP
 QString maskedConfirmation(const QString &typed)
 {
     if (typed.isEmpty())
-        return QStringLiteral("确定要把该密码修改为  吗？\n（密码为空：以后修改、删除资料时不再询问资料修改密码）");
-    return QStringLiteral("确定要把该密码修改为 ") + QString(typed.size(), QLatin1Char('#')) + QStringLiteral(" 吗？");
+        return QStringLiteral(
+            "确定要把该密码修改为  吗？\n（密码为空：以后修改、删除资料时不再询问资料修改密码）");
+    return QStringLiteral("确定要把该密码修改为 ") + QString(typed.size(), QLatin1Char('#')) +
+           QStringLiteral(" 吗？");
 }
 
 } // namespace
@@ -106,14 +109,16 @@ SettingsPage::SettingsPage(AppContext &ctx, QWidget *parent) : QWidget(parent), 
     m_printMode->addItems({keys::kPrintModeAuto, keys::kPrintModeManual});
     auto *printModeOk = okButton(this, QStringLiteral("ButtonPrintModeOK"));
     connect(printModeOk, &QPushButton::clicked, this, &SettingsPage::savePrintMode);
-    settingsGrid->addWidget(choiceGroup(this, QStringLiteral("单据打印设置"), m_printMode, printModeOk), 0, 1);
+    settingsGrid->addWidget(choiceGroup(this, QStringLiteral("单据打印设置"), m_printMode, printModeOk), 0,
+                            1);
 
     m_printType = new QComboBox(this);
     m_printType->setObjectName(QStringLiteral("ComboPrintType"));
     m_printType->addItems({keys::kPrintPortrait, keys::kPrintLandscape});
     auto *printTypeOk = okButton(this, QStringLiteral("ButtonPrintTypeOK"));
     connect(printTypeOk, &QPushButton::clicked, this, &SettingsPage::savePrintType);
-    settingsGrid->addWidget(choiceGroup(this, QStringLiteral("报表打印设置"), m_printType, printTypeOk), 1, 0);
+    settingsGrid->addWidget(choiceGroup(this, QStringLiteral("报表打印设置"), m_printType, printTypeOk), 1,
+                            0);
 
     m_password = new QLineEdit(this);
     m_password->setObjectName(QStringLiteral("EditPowerEdit"));

@@ -35,8 +35,8 @@ void PictureButton::loadPicture()
         return;
     }
     const QRgb corner = img.pixel(0, 0);
-    if (img.pixel(img.width() - 1, 0) == corner && img.pixel(0, img.height() - 1) == corner
-        && img.pixel(img.width() - 1, img.height() - 1) == corner)
+    if (img.pixel(img.width() - 1, 0) == corner && img.pixel(0, img.height() - 1) == corner &&
+        img.pixel(img.width() - 1, img.height() - 1) == corner)
         setMask(pm.createMaskFromColor(QColor(corner), Qt::MaskInColor));
     else
         clearMask();

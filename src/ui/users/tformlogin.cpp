@@ -26,16 +26,11 @@ struct ButtonDef {
 };
 
 const ButtonDef kButtons[TFormLogin::ButtonCount] = {
-    {"ImageTitle", "Title", QRect(0, 0, 660, 72)},
-    {"ImageOnline", "Up1", QRect(300, 16, 112, 40)},
-    {"ImageHelp", "Up2", QRect(418, 16, 112, 40)},
-    {"ImageExit", "Up4", QRect(536, 16, 112, 40)},
-    {"ImageLogin", "Login", QRect(246, 150, 168, 168)},
-    {"ImageBuy", "Left", QRect(24, 110, 200, 68)},
-    {"ImageSell", "Right", QRect(436, 110, 200, 68)},
-    {"ImageMoney", "Left2", QRect(24, 200, 200, 68)},
-    {"ImageStore", "Right2", QRect(436, 200, 200, 68)},
-    {"ImageSetting", "Left3", QRect(24, 290, 200, 68)},
+    {"ImageTitle", "Title", QRect(0, 0, 660, 72)},         {"ImageOnline", "Up1", QRect(300, 16, 112, 40)},
+    {"ImageHelp", "Up2", QRect(418, 16, 112, 40)},         {"ImageExit", "Up4", QRect(536, 16, 112, 40)},
+    {"ImageLogin", "Login", QRect(246, 150, 168, 168)},    {"ImageBuy", "Left", QRect(24, 110, 200, 68)},
+    {"ImageSell", "Right", QRect(436, 110, 200, 68)},      {"ImageMoney", "Left2", QRect(24, 200, 200, 68)},
+    {"ImageStore", "Right2", QRect(436, 200, 200, 68)},    {"ImageSetting", "Left3", QRect(24, 290, 200, 68)},
     {"ImageMaintain", "Right3", QRect(436, 290, 200, 68)},
 };
 
@@ -60,16 +55,16 @@ TFormLogin::TFormLogin(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ct
 
     for (int i = 0; i < ButtonCount; ++i) {
         const QString pic = QString::fromLatin1(kButtons[i].picture);
-        auto *b = new PictureButton(res + pic + QStringLiteral(".bmp"), res + QStringLiteral("Color") + pic
-                                                                             + QStringLiteral(".bmp"),
-                                    this);
+        auto *b = new PictureButton(res + pic + QStringLiteral(".bmp"),
+                                    res + QStringLiteral("Color") + pic + QStringLiteral(".bmp"), this);
         b->setObjectName(QString::fromLatin1(kButtons[i].objectName));
         b->setGeometry(kButtons[i].geometry);
         connect(b, &PictureButton::hovered, this, &TFormLogin::highlightOnly);
         m_buttons[i] = b;
     }
     connect(m_buttons[Title], &PictureButton::clicked, this, &TFormLogin::showTopButtons);
-    connect(m_buttons[Online], &PictureButton::clicked, this, [this] { online::showOnlineService(m_ctx, this); });
+    connect(m_buttons[Online], &PictureButton::clicked, this,
+            [this] { online::showOnlineService(m_ctx, this); });
     connect(m_buttons[Help], &PictureButton::clicked, this, [this] { online::openHelp(m_ctx); });
     connect(m_buttons[Exit], &PictureButton::clicked, this, &QDialog::reject);
     connect(m_buttons[SignIn], &PictureButton::clicked, this, &TFormLogin::signIn);
@@ -86,8 +81,9 @@ TFormLogin::TFormLogin(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ct
     m_emptyFrame = new QFrame(this);
     m_emptyFrame->setObjectName(QStringLiteral("FrameEmptyPassword"));
     m_emptyFrame->setGeometry(266, 336, 128, 30);
-    m_emptyFrame->setStyleSheet(QStringLiteral("#FrameEmptyPassword { background: #fff7d6; border: 1px solid #e0a800;"
-                                               " border-radius: 8px; }"));
+    m_emptyFrame->setStyleSheet(
+        QStringLiteral("#FrameEmptyPassword { background: #fff7d6; border: 1px solid #e0a800;"
+                       " border-radius: 8px; }"));
     auto *emptyLabel = new QLabel(QStringLiteral("密码为空"), m_emptyFrame);
     emptyLabel->setObjectName(QStringLiteral("LabelEmptyPassword"));
     emptyLabel->setAlignment(Qt::AlignCenter);
@@ -159,8 +155,8 @@ void TFormLogin::signIn()
 {
     if (!showSignIn())
         return;
-    m_ctx.session.module = m_ctx.session.currentUser == kUserAdmin ? modules::kAdminSignedIn
-                                                                    : modules::kUserSignedIn;
+    m_ctx.session.module =
+        m_ctx.session.currentUser == kUserAdmin ? modules::kAdminSignedIn : modules::kUserSignedIn;
     updateModuleButtons();
 }
 

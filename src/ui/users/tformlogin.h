@@ -17,7 +17,20 @@ class TFormLogin : public QDialog {
 public:
     explicit TFormLogin(AppContext &ctx, QWidget *parent = nullptr);
 
-    enum Button { Title, Online, Help, Exit, SignIn, Buy, Sell, Money, Store, Setting, Maintain, ButtonCount };
+    enum Button {
+        Title,
+        Online,
+        Help,
+        Exit,
+        SignIn,
+        Buy,
+        Sell,
+        Money,
+        Store,
+        Setting,
+        Maintain,
+        ButtonCount
+    };
 
     // Title shown, top buttons hidden, module buttons and the "密码为空" label by the data.
     void prepare();

@@ -22,7 +22,8 @@ TFormPower::TFormPower(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ct
     banner->setPixmap(QPixmap(m_ctx.session.programFolder + QStringLiteral("Res/BannerUsers.png")));
     m_grid = new QTableWidget(0, 3, this);
     m_grid->setObjectName(QStringLiteral("GridUsers"));
-    m_grid->setHorizontalHeaderLabels({QStringLiteral("用户名称"), QStringLiteral("用户密码"), QStringLiteral("用户权限")});
+    m_grid->setHorizontalHeaderLabels(
+        {QStringLiteral("用户名称"), QStringLiteral("用户密码"), QStringLiteral("用户权限")});
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -61,11 +61,16 @@ TFormPower2::TFormPower2(AppContext &ctx, const QString &mode, qint64 index, QWi
 
     auto *rights = new QVBoxLayout;
     const QString rightTexts[5][2] = {
-        {QStringLiteral("【新增单据】："), QStringLiteral("能够在软件中使用各种新增按钮，新增进出货单据，财务单据")},
-        {QStringLiteral("【修改单据】："), QStringLiteral("能够在软件中使用各种修改按钮，修改进出货单据，财务单据")},
-        {QStringLiteral("【删除单据】："), QStringLiteral("能够在软件中使用各种删除按钮，删除进出货单据，财务单据")},
-        {QStringLiteral("【数据总览】："), QStringLiteral("能够看见软件中所有的数据记录，包括其他用户所录入的数据")},
-        {QStringLiteral("【经营报表】："), QStringLiteral("能够查看软件中的各种高级报表，包括利润报表，财务报表等")}};
+        {QStringLiteral("【新增单据】："),
+         QStringLiteral("能够在软件中使用各种新增按钮，新增进出货单据，财务单据")},
+        {QStringLiteral("【修改单据】："),
+         QStringLiteral("能够在软件中使用各种修改按钮，修改进出货单据，财务单据")},
+        {QStringLiteral("【删除单据】："),
+         QStringLiteral("能够在软件中使用各种删除按钮，删除进出货单据，财务单据")},
+        {QStringLiteral("【数据总览】："),
+         QStringLiteral("能够看见软件中所有的数据记录，包括其他用户所录入的数据")},
+        {QStringLiteral("【经营报表】："),
+         QStringLiteral("能够查看软件中的各种高级报表，包括利润报表，财务报表等")}};
     for (int i = 0; i < 5; ++i) {
         auto *row = new QHBoxLayout;
         m_rights[i] = new QCheckBox(rightTexts[i][0], this);
@@ -139,7 +144,8 @@ bool TFormPower2::load()
     m_removePassword->setVisible(u->hasPassword);
     m_enabled->setChecked(u->enabled);
     const bool modules[5] = {u->buy, u->sell, u->money, u->store, u->setting};
-    const bool rights[5] = {u->rights.add, u->rights.edit, u->rights.remove, u->rights.allData, u->rights.reports};
+    const bool rights[5] = {u->rights.add, u->rights.edit, u->rights.remove, u->rights.allData,
+                            u->rights.reports};
     for (int i = 0; i < 5; ++i) {
         m_modules[i]->setChecked(modules[i]);
         m_rights[i]->setChecked(rights[i]);

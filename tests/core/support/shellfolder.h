@@ -22,10 +22,10 @@ public:
         m_db = std::make_unique<Database>(QStringLiteral("shellfolder%1").arg(counter.fetchAndAddRelaxed(1)));
         const QString stage = QStringLiteral(TH_STAGE_DIR);
         QDir().mkpath(m_dir.filePath(QStringLiteral("DataBase")));
-        m_ok = copy(stage + QStringLiteral("/TallyHouse.MDB"), path(QStringLiteral("TallyHouse.MDB")))
-               && copy(stage + QStringLiteral("/TallyShare.dll"), path(QStringLiteral("TallyShare.dll")))
-               && copy(stage + QStringLiteral("/DataBase/软件演示帐套.ddb"),
-                       path(QStringLiteral("DataBase/软件演示帐套.ddb")));
+        m_ok = copy(stage + QStringLiteral("/TallyHouse.MDB"), path(QStringLiteral("TallyHouse.MDB"))) &&
+               copy(stage + QStringLiteral("/TallyShare.dll"), path(QStringLiteral("TallyShare.dll"))) &&
+               copy(stage + QStringLiteral("/DataBase/软件演示帐套.ddb"),
+                    path(QStringLiteral("DataBase/软件演示帐套.ddb")));
         session.setProgramFolder(m_dir.path());
         if (m_ok)
             m_ok = m_db->open(path(QStringLiteral("TallyHouse.MDB"))).ok;
