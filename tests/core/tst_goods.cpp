@@ -178,6 +178,13 @@ private slots:
         QVERIFY(s.deleteLine(bill, kind, a12, &gone).ok);
         QVERIFY(gone);
         QCOMPARE(billSum(), sign * 20.0);
+        // Changing a line that is gone writes nothing.
+        QVERIFY(s.changeLine(bill, kind, a12,
+                             lineOf(QStringLiteral("A12"), QStringLiteral("9"), QStringLiteral("9")), &gone)
+                    .ok);
+        QVERIFY(gone);
+        QCOMPARE(billSum(), sign * 20.0);
+        QCOMPARE(f->count(QStringLiteral("Select count(*) From Store Where StoreBill = ?"), {bill}), 1);
     }
 
     void roundedSave_data()

@@ -172,6 +172,30 @@ private slots:
         QCOMPARE(f.data.count(QStringLiteral("Select count(*) From Bill Where BillIndex > 1")), 1);
     }
 
+    void enterInAnInputPressesNoButton()
+    {
+        th::testing::GoodsUiFixture f;
+        QVERIFY(f.open());
+        TFormBuySell w(*f.ctx);
+        QVERIFY(w.load());
+        w.show();
+        bool opened = false;
+        QPointer<QTimer> watch = th::testing::onNextModal([&](QWidget *other) {
+            opened = true;
+            qobject_cast<QDialog *>(other)->reject();
+        });
+        for (const char *name : {"EditSerial", "EditLineSerial", "EditLineNumber"}) {
+            auto *e = child<QLineEdit>(w, name);
+            e->setFocus();
+            QTest::keyClick(e, Qt::Key_Return);
+        }
+        delete watch.data();
+        QVERIFY(!opened);
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.billIndex, qint64(1));
+        QCOMPARE(f.data.count(QStringLiteral("Select count(*) From Bill")), 1);
+    }
+
     void badNumberIsRefusedWithoutWriting()
     {
         th::testing::GoodsUiFixture f;

@@ -168,8 +168,10 @@ Outcome GoodsBillService::addLine(qint64 &billIndex, const BillHeader &h, const 
 }
 
 Outcome GoodsBillService::changeLine(qint64 billIndex, const QString &kind, qint64 storeIndex,
-                                     const LineInput &line)
+                                     const LineInput &line, bool *gone)
 {
+    if (gone)
+        *gone = false;
     double quantity = 0, price = 0, amount = 0;
     if (Outcome o = parseLine(line, quantity, price, amount); !o)
         return fail(o);
@@ -182,8 +184,11 @@ Outcome GoodsBillService::changeLine(qint64 billIndex, const QString &kind, qint
     Query q(m_db);
     if (!q.open(QStringLiteral("Select StoreSum From Store Where StoreIndex = ?"), {storeIndex}))
         return fail(q.outcome());
-    if (!q.next())
+    if (!q.next()) {
+        if (gone)
+            *gone = true;
         return m_outcome = Outcome::success(); // the line is gone: nothing to write
+    }
     const double old = q.number(QStringLiteral("StoreSum"));
     if (q.update(QStringLiteral("Store"),
                  {{"StoreSerial", line.serial},

@@ -118,7 +118,9 @@ public:
     // Line writes. Each adjusts the bill's running BillSum in the same transaction.
     // addLine creates the provisional row when billIndex is 1 and updates it.
     Outcome addLine(qint64 &billIndex, const BillHeader &h, const LineInput &line);
-    Outcome changeLine(qint64 billIndex, const QString &kind, qint64 storeIndex, const LineInput &line);
+    // `gone` is set when the line was no longer stored (nothing written).
+    Outcome changeLine(qint64 billIndex, const QString &kind, qint64 storeIndex, const LineInput &line,
+                       bool *gone = nullptr);
     // `gone` is set when the line was no longer stored (nothing written).
     Outcome deleteLine(qint64 billIndex, const QString &kind, qint64 storeIndex, bool *gone = nullptr);
 

@@ -244,6 +244,9 @@ void TFormBuySell::buildUi()
                     copyRowToInputs(cur.row());
             });
 
+    // Enter in an input must never press a button of this window.
+    for (QPushButton *b : findChildren<QPushButton *>())
+        b->setAutoDefault(false);
     resize(1040, 660);
 }
 
@@ -586,12 +589,14 @@ void TFormBuySell::changeLine()
     if (store == 0 || serial.isEmpty())
         return;
     GoodsBillService s(m_ctx.db);
-    const Outcome o = s.changeLine(billIndex, kind, store, lineInput());
+    bool gone = false;
+    const Outcome o = s.changeLine(billIndex, kind, store, lineInput(), &gone);
     if (!o) {
         showOutcome(o);
         return;
     }
-    changed = true;
+    if (!gone)
+        changed = true;
     reloadLines();
 }
 

@@ -145,9 +145,10 @@ void TFormProduct5::confirm()
 {
     AppContext &ctx = m_editor.context();
     GoodsBillService s(ctx.db);
+    bool gone = false;
     const Outcome o = mode == kModeNew
                           ? s.addLine(m_editor.billIndex, m_editor.header(), lineInput())
-                          : s.changeLine(m_editor.billIndex, m_editor.kind, lineIndex, lineInput());
+                          : s.changeLine(m_editor.billIndex, m_editor.kind, lineIndex, lineInput(), &gone);
     if (!o) {
         ctx.prompt.warn(o.message);
         if (auto *w = findChild<QLineEdit *>(o.focus)) {
@@ -156,7 +157,8 @@ void TFormProduct5::confirm()
         }
         return;
     }
-    m_editor.markChanged();
+    if (!gone)
+        m_editor.markChanged();
     accept();
 }
 
