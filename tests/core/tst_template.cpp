@@ -199,6 +199,38 @@ private slots:
                                                                        : table + QStringLiteral("Index")});
     }
 
+    void indexesForJoinsAndSums_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("column");
+        const QList<std::pair<const char *, const char *>> indexed = {
+            {"Store", "StoreSerial"},      {"Store", "StoreBill"},
+            {"Bill", "BillUser"},          {"Bill", "BillKind"},
+            {"Bill", "BillCreateTime"},    {"Bill", "BillPower"},
+            {"MoneyTable", "MoneyUser"},   {"MoneyTable", "MoneyAccount"},
+            {"MoneyTable", "MoneyBill"},   {"MoneyTable", "MoneyCreateTime"},
+            {"MoneyTable", "MoneyNature"}, {"Price", "PriceCustomer"},
+            {"Price", "PriceProduct"},     {"Product", "ProductSerial"},
+            {"Customer", "CustomerName"},
+        };
+        for (const auto &[table, column] : indexed)
+            QTest::addRow("%s", column) << QString::fromLatin1(table) << QString::fromLatin1(column);
+    }
+    void indexesForJoinsAndSums()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, column);
+        // Some index of the table starts with the column.
+        Query q(m_template);
+        QVERIFY(
+            q.open(QStringLiteral(
+                       "SELECT count(*) AS n FROM pragma_index_list(?) AS l, pragma_index_info(l.name) AS i "
+                       "WHERE i.seqno = 0 AND i.name = ?"),
+                   {table, column}));
+        QVERIFY(q.next());
+        QVERIFY(q.integer(QStringLiteral("n")) > 0);
+    }
+
     void autoNumbersContinueAfterReservedRows()
     {
         // The first real row of a fresh set must never take a reserved key.
