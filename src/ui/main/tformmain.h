@@ -61,6 +61,10 @@ public:
     StockListPage *stockListPage() const { return m_stockList; }
     SettingsPage *settingsPage() const { return m_settings; }
     MaintenancePage *maintenancePage() const { return m_maintenance; }
+    // The empty containers of pages 6 and 8 that the report grids fill; a grid
+    // that holds a result re-runs its search on pagesRefreshed().
+    QWidget *goodsReportContainer() const { return m_goodsReport; }
+    QWidget *moneyReportContainer() const { return m_moneyReport; }
     // The picture file shown in the side bar (relative to the program folder), empty when none.
     QString sideBarPicture() const { return m_sideBarFile; }
     // The card grid in force: columns and rows.
