@@ -123,6 +123,7 @@ SettingsPage::SettingsPage(AppContext &ctx, QWidget *parent) : QWidget(parent), 
     m_password = new QLineEdit(this);
     m_password->setObjectName(QStringLiteral("EditPowerEdit"));
     m_password->setEchoMode(QLineEdit::Password);
+    m_password->setStyleSheet(QStringLiteral("lineedit-password-character: 35;")); // "#"
     m_password->setToolTip(QStringLiteral("输入新密码后按“确定”；留空并确定则取消密码"));
     auto *pwOk = okButton(this, QStringLiteral("ButtonPasswordOK"));
     connect(pwOk, &QPushButton::clicked, this, &SettingsPage::savePassword);

@@ -47,6 +47,7 @@ void TFormAsk::setup(const QString &caption, const QString &label, const QString
     setWindowTitle(caption);
     m_label->setText(label);
     m_edit->setEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
+    m_edit->setStyleSheet(masked ? QStringLiteral("lineedit-password-character: 35;") : QString()); // "#"
     m_edit->setText(initial);
     m_edit->selectAll();
     m_edit->setFocus();

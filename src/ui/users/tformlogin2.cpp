@@ -28,6 +28,7 @@ TFormLogin2::TFormLogin2(AppContext &ctx, QWidget *parent) : QDialog(parent), m_
     m_password = new QLineEdit(this);
     m_password->setObjectName(QStringLiteral("EditPassword"));
     m_password->setEchoMode(QLineEdit::Password);
+    m_password->setStyleSheet(QStringLiteral("lineedit-password-character: 35;")); // "#"
 
     auto *form = new QFormLayout;
     form->setContentsMargins(24, 12, 24, 4);

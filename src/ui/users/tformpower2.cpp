@@ -30,6 +30,7 @@ TFormPower2::TFormPower2(AppContext &ctx, const QString &mode, qint64 index, QWi
     m_password = new QLineEdit(this);
     m_password->setObjectName(QStringLiteral("EditPassword"));
     m_password->setEchoMode(QLineEdit::Password);
+    m_password->setStyleSheet(QStringLiteral("lineedit-password-character: 35;")); // "#"
     m_removePassword = new QCheckBox(QStringLiteral("清除密码（设为空密码）"), this);
     m_removePassword->setObjectName(QStringLiteral("CheckRemovePassword"));
     connect(m_removePassword, &QCheckBox::toggled, m_password, [this](bool on) {
