@@ -53,6 +53,8 @@ TFormDB::TFormDB(AppContext &ctx, const QString &mode, qint64 index, QWidget *pa
 
     auto *banner = new QLabel(this);
     banner->setPixmap(QPixmap(m_ctx.session.programFolder + QStringLiteral("Res/BannerDB.png")));
+    // Wider windows continue the banner's right-hand colour.
+    banner->setStyleSheet(QStringLiteral("background: #6aa3e8;"));
     auto *main = new QVBoxLayout(this);
     main->setContentsMargins(0, 0, 0, 12);
     main->addWidget(banner);

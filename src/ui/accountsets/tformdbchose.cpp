@@ -22,7 +22,7 @@ TFormDBChose::TFormDBChose(AppContext &ctx, QWidget *parent) : QDialog(parent), 
     banner->setObjectName(QStringLiteral("ImageBanner"));
     banner->setPixmap(QPixmap(m_ctx.session.programFolder + QStringLiteral("Res/BannerDBChose.png")));
     banner->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    banner->setStyleSheet(QStringLiteral("background: #1d4f91;"));
+    banner->setStyleSheet(QStringLiteral("background: #6aa3e8;"));
 
     m_grid = new QTableWidget(0, 4, this);
     m_grid->setObjectName(QStringLiteral("GridSets"));

@@ -21,6 +21,8 @@ TFormLogin2::TFormLogin2(AppContext &ctx, QWidget *parent) : QDialog(parent), m_
     auto *banner = new QLabel(this);
     banner->setObjectName(QStringLiteral("ImageLogin"));
     banner->setPixmap(QPixmap(m_ctx.session.programFolder + QStringLiteral("Res/BannerLogin.png")));
+    // Wider windows continue the banner's right-hand colour.
+    banner->setStyleSheet(QStringLiteral("background: #6aa3e8;"));
     m_users = new QComboBox(this);
     m_users->setObjectName(QStringLiteral("ComboUser"));
     m_users->setEditable(false);

@@ -20,6 +20,8 @@ TFormPower::TFormPower(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ct
 
     auto *banner = new QLabel(this);
     banner->setPixmap(QPixmap(m_ctx.session.programFolder + QStringLiteral("Res/BannerUsers.png")));
+    // Wider windows continue the banner's right-hand colour.
+    banner->setStyleSheet(QStringLiteral("background: #6aa3e8;"));
     m_grid = new QTableWidget(0, 3, this);
     m_grid->setObjectName(QStringLiteral("GridUsers"));
     m_grid->setHorizontalHeaderLabels(
@@ -57,9 +59,13 @@ TFormPower::TFormPower(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ct
         buttons->addWidget(b);
     }
     auto *main = new QVBoxLayout(this);
+    main->setContentsMargins(0, 0, 0, 12);
     main->addWidget(banner);
-    main->addWidget(m_grid, 1);
-    main->addLayout(buttons);
+    auto *body = new QVBoxLayout;
+    body->setContentsMargins(12, 4, 12, 0);
+    body->addWidget(m_grid, 1);
+    body->addLayout(buttons);
+    main->addLayout(body, 1);
 
     showForm = [this](const QString &mode, qint64 index) {
         TFormPower2 form(m_ctx, mode, index, this);

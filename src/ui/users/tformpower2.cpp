@@ -42,6 +42,8 @@ TFormPower2::TFormPower2(AppContext &ctx, const QString &mode, qint64 index, QWi
     m_enabled->setObjectName(QStringLiteral("CheckEnabled"));
 
     auto *form = new QFormLayout;
+    form->setContentsMargins(16, 8, 16, 4);
+    form->setVerticalSpacing(8);
     form->addRow(QStringLiteral("用户名称："), m_name);
     auto *pwBox = new QVBoxLayout;
     pwBox->addWidget(m_password);
@@ -93,11 +95,17 @@ TFormPower2::TFormPower2(AppContext &ctx, const QString &mode, qint64 index, QWi
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto *main = new QVBoxLayout(this);
+    main->setContentsMargins(0, 0, 0, 12);
     auto *banner = new QLabel(this);
     banner->setPixmap(QPixmap(m_ctx.session.programFolder + QStringLiteral("Res/BannerUsers.png")));
+    // Wider windows continue the banner's right-hand colour.
+    banner->setStyleSheet(QStringLiteral("background: #6aa3e8;"));
     main->addWidget(banner);
     main->addLayout(form);
-    main->addWidget(buttons);
+    auto *buttonRow = new QHBoxLayout;
+    buttonRow->setContentsMargins(16, 0, 16, 0);
+    buttonRow->addWidget(buttons);
+    main->addLayout(buttonRow);
 }
 
 QCheckBox *TFormPower2::check(const QString &objectName) const
