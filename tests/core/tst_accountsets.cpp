@@ -182,6 +182,12 @@ private slots:
         QVERIFY(QFileInfo::exists(pf.path(QStringLiteral("DataBase/甲.ddb"))));
         QCOMPARE(ProgramFolder::bytes(pf.path(QStringLiteral("DataBase/丙.ddb"))), stray);
         QCOMPARE(read(pf.db(), index, o)->name, QStringLiteral("甲"));
+        // A row deleted meanwhile: said so, and no file is touched.
+        QVERIFY(remove(pf.db(), index).ok);
+        o = update(pf.db(), pf.session, index, input(QStringLiteral("丁"), pf.session));
+        QCOMPARE(o.message, kMsgNotFound);
+        QVERIFY(QFileInfo::exists(pf.path(QStringLiteral("DataBase/甲.ddb"))));
+        QVERIFY(!QFileInfo::exists(pf.path(QStringLiteral("DataBase/丁.ddb"))));
     }
 
     void deleteKeepsFile()

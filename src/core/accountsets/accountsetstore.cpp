@@ -178,7 +178,7 @@ Outcome update(Database &master, const Session &session, qint64 index, const Inp
     if (!o)
         return o;
     if (!before)
-        return Outcome::success(); // gone meanwhile: nothing to change
+        return Outcome::fail(kMsgNotFound); // deleted meanwhile: nothing to change
     const bool renamed = input.name != before->name;
     if (renamed) {
         if (nameTaken(master, input.name, index, o))
