@@ -306,6 +306,23 @@ private slots:
         QCOMPARE(s.main->sideBarPicture(), open);
     }
 
+    // Maximizing applies the maximized layout; restoring the normal one.
+    void maximizeAndRestore()
+    {
+        Shell s;
+        QVERIFY(s.main->startUp());
+        s.main->show();
+        s.main->setWindowState(Qt::WindowMaximized);
+        QVERIFY(s.pf.session.maximized);
+        QCOMPARE(s.main->cardGrid(), QSize(4, 7));
+        QCOMPARE(s.main->sideBarPicture(), QStringLiteral("Res/LeftBar2.bmp"));
+        QVERIFY(s.main->maximumWidth() <= 1028);
+        s.main->setWindowState(Qt::WindowNoState);
+        QVERIFY(!s.pf.session.maximized);
+        QCOMPARE(s.main->cardGrid(), QSize(3, 5));
+        QCOMPARE(s.main->sideBarPicture(), QStringLiteral("Res/LeftBar.bmp"));
+    }
+
     void unknownScreenModeLeavesCards()
     {
         Shell s;
