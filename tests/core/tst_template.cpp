@@ -111,10 +111,10 @@ class TestTemplate : public QObject {
         return rows;
     }
 
-    QVariant scalar(Database &d, const QString &sql)
+    QVariant scalar(Database &d, const QString &sql, const Binds &binds = {})
     {
         Query q(d);
-        const QVariant v = q.scalar(sql);
+        const QVariant v = q.scalar(sql, binds);
         if (!q.outcome().ok)
             qWarning("%s: %s", qPrintable(sql), qPrintable(q.outcome().detail));
         return v;
@@ -648,7 +648,7 @@ private slots:
         }
     }
 
-    void demoDatedBeforeItsReference()
+    void demoDatedUpToItsReference()
     {
         const QDate earliest = m_reference.addDays(-150);
         const QList<std::pair<QString, QString>> columns = {
@@ -668,8 +668,20 @@ private slots:
             const QDate last = fromSqlDate(span.value(0, QStringLiteral("Last")));
             QCOMPARE(span.value(0, QStringLiteral("Bad")).toInt(), 0);
             QVERIFY2(first >= earliest && first <= m_reference.addDays(-90), qPrintable(column));
-            QVERIFY2(last < m_reference && last >= m_reference.addDays(-14), qPrintable(column));
+            QVERIFY2(last <= m_reference && last >= m_reference.addDays(-14), qPrintable(column));
         }
+        // Opened on a later day, the set is moved so that its last day is that day:
+        // the shop's "today" already has goods bills and money bills.
+        const Binds day{m_reference};
+        QVERIFY(scalar(m_demo,
+                       QStringLiteral("SELECT count(*) FROM Bill WHERE BillIndex > 1 AND BillCreateTime = ?"),
+                       day)
+                    .toInt() > 0);
+        QVERIFY(scalar(m_demo,
+                       QStringLiteral(
+                           "SELECT count(*) FROM MoneyTable WHERE MoneyIndex > 1 AND MoneyCreateTime = ?"),
+                       day)
+                    .toInt() > 0);
     }
 };
 

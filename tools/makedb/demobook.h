@@ -67,7 +67,8 @@ private:
 };
 
 // Writes goods bills, their lines and money bills for the `days` days before
-// `reference`, following the shop's stock and the partners' habits.
+// `reference` and for that day itself, following the shop's stock and the
+// partners' habits.
 Outcome writeBusiness(Database &db, const DemoBook &book, const QDate &reference, int days);
 
 } // namespace th::demo

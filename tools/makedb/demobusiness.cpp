@@ -91,12 +91,13 @@ public:
 
     Outcome run()
     {
-        for (int day = -m_days; day <= -1 && m_ok; ++day) {
+        for (int day = -m_days; day <= 0 && m_ok; ++day) {
             const QDate date = m_reference.addDays(day);
             const bool lastWeeks = day >= -12;
             finance(date, day + m_days);
             const int r = m_rng.range(1, 100);
-            const int sales = r <= 10 ? 0 : r <= 40 ? 1 : r <= 75 ? 2 : r <= 93 ? 3 : 4;
+            // The last day is the day the set opens on: the shop has been busy already.
+            const int sales = day == 0 ? 3 : r <= 10 ? 0 : r <= 40 ? 1 : r <= 75 ? 2 : r <= 93 ? 3 : 4;
             for (int i = 0; i < sales && m_ok; ++i)
                 sale(date);
             if (m_rng.chance(7))
