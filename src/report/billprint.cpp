@@ -40,8 +40,10 @@ Outcome printGoodsBill(Database &db, const QString &programFolder, qint64 billIn
     billprint::GoodsBill bill;
     if (Outcome o = billprint::loadGoodsBill(db, billIndex, bill); !o)
         return o;
-    if (Outcome o = billprint::storeCapitals(db, bill.capitals); !o)
-        return o;
+    // The capitals are also kept in PrintBigFont as the record of the last print;
+    // a set that cannot be written (read-only copy) still prints, the template gets
+    // the capitals directly.
+    billprint::storeCapitals(db, bill.capitals);
     billprint::Company company;
     if (Outcome o = billprint::loadCompany(db, company); !o)
         return o;

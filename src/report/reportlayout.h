@@ -11,7 +11,7 @@ struct PlacedItem {
     QRectF box;         // mm from the page's top-left corner
     QPointF from, to;   // lines
     QString text;       // text, or the image's full path
-    FontSpec font;
+    FontStyle font;
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
     int frame = FrameNone;
     double lineWidth = 0.2;

@@ -15,14 +15,14 @@ namespace th::report {
 
 namespace {
 
-QFont makeFont(const FontSpec &spec, double scale)
+QFont makeFont(const FontStyle &style, double scale)
 {
     QFont f;
-    f.setFamilies(spec.families.isEmpty() ? defaultFamilies() : spec.families);
-    f.setPointSizeF(std::max(1.0, spec.size * scale));
-    f.setBold(spec.bold);
-    f.setItalic(spec.italic);
-    f.setUnderline(spec.underline);
+    f.setFamilies(style.families.isEmpty() ? defaultFamilies() : style.families);
+    f.setPointSizeF(std::max(1.0, style.size * scale));
+    f.setBold(style.bold);
+    f.setItalic(style.italic);
+    f.setUnderline(style.underline);
     f.setStyleStrategy(QFont::PreferAntialias);
     return f;
 }

@@ -175,7 +175,7 @@ private:
         return bad(QStringLiteral("%1=%2 不是 %3 到 %4 之间的数").arg(t.key, t.value).arg(min).arg(max));
     }
 
-    bool readFont(const Token &t, FontSpec &f, bool &handled)
+    bool readFont(const Token &t, FontStyle &f, bool &handled)
     {
         handled = true;
         if (t.key == QLatin1String("font")) {

@@ -13,7 +13,7 @@
 namespace th::report {
 
 // Font of an item: family list (first found wins), size in points, style.
-struct FontSpec {
+struct FontStyle {
     QStringList families;
     double size = 10;
     bool bold = false;
@@ -31,7 +31,7 @@ struct Item {
     QRectF box;            // millimetres, relative to the band's top-left corner
     QPointF from, to;      // for lines
     QString content;       // text with [expressions], or the image file
-    FontSpec font;
+    FontStyle font;
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
     int frame = FrameNone;
     double lineWidth = 0.2;  // mm
@@ -65,7 +65,7 @@ struct Template {
     QString fileName;
     QString title;
     PageSetup page;
-    FontSpec font;        // default font of every item
+    FontStyle font;        // default font of every item
     QList<Band> bands;    // in file order
 
     const Band *band(BandKind kind) const;

@@ -78,6 +78,7 @@ private slots:
     void formats_data();
     void formats();
     void readerSurvivesMutatedTemplates();
+    void picturesAndBarcodes();
     void pdfHoldsTheTexts();
     void unwritablePdfIsReported();
 };
@@ -292,6 +293,50 @@ void TestReportLayout::readerSurvivesMutatedTemplates()
         QVERIFY(l.ok || l.message.startsWith(QStringLiteral("报表模板")));
     }
     QVERIFY(accepted > 0);
+}
+
+void TestReportLayout::picturesAndBarcodes()
+{
+    // Pictures are found beside the template or in the program folder above Frf/.
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("Frf")) && QDir(dir.path()).mkpath(QStringLiteral("Res")));
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    QVERIFY(logo.save(dir.filePath(QStringLiteral("Res/logo.png"))));
+    const QString path = dir.filePath(QStringLiteral("Frf/t.frf"));
+    auto write = [&](const QString &text) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text.toUtf8());
+    };
+    write(QStringLiteral("report paper=A5\nband title height=30\n"
+                         "image x=5 y=2 w=40 h=20 file=\"Res/logo.png\"\n"
+                         "barcode x=60 y=2 w=60 h=15 \"[Goods.Name]\"\n"));
+    Template t;
+    QVERIFY(loadTemplate(path, t).ok);
+    DataSet ds = goods(1);
+    ds.rows.rows[0][0] = QStringLiteral("CH2503-01");
+    Document doc;
+    Outcome o = layoutReport(t, {ds}, {}, doc);
+    QVERIFY2(o.ok, qPrintable(o.message));
+    const QString dump = doc.textDump();
+    QVERIFY2(dump.contains(QStringLiteral("image x=15 y=12 logo.png")), qPrintable(dump));
+    QVERIFY(dump.contains(QStringLiteral("barcode x=70 y=12 \"CH2503-01\"")));
+    QVERIFY(writePdf(doc, dir.filePath(QStringLiteral("p.pdf"))).ok);
+
+    write(QStringLiteral("report paper=A5\nband title height=30\nimage x=5 y=2 w=40 h=20 file=\"Res/none.png\"\n"));
+    QVERIFY(loadTemplate(path, t).ok);
+    o = layoutReport(t, {}, {}, doc);
+    QVERIFY(!o.ok);
+    QCOMPARE(o.message, QStringLiteral("报表模板“t.frf”第 3 行：图片“Res/none.png”找不到"));
+
+    // A file that is missing or is no template at all.
+    o = loadTemplate(dir.filePath(QStringLiteral("Frf/missing.frf")), t);
+    QVERIFY(!o.ok);
+    QVERIFY(o.message.contains(QStringLiteral("missing.frf")) && o.message.contains(QStringLiteral("不存在")));
+    o = loadTemplate(dir.filePath(QStringLiteral("Res/logo.png")), t);
+    QVERIFY(!o.ok);
+    QVERIFY2(o.message.startsWith(QStringLiteral("报表模板“logo.png”第 1 行有误")), qPrintable(o.message));
 }
 
 void TestReportLayout::pdfHoldsTheTexts()
