@@ -13,8 +13,7 @@ QPixmap billBanner(const QString &programFolder, const QString &fileName, const 
     if (QFileInfo::exists(path)) {
         QPixmap p(path);
         if (!p.isNull())
-            return p.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation)
-                .copy(QRect(QPoint(0, 0), size));
+            return p;
     }
     QPixmap p(size);
     QPainter g(&p);

@@ -1,6 +1,7 @@
 #pragma once
-// Banner pictures of the bill windows: the file under Res\ when it exists, else
-// a drawn banner with the window's title so the window still says what it is.
+// Banner pictures of the bill windows: the file under Res\ as it is when it
+// exists, else a drawn banner of `size` with the window's title, so the window
+// still says what it is.
 #include <QPixmap>
 #include <QString>
 

@@ -80,7 +80,7 @@ void TFormBuySell::buildUi()
     auto *top = new QHBoxLayout;
     m_banner = new QLabel(this);
     m_banner->setObjectName(QStringLiteral("ImageHeader"));
-    m_banner->setFixedSize(520, 64);
+    m_banner->setFixedSize(560, 64);
     top->addWidget(m_banner);
     top->addStretch(1);
     m_print = pictureButton(this, QStringLiteral("ButtonPrint"), QStringLiteral("打印单据"),
@@ -257,9 +257,7 @@ bool TFormBuySell::load()
     changed = false;
     discarded = false;
     productsChanged = false;
-    m_banner->setPixmap(billBanner(m_ctx.session.programFolder, bannerFile(mode, kind), kind,
-                                   isNew ? QStringLiteral("新增单据") : QStringLiteral("查看 / 修改单据"),
-                                   m_banner->size()));
+    setBanner();
 
     m_salesman->clear();
     m_salesman->addItems(s.salesmen());
@@ -283,8 +281,7 @@ bool TFormBuySell::load()
             return false;
         }
         kind = b->kind;
-        m_banner->setPixmap(billBanner(m_ctx.session.programFolder, bannerFile(mode, kind), kind,
-                                       QStringLiteral("查看 / 修改单据"), m_banner->size()));
+        setBanner();
         partnerIndex = s.partnerIndexByName(b->partner);
         m_date->setDate(b->date.isValid() ? b->date : m_ctx.session.workingDate);
         setDeposit(qAbs(b->money));
@@ -322,6 +319,15 @@ bool TFormBuySell::load()
     }
     m_serial->setFocus();
     return true;
+}
+
+void TFormBuySell::setBanner()
+{
+    const QPixmap p = billBanner(m_ctx.session.programFolder, bannerFile(mode, kind), kind,
+                                 isNewMode() ? QStringLiteral("新增单据") : QStringLiteral("查看 / 修改单据"),
+                                 QSize(560, 64));
+    m_banner->setFixedSize(p.size());
+    m_banner->setPixmap(p);
 }
 
 void TFormBuySell::applyNewModeButtons()

@@ -71,6 +71,7 @@ public:
 
 private:
     void buildUi();
+    void setBanner();
     void applyNewModeButtons();
     void applyRights();
     void showUnlocked();

@@ -140,10 +140,11 @@ bool TFormGetPay::load()
     const bool receipt = editKind != kKindPayment;
     const QString file = (isNewMode() ? QStringLiteral("New") : QStringLiteral("Edit")) +
                          (receipt ? QStringLiteral("Get.bmp") : QStringLiteral("Pay.bmp"));
-    m_banner->setPixmap(goods::billBanner(ses.programFolder, file, editKind,
-                                          isNewMode() ? QStringLiteral("新增财务单据")
-                                                      : QStringLiteral("查看 / 修改财务单据"),
-                                          m_banner->size()));
+    const QPixmap banner = goods::billBanner(
+        ses.programFolder, file, editKind,
+        isNewMode() ? QStringLiteral("新增财务单据") : QStringLiteral("查看 / 修改财务单据"), QSize(560, 64));
+    m_banner->setFixedSize(banner.size());
+    m_banner->setPixmap(banner);
 
     MoneyBillService s(m_ctx.db, QDate::currentDate());
     auto fill = [&](QComboBox *box, const QStringList &items) {
