@@ -400,9 +400,14 @@ private:
         m_y += cb.band->height;
     }
 
+    bool footerOnThisPage() const
+    {
+        return m_pageFooter && (m_doc.pages.size() > 1 || m_pageFooter->band->firstPage);
+    }
+
     double limit() const
     {
-        return m_t.page.height - m_t.page.bottom - (m_pageFooter ? m_pageFooter->band->height : 0);
+        return m_t.page.height - m_t.page.bottom - (footerOnThisPage() ? m_pageFooter->band->height : 0);
     }
 
     void startPage()
@@ -412,7 +417,7 @@ private:
         m_pageAcc.assign(m_aggs.size(), Acc{});
         if (m_doc.pages.size() == 1 && m_title)
             place(*m_title, Scope::Report);
-        if (m_pageHeader)
+        if (m_pageHeader && (m_doc.pages.size() > 1 || m_pageHeader->band->firstPage))
             place(*m_pageHeader, Scope::Page);
         if (m_inData && m_columnHeader)
             place(*m_columnHeader, Scope::Report);
@@ -421,7 +426,7 @@ private:
 
     void finishPage()
     {
-        if (m_pageFooter) {
+        if (footerOnThisPage()) {
             m_y = limit();
             place(*m_pageFooter, Scope::Page);
         }

@@ -282,6 +282,12 @@ private:
                 if (!number(t, v, 0, 200))
                     return false;
                 b.minRows = int(v);
+            } else if (t.key == QLatin1String("firstpage")
+                       && (b.kind == BandKind::PageHeader || b.kind == BandKind::PageFooter)) {
+                const QString v = t.value.toLower();
+                if (v != QLatin1String("yes") && v != QLatin1String("no"))
+                    return bad(QStringLiteral("firstpage 只能是 yes 或 no"));
+                b.firstPage = v == QLatin1String("yes");
             } else if (t.key == QLatin1String("by")
                        && (b.kind == BandKind::GroupHeader || b.kind == BandKind::GroupFooter)) {
                 b.groupBy = t.value;

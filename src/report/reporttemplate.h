@@ -50,6 +50,7 @@ struct Band {
     QString dataSet;        // data band: the set whose rows it repeats over
     QString groupBy;        // group header/footer: "Set.Column" or "Column"
     int minRows = 0;        // data band: blank rows added up to this many
+    bool firstPage = true;  // page header/footer: also on the first page
     QList<Item> items;
 };
 

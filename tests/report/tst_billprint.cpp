@@ -307,7 +307,8 @@ void TestBillPrint::commandLinePrintsToPdf()
         return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     };
     QString err;
-    QCOMPARE(runIt({QStringLiteral("--print-bill"), set, QString::number(bill), QStringLiteral("--pdf"), pdf}, &err), 0);
+    const int code = runIt({QStringLiteral("--print-bill"), set, QString::number(bill), QStringLiteral("--pdf"), pdf}, &err);
+    QVERIFY2(code == 0, qPrintable(err));
     QVERIFY2(pdfText(pdf).contains(QStringLiteral("电钻")), qPrintable(err));
     QCOMPARE(runIt({QStringLiteral("--print-bill"), set, QStringLiteral("99999"), QStringLiteral("--pdf"), pdf}, &err), 1);
     QVERIFY2(err.contains(QStringLiteral("找不到要打印的单据")), qPrintable(err));

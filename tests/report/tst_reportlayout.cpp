@@ -71,6 +71,7 @@ private slots:
     void emptyDataStillShowsHeadersAndSummary();
     void groupsSumTheirOwnRows();
     void blankRowsPadBills();
+    void continuationHeaderSkipsFirstPage();
     void readerFaultsNameTheLine_data();
     void readerFaultsNameTheLine();
     void fillFaults_data();
@@ -164,6 +165,26 @@ void TestReportLayout::blankRowsPadBills()
     QVERIFY(layoutReport(t, {goods(2)}, {}, doc).ok);
     QCOMPARE(linesOf(doc.textDump(), QStringLiteral("band data")).size(), 4);
     QCOMPARE(doc.plainText(), QStringLiteral("1\n货品1\n2\n货品2\n"));
+}
+
+void TestReportLayout::continuationHeaderSkipsFirstPage()
+{
+    // A5: 190 mm usable; title 100 + 9 rows of 10 on page 1, 16 + 2 rows on page 2 after the header.
+    const Template t = parsed(QStringLiteral("report paper=A5\n"
+                                             "band title height=100\ntext x=0 y=0 w=50 h=10 \"单据\"\n"
+                                             "band pageheader height=16 firstpage=no\ntext x=0 y=0 w=50 h=8 \"（续）\"\n"
+                                             "band data dataset=Goods height=10\ntext x=0 y=0 w=50 h=10 \"[Name]\"\n"));
+    Document doc;
+    QVERIFY(layoutReport(t, {goods(11)}, {}, doc).ok);
+    QCOMPARE(doc.pages.size(), 2);
+    const QString dump = doc.textDump();
+    const QString page1 = dump.section(QStringLiteral("page 2/2"), 0, 0);
+    const QString page2 = dump.section(QStringLiteral("page 2/2"), 1);
+    QVERIFY(!page1.contains(QStringLiteral("band pageheader")));
+    QCOMPARE(linesOf(page1, QStringLiteral("band data")).size(), 9);
+    QVERIFY(page2.contains(QStringLiteral("band pageheader y=10 h=16")));
+    QVERIFY(page2.contains(QStringLiteral("band data y=26 h=10")));
+    QVERIFY(page2.contains(QStringLiteral("\"（续）\"")));
 }
 
 void TestReportLayout::readerFaultsNameTheLine_data()
