@@ -317,6 +317,27 @@ private slots:
         QCOMPARE(f.pf.session.module, modules::kSell);
     }
 
+    // A cancelled sign-in changes nothing; a user deleted meanwhile leaves the buttons as they were.
+    void navigatorKeepsStateWhenNothingChanges()
+    {
+        Fixture f;
+        QVERIFY(f.openBlank());
+        f.pf.session.signIn(kUserAdmin, QStringLiteral("新增单据"));
+        f.pf.session.module = modules::kStore;
+        TFormLogin w(f.ctx);
+        w.show();
+        QVERIFY(w.button(TFormLogin::Setting)->isVisible()); // the module in force shows its buttons at once
+        w.showSignIn = [] { return false; };
+        w.signIn();
+        QCOMPARE(f.pf.session.module, modules::kStore);
+        QCOMPARE(f.pf.session.currentUser, kUserAdmin);
+
+        f.pf.session.signIn(QStringLiteral("已删除的人"), QString());
+        w.updateModuleButtons();
+        QVERIFY(w.button(TFormLogin::Setting)->isVisible());
+        QVERIFY(w.button(TFormLogin::Buy)->isVisible());
+    }
+
     void navigatorBoardDetails()
     {
         Fixture f;

@@ -172,6 +172,12 @@ void TFormLogin::highlightOnly(PictureButton *b)
         other->setHighlighted(other == b);
 }
 
+void TFormLogin::leaveEvent(QEvent *event)
+{
+    QDialog::leaveEvent(event);
+    highlightOnly(nullptr); // the mouse left the board
+}
+
 bool TFormLogin::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter)

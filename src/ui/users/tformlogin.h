@@ -50,6 +50,7 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void leaveEvent(QEvent *event) override;
 
 private:
     void highlightOnly(PictureButton *b);
