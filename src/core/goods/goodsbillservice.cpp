@@ -141,6 +141,8 @@ Outcome GoodsBillService::addLine(qint64 &billIndex, const BillHeader &h, const 
         return m_outcome;
 
     Transaction t(m_db);
+    if (!t.active())
+        return fail(Outcome::fail(kMsgExecFailed));
     qint64 index = billIndex;
     if (Outcome o = ensureRow(index, h); !o)
         return o;
@@ -181,6 +183,8 @@ Outcome GoodsBillService::changeLine(qint64 billIndex, const QString &kind, qint
         return m_outcome;
 
     Transaction t(m_db);
+    if (!t.active())
+        return fail(Outcome::fail(kMsgExecFailed));
     Query q(m_db);
     if (!q.open(QStringLiteral("Select StoreSum From Store Where StoreIndex = ?"), {storeIndex}))
         return fail(q.outcome());
@@ -215,6 +219,8 @@ Outcome GoodsBillService::deleteLine(qint64 billIndex, const QString &kind, qint
     if (gone)
         *gone = false;
     Transaction t(m_db);
+    if (!t.active())
+        return fail(Outcome::fail(kMsgExecFailed));
     Query q(m_db);
     if (!q.open(QStringLiteral("Select StoreSum From Store Where StoreIndex = ?"), {storeIndex}))
         return fail(q.outcome());
@@ -245,6 +251,8 @@ Outcome GoodsBillService::saveNew(qint64 &billIndex, const BillHeader &h)
         return fail(Outcome::fail(notANumberMessage(h.deposit)));
 
     Transaction t(m_db);
+    if (!t.active())
+        return fail(Outcome::fail(kMsgExecFailed));
     Query q(m_db);
     const double total =
         q.scalar(QStringLiteral("Select Round(Sum(StoreSum),2) As TotalSum From Store Where StoreBill = ?"),
@@ -294,6 +302,8 @@ Outcome GoodsBillService::saveEdited(qint64 billIndex, const BillHeader &h)
         return fail(Outcome::fail(notANumberMessage(h.deposit)));
 
     Transaction t(m_db);
+    if (!t.active())
+        return fail(Outcome::fail(kMsgExecFailed));
     Query q(m_db);
     const double total =
         q.scalar(QStringLiteral("Select Round(Sum(StoreSum),2) As TotalSum From Store Where StoreBill = ?"),
@@ -365,6 +375,8 @@ std::optional<StoredBill> GoodsBillService::load(qint64 billIndex)
 Outcome GoodsBillService::cascade(qint64 billIndex)
 {
     Transaction t(m_db);
+    if (!t.active())
+        return fail(Outcome::fail(kMsgExecFailed));
     Query q(m_db);
     if (q.exec(QStringLiteral("Delete From Store Where StoreBill = ?"), {billIndex}) < 0)
         return fail(q.outcome());

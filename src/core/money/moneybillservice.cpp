@@ -98,6 +98,8 @@ Outcome MoneyBillService::saveNew(const MoneyInput &in, const QString &module, i
         return o;
     const bool receipt = in.kind != kKindPayment;
     Transaction t(m_db);
+    if (!t.active())
+        return fail(Outcome::fail(kMsgExecFailed));
     Query q(m_db);
     const qint64 key = q.insert(QStringLiteral("MoneyTable"),
                                 {{"MoneyKind", in.kind},
@@ -139,6 +141,8 @@ Outcome MoneyBillService::saveEdited(qint64 moneyIndex, const MoneyInput &in)
     if (Outcome o = check(in, &account, &amount); !o)
         return o;
     Transaction t(m_db);
+    if (!t.active())
+        return fail(Outcome::fail(kMsgExecFailed));
     Query q(m_db);
     if (!q.open(QStringLiteral("Select MoneyKind,MoneyBill,MoneySum From MoneyTable Where MoneyIndex = ?"),
                 {moneyIndex}))
@@ -188,6 +192,8 @@ bool MoneyBillService::exists(qint64 moneyIndex)
 Outcome MoneyBillService::remove(qint64 moneyIndex)
 {
     Transaction t(m_db);
+    if (!t.active())
+        return fail(Outcome::fail(kMsgExecFailed));
     Query q(m_db);
     if (!q.open(QStringLiteral("Select MoneyBill,MoneySum From MoneyTable Where MoneyIndex = ?"),
                 {moneyIndex}))
