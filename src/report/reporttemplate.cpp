@@ -111,7 +111,10 @@ public:
         m_t = Template{};
         m_t.fileName = m_file;
         m_t.font.families = defaultFamilies();
-        const QStringList lines = text.split(QLatin1Char('\n'));
+        QString body = text;
+        if (body.startsWith(QChar(0xFEFF)))  // saved by editors that mark UTF-8
+            body.remove(0, 1);
+        const QStringList lines = body.split(QLatin1Char('\n'));
         bool sawReport = false;
         for (int i = 0; i < lines.size(); ++i) {
             m_line = i + 1;

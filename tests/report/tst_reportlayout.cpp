@@ -72,6 +72,7 @@ private slots:
     void groupsSumTheirOwnRows();
     void blankRowsPadBills();
     void continuationHeaderSkipsFirstPage();
+    void windowsEditorFilesRead();
     void readerFaultsNameTheLine_data();
     void readerFaultsNameTheLine();
     void fillFaults_data();
@@ -185,6 +186,19 @@ void TestReportLayout::continuationHeaderSkipsFirstPage()
     QVERIFY(page2.contains(QStringLiteral("band pageheader y=10 h=16")));
     QVERIFY(page2.contains(QStringLiteral("band data y=26 h=10")));
     QVERIFY(page2.contains(QStringLiteral("\"（续）\"")));
+}
+
+void TestReportLayout::windowsEditorFilesRead()
+{
+    // A byte-order mark and CR LF line ends, as Notepad saves them.
+    const QString text = QChar(0xFEFF) + QStringLiteral("report paper=A4\r\nband data dataset=Goods height=6\r\n"
+                                                        "text x=0 y=0 w=50 h=6 \"[Name]\"\r\n");
+    Template t;
+    const Outcome o = parseTemplate(text, QStringLiteral("win.frf"), t);
+    QVERIFY2(o.ok, qPrintable(o.message));
+    Document doc;
+    QVERIFY(layoutReport(t, {goods(2)}, {}, doc).ok);
+    QCOMPARE(doc.plainText(), QStringLiteral("货品1\n货品2\n"));
 }
 
 void TestReportLayout::readerFaultsNameTheLine_data()
