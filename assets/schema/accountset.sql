@@ -189,3 +189,14 @@ CREATE INDEX ix_Customer_Name ON Customer (CustomerName);
 CREATE INDEX ix_Customer_Type ON Customer (CustomerType);
 ;;
 CREATE INDEX ix_Parameter_Type ON Parameter (ParameterType);
+;;
+-- Covering indexes for the figures summed up to a day: a partner's goods and
+-- money (card pages, statements), an account's balance and month, a product's
+-- lines. The sums are read from the index alone, without visiting the rows.
+CREATE INDEX ix_Bill_UserSum ON Bill (BillUser, BillKind, BillCreateTime, BillSum);
+;;
+CREATE INDEX ix_Money_UserSum ON MoneyTable (MoneyUser, MoneyNature, MoneyCreateTime, MoneySum);
+;;
+CREATE INDEX ix_Money_AccountSum ON MoneyTable (MoneyAccount, MoneyCreateTime, MoneySum);
+;;
+CREATE INDEX ix_Store_SerialSum ON Store (StoreSerial, StoreBill, StoreNumber);

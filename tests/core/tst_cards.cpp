@@ -37,7 +37,8 @@ private slots:
     void init()
     {
         m_session = Session();
-        m_session.signIn(QStringLiteral("管理员"), QStringLiteral("新增单据，修改单据，删除单据，数据总览，经营报表"));
+        m_session.signIn(QStringLiteral("管理员"),
+                         QStringLiteral("新增单据，修改单据，删除单据，数据总览，经营报表"));
     }
 
     void paging_data()
@@ -48,14 +49,18 @@ private slots:
         QTest::addColumn<int>("cards");
         QTest::addColumn<bool>("previous");
         QTest::addColumn<bool>("next");
-        QTest::newRow("30 rows, first page") << 30 << 0 << QStringLiteral("共 30 记录，第 1/2 页") << 15 << false << true;
-        QTest::newRow("30 rows, second page") << 30 << 1 << QStringLiteral("共 30 记录，第 2/2 页") << 15 << true << false;
-        QTest::newRow("exactly 15") << 15 << 0 << QStringLiteral("共 15 记录，第 1/1 页") << 15 << false << false;
-        QTest::newRow("16 rows, second page") << 16 << 1 << QStringLiteral("共 16 记录，第 2/2 页") << 1 << true << false;
+        QTest::newRow("30 rows, first page")
+            << 30 << 0 << QStringLiteral("共 30 记录，第 1/2 页") << 15 << false << true;
+        QTest::newRow("30 rows, second page")
+            << 30 << 1 << QStringLiteral("共 30 记录，第 2/2 页") << 15 << true << false;
+        QTest::newRow("exactly 15") << 15 << 0 << QStringLiteral("共 15 记录，第 1/1 页") << 15 << false
+                                    << false;
+        QTest::newRow("16 rows, second page")
+            << 16 << 1 << QStringLiteral("共 16 记录，第 2/2 页") << 1 << true << false;
         QTest::newRow("none") << 0 << 0 << QStringLiteral("共 0 记录，第 1/1 页") << 0 << false << false;
         // A page index left over from a longer result: no card, only "上一页".
-        QTest::newRow("page 3 of a shorter result") << 30 << 2 << QStringLiteral("共 30 记录，第 3/2 页") << 0 << true
-                                                    << false;
+        QTest::newRow("page 3 of a shorter result")
+            << 30 << 2 << QStringLiteral("共 30 记录，第 3/2 页") << 0 << true << false;
     }
     void paging()
     {
@@ -78,7 +83,8 @@ private slots:
     {
         BookFixture f;
         QVERIFY(f.ok());
-        const QStringList names{QStringLiteral("丙"), QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丁")};
+        const QStringList names{QStringLiteral("丙"), QStringLiteral("甲"), QStringLiteral("乙"),
+                                QStringLiteral("丁")};
         for (const QString &n : names)
             f.addPartner(n, 1);
         PageOptions o = options(1, 2);
@@ -107,12 +113,16 @@ private slots:
         QTest::newRow("customer zero") << int(PageKind::Customers) << 0.0 << "Res/Money0.ico" << true;
         QTest::newRow("customer small") << int(PageKind::Customers) << 0.01 << "Res/Blue+.ico" << true;
         QTest::newRow("customer at 30000") << int(PageKind::Customers) << 30000.0 << "Res/Blue+.ico" << true;
-        QTest::newRow("customer above 30000") << int(PageKind::Customers) << 30000.01 << "Res/Blue++.ico" << true;
-        QTest::newRow("customer above 100000") << int(PageKind::Customers) << 100000.5 << "Res/Blue+++.ico" << true;
+        QTest::newRow("customer above 30000")
+            << int(PageKind::Customers) << 30000.01 << "Res/Blue++.ico" << true;
+        QTest::newRow("customer above 100000")
+            << int(PageKind::Customers) << 100000.5 << "Res/Blue+++.ico" << true;
         QTest::newRow("customer negative") << int(PageKind::Customers) << -50.0 << "Res/Blue+.ico" << false;
         QTest::newRow("supplier purchases") << int(PageKind::Suppliers) << 30000.0 << "Res/Red+.ico" << false;
-        QTest::newRow("supplier above 30000") << int(PageKind::Suppliers) << 30001.0 << "Res/Red++.ico" << false;
-        QTest::newRow("supplier above 100000") << int(PageKind::Suppliers) << 100001.0 << "Res/Red+++.ico" << false;
+        QTest::newRow("supplier above 30000")
+            << int(PageKind::Suppliers) << 30001.0 << "Res/Red++.ico" << false;
+        QTest::newRow("supplier above 100000")
+            << int(PageKind::Suppliers) << 100001.0 << "Res/Red+++.ico" << false;
         QTest::newRow("supplier returns") << int(PageKind::Suppliers) << -10.0 << "Res/Red+.ico" << true;
         QTest::newRow("account overdrawn") << int(PageKind::Accounts) << -1.0 << "Res/Yellow+.ico" << false;
         QTest::newRow("stock 300") << int(PageKind::Stock) << 300.0 << "Res/Silver+.ico" << true;
@@ -134,11 +144,15 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("cut");
-        QTest::newRow("ten chinese") << QStringLiteral("一二三四五六七八九十") << QStringLiteral("一二三四五六七八九");
-        QTest::newRow("ascii 20") << QStringLiteral("abcdefghijklmnopqrst") << QStringLiteral("abcdefghijklmnopqr");
+        QTest::newRow("ten chinese") << QStringLiteral("一二三四五六七八九十")
+                                     << QStringLiteral("一二三四五六七八九");
+        QTest::newRow("ascii 20") << QStringLiteral("abcdefghijklmnopqrst")
+                                  << QStringLiteral("abcdefghijklmnopqr");
         // 17 ASCII bytes leave one byte: a Chinese character does not fit in half.
-        QTest::newRow("no half character") << QStringLiteral("abcdefghijklmnopq中") << QStringLiteral("abcdefghijklmnopq");
-        QTest::newRow("mixed") << QStringLiteral("A1上海华联超市有限公司") << QStringLiteral("A1上海华联超市有限");
+        QTest::newRow("no half character")
+            << QStringLiteral("abcdefghijklmnopq中") << QStringLiteral("abcdefghijklmnopq");
+        QTest::newRow("mixed") << QStringLiteral("A1上海华联超市有限公司")
+                               << QStringLiteral("A1上海华联超市有限");
         QTest::newRow("short") << QStringLiteral("华联") << QStringLiteral("华联");
     }
     void namesAndKinds()
@@ -161,7 +175,8 @@ private slots:
         const qint64 cash = f.addAccount(QStringLiteral("现金"), 0);
         f.addBill(kSale, kDay.addDays(-3), longName, {{QStringLiteral("A1"), 2, 500}});
         f.addBill(kSaleReturn, kDay, longName, {{QStringLiteral("A1"), 1, 200}});
-        f.addBill(kSale, kDay.addDays(1), longName, {{QStringLiteral("A1"), 1, 9999}}); // after the working date
+        f.addBill(kSale, kDay.addDays(1), longName,
+                  {{QStringLiteral("A1"), 1, 9999}}); // after the working date
         f.addMoney(1, cash, kDay.addDays(-1), longName, 120);
         f.addMoney(0, cash, kDay.addDays(-1), longName, 7); // another nature: not this partner's money
         f.addBill(kSale, kDay, QStringLiteral("零客户"), {{QStringLiteral("A1"), 1, 50}});
@@ -174,8 +189,8 @@ private slots:
         QCOMPARE(r.cards.size(), 2);
         const Card &c = r.cards[0];
         QCOMPARE(c.values[0], QStringLiteral("上海华联超市有限公")); // nine characters on the card
-        QCOMPARE(c.values[1], QStringLiteral("300 元"));                 // 500 - 200, the later bill left out
-        QCOMPARE(c.values[2], QStringLiteral("280 元"));                 // 100 + 300 - 120
+        QCOMPARE(c.values[1], QStringLiteral("300 元"));             // 500 - 200, the later bill left out
+        QCOMPARE(c.values[2], QStringLiteral("280 元"));             // 100 + 300 - 120
         QCOMPARE(c.icon, QStringLiteral("Res/Blue+.ico"));
         QVERIFY(c.blue);
         const Card &zero = r.cards[1];
@@ -250,7 +265,9 @@ private slots:
         QStringList got;
         Query q(f.db());
         for (const Card &c : r.cards)
-            got << q.scalar(QStringLiteral("SELECT ProductSerial FROM Product WHERE ProductIndex = ?"), {c.key}).toString();
+            got << q.scalar(QStringLiteral("SELECT ProductSerial FROM Product WHERE ProductIndex = ?"),
+                            {c.key})
+                       .toString();
         QTEST(got, "expected");
     }
 
@@ -261,8 +278,8 @@ private slots:
         const qint64 a = f.addAccount(QStringLiteral("现金"), 100);
         const qint64 b = f.addAccount(QStringLiteral("工商银行"), 1000);
         f.addAccount(QStringLiteral("农业银行"), -50);
-        f.addMoney(1, a, QDate(2026, 2, 20), QStringLiteral("甲"), 30);  // before the month
-        f.addMoney(1, a, QDate(2026, 3, 1), QStringLiteral("甲"), 20);   // in the month
+        f.addMoney(1, a, QDate(2026, 2, 20), QStringLiteral("甲"), 30);   // before the month
+        f.addMoney(1, a, QDate(2026, 3, 1), QStringLiteral("甲"), 20);    // in the month
         f.addMoney(0, b, QDate(2026, 3, 31), QStringLiteral("乙"), -400); // after the working date
         const PageResult r = loadPage(f.db(), m_session, PageKind::Accounts, options(0, 1));
         QVERIFY(r.outcome.ok);
@@ -294,7 +311,8 @@ private slots:
         BookFixture f;
         QVERIFY(f.ok());
         f.addBill(kSale, kDay, QStringLiteral("甲"), {{QStringLiteral("A"), 1, 10}});
-        f.addBill(kSaleReturn, kDay, QStringLiteral("甲"), {{QStringLiteral("A"), 1, 10}}, QStringLiteral("已结算"));
+        f.addBill(kSaleReturn, kDay, QStringLiteral("甲"), {{QStringLiteral("A"), 1, 10}},
+                  QStringLiteral("已结算"));
         f.addBill(kSale, QDate(2026, 3, 1), QStringLiteral("乙"), {{QStringLiteral("A"), 1, 10}});
         f.addBill(kSale, QDate(2026, 4, 1), QStringLiteral("乙"), {{QStringLiteral("A"), 1, 10}});
         f.addBill(kBuyReturn, QDate(2026, 3, 31), QStringLiteral("丙"), {{QStringLiteral("A"), 1, 10}});
@@ -311,7 +329,8 @@ private slots:
     {
         BookFixture f;
         QVERIFY(f.ok());
-        f.addBill(kSaleReturn, kDay, QStringLiteral("甲"), {{QStringLiteral("A"), 1, 12.5}}, QStringLiteral("未结算"), -2);
+        f.addBill(kSaleReturn, kDay, QStringLiteral("甲"), {{QStringLiteral("A"), 1, 12.5}},
+                  QStringLiteral("未结算"), -2);
         const PageResult r = loadPage(f.db(), m_session, PageKind::GoodsBills, options());
         QCOMPARE(r.cards.size(), 1);
         QCOMPARE(r.cards[0].values[1], QStringLiteral("12.5 元"));

@@ -43,25 +43,50 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("focus");
-        QTest::newRow("valid") << "" << "" << "" << "";
-        QTest::newRow("no number") << "serial" << "" << kMsgSerialEmpty << field::kSerial;
-        QTest::newRow("no name") << "name" << "" << kMsgNameEmpty << field::kName;
-        QTest::newRow("no specification") << "type" << "" << kMsgTypeEmpty << field::kType;
-        QTest::newRow("price 4 decimals") << "priceIn" << "12.3456" << "" << "";
-        QTest::newRow("price 5 decimals") << "priceIn" << "12.34567" << kMsgPriceInDecimals << field::kPriceIn;
-        QTest::newRow("price minus") << "priceIn" << "-1" << kMsgPriceInBad << field::kPriceIn;
-        QTest::newRow("price comma") << "priceIn" << "1,5" << kMsgPriceInBad << field::kPriceIn;
-        QTest::newRow("price empty") << "priceIn" << "" << kMsgPriceInBad << field::kPriceIn;
-        QTest::newRow("price two points") << "priceIn" << "1.2.3" << notANumberMessage("1.2.3") << field::kPriceIn;
-        QTest::newRow("price lone point") << "priceIn" << "." << notANumberMessage(".") << field::kPriceIn;
-        QTest::newRow("sale price letters") << "priceOut" << "12元" << kMsgPriceOutBad << field::kPriceOut;
-        QTest::newRow("sale price 5 decimals") << "priceOut" << "0.00001" << kMsgPriceOutDecimals << field::kPriceOut;
-        QTest::newRow("opening stock decimals") << "original" << "2.123456" << "" << "";
-        QTest::newRow("opening stock minus") << "original" << "-2" << kMsgOriginalBad << field::kOriginal;
-        QTest::newRow("opening stock two points") << "original" << "2..5" << notANumberMessage("2..5") << field::kOriginal;
-        QTest::newRow("warning 2.5") << "warnNum" << "2.5" << kMsgWarnBad << field::kWarnNum;
-        QTest::newRow("warning empty") << "warnNum" << "" << kMsgWarnBad << field::kWarnNum;
-        QTest::newRow("warning too large") << "warnNum" << "99999999999" << kMsgWarnTooLarge << field::kWarnNum;
+        QTest::newRow("valid") << ""
+                               << ""
+                               << ""
+                               << "";
+        QTest::newRow("no number") << "serial"
+                                   << "" << kMsgSerialEmpty << field::kSerial;
+        QTest::newRow("no name") << "name"
+                                 << "" << kMsgNameEmpty << field::kName;
+        QTest::newRow("no specification") << "type"
+                                          << "" << kMsgTypeEmpty << field::kType;
+        QTest::newRow("price 4 decimals") << "priceIn"
+                                          << "12.3456"
+                                          << ""
+                                          << "";
+        QTest::newRow("price 5 decimals") << "priceIn"
+                                          << "12.34567" << kMsgPriceInDecimals << field::kPriceIn;
+        QTest::newRow("price minus") << "priceIn"
+                                     << "-1" << kMsgPriceInBad << field::kPriceIn;
+        QTest::newRow("price comma") << "priceIn"
+                                     << "1,5" << kMsgPriceInBad << field::kPriceIn;
+        QTest::newRow("price empty") << "priceIn"
+                                     << "" << kMsgPriceInBad << field::kPriceIn;
+        QTest::newRow("price two points") << "priceIn"
+                                          << "1.2.3" << notANumberMessage("1.2.3") << field::kPriceIn;
+        QTest::newRow("price lone point") << "priceIn"
+                                          << "." << notANumberMessage(".") << field::kPriceIn;
+        QTest::newRow("sale price letters") << "priceOut"
+                                            << "12元" << kMsgPriceOutBad << field::kPriceOut;
+        QTest::newRow("sale price 5 decimals") << "priceOut"
+                                               << "0.00001" << kMsgPriceOutDecimals << field::kPriceOut;
+        QTest::newRow("opening stock decimals") << "original"
+                                                << "2.123456"
+                                                << ""
+                                                << "";
+        QTest::newRow("opening stock minus") << "original"
+                                             << "-2" << kMsgOriginalBad << field::kOriginal;
+        QTest::newRow("opening stock two points") << "original"
+                                                  << "2..5" << notANumberMessage("2..5") << field::kOriginal;
+        QTest::newRow("warning 2.5") << "warnNum"
+                                     << "2.5" << kMsgWarnBad << field::kWarnNum;
+        QTest::newRow("warning empty") << "warnNum"
+                                       << "" << kMsgWarnBad << field::kWarnNum;
+        QTest::newRow("warning too large") << "warnNum"
+                                           << "99999999999" << kMsgWarnTooLarge << field::kWarnNum;
     }
     void checks()
     {
@@ -191,7 +216,8 @@ private slots:
         BookFixture f;
         QVERIFY(f.ok());
         const qint64 p = f.addProduct(QStringLiteral("A01"), QStringLiteral("钢笔"), 1);
-        f.addBill(QStringLiteral("采购进货单"), QDate(2026, 3, 1), QStringLiteral("供"), {{QStringLiteral("A01"), 2, 4}});
+        f.addBill(QStringLiteral("采购进货单"), QDate(2026, 3, 1), QStringLiteral("供"),
+                  {{QStringLiteral("A01"), 2, 4}});
         QVERIFY(checkDeletable(f.db(), p).ok);
         QVERIFY(remove(f.db(), p).ok);
         Query q(f.db());
@@ -205,9 +231,12 @@ private slots:
         QVERIFY(f.ok());
         f.addProduct(QStringLiteral("A01"), QStringLiteral("钢笔"), 10, 2);
         f.addProduct(QStringLiteral("B01"), QStringLiteral("铅笔"), 3, 0.5);
-        f.addBill(QStringLiteral("采购进货单"), QDate(2026, 3, 1), QStringLiteral("供"), {{QStringLiteral("A01"), 2.5, 5}});
-        f.addBill(QStringLiteral("销售出货单"), QDate(2026, 3, 2), QStringLiteral("客"), {{QStringLiteral("A01"), 1, 3}});
-        f.addBill(QStringLiteral("销售出货单"), QDate(2026, 3, 9), QStringLiteral("客"), {{QStringLiteral("A01"), 5, 3}});
+        f.addBill(QStringLiteral("采购进货单"), QDate(2026, 3, 1), QStringLiteral("供"),
+                  {{QStringLiteral("A01"), 2.5, 5}});
+        f.addBill(QStringLiteral("销售出货单"), QDate(2026, 3, 2), QStringLiteral("客"),
+                  {{QStringLiteral("A01"), 1, 3}});
+        f.addBill(QStringLiteral("销售出货单"), QDate(2026, 3, 9), QStringLiteral("客"),
+                  {{QStringLiteral("A01"), 5, 3}});
         Outcome o;
         RowSet rows = stockList(f.db(), QDate(2026, 3, 2), {}, ListOrder::Serial, o);
         QVERIFY(o.ok);
@@ -234,8 +263,10 @@ private slots:
         f.addProduct(QStringLiteral("Z0"), QStringLiteral("零库存"), 0, 0, 0);
         f.addProduct(QStringLiteral("N"), QStringLiteral("负库存"), 1, 0, 0);
         f.addProduct(QStringLiteral("L"), QStringLiteral("后来卖出"), 9, 0, 5);
-        f.addBill(QStringLiteral("销售出货单"), QDate(2026, 3, 2), QStringLiteral("客"), {{QStringLiteral("N"), 2, 3}});
-        f.addBill(QStringLiteral("销售出货单"), QDate(2026, 3, 20), QStringLiteral("客"), {{QStringLiteral("L"), 8, 3}});
+        f.addBill(QStringLiteral("销售出货单"), QDate(2026, 3, 2), QStringLiteral("客"),
+                  {{QStringLiteral("N"), 2, 3}});
+        f.addBill(QStringLiteral("销售出货单"), QDate(2026, 3, 20), QStringLiteral("客"),
+                  {{QStringLiteral("L"), 8, 3}});
         Outcome o;
         const RowSet rows = stockWarning(f.db(), QDate(2026, 3, 10), o);
         QVERIFY(o.ok);
@@ -253,7 +284,8 @@ private slots:
         f.addProduct(QStringLiteral("B"), QStringLiteral("钢笔"), 0, 0, 0, QStringLiteral("文具"));
         f.addProduct(QStringLiteral("A"), QStringLiteral("铅笔"), 0, 0, 0, QStringLiteral("文具"));
         Outcome o;
-        QCOMPARE(distinctValues(f.db(), QStringLiteral("ProductClass"), o), QStringList{QStringLiteral("文具")});
+        QCOMPARE(distinctValues(f.db(), QStringLiteral("ProductClass"), o),
+                 QStringList{QStringLiteral("文具")});
         QCOMPARE(distinctValues(f.db(), QStringLiteral("ProductSerial"), o), (QStringList{"A", "B"}));
         distinctValues(f.db(), QStringLiteral("ProductName; DROP TABLE Product"), o);
         QVERIFY(!o.ok);

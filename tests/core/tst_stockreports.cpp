@@ -45,12 +45,16 @@ QStringList asLines(const RowSet &set)
 // and lines outside March that no report of March may count.
 void fill(BookFixture &f)
 {
-    f.addProduct(QStringLiteral("P2"), QStringLiteral("铅笔"), 0, 6, 0, QStringLiteral("B类"), QStringLiteral("HB"));
-    f.addProduct(QStringLiteral("P1"), QStringLiteral("钢笔"), 0, 4, 0, QStringLiteral("C类"), QStringLiteral("黑色"));
-    f.addProduct(QStringLiteral("P3"), QStringLiteral("橡皮"), 0, 1.5, 0, QStringLiteral("A类"), QStringLiteral("小号"));
+    f.addProduct(QStringLiteral("P2"), QStringLiteral("铅笔"), 0, 6, 0, QStringLiteral("B类"),
+                 QStringLiteral("HB"));
+    f.addProduct(QStringLiteral("P1"), QStringLiteral("钢笔"), 0, 4, 0, QStringLiteral("C类"),
+                 QStringLiteral("黑色"));
+    f.addProduct(QStringLiteral("P3"), QStringLiteral("橡皮"), 0, 1.5, 0, QStringLiteral("A类"),
+                 QStringLiteral("小号"));
     f.addBill(kBuy, QDate(2026, 3, 1), QStringLiteral("供"), {{QStringLiteral("P1"), 10, 50}});
     f.addBill(kBuyReturn, QDate(2026, 3, 5), QStringLiteral("供"), {{QStringLiteral("P1"), 2, 10}});
-    f.addBill(kSale, QDate(2026, 3, 10), QStringLiteral("客"), {{QStringLiteral("P1"), 5, 40}, {QStringLiteral("P2"), 3, 30}});
+    f.addBill(kSale, QDate(2026, 3, 10), QStringLiteral("客"),
+              {{QStringLiteral("P1"), 5, 40}, {QStringLiteral("P2"), 3, 30}});
     f.addBill(kSaleReturn, QDate(2026, 3, 31), QStringLiteral("客"), {{QStringLiteral("P1"), 1, 8}});
     f.addBill(kBuy, QDate(2026, 2, 28), QStringLiteral("供"), {{QStringLiteral("P1"), 100, 400}});
     f.addBill(kSale, QDate(2026, 4, 1), QStringLiteral("客"), {{QStringLiteral("P2"), 7, 70}});
@@ -103,9 +107,11 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QStringList>("serials");
         QTest::newRow("by number") << 0 << 0 << QString() << QStringList{"P1", "P2", "P3", "总合计"};
-        QTest::newRow("by number, descending") << 0 << 1 << QString() << QStringList{"P3", "P2", "P1", "总合计"};
+        QTest::newRow("by number, descending")
+            << 0 << 1 << QString() << QStringList{"P3", "P2", "P1", "总合计"};
         QTest::newRow("by class") << 1 << 0 << QString() << QStringList{"P3", "P2", "P1", "总合计"};
-        QTest::newRow("name contains 笔") << 0 << 0 << QStringLiteral("笔") << QStringList{"P1", "P2", "总合计"};
+        QTest::newRow("name contains 笔")
+            << 0 << 0 << QStringLiteral("笔") << QStringList{"P1", "P2", "总合计"};
         QTest::newRow("no match") << 0 << 0 << QStringLiteral("'%") << QStringList{};
     }
     void orderAndSearch()
@@ -179,7 +185,8 @@ private slots:
         QFETCH(double, amount);
         QFETCH(double, quantity);
         QTEST(averageText(amount, quantity), "text");
-        QCOMPARE(periodText(QDate(2026, 3, 1), QDate(2026, 3, 31)), QStringLiteral("2026-03-01 至 2026-03-31"));
+        QCOMPARE(periodText(QDate(2026, 3, 1), QDate(2026, 3, 31)),
+                 QStringLiteral("2026-03-01 至 2026-03-31"));
     }
 
     void failureCarriesMessage()

@@ -68,7 +68,8 @@ private slots:
         QCOMPARE(page.card(1)->pos(), QPoint(8 + step, 8));
         QCOMPARE(page.card(columns)->pos(), QPoint(8, 8 + 86));
         QCOMPARE(page.card(columns * rows - 1)->pos(), QPoint(8 + (columns - 1) * step, 8 + (rows - 1) * 86));
-        QCOMPARE(page.pagingText(), QStringLiteral("共 45 记录，第 1/%1 页").arg((45 + columns * rows - 1) / (columns * rows)));
+        QCOMPARE(page.pagingText(),
+                 QStringLiteral("共 45 记录，第 1/%1 页").arg((45 + columns * rows - 1) / (columns * rows)));
     }
 
     void pagingButtons()
@@ -113,7 +114,8 @@ private slots:
         UiBook b;
         QVERIFY(b.ok());
         for (int i = 0; i < 40; ++i)
-            b.product(QStringLiteral("S%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("货品%1").arg(39 - i, 2, 10, QLatin1Char('0')));
+            b.product(QStringLiteral("S%1").arg(i, 2, 10, QLatin1Char('0')),
+                      QStringLiteral("货品%1").arg(39 - i, 2, 10, QLatin1Char('0')));
         CardPage page(CardPage::Stock, *b.ctx);
         page.loadPreferences();
         page.reload();
@@ -141,8 +143,8 @@ private slots:
         UiBook b;
         QVERIFY(b.ok());
         for (int i = 0; i < 31; ++i)
-            b.bill(QStringLiteral("销售出货单"), i == 0 ? QDate(2026, 3, 15) : QDate(2026, 3, 2), QStringLiteral("甲"),
-                   QStringLiteral("A"), 1, 10);
+            b.bill(QStringLiteral("销售出货单"), i == 0 ? QDate(2026, 3, 15) : QDate(2026, 3, 2),
+                   QStringLiteral("甲"), QStringLiteral("A"), 1, 10);
         b.session.partnerType = 1;
         CardPage page(CardPage::GoodsBills, *b.ctx);
         auto *date = child<QComboBox>(page, "BoxDate");
@@ -163,9 +165,10 @@ private slots:
         UiBook b;
         QVERIFY(b.ok());
         b.session.workingDate = QDate(2026, 3, 15);
-        b.bill(QStringLiteral("销售退货单"), QDate(2026, 3, 15), QStringLiteral("上海华联超市有限公司第一分店"),
-               QStringLiteral("A"), 1, 12.5);
-        b.bill(QStringLiteral("销售出货单"), QDate(2026, 3, 15), QStringLiteral("甲"), QStringLiteral("A"), 1, 5000);
+        b.bill(QStringLiteral("销售退货单"), QDate(2026, 3, 15),
+               QStringLiteral("上海华联超市有限公司第一分店"), QStringLiteral("A"), 1, 12.5);
+        b.bill(QStringLiteral("销售出货单"), QDate(2026, 3, 15), QStringLiteral("甲"), QStringLiteral("A"), 1,
+               5000);
         b.session.partnerType = 1;
         CardPage page(CardPage::GoodsBills, *b.ctx);
         page.reload();
@@ -212,7 +215,8 @@ private slots:
         UiBook b;
         QVERIFY(b.ok());
         b.session.partnerType = 1;
-        b.bill(QStringLiteral("销售出货单"), QDate(2026, 3, 15), QStringLiteral("甲"), QStringLiteral("A"), 1, 10);
+        b.bill(QStringLiteral("销售出货单"), QDate(2026, 3, 15), QStringLiteral("甲"), QStringLiteral("A"), 1,
+               10);
         b.insert(QStringLiteral("MoneyTable"), {{"MoneyKind", QStringLiteral("财务收入单")},
                                                 {"MoneyNature", 1},
                                                 {"MoneyCreateTime", QDate(2026, 3, 15)},
@@ -289,8 +293,10 @@ private slots:
     {
         UiBook b;
         QVERIFY(b.ok());
-        b.insert(QStringLiteral("Account"), {{"AccountName", QStringLiteral("现金")}, {"AccountBase", 100.0}});
-        b.insert(QStringLiteral("Account"), {{"AccountName", QStringLiteral("银行")}, {"AccountBase", 20.25}});
+        b.insert(QStringLiteral("Account"),
+                 {{"AccountName", QStringLiteral("现金")}, {"AccountBase", 100.0}});
+        b.insert(QStringLiteral("Account"),
+                 {{"AccountName", QStringLiteral("银行")}, {"AccountBase", 20.25}});
         CardPage page(CardPage::Accounts, *b.ctx);
         page.setGrid(1, 1);
         page.reload();
@@ -326,7 +332,8 @@ private slots:
                 page.setGrid(big ? 4 : 3, big ? 7 : 5);
                 page.reload();
                 page.resize(page.minimumSize());
-                page.grab().save(QString::fromUtf8(dir) + QStringLiteral("/cards-%1-%2.png").arg(big ? 1440 : 1024).arg(kind));
+                page.grab().save(QString::fromUtf8(dir) +
+                                 QStringLiteral("/cards-%1-%2.png").arg(big ? 1440 : 1024).arg(kind));
             }
         }
     }

@@ -1,14 +1,14 @@
 // The product windows: the editor's proposed number, mirrored inputs, saves,
 // "连续新增", edit rights and password, delete; the search window; the stock list
 // with its footers and saved widths; the report handling and warning windows.
+#include "core/common/editpassword.h"
 #include "core/common/productnumberstore.h"
 #include "core/common/settings.h"
 #include "core/products/productsearch.h"
 #include "core/products/productservice.h"
-#include "core/common/editpassword.h"
+#include "report/reportengine.h"
 #include "ui/cards/cardpage.h"
 #include "ui/cards/cardwidget.h"
-#include "report/reportengine.h"
 #include "ui/products/hovertile.h"
 #include "ui/products/productactions.h"
 #include "ui/products/stocklistpage.h"
@@ -23,8 +23,8 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableView>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 
@@ -57,11 +57,16 @@ private slots:
     {
         QTest::addColumn<QString>("last");
         QTest::addColumn<QString>("proposed");
-        QTest::newRow("A09") << "A09" << "A10";
-        QTest::newRow("P-99") << "P-99" << "Q-00";
-        QTest::newRow("Z9") << "Z9" << "A0";
-        QTest::newRow("zz") << "zz" << "aa";
-        QTest::newRow("none stored") << "" << "";
+        QTest::newRow("A09") << "A09"
+                             << "A10";
+        QTest::newRow("P-99") << "P-99"
+                              << "Q-00";
+        QTest::newRow("Z9") << "Z9"
+                            << "A0";
+        QTest::newRow("zz") << "zz"
+                            << "aa";
+        QTest::newRow("none stored") << ""
+                                     << "";
     }
     void proposedNumber()
     {
@@ -119,13 +124,15 @@ private slots:
         QCOMPARE(b.prompt.lastMessage(), products::kMsgExists);
         QCOMPARE(productCount(b.db()), 1);
         Query q(b.db());
-        QCOMPARE(q.scalar(QStringLiteral("SELECT ProductPicture FROM Product WHERE ProductSerial = 'A01'")).toString(),
+        QCOMPARE(q.scalar(QStringLiteral("SELECT ProductPicture FROM Product WHERE ProductSerial = 'A01'"))
+                     .toString(),
                  QString());
 
         type(form, "EditSerial", QStringLiteral("A02"));
         child<QPushButton>(form, "ButtonSave")->click();
         QCOMPARE(form.result(), int(QDialog::Accepted));
-        QCOMPARE(q.scalar(QStringLiteral("SELECT ProductPicture FROM Product WHERE ProductSerial = 'A02'")).toString(),
+        QCOMPARE(q.scalar(QStringLiteral("SELECT ProductPicture FROM Product WHERE ProductSerial = 'A02'"))
+                     .toString(),
                  QStringLiteral("/pictures/pen.jpg"));
         QCOMPARE(ProductNumberStore().read(), QStringLiteral("A02"));
     }
@@ -135,10 +142,14 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
-        QTest::newRow("price decimals") << "EditPriceIn" << "12.34567" << products::kMsgPriceInDecimals;
-        QTest::newRow("price minus") << "EditPriceIn2" << "-3" << products::kMsgPriceInBad;
-        QTest::newRow("two points") << "EditPriceOut" << "1.2.3" << notANumberMessage(QStringLiteral("1.2.3"));
-        QTest::newRow("warning 2.5") << "EditWarnNum" << "2.5" << products::kMsgWarnBad;
+        QTest::newRow("price decimals") << "EditPriceIn"
+                                        << "12.34567" << products::kMsgPriceInDecimals;
+        QTest::newRow("price minus") << "EditPriceIn2"
+                                     << "-3" << products::kMsgPriceInBad;
+        QTest::newRow("two points") << "EditPriceOut"
+                                    << "1.2.3" << notANumberMessage(QStringLiteral("1.2.3"));
+        QTest::newRow("warning 2.5") << "EditWarnNum"
+                                     << "2.5" << products::kMsgWarnBad;
     }
     void badInputWritesNothing()
     {
@@ -161,7 +172,8 @@ private slots:
         // The focus goes to the offending input of the page in view.
         const QString base = field.endsWith(QLatin1Char('2')) ? field.chopped(1) : field;
         const bool modern = child<QTabWidget>(form, "PageControl")->currentIndex() == 1;
-        QCOMPARE(QApplication::focusWidget(), child<QLineEdit>(form, modern ? base + QLatin1Char('2') : base));
+        QCOMPARE(QApplication::focusWidget(),
+                 child<QLineEdit>(form, modern ? base + QLatin1Char('2') : base));
     }
 
     void editRightsAndPassword_data()
@@ -171,10 +183,18 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("asked");
         QTest::addColumn<bool>("saved");
-        QTest::newRow("edit right") << "修改单据" << "abc" << "" << false << true;
-        QTest::newRow("no right, no password") << "新增单据" << "" << "" << false << true;
-        QTest::newRow("no right, right password") << "新增单据" << "abc" << "abc" << true << true;
-        QTest::newRow("no right, wrong password") << "新增单据" << "abc" << "ABC" << true << false;
+        QTest::newRow("edit right") << "修改单据"
+                                    << "abc"
+                                    << "" << false << true;
+        QTest::newRow("no right, no password") << "新增单据"
+                                               << ""
+                                               << "" << false << true;
+        QTest::newRow("no right, right password") << "新增单据"
+                                                  << "abc"
+                                                  << "abc" << true << true;
+        QTest::newRow("no right, wrong password") << "新增单据"
+                                                  << "abc"
+                                                  << "ABC" << true << false;
     }
     void editRightsAndPassword()
     {
@@ -203,7 +223,8 @@ private slots:
             wasAsked |= s.kind == QStringLiteral("ask");
         QCOMPARE(wasAsked, asked);
         Query q(b.db());
-        QCOMPARE(q.scalar(QStringLiteral("SELECT ProductName FROM Product WHERE ProductIndex = ?"), {p}).toString(),
+        QCOMPARE(q.scalar(QStringLiteral("SELECT ProductName FROM Product WHERE ProductIndex = ?"), {p})
+                     .toString(),
                  saved ? QStringLiteral("新钢笔") : QStringLiteral("钢笔"));
         QCOMPARE(form.result() == QDialog::Accepted, saved);
         if (saved) {
@@ -307,8 +328,10 @@ private slots:
         QVERIFY(b.ok());
         b.product(QStringLiteral("A01"), QStringLiteral("钢笔"), 10);
         b.product(QStringLiteral("A02"), QStringLiteral("铅笔"), 2.5);
-        b.bill(QStringLiteral("销售出货单"), QDate(2026, 3, 15), QStringLiteral("客"), QStringLiteral("A01"), 1, 4);
-        b.bill(QStringLiteral("销售出货单"), QDate(2026, 3, 16), QStringLiteral("客"), QStringLiteral("A01"), 5, 4);
+        b.bill(QStringLiteral("销售出货单"), QDate(2026, 3, 15), QStringLiteral("客"), QStringLiteral("A01"),
+               1, 4);
+        b.bill(QStringLiteral("销售出货单"), QDate(2026, 3, 16), QStringLiteral("客"), QStringLiteral("A01"),
+               5, 4);
         {
             StockListPage list(*b.ctx);
             list.reload();
@@ -320,11 +343,13 @@ private slots:
             h->resizeSection(1, 200);
             b.prompt.answers = {true};
             list.saveWidths();
-            QCOMPARE(b.prompt.lastMessage(), QStringLiteral("格式保存成功，仓库货品报表数据列宽将按当前长度显示"));
+            QCOMPARE(b.prompt.lastMessage(),
+                     QStringLiteral("格式保存成功，仓库货品报表数据列宽将按当前长度显示"));
             list.reload();
             QCOMPARE(h->sectionSize(1), 200);
         }
-        QCOMPARE(b.ctx->settings().read(keys::kProductReport, QStringLiteral("ProductName"), {}), QStringLiteral("200"));
+        QCOMPARE(b.ctx->settings().read(keys::kProductReport, QStringLiteral("ProductName"), {}),
+                 QStringLiteral("200"));
         StockListPage later(*b.ctx); // as after a restart
         later.reload();
         QHeaderView *h = later.grid()->view()->horizontalHeader();
@@ -332,11 +357,13 @@ private slots:
         h->resizeSection(0, 300);
         b.prompt.answers = {false};
         later.saveWidths();
-        QCOMPARE(b.ctx->settings().read(keys::kProductReport, QStringLiteral("ProductSerial"), {}), QStringLiteral("83"));
+        QCOMPARE(b.ctx->settings().read(keys::kProductReport, QStringLiteral("ProductSerial"), {}),
+                 QStringLiteral("83"));
         later.restoreWidths();
         QCOMPARE(h->sectionSize(1), 150);
         QCOMPARE(h->sectionSize(0), 83);
-        QCOMPARE(b.ctx->settings().read(keys::kProductReport, QStringLiteral("ProductName"), {}), QStringLiteral("150"));
+        QCOMPARE(b.ctx->settings().read(keys::kProductReport, QStringLiteral("ProductName"), {}),
+                 QStringLiteral("150"));
     }
 
     void emptyListAndNoSelection()
@@ -404,7 +431,8 @@ private slots:
         QVERIFY(b.ok());
         b.product(QStringLiteral("A01"), QStringLiteral("钢笔"), 3, 5);
         b.product(QStringLiteral("B01"), QStringLiteral("铅笔"), 9, 5);
-        b.bill(QStringLiteral("销售出货单"), QDate(2026, 3, 10), QStringLiteral("客"), QStringLiteral("B01"), 2, 30);
+        b.bill(QStringLiteral("销售出货单"), QDate(2026, 3, 10), QStringLiteral("客"), QStringLiteral("B01"),
+               2, 30);
         QList<report::PreviewedReport> shown;
         report::setPreviewInterceptor([&](const report::PreviewedReport &r) { shown << r; });
         StockListPage list(*b.ctx);

@@ -104,8 +104,9 @@ int main(int argc, char **argv)
     // Users who own the records.
     const QStringList users{QStringLiteral("张伟"), QStringLiteral("王芳"), QStringLiteral("李娜"),
                             QStringLiteral("刘洋"), QStringLiteral("财务主管")};
-    q.prepare(QStringLiteral("INSERT INTO Power (PowerName, PowerKey, PowerEnable, PowerBuy, PowerSell, PowerMoney, "
-                             "PowerStore, PowerSetting, PowerRange) VALUES (?,?,1,1,1,1,1,0,?)"));
+    q.prepare(QStringLiteral(
+        "INSERT INTO Power (PowerName, PowerKey, PowerEnable, PowerBuy, PowerSell, PowerMoney, "
+        "PowerStore, PowerSetting, PowerRange) VALUES (?,?,1,1,1,1,1,0,?)"));
     for (int i = 0; i < 4; ++i)
         if (!run(q, {users[i], QString(), QStringLiteral("新增单据，修改单据")}))
             return 1;
@@ -122,20 +123,24 @@ int main(int argc, char **argv)
     }
 
     // Products.
-    const QStringList classes{QStringLiteral("小家电"), QStringLiteral("照明灯具"), QStringLiteral("电工电料"),
-                              QStringLiteral("五金工具"), QStringLiteral("文具用品"), QStringLiteral("日用百货"),
+    const QStringList classes{QStringLiteral("小家电"),   QStringLiteral("照明灯具"),
+                              QStringLiteral("电工电料"), QStringLiteral("五金工具"),
+                              QStringLiteral("文具用品"), QStringLiteral("日用百货"),
                               QStringLiteral("厨房用品"), QStringLiteral("水暖器材")};
-    const QStringList nouns{QStringLiteral("插座"), QStringLiteral("灯泡"), QStringLiteral("电水壶"), QStringLiteral("扳手"),
-                            QStringLiteral("钢笔"), QStringLiteral("毛巾"), QStringLiteral("菜刀"), QStringLiteral("水龙头"),
-                            QStringLiteral("电线"), QStringLiteral("开关"), QStringLiteral("螺丝刀"), QStringLiteral("笔记本")};
-    const QStringList brands{QStringLiteral("公牛"), QStringLiteral("欧普"), QStringLiteral("美的"), QStringLiteral("正泰"),
-                             QStringLiteral("得力"), QStringLiteral("苏泊尔"), QStringLiteral("九阳"), QStringLiteral("飞利浦")};
-    const QStringList units{QStringLiteral("个"), QStringLiteral("只"), QStringLiteral("台"), QStringLiteral("盒"),
-                            QStringLiteral("米"), QStringLiteral("把")};
+    const QStringList nouns{QStringLiteral("插座"), QStringLiteral("灯泡"),   QStringLiteral("电水壶"),
+                            QStringLiteral("扳手"), QStringLiteral("钢笔"),   QStringLiteral("毛巾"),
+                            QStringLiteral("菜刀"), QStringLiteral("水龙头"), QStringLiteral("电线"),
+                            QStringLiteral("开关"), QStringLiteral("螺丝刀"), QStringLiteral("笔记本")};
+    const QStringList brands{QStringLiteral("公牛"), QStringLiteral("欧普"),  QStringLiteral("美的"),
+                             QStringLiteral("正泰"), QStringLiteral("得力"),  QStringLiteral("苏泊尔"),
+                             QStringLiteral("九阳"), QStringLiteral("飞利浦")};
+    const QStringList units{QStringLiteral("个"), QStringLiteral("只"), QStringLiteral("台"),
+                            QStringLiteral("盒"), QStringLiteral("米"), QStringLiteral("把")};
     QVector<ProductRow> products;
-    q.prepare(QStringLiteral("INSERT INTO Product (ProductSerial, ProductClass, ProductName, ProductType, ProductUnit, "
-                             "ProductOriginal, ProductPriceIn, ProductPriceOut, ProductWarnNum, ProductPicture, "
-                             "ProductRemark) VALUES (?,?,?,?,?,?,?,?,?,'','')"));
+    q.prepare(QStringLiteral(
+        "INSERT INTO Product (ProductSerial, ProductClass, ProductName, ProductType, ProductUnit, "
+        "ProductOriginal, ProductPriceIn, ProductPriceOut, ProductWarnNum, ProductPicture, "
+        "ProductRemark) VALUES (?,?,?,?,?,?,?,?,?,'','')"));
     for (int i = 0; i < n.products; ++i) {
         ProductRow p;
         p.serial = QStringLiteral("P%1").arg(i + 1, 5, 10, QLatin1Char('0'));
@@ -154,19 +159,23 @@ int main(int argc, char **argv)
     const QStringList regions{QStringLiteral("西湖区"), QStringLiteral("拱墅区"), QStringLiteral("上城区"),
                               QStringLiteral("滨江区"), QStringLiteral("萧山区"), QStringLiteral("余杭区"),
                               QStringLiteral("富阳区"), QStringLiteral("临平区")};
-    const QStringList shopWords{QStringLiteral("五金店"), QStringLiteral("超市"), QStringLiteral("电器行"),
-                                QStringLiteral("装饰公司"), QStringLiteral("便利店"), QStringLiteral("物业管理处")};
+    const QStringList shopWords{QStringLiteral("五金店"), QStringLiteral("超市"),
+                                QStringLiteral("电器行"), QStringLiteral("装饰公司"),
+                                QStringLiteral("便利店"), QStringLiteral("物业管理处")};
     QStringList customers;
     QStringList suppliers;
-    q.prepare(QStringLiteral("INSERT INTO Customer (CustomerType, CustomerName, CustomerRegion, CustomerContact, "
-                             "CustomerPhone, CustomerOwe, CustomerPower) VALUES (?,?,?,?,?,?,?)"));
+    q.prepare(
+        QStringLiteral("INSERT INTO Customer (CustomerType, CustomerName, CustomerRegion, CustomerContact, "
+                       "CustomerPhone, CustomerOwe, CustomerPower) VALUES (?,?,?,?,?,?,?)"));
     for (int i = 0; i < n.customers + n.suppliers; ++i) {
         const bool customer = i < n.customers;
         const QString region = regions[pick(regions.size())];
-        const QString name = customer ? region.left(2) + QStringLiteral("%1号").arg(i + 1) + shopWords[pick(shopWords.size())]
-                                      : QStringLiteral("供应商%1").arg(i - n.customers + 1, 4, 10, QLatin1Char('0')) +
-                                            brands[pick(brands.size())] + QStringLiteral("经销部");
-        if (!run(q, {customer ? 1 : 0, name, region, QStringLiteral("联系人"), QStringLiteral("0571-8800%1").arg(i, 4, 10, QLatin1Char('0')),
+        const QString name =
+            customer ? region.left(2) + QStringLiteral("%1号").arg(i + 1) + shopWords[pick(shopWords.size())]
+                     : QStringLiteral("供应商%1").arg(i - n.customers + 1, 4, 10, QLatin1Char('0')) +
+                           brands[pick(brands.size())] + QStringLiteral("经销部");
+        if (!run(q, {customer ? 1 : 0, name, region, QStringLiteral("联系人"),
+                     QStringLiteral("0571-8800%1").arg(i, 4, 10, QLatin1Char('0')),
                      double(pick(5) == 0 ? pick(5000) : 0), users[pick(4)]}))
             return 1;
         (customer ? customers : suppliers) << name;
@@ -174,28 +183,32 @@ int main(int argc, char **argv)
 
     // Goods bills with their lines, in date order; some with a deposit tied to them.
     QSqlQuery bill(db.handle());
-    bill.prepare(QStringLiteral("INSERT INTO Bill (BillKind, BillSerial, BillCreateTime, BillRecordTime, BillUser, "
-                                "BillSum, BillMoney, BillRemark, BillState, BillPower) VALUES (?,?,?,?,?,?,?,'',?,?)"));
+    bill.prepare(QStringLiteral(
+        "INSERT INTO Bill (BillKind, BillSerial, BillCreateTime, BillRecordTime, BillUser, "
+        "BillSum, BillMoney, BillRemark, BillState, BillPower) VALUES (?,?,?,?,?,?,?,'',?,?)"));
     QSqlQuery line(db.handle());
-    line.prepare(QStringLiteral("INSERT INTO Store (StoreBill, StoreSerial, StoreClass, StoreName, StoreType, StoreUnit, "
-                                "StoreNumber, StorePrice, StoreSum, StoreRemark) VALUES (?,?,?,?,?,?,?,?,?,'')"));
+    line.prepare(QStringLiteral(
+        "INSERT INTO Store (StoreBill, StoreSerial, StoreClass, StoreName, StoreType, StoreUnit, "
+        "StoreNumber, StorePrice, StoreSum, StoreRemark) VALUES (?,?,?,?,?,?,?,?,?,'')"));
     QSqlQuery money(db.handle());
-    money.prepare(QStringLiteral("INSERT INTO MoneyTable (MoneyKind, MoneyNature, MoneyAccount, MoneyBill, MoneySerial, "
-                                 "MoneyCreateTime, MoneyRecordTime, MoneyUser, MoneyIn, MoneyOut, MoneySum, MoneyReason, "
-                                 "MoneyType, MoneyToken, MoneyRemark, MoneyPower) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,'',?)"));
-    const QStringList reasons{QStringLiteral("货款"), QStringLiteral("订金"), QStringLiteral("房租"), QStringLiteral("工资"),
-                              QStringLiteral("水电费")};
+    money.prepare(QStringLiteral(
+        "INSERT INTO MoneyTable (MoneyKind, MoneyNature, MoneyAccount, MoneyBill, MoneySerial, "
+        "MoneyCreateTime, MoneyRecordTime, MoneyUser, MoneyIn, MoneyOut, MoneySum, MoneyReason, "
+        "MoneyType, MoneyToken, MoneyRemark, MoneyPower) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,'',?)"));
+    const QStringList reasons{QStringLiteral("货款"), QStringLiteral("订金"), QStringLiteral("房租"),
+                              QStringLiteral("工资"), QStringLiteral("水电费")};
     const QStringList tokens{QStringLiteral("现金"), QStringLiteral("支票"), QStringLiteral("转帐")};
     int moneyWritten = 0;
     QHash<QString, int> running; // serial stem -> count
     auto writeMoney = [&](int nature, qint64 billKey, const QDate &d, const QString &user, double amount) {
         const bool in = amount >= 0;
-        const QString stem = (in ? QStringLiteral("SR") : QStringLiteral("ZC")) + d.toString(QStringLiteral("yyMMdd"));
+        const QString stem =
+            (in ? QStringLiteral("SR") : QStringLiteral("ZC")) + d.toString(QStringLiteral("yyMMdd"));
         const int no = ++running[stem];
         ++moneyWritten;
         return run(money, {in ? QStringLiteral("财务收入单") : QStringLiteral("财务支出单"), nature,
-                           accountKeys[pick(accountKeys.size())], billKey, stem + zeroPadded(no, 2), d, d, user,
-                           in ? amount : 0.0, in ? 0.0 : -amount, amount, reasons[pick(reasons.size())],
+                           accountKeys[pick(accountKeys.size())], billKey, stem + zeroPadded(no, 2), d, d,
+                           user, in ? amount : 0.0, in ? 0.0 : -amount, amount, reasons[pick(reasons.size())],
                            QStringLiteral("货款"), tokens[pick(tokens.size())], users[pick(4)]});
     };
 
@@ -207,9 +220,12 @@ int main(int argc, char **argv)
         const QString kind = roll < 35 ? kBuy : roll < 40 ? kBuyReturn : roll < 92 ? kSale : kSaleReturn;
         const bool purchaseSide = kind == kBuy || kind == kBuyReturn;
         const bool stockIn = kind == kBuy || kind == kSaleReturn;
-        const QString partner = purchaseSide ? suppliers[pick(suppliers.size())] : customers[pick(customers.size())];
-        static const QHash<QString, QString> prefixes{{kBuy, QStringLiteral("JH")}, {kBuyReturn, QStringLiteral("JT")},
-                                                      {kSale, QStringLiteral("CH")}, {kSaleReturn, QStringLiteral("CT")}};
+        const QString partner =
+            purchaseSide ? suppliers[pick(suppliers.size())] : customers[pick(customers.size())];
+        static const QHash<QString, QString> prefixes{{kBuy, QStringLiteral("JH")},
+                                                      {kBuyReturn, QStringLiteral("JT")},
+                                                      {kSale, QStringLiteral("CH")},
+                                                      {kSaleReturn, QStringLiteral("CT")}};
         const QString stem = prefixes[kind] + d.toString(QStringLiteral("yyMMdd"));
         const int no = ++running[stem];
         // Lines first in memory: the bill's total is their sum.
@@ -239,8 +255,8 @@ int main(int argc, char **argv)
         const qint64 key = bill.lastInsertId().toLongLong();
         for (int i = 0; i < count; ++i) {
             const ProductRow &p = *lines[i].p;
-            if (!run(line, {key, p.serial, p.cls, p.name, p.type, p.unit, stockIn ? lines[i].qty : -lines[i].qty,
-                            lines[i].price, lines[i].sum}))
+            if (!run(line, {key, p.serial, p.cls, p.name, p.type, p.unit,
+                            stockIn ? lines[i].qty : -lines[i].qty, lines[i].price, lines[i].sum}))
                 return 1;
         }
         // The deposit is money of the partner's side tied to the bill: BillMoney follows it.
@@ -255,12 +271,15 @@ int main(int argc, char **argv)
         const int roll = pick(100);
         bool ok;
         if (roll < 55)
-            ok = writeMoney(1, 0, d, customers[pick(customers.size())], roundHalfEven(100 + pick(2000000) / 100.0, 2));
+            ok = writeMoney(1, 0, d, customers[pick(customers.size())],
+                            roundHalfEven(100 + pick(2000000) / 100.0, 2));
         else if (roll < 85)
-            ok = writeMoney(0, 0, d, suppliers[pick(suppliers.size())], -roundHalfEven(100 + pick(5000000) / 100.0, 2));
+            ok = writeMoney(0, 0, d, suppliers[pick(suppliers.size())],
+                            -roundHalfEven(100 + pick(5000000) / 100.0, 2));
         else
-            ok = writeMoney(2, 0, d, QString(), pick(3) == 0 ? roundHalfEven(pick(500000) / 100.0, 2)
-                                                             : -roundHalfEven(pick(800000) / 100.0, 2));
+            ok = writeMoney(2, 0, d, QString(),
+                            pick(3) == 0 ? roundHalfEven(pick(500000) / 100.0, 2)
+                                         : -roundHalfEven(pick(800000) / 100.0, 2));
         if (!ok)
             return 1;
     }
@@ -270,7 +289,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "th_bigbook: commit failed\n");
         return 1;
     }
-    std::printf("th_bigbook: %d products, %d partners, %d goods bills, %d lines, %d money bills, %s .. %s in %.1f s\n",
+    std::printf("th_bigbook: %d products, %d partners, %d goods bills, %d lines, %d money bills, %s .. %s in "
+                "%.1f s\n",
                 n.products, n.customers + n.suppliers, n.bills, n.bills * n.linesPerBill, moneyWritten,
                 qPrintable(toSqlDate(first)), qPrintable(toSqlDate(last)), timer.elapsed() / 1000.0);
     return 0;

@@ -107,11 +107,13 @@ PageResult partnerPage(Database &db, const Session &s, PageKind kind, const Page
     const bool customers = kind == PageKind::Customers;
     const int type = customers ? 1 : 0;
     Binds binds{type};
-    QString sql = QStringLiteral("SELECT CustomerIndex, CustomerName, CustomerRegion, CustomerOwe FROM Customer "
-                                 "WHERE (CustomerIndex > 1) AND (CustomerType = ?)");
+    QString sql =
+        QStringLiteral("SELECT CustomerIndex, CustomerName, CustomerRegion, CustomerOwe FROM Customer "
+                       "WHERE (CustomerIndex > 1) AND (CustomerType = ?)");
     sql += s.customerFilter.sql(binds);
-    sql += orderBy({QStringLiteral("CustomerIndex"), QStringLiteral("CustomerName"), QStringLiteral("CustomerRegion")},
-                   QStringLiteral("CustomerIndex"), o);
+    sql += orderBy(
+        {QStringLiteral("CustomerIndex"), QStringLiteral("CustomerName"), QStringLiteral("CustomerRegion")},
+        QStringLiteral("CustomerIndex"), o);
     Query q(db);
     if (!q.open(sql, binds, refreshMessage(kind))) {
         r.outcome = q.outcome();
@@ -139,23 +141,27 @@ PageResult partnerPage(Database &db, const Session &s, PageKind kind, const Page
 
     QHash<QString, double> goods;
     QHash<QString, double> paid;
-    Binds gb{customers ? kSale : kBuy, customers ? kSaleReturn : kBuyReturn, toSqlDate(o.workingDate.addDays(1))};
+    Binds gb{customers ? kSale : kBuy, customers ? kSaleReturn : kBuyReturn,
+             toSqlDate(o.workingDate.addDays(1))};
     gb << QVariantList(names.cbegin(), names.cend());
-    if (!groupedSums(db,
-                     QStringLiteral("SELECT BillUser, Round(Sum(BillSum),2) FROM Bill WHERE (BillKind = ? OR BillKind = ?) "
-                                    "AND BillCreateTime < ? AND BillUser IN (%1) GROUP BY BillUser")
-                         .arg(marks(int(names.size()))),
-                     gb, customers ? QStringLiteral("统计客户货款时出错") : QStringLiteral("统计供应商货款时出错"), goods,
-                     r.outcome))
+    if (!groupedSums(
+            db,
+            QStringLiteral(
+                "SELECT BillUser, Round(Sum(BillSum),2) FROM Bill WHERE (BillKind = ? OR BillKind = ?) "
+                "AND BillCreateTime < ? AND BillUser IN (%1) GROUP BY BillUser")
+                .arg(marks(int(names.size()))),
+            gb, customers ? QStringLiteral("统计客户货款时出错") : QStringLiteral("统计供应商货款时出错"),
+            goods, r.outcome))
         return r;
     Binds mb{type, toSqlDate(o.workingDate.addDays(1))};
     mb << QVariantList(names.cbegin(), names.cend());
-    if (!groupedSums(db,
-                     QStringLiteral("SELECT MoneyUser, Round(Sum(MoneySum),2) FROM MoneyTable WHERE MoneyNature = ? "
-                                    "AND MoneyCreateTime < ? AND MoneyUser IN (%1) GROUP BY MoneyUser")
-                         .arg(marks(int(names.size()))),
-                     mb, customers ? QStringLiteral("统计客户付款时出错") : QStringLiteral("统计供应商付款时出错"), paid,
-                     r.outcome))
+    if (!groupedSums(
+            db,
+            QStringLiteral("SELECT MoneyUser, Round(Sum(MoneySum),2) FROM MoneyTable WHERE MoneyNature = ? "
+                           "AND MoneyCreateTime < ? AND MoneyUser IN (%1) GROUP BY MoneyUser")
+                .arg(marks(int(names.size()))),
+            mb, customers ? QStringLiteral("统计客户付款时出错") : QStringLiteral("统计供应商付款时出错"),
+            paid, r.outcome))
         return r;
 
     const double sign = customers ? 1.0 : -1.0;
@@ -182,7 +188,8 @@ PageResult accountPage(Database &db, const Session &s, const PageOptions &o)
 {
     PageResult r;
     Binds binds;
-    QString sql = QStringLiteral("SELECT AccountIndex, AccountName, AccountBase FROM Account WHERE (AccountIndex > 1)");
+    QString sql =
+        QStringLiteral("SELECT AccountIndex, AccountName, AccountBase FROM Account WHERE (AccountIndex > 1)");
     sql += s.accountFilter.sql(binds);
     sql += QStringLiteral(" ORDER BY AccountIndex");
     Query q(db);
@@ -197,7 +204,8 @@ PageResult accountPage(Database &db, const Session &s, const PageOptions &o)
     };
     QVector<Row> rows;
     while (q.next())
-        rows.append({q.raw().value(0).toLongLong(), q.raw().value(1).toString(), q.raw().value(2).toDouble()});
+        rows.append(
+            {q.raw().value(0).toLongLong(), q.raw().value(1).toString(), q.raw().value(2).toDouble()});
     r.total = int(rows.size());
     finishPaging(r, o);
     if (rows.isEmpty()) {
@@ -217,11 +225,13 @@ PageResult accountPage(Database &db, const Session &s, const PageOptions &o)
     QHash<QString, double> month;
     {
         Query m(db);
-        if (!m.open(QStringLiteral("SELECT MoneyAccount, Round(Sum(CASE WHEN MoneyCreateTime < ? THEN MoneySum END),2), "
-                                   "Round(Sum(CASE WHEN MoneyCreateTime >= ? AND MoneyCreateTime < ? THEN MoneySum END),2) "
-                                   "FROM MoneyTable WHERE MoneyCreateTime < ?") +
-                        filter + QStringLiteral(" GROUP BY MoneyAccount"),
-                    sb, failMessage)) {
+        if (!m.open(
+                QStringLiteral(
+                    "SELECT MoneyAccount, Round(Sum(CASE WHEN MoneyCreateTime < ? THEN MoneySum END),2), "
+                    "Round(Sum(CASE WHEN MoneyCreateTime >= ? AND MoneyCreateTime < ? THEN MoneySum END),2) "
+                    "FROM MoneyTable WHERE MoneyCreateTime < ?") +
+                    filter + QStringLiteral(" GROUP BY MoneyAccount"),
+                sb, failMessage)) {
             r.outcome = m.outcome();
             return r;
         }
@@ -264,11 +274,13 @@ PageResult storePage(Database &db, const PageOptions &o, const products::Product
     PageResult r;
     const SqlCondition cond = search.condition(db.dialect());
     Binds binds = cond.binds;
-    QString sql = QStringLiteral("SELECT ProductIndex, ProductSerial, ProductClass, ProductName, ProductType, "
-                                 "ProductOriginal FROM Product WHERE (ProductIndex > 1)");
+    QString sql =
+        QStringLiteral("SELECT ProductIndex, ProductSerial, ProductClass, ProductName, ProductType, "
+                       "ProductOriginal FROM Product WHERE (ProductIndex > 1)");
     sql += cond.sql;
-    sql += orderBy({QStringLiteral("ProductSerial"), QStringLiteral("ProductClass"), QStringLiteral("ProductName")},
-                   QStringLiteral("ProductIndex"), o);
+    sql += orderBy(
+        {QStringLiteral("ProductSerial"), QStringLiteral("ProductClass"), QStringLiteral("ProductName")},
+        QStringLiteral("ProductIndex"), o);
     Query q(db);
     if (!q.open(sql, binds, refreshMessage(PageKind::Stock))) {
         r.outcome = q.outcome();
@@ -302,11 +314,13 @@ PageResult storePage(Database &db, const PageOptions &o, const products::Product
     QHash<QString, double> moved;
     Binds sb{toSqlDate(o.workingDate.addDays(1))};
     sb << QVariantList(serials.cbegin(), serials.cend());
-    if (!groupedSums(db,
-                     QStringLiteral("SELECT StoreSerial, Round(Sum(StoreNumber),3) FROM Store JOIN Bill ON Bill.BillIndex = "
-                                    "Store.StoreBill WHERE Bill.BillCreateTime < ? AND StoreSerial IN (%1) GROUP BY StoreSerial")
-                         .arg(marks(int(serials.size()))),
-                     sb, QStringLiteral("统计仓库金额时出错"), moved, r.outcome))
+    if (!groupedSums(
+            db,
+            QStringLiteral(
+                "SELECT StoreSerial, Round(Sum(StoreNumber),3) FROM Store JOIN Bill ON Bill.BillIndex = "
+                "Store.StoreBill WHERE Bill.BillCreateTime < ? AND StoreSerial IN (%1) GROUP BY StoreSerial")
+                .arg(marks(int(serials.size()))),
+            sb, QStringLiteral("统计仓库金额时出错"), moved, r.outcome))
         return r;
     for (int i = 0; i < r.cards.size(); ++i) {
         Card &c = r.cards[i];
@@ -370,8 +384,9 @@ PageResult moneyBillPage(Database &db, const Session &s, const PageOptions &o)
 {
     PageResult r;
     Binds binds;
-    QString sql = QStringLiteral("SELECT MoneyIndex, MoneyKind, MoneyUser, MoneyType, MoneyToken, MoneySum FROM MoneyTable "
-                                 "WHERE (MoneyIndex > 1)");
+    QString sql = QStringLiteral(
+        "SELECT MoneyIndex, MoneyKind, MoneyUser, MoneyType, MoneyToken, MoneySum FROM MoneyTable "
+        "WHERE (MoneyIndex > 1)");
     // Nature filter items: all, customer (1), supplier (0), finance (2).
     static const int natures[] = {-1, 1, 0, 2};
     const int nature = natures[qBound(0, o.stateFilter, 3)];
@@ -427,11 +442,11 @@ PageKeys keysFor(PageKind kind)
     case PageKind::Stock:
         return {QStringLiteral("仓库排序方式"), QStringLiteral("仓库排序方向"), {}, {}};
     case PageKind::GoodsBills:
-        return {QStringLiteral("货品单据排序方式"), QStringLiteral("货品单据排序方向"), QStringLiteral("货品单据日期"),
-                QStringLiteral("货品单据类型")};
+        return {QStringLiteral("货品单据排序方式"), QStringLiteral("货品单据排序方向"),
+                QStringLiteral("货品单据日期"), QStringLiteral("货品单据类型")};
     case PageKind::MoneyBills:
-        return {QStringLiteral("财务单据排序方式"), QStringLiteral("财务单据排序方向"), QStringLiteral("财务单据日期"),
-                QStringLiteral("财务单据类型")};
+        return {QStringLiteral("财务单据排序方式"), QStringLiteral("财务单据排序方向"),
+                QStringLiteral("财务单据日期"), QStringLiteral("财务单据类型")};
     }
     return {};
 }
@@ -446,7 +461,8 @@ QStringList sortFieldItems(PageKind kind)
         return {QStringLiteral("按编号排"), QStringLiteral("按类别排"), QStringLiteral("按名称排")};
     case PageKind::GoodsBills:
     case PageKind::MoneyBills:
-        return {QStringLiteral("按记录排"), QStringLiteral("按编号排"), QStringLiteral("按客户排"), QStringLiteral("按类型排")};
+        return {QStringLiteral("按记录排"), QStringLiteral("按编号排"), QStringLiteral("按客户排"),
+                QStringLiteral("按类型排")};
     case PageKind::Accounts:
         break;
     }
@@ -470,7 +486,8 @@ QStringList billStateItems()
 
 QStringList moneyNatureItems()
 {
-    return {QStringLiteral("所有单据"), QStringLiteral("客户单据"), QStringLiteral("供应商单据"), QStringLiteral("财务单据")};
+    return {QStringLiteral("所有单据"), QStringLiteral("客户单据"), QStringLiteral("供应商单据"),
+            QStringLiteral("财务单据")};
 }
 
 QString refreshMessage(PageKind kind)
@@ -527,12 +544,14 @@ Outcome findRow(Database &db, const QString &sql, qint64 key, QString *kind)
 
 Outcome findGoodsBill(Database &db, qint64 billIndex, QString *kind)
 {
-    return findRow(db, QStringLiteral("SELECT BillKind FROM Bill WHERE BillIndex = ? AND BillIndex > 1"), billIndex, kind);
+    return findRow(db, QStringLiteral("SELECT BillKind FROM Bill WHERE BillIndex = ? AND BillIndex > 1"),
+                   billIndex, kind);
 }
 
 Outcome findMoneyBill(Database &db, qint64 moneyIndex, QString *kind)
 {
-    return findRow(db, QStringLiteral("SELECT MoneyKind FROM MoneyTable WHERE MoneyIndex = ? AND MoneyIndex > 1"),
+    return findRow(db,
+                   QStringLiteral("SELECT MoneyKind FROM MoneyTable WHERE MoneyIndex = ? AND MoneyIndex > 1"),
                    moneyIndex, kind);
 }
 

@@ -39,31 +39,32 @@ struct PageOptions {
     int sortField = 0;     // item index of the sort field box
     int sortDirection = 0; // 0 ascending, 1 descending
     int dateFilter = 0;    // 0 bills of the day, 1 bills of the month
-    int stateFilter = 0;   // goods bills: 0 all, 1 unsettled, 2 settled; money bills: 0 all, 1 customer, 2 supplier, 3 finance
+    int stateFilter = 0;   // goods bills: 0 all, 1 unsettled, 2 settled; money bills: 0 all, 1 customer, 2
+                           // supplier, 3 finance
     int pageIndex = 0;
     int pageSize = 15;
     QDate workingDate = QDate::currentDate();
-    int partnerType = 1;   // goods bills: 1 sales side, 0 purchasing side
+    int partnerType = 1; // goods bills: 1 sales side, 0 purchasing side
 };
 
 struct Card {
-    qint64 key = 0;        // CustomerIndex, AccountIndex, ProductIndex, BillIndex or MoneyIndex
+    qint64 key = 0; // CustomerIndex, AccountIndex, ProductIndex, BillIndex or MoneyIndex
     QString captions[3];
     QString values[3];
     QString corner;
-    double amount = 0;     // the driving amount of the icon and colour
+    double amount = 0; // the driving amount of the icon and colour
     bool blue = true;
-    QString icon;          // file under the program folder, e.g. "Res/Blue++.ico"
+    QString icon; // file under the program folder, e.g. "Res/Blue++.ico"
 };
 
 struct PageResult {
     Outcome outcome;
-    int total = 0;         // rows of the page query
+    int total = 0; // rows of the page query
     int pages = 1;
-    QVector<Card> cards;   // the rows of the current page (at most pageSize)
+    QVector<Card> cards; // the rows of the current page (at most pageSize)
     bool previousEnabled = false;
     bool nextEnabled = false;
-    QString pagingText;    // "共 N 记录，第 a/b 页" or, for accounts, "合计：x 元"
+    QString pagingText; // "共 N 记录，第 a/b 页" or, for accounts, "合计：x 元"
     double accountTotal = 0;
 };
 
@@ -81,7 +82,7 @@ inline const QString kMsgRecordGone = QStringLiteral("找不到要修改的记�
 
 // Helpers of the card contents.
 QString cutToBytes(const QString &text, int bytes = 18); // first bytes in the double-byte code page
-QString kindTail(const QString &kind);                    // last three characters
+QString kindTail(const QString &kind);                   // last three characters
 QString iconFile(PageKind kind, double amount);
 bool isBlue(PageKind kind, double amount);
 QString pagingText(int total, int pageIndex, int pages);

@@ -24,11 +24,11 @@ const QString kProductColumns = QStringLiteral(
 
 ColumnValues rowValues(const ProductInput &in, const ProductValues &v, bool withPicture)
 {
-    ColumnValues cols{{"ProductSerial", in.serial},     {"ProductClass", in.productClass},
-                      {"ProductName", in.name},         {"ProductType", in.type},
-                      {"ProductUnit", in.unit},         {"ProductRemark", in.remark},
-                      {"ProductPriceIn", v.priceIn},    {"ProductPriceOut", v.priceOut},
-                      {"ProductOriginal", v.original},  {"ProductWarnNum", v.warnNum}};
+    ColumnValues cols{{"ProductSerial", in.serial},    {"ProductClass", in.productClass},
+                      {"ProductName", in.name},        {"ProductType", in.type},
+                      {"ProductUnit", in.unit},        {"ProductRemark", in.remark},
+                      {"ProductPriceIn", v.priceIn},   {"ProductPriceOut", v.priceOut},
+                      {"ProductOriginal", v.original}, {"ProductWarnNum", v.warnNum}};
     cols.append({QStringLiteral("ProductPicture"), withPicture ? in.picture : QString()});
     return cols;
 }
@@ -58,20 +58,23 @@ QString stockSumsSubquery()
     // Grouping on the expression rather than the column keeps the engine from
     // walking the whole Store table in number order through its index (a random
     // read per line); it reads the lines in bill order and sorts the few groups.
-    return QStringLiteral("SELECT StoreSerial || '' AS StoreSerial, Sum(StoreNumber) AS Qty FROM Store JOIN Bill ON "
-                          "Bill.BillIndex = Store.StoreBill WHERE Bill.BillCreateTime < ?");
+    return QStringLiteral(
+        "SELECT StoreSerial || '' AS StoreSerial, Sum(StoreNumber) AS Qty FROM Store JOIN Bill ON "
+        "Bill.BillIndex = Store.StoreBill WHERE Bill.BillCreateTime < ?");
 }
 
 namespace {
 
 // Line quantities per product number up to `day`, narrowed to the searched products.
-bool stockSums(Database &db, const QDate &day, const SqlCondition &search, QHash<QString, double> &out, Outcome &outcome)
+bool stockSums(Database &db, const QDate &day, const SqlCondition &search, QHash<QString, double> &out,
+               Outcome &outcome)
 {
     QString sql = stockSumsSubquery();
     Binds binds{dayAfter(day)};
     if (!search.sql.isEmpty()) {
-        sql += QStringLiteral(" AND StoreSerial IN (SELECT ProductSerial FROM Product WHERE ProductIndex > 1") + search.sql +
-               QLatin1Char(')');
+        sql +=
+            QStringLiteral(" AND StoreSerial IN (SELECT ProductSerial FROM Product WHERE ProductIndex > 1") +
+            search.sql + QLatin1Char(')');
         binds << search.binds;
     }
     sql += QStringLiteral(" GROUP BY StoreSerial || ''");
@@ -137,8 +140,8 @@ Outcome check(const ProductInput &in, ProductValues *values)
 Outcome load(Database &db, qint64 productIndex, ProductInput &out)
 {
     Query q(db);
-    if (!q.open(QStringLiteral("SELECT %1 FROM Product WHERE ProductIndex = ?").arg(kProductColumns), {productIndex},
-                kMsgReadFailed))
+    if (!q.open(QStringLiteral("SELECT %1 FROM Product WHERE ProductIndex = ?").arg(kProductColumns),
+                {productIndex}, kMsgReadFailed))
         return q.outcome();
     if (!q.next() || productIndex <= 1)
         return Outcome::fail(kMsgNotFoundEdit);
@@ -187,8 +190,9 @@ Outcome update(Database &db, qint64 productIndex, const ProductInput &in)
         return o;
     Transaction t(db);
     Query q(db);
-    if (!q.open(QStringLiteral("SELECT ProductSerial FROM Product WHERE ProductIndex = ? AND ProductIndex > 1"),
-                {productIndex}))
+    if (!q.open(
+            QStringLiteral("SELECT ProductSerial FROM Product WHERE ProductIndex = ? AND ProductIndex > 1"),
+            {productIndex}))
         return q.outcome();
     if (!q.next())
         return Outcome::fail(kMsgNotFoundEdit);
@@ -200,7 +204,8 @@ Outcome update(Database &db, qint64 productIndex, const ProductInput &in)
         if (n > 0)
             return Outcome::fail(kMsgExists, field::kSerial);
     }
-    if (q.update(QStringLiteral("Product"), rowValues(in, v, true), QStringLiteral("ProductIndex"), productIndex) < 0)
+    if (q.update(QStringLiteral("Product"), rowValues(in, v, true), QStringLiteral("ProductIndex"),
+                 productIndex) < 0)
         return q.outcome();
     if (!t.commit())
         return Outcome::fail(kMsgExecFailed);
@@ -210,8 +215,9 @@ Outcome update(Database &db, qint64 productIndex, const ProductInput &in)
 Outcome checkDeletable(Database &db, qint64 productIndex)
 {
     Query q(db);
-    const QVariant n = q.scalar(QStringLiteral("SELECT count(*) FROM Product WHERE ProductIndex = ? AND ProductIndex > 1"),
-                                {productIndex}, QVariant(-1));
+    const QVariant n =
+        q.scalar(QStringLiteral("SELECT count(*) FROM Product WHERE ProductIndex = ? AND ProductIndex > 1"),
+                 {productIndex}, QVariant(-1));
     if (!q.outcome().ok)
         return q.outcome();
     if (n.toInt() <= 0)
@@ -222,7 +228,8 @@ Outcome checkDeletable(Database &db, qint64 productIndex)
 Outcome remove(Database &db, qint64 productIndex)
 {
     Query q(db);
-    const int n = q.exec(QStringLiteral("DELETE FROM Product WHERE ProductIndex = ? AND ProductIndex > 1"), {productIndex});
+    const int n = q.exec(QStringLiteral("DELETE FROM Product WHERE ProductIndex = ? AND ProductIndex > 1"),
+                         {productIndex});
     if (n < 0)
         return q.outcome();
     if (n == 0)
@@ -233,9 +240,10 @@ Outcome remove(Database &db, qint64 productIndex)
 std::optional<double> stockQuantity(Database &db, const QString &serial, const QDate &day)
 {
     Query q(db);
-    if (!q.open(QStringLiteral("SELECT ProductOriginal, (SELECT Round(Sum(StoreNumber),3) FROM Store JOIN Bill ON "
-                               "Bill.BillIndex = Store.StoreBill WHERE StoreSerial = ? AND Bill.BillCreateTime < ?) "
-                               "AS Qty FROM Product WHERE ProductSerial = ? AND ProductIndex > 1"),
+    if (!q.open(QStringLiteral(
+                    "SELECT ProductOriginal, (SELECT Round(Sum(StoreNumber),3) FROM Store JOIN Bill ON "
+                    "Bill.BillIndex = Store.StoreBill WHERE StoreSerial = ? AND Bill.BillCreateTime < ?) "
+                    "AS Qty FROM Product WHERE ProductSerial = ? AND ProductIndex > 1"),
                 {serial, dayAfter(day), serial}))
         return std::nullopt;
     if (!q.next())
@@ -243,18 +251,21 @@ std::optional<double> stockQuantity(Database &db, const QString &serial, const Q
     return q.number(QStringLiteral("ProductOriginal")) + q.number(QStringLiteral("Qty"));
 }
 
-RowSet stockList(Database &db, const QDate &day, const ProductSearch &search, ListOrder order, Outcome &outcome)
+RowSet stockList(Database &db, const QDate &day, const ProductSearch &search, ListOrder order,
+                 Outcome &outcome)
 {
-    static const QString orders[] = {QStringLiteral(" ORDER BY ProductSerial, ProductName, ProductIndex"),
-                                     QStringLiteral(" ORDER BY ProductClass, ProductName, ProductType, ProductIndex"),
-                                     QStringLiteral(" ORDER BY ProductName, ProductType, ProductIndex")};
+    static const QString orders[] = {
+        QStringLiteral(" ORDER BY ProductSerial, ProductName, ProductIndex"),
+        QStringLiteral(" ORDER BY ProductClass, ProductName, ProductType, ProductIndex"),
+        QStringLiteral(" ORDER BY ProductName, ProductType, ProductIndex")};
     const SqlCondition cond = search.condition(db.dialect());
     Query q(db);
-    RowSet rows = q.fetch(QStringLiteral("SELECT ProductIndex, ProductSerial, ProductClass, ProductName, ProductType, "
-                                         "ProductUnit, ProductOriginal, ProductPriceIn, ProductPriceOut FROM Product "
-                                         "WHERE (ProductIndex > 1)") +
-                              cond.sql + orders[qBound(0, int(order), 2)],
-                          cond.binds, kMsgListFailed);
+    RowSet rows =
+        q.fetch(QStringLiteral("SELECT ProductIndex, ProductSerial, ProductClass, ProductName, ProductType, "
+                               "ProductUnit, ProductOriginal, ProductPriceIn, ProductPriceOut FROM Product "
+                               "WHERE (ProductIndex > 1)") +
+                    cond.sql + orders[qBound(0, int(order), 2)],
+                cond.binds, kMsgListFailed);
     outcome = q.outcome();
     QHash<QString, double> sums;
     if (!outcome.ok || !stockSums(db, day, cond, sums, outcome))
@@ -276,10 +287,11 @@ RowSet stockList(Database &db, const QDate &day, const ProductSearch &search, Li
 RowSet stockWarning(Database &db, const QDate &day, Outcome &outcome)
 {
     Query q(db);
-    RowSet all = q.fetch(QStringLiteral("SELECT ProductIndex, ProductSerial, ProductClass, ProductName, ProductType, "
-                                        "ProductUnit, ProductOriginal, ProductWarnNum FROM Product WHERE ProductIndex > 1 "
-                                        "ORDER BY ProductSerial, ProductIndex"),
-                         {}, kMsgListFailed);
+    RowSet all = q.fetch(
+        QStringLiteral("SELECT ProductIndex, ProductSerial, ProductClass, ProductName, ProductType, "
+                       "ProductUnit, ProductOriginal, ProductWarnNum FROM Product WHERE ProductIndex > 1 "
+                       "ORDER BY ProductSerial, ProductIndex"),
+        {}, kMsgListFailed);
     outcome = q.outcome();
     QHash<QString, double> sums;
     if (!outcome.ok || !stockSums(db, day, {}, sums, outcome))
@@ -309,8 +321,9 @@ QStringList distinctValues(Database &db, const QString &column, Outcome &outcome
         return out;
     }
     Query q(db);
-    if (!q.open(QStringLiteral("SELECT DISTINCT %1 FROM Product WHERE ProductIndex > 1 ORDER BY %1").arg(column), {},
-                QStringLiteral("LoadCombo失败"))) {
+    if (!q.open(
+            QStringLiteral("SELECT DISTINCT %1 FROM Product WHERE ProductIndex > 1 ORDER BY %1").arg(column),
+            {}, QStringLiteral("LoadCombo失败"))) {
         outcome = q.outcome();
         return out;
     }

@@ -93,7 +93,8 @@ std::optional<double> stockQuantity(Database &db, const QString &serial, const Q
 enum class ListOrder { Serial = 0, Class = 1, Name = 2 };
 
 // Every product (narrowed by the search) with ProductCount and ProductSum on `day`.
-RowSet stockList(Database &db, const QDate &day, const ProductSearch &search, ListOrder order, Outcome &outcome);
+RowSet stockList(Database &db, const QDate &day, const ProductSearch &search, ListOrder order,
+                 Outcome &outcome);
 // Products whose stock on `day` is at or below their warning quantity.
 RowSet stockWarning(Database &db, const QDate &day, Outcome &outcome);
 // Distinct values of one product column for the search boxes.

@@ -60,13 +60,16 @@ QString periodLines(const QString &select, const QString &groupBy, int kinds, co
     QStringList m;
     for (int i = 0; i < kinds; ++i)
         m << QStringLiteral("?");
-    QString sql = QStringLiteral("SELECT ") + select +
-                  QStringLiteral(" FROM Store JOIN Bill ON Bill.BillIndex = Store.StoreBill WHERE Bill.BillCreateTime >= ? "
-                                 "AND Bill.BillCreateTime < ? AND Bill.BillKind IN (") +
-                  m.join(QLatin1Char(',')) + QLatin1Char(')');
+    QString sql =
+        QStringLiteral("SELECT ") + select +
+        QStringLiteral(
+            " FROM Store JOIN Bill ON Bill.BillIndex = Store.StoreBill WHERE Bill.BillCreateTime >= ? "
+            "AND Bill.BillCreateTime < ? AND Bill.BillKind IN (") +
+        m.join(QLatin1Char(',')) + QLatin1Char(')');
     if (!cond.sql.isEmpty())
-        sql += QStringLiteral(" AND StoreSerial IN (SELECT ProductSerial FROM Product WHERE ProductIndex > 1") + cond.sql +
-               QLatin1Char(')');
+        sql +=
+            QStringLiteral(" AND StoreSerial IN (SELECT ProductSerial FROM Product WHERE ProductIndex > 1") +
+            cond.sql + QLatin1Char(')');
     return sql + QStringLiteral(" GROUP BY ") + groupBy;
 }
 
@@ -80,7 +83,8 @@ void report(const Progress &p, int value)
 
 QString periodText(const QDate &start, const QDate &end)
 {
-    return start.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 至 ") + end.toString(QStringLiteral("yyyy-MM-dd"));
+    return start.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 至 ") +
+           end.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
 QString averageText(double amount, double quantity)
@@ -162,8 +166,9 @@ RowSet salesProfitReport(Database &db, const ReportRequest &r, Outcome &outcome,
     Binds binds{kSale, toSqlDate(r.start), toSqlDate(r.end.addDays(1)), kSale, kSaleReturn};
     binds << cond.binds;
     Query q(db);
-    if (!q.open(periodLines(QStringLiteral("StoreSerial, Round(Sum(StoreNumber),3), "
-                                           "Round(Sum(CASE WHEN Bill.BillKind = ? THEN StoreSum ELSE -StoreSum END),2)"),
+    if (!q.open(periodLines(QStringLiteral(
+                                "StoreSerial, Round(Sum(StoreNumber),3), "
+                                "Round(Sum(CASE WHEN Bill.BillKind = ? THEN StoreSum ELSE -StoreSum END),2)"),
                             QStringLiteral("StoreSerial"), 2, cond),
                 binds)) {
         outcome = q.outcome();
@@ -196,7 +201,7 @@ RowSet salesProfitReport(Database &db, const ReportRequest &r, Outcome &outcome,
         ta += amount;
         tp += profit;
     }
-    set.rows << QVariantList{kTotal,           QString(),         QString(),         QString(),        QString(),
+    set.rows << QVariantList{kTotal,         QString(),      QString(),      QString(),     QString(),
                              amountText(tq), amountText(tc), amountText(ta), amountText(tp)};
     report(progress, 100);
     return set;

@@ -15,9 +15,9 @@ namespace th::stockreports {
 
 struct ReportRequest {
     QDate start;
-    QDate end;               // both ends included
-    int sortField = 0;       // store page order: 0 number, 1 class, 2 name
-    int sortDirection = 0;   // 0 ascending, 1 descending
+    QDate end;             // both ends included
+    int sortField = 0;     // store page order: 0 number, 1 class, 2 name
+    int sortDirection = 0; // 0 ascending, 1 descending
     products::ProductSearch search;
 };
 
@@ -25,9 +25,11 @@ struct ReportRequest {
 using Progress = std::function<void(int)>;
 
 // ReportGrid1..15; an empty row set with a successful outcome when no product matches.
-RowSet inOutReport(Database &db, const ReportRequest &request, Outcome &outcome, const Progress &progress = {});
+RowSet inOutReport(Database &db, const ReportRequest &request, Outcome &outcome,
+                   const Progress &progress = {});
 // ReportGrid1..9.
-RowSet salesProfitReport(Database &db, const ReportRequest &request, Outcome &outcome, const Progress &progress = {});
+RowSet salesProfitReport(Database &db, const ReportRequest &request, Outcome &outcome,
+                         const Progress &progress = {});
 
 // "start 至 end", the period line of both reports.
 QString periodText(const QDate &start, const QDate &end);

@@ -67,7 +67,8 @@ CardPage::CardPage(Kind kind, AppContext &ctx, QWidget *parent) : QWidget(parent
 
 void CardPage::buildControls()
 {
-    static const char *newCaptions[] = {"新增客户", "新增供应商", "新增帐户", "新增商品", "新增货品单据", "新增财务单据"};
+    static const char *newCaptions[] = {"新增客户", "新增供应商",   "新增帐户",
+                                        "新增商品", "新增货品单据", "新增财务单据"};
     m_previous = button(this, QStringLiteral("ButtonPrevious"), QStringLiteral("上一页"));
     m_new = button(this, QStringLiteral("ButtonNew"), QString::fromUtf8(newCaptions[int(m_kind)]));
     m_next = button(this, QStringLiteral("ButtonNext"), QStringLiteral("下一页"));
@@ -95,9 +96,11 @@ void CardPage::buildControls()
     case Suppliers: {
         const bool c = m_kind == Customers;
         // The partner search and lists open windows of the partner module.
-        col->addWidget(button(m_column, QStringLiteral("ButtonSearch"), c ? QStringLiteral("客户搜索") : QStringLiteral("供应商搜索")));
+        col->addWidget(button(m_column, QStringLiteral("ButtonSearch"),
+                              c ? QStringLiteral("客户搜索") : QStringLiteral("供应商搜索")));
         addReport(QStringLiteral("ButtonSummary"), QStringLiteral("统计报表"));
-        addReport(QStringLiteral("ButtonList"), c ? QStringLiteral("客户列表") : QStringLiteral("供应商列表"));
+        addReport(QStringLiteral("ButtonList"),
+                  c ? QStringLiteral("客户列表") : QStringLiteral("供应商列表"));
         break;
     }
     case Accounts:
@@ -133,10 +136,10 @@ void CardPage::buildControls()
         col->addWidget(sort);
     }
     if (m_kind == Stock) {
-        connect(addReport(QStringLiteral("ButtonInOut"), QStringLiteral("进出汇总")), &QPushButton::clicked, this,
-                [this] { stockReport(false); });
-        connect(addReport(QStringLiteral("ButtonProfit"), QStringLiteral("销售利润")), &QPushButton::clicked, this,
-                [this] { stockReport(true); });
+        connect(addReport(QStringLiteral("ButtonInOut"), QStringLiteral("进出汇总")), &QPushButton::clicked,
+                this, [this] { stockReport(false); });
+        connect(addReport(QStringLiteral("ButtonProfit"), QStringLiteral("销售利润")), &QPushButton::clicked,
+                this, [this] { stockReport(true); });
     }
     col->addStretch(1);
     for (QComboBox *b : {m_sortField, m_sortDirection, m_date, m_state})
@@ -156,7 +159,8 @@ void CardPage::placeControls()
     int width = 210;
     int step = 217;
     if (m_columns == 4) {
-        const bool wide = m_ctx.settings().value(keys::kScreenPixel) == keys::kScreen1440 && !m_ctx.session.maximized;
+        const bool wide =
+            m_ctx.settings().value(keys::kScreenPixel) == keys::kScreen1440 && !m_ctx.session.maximized;
         width = wide ? 214 : 212;
         step = 223;
     } else if (m_columns >= 5) {

@@ -82,7 +82,8 @@ void CardWidget::fill(const cards::Card &card, const QString &iconPath)
         if (pm.isNull())
             pm.load(iconPath);
     }
-    m_icon->setPixmap(pm.isNull() ? QPixmap() : pm.scaled(41, 41, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    m_icon->setPixmap(pm.isNull() ? QPixmap()
+                                  : pm.scaled(41, 41, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 void CardWidget::setHighlighted(bool on)

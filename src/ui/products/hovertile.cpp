@@ -45,9 +45,10 @@ void HoverTile::setHighlighted(bool on)
 {
     m_on = on;
     const QColor c = on ? m_hover : m_rest;
-    setStyleSheet(QStringLiteral("th--HoverTile { background: %1; border: %2px solid #7f9db9; border-radius: 6px; }")
-                      .arg(c.name())
-                      .arg(on ? m_hoverBorder : m_restBorder));
+    setStyleSheet(
+        QStringLiteral("th--HoverTile { background: %1; border: %2px solid #7f9db9; border-radius: 6px; }")
+            .arg(c.name())
+            .arg(on ? m_hoverBorder : m_restBorder));
 }
 
 QString HoverTile::text() const

@@ -33,8 +33,8 @@ bool searchProducts(AppContext &ctx, QWidget *parent)
     return form.exec() == QDialog::Accepted;
 }
 
-report::Job stockReportJob(AppContext &ctx, const stockreports::ReportRequest &request, bool profit, Outcome &outcome,
-                           const stockreports::Progress &progress)
+report::Job stockReportJob(AppContext &ctx, const stockreports::ReportRequest &request, bool profit,
+                           Outcome &outcome, const stockreports::Progress &progress)
 {
     report::Job job;
     const RowSet rows = profit ? stockreports::salesProfitReport(ctx.db, request, outcome, progress)
@@ -51,7 +51,8 @@ report::Job stockReportJob(AppContext &ctx, const stockreports::ReportRequest &r
     job.templatePath = ctx.session.programFolder + QStringLiteral("Frf/") +
                        (profit ? QStringLiteral("ProductSale.frf") : QStringLiteral("ProductMonth.frf"));
     job.title = profit ? QStringLiteral("销售利润") : QStringLiteral("进出汇总");
-    job.dataSets << report::DataSet{profit ? QStringLiteral("PrintReport") : QStringLiteral("PrintReport3"), rows}
+    job.dataSets << report::DataSet{profit ? QStringLiteral("PrintReport") : QStringLiteral("PrintReport3"),
+                                    rows}
                  << report::DataSet{QStringLiteral("PrintList"), list};
     job.variables.insert(QStringLiteral("Period"), period);
     return job;

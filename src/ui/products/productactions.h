@@ -20,7 +20,7 @@ bool searchProducts(AppContext &ctx, QWidget *parent);
 void runStockReport(AppContext &ctx, QWidget *parent, bool profit, int sortField, int sortDirection);
 // The report job of "进出汇总" or "销售利润" for a period, without windows. An empty
 // data set (no product matches) leaves the job's template path empty.
-report::Job stockReportJob(AppContext &ctx, const stockreports::ReportRequest &request, bool profit, Outcome &outcome,
-                           const stockreports::Progress &progress = {});
+report::Job stockReportJob(AppContext &ctx, const stockreports::ReportRequest &request, bool profit,
+                           Outcome &outcome, const stockreports::Progress &progress = {});
 
 } // namespace th::products

@@ -20,7 +20,8 @@ void fillModel(QStandardItemModel &model, const RowSet &rows, const QList<GridCo
 // Prints the template Frf/<templateName> over one data set to the preview; a
 // failure is shown through the prompt.
 void previewReport(AppContext &ctx, QWidget *parent, const QString &templateName, const QString &title,
-                   const QString &dataSetName, const RowSet &rows, const QHash<QString, QVariant> &variables = {},
+                   const QString &dataSetName, const RowSet &rows,
+                   const QHash<QString, QVariant> &variables = {},
                    const QList<std::pair<QString, RowSet>> &extraSets = {});
 
 } // namespace th::products

@@ -40,10 +40,10 @@ QList<products::GridColumn> listColumns()
 
 const QStringList &StockListPage::columnKeys()
 {
-    static const QStringList keys{QStringLiteral("ProductSerial"), QStringLiteral("ProductName"),
-                                  QStringLiteral("ProductType"),   QStringLiteral("ProductUnit"),
+    static const QStringList keys{QStringLiteral("ProductSerial"),  QStringLiteral("ProductName"),
+                                  QStringLiteral("ProductType"),    QStringLiteral("ProductUnit"),
                                   QStringLiteral("ProductPriceIn"), QStringLiteral("ProductPriceOut"),
-                                  QStringLiteral("ProductCount"),  QStringLiteral("ProductSum")};
+                                  QStringLiteral("ProductCount"),   QStringLiteral("ProductSum")};
     return keys;
 }
 
@@ -55,11 +55,14 @@ int StockListPage::defaultWidth(int column)
 StockListPage::StockListPage(AppContext &ctx, QWidget *parent) : QWidget(parent), m_ctx(ctx)
 {
     setObjectName(QStringLiteral("StockListPage"));
-    auto *report = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogListView), QStringLiteral("报表处理"), this);
+    auto *report = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogListView),
+                                   QStringLiteral("报表处理"), this);
     report->setObjectName(QStringLiteral("ButtonReport"));
-    auto *searchButton = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogContentsView), QStringLiteral("货品搜索"), this);
+    auto *searchButton = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogContentsView),
+                                         QStringLiteral("货品搜索"), this);
     searchButton->setObjectName(QStringLiteral("ButtonSearch"));
-    auto *print = new QPushButton(style()->standardIcon(QStyle::SP_FileIcon), QStringLiteral("打印列表"), this);
+    auto *print =
+        new QPushButton(style()->standardIcon(QStyle::SP_FileIcon), QStringLiteral("打印列表"), this);
     print->setObjectName(QStringLiteral("ButtonPrint"));
     m_sort = new QComboBox(this);
     m_sort->setObjectName(QStringLiteral("BoxSort"));
@@ -95,8 +98,9 @@ void StockListPage::applyRights(const QString &) {}
 void StockListPage::reload()
 {
     Outcome o;
-    m_rows = products::stockList(m_ctx.db, m_ctx.session.workingDate, products::rememberedSearch(m_ctx.session),
-                                 products::ListOrder(m_sort->currentIndex()), o);
+    m_rows =
+        products::stockList(m_ctx.db, m_ctx.session.workingDate, products::rememberedSearch(m_ctx.session),
+                            products::ListOrder(m_sort->currentIndex()), o);
     m_open = o.ok;
     products::fillModel(*m_model, m_rows, listColumns());
     m_grid->clearFooter();
@@ -134,7 +138,8 @@ void StockListPage::applyWidths()
 
 void StockListPage::saveWidths()
 {
-    if (!m_ctx.prompt.question(QStringLiteral("您确定把当前格式保存为常用格式吗？"), QStringLiteral("保存确认")))
+    if (!m_ctx.prompt.question(QStringLiteral("您确定把当前格式保存为常用格式吗？"),
+                               QStringLiteral("保存确认")))
         return;
     const Settings s = m_ctx.settings();
     QHeaderView *h = m_grid->view()->horizontalHeader();

@@ -17,7 +17,8 @@ namespace th {
 bool TFormPicture::s_stretch = false;
 
 TFormPicture::TFormPicture(const QString &programFolder, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint), m_folder(programFolder)
+    : QDialog(parent, Qt::Dialog | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
+      m_folder(programFolder)
 {
     setObjectName(QStringLiteral("TFormPicture"));
     setWindowTitle(QStringLiteral("产品图片管理"));
@@ -55,7 +56,8 @@ TFormPicture::TFormPicture(const QString &programFolder, QWidget *parent)
     m_large->setAlignment(Qt::AlignCenter);
     m_large->setFrameShape(QFrame::StyledPanel);
     m_large->setMinimumSize(360, 260);
-    auto *note = new QLabel(QStringLiteral("产品图片支持JPG，BMP，ICO等格式，缩略图片由软件自动生成，大小为 64*64"), this);
+    auto *note = new QLabel(
+        QStringLiteral("产品图片支持JPG，BMP，ICO等格式，缩略图片由软件自动生成，大小为 64*64"), this);
     note->setWordWrap(true);
     m_stretch = new QCheckBox(QStringLiteral("图片拉伸显示"), this);
     m_stretch->setObjectName(QStringLiteral("CheckStretch"));
@@ -87,9 +89,8 @@ void TFormPicture::choose()
 {
     const QString start = m_folder + QStringLiteral("产品图片");
     QDir().mkpath(start);
-    const QString file =
-        QFileDialog::getOpenFileName(this, QString(), start + QStringLiteral("/图片文件"),
-                                     QStringLiteral("图片文件 (*.jpg *.bmp *.ico)"));
+    const QString file = QFileDialog::getOpenFileName(this, QString(), start + QStringLiteral("/图片文件"),
+                                                      QStringLiteral("图片文件 (*.jpg *.bmp *.ico)"));
     if (file.isEmpty())
         return;
     setPath(QDir::toNativeSeparators(file));

@@ -26,9 +26,9 @@ int TFormProduct::s_lastPage = 1;
 
 namespace {
 
-const QString kNames[10] = {products::field::kSerial,  products::field::kClass,    products::field::kName,
-                            products::field::kType,    products::field::kPriceIn,  products::field::kPriceOut,
-                            products::field::kUnit,    products::field::kOriginal, products::field::kWarnNum,
+const QString kNames[10] = {products::field::kSerial, products::field::kClass,    products::field::kName,
+                            products::field::kType,   products::field::kPriceIn,  products::field::kPriceOut,
+                            products::field::kUnit,   products::field::kOriginal, products::field::kWarnNum,
                             products::field::kRemark};
 const char *kLabels[10] = {"货品编号", "货品类别", "货品名称", "货品规格", "进货单价",
                            "出货单价", "货品单位", "期初库存", "报警数量", "货品信息"};
@@ -86,10 +86,12 @@ QWidget *TFormProduct::buildClassic()
     m_saveNext->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_delete = new QPushButton(style()->standardIcon(QStyle::SP_TrashIcon), QStringLiteral("删除"), page);
     m_delete->setObjectName(QStringLiteral("ButtonDelete"));
-    auto *save = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("保存"), page);
+    auto *save =
+        new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("保存"), page);
     save->setObjectName(QStringLiteral("ButtonSave"));
     save->setDefault(true);
-    auto *cancel = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("取消"), page);
+    auto *cancel =
+        new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("取消"), page);
     cancel->setObjectName(QStringLiteral("ButtonCancel"));
     connect(m_saveNext, &QToolButton::clicked, this, &TFormProduct::saveNext);
     connect(m_delete, &QPushButton::clicked, this, &TFormProduct::remove);
@@ -245,8 +247,8 @@ bool TFormProduct::prepare(const QString &mode, qint64 productIndex)
     } else {
         in.serial = nextSerial(ProductNumberStore().read());
     }
-    const QString texts[10] = {in.serial, in.productClass, in.name,     in.type,    in.priceIn,
-                               in.priceOut, in.unit,       in.original, in.warnNum, in.remark};
+    const QString texts[10] = {in.serial,   in.productClass, in.name,     in.type,    in.priceIn,
+                               in.priceOut, in.unit,         in.original, in.warnNum, in.remark};
     for (int i = 0; i < 10; ++i)
         m_classic[i]->setText(texts[i]);
     m_picture = in.picture;
@@ -272,7 +274,8 @@ void TFormProduct::showPicture()
     QPixmap pm;
     if (QFile::exists(path))
         pm.load(path);
-    m_pictureBox->setPixmap(pm.isNull() ? QPixmap() : pm.scaled(64, 64, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    m_pictureBox->setPixmap(pm.isNull() ? QPixmap()
+                                        : pm.scaled(64, 64, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 
 void TFormProduct::showOutcomeFocus(const Outcome &o)

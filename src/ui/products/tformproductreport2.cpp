@@ -19,11 +19,16 @@ TFormProductReport2::TFormProductReport2(const QString &programFolder, QWidget *
     setMouseTracking(true);
     const QString sp = QString(2, QChar(0x3000));
     const QString texts[6] = {
-        sp + QStringLiteral("报表格式保存：把当前报表的字\n段长度保存起来，在以后显示该报表\n时，按现在保存的字段长度来显示"),
-        sp + QStringLiteral("报表格式恢复：采用系统默认的\n报表字段长度，对当前报表进行字段\n长度恢复，使报表格式回到初始状态"),
-        sp + QStringLiteral("报表导出EXCEL：把当前报表导\n出保存为EXCEL格式的文件，以便实\n现进一步的数据加工和处理"),
-        sp + QStringLiteral("货品库存报警：以列表形式显示\n当前仓库中缺货的货品，每种货品的\n缺货提示值可以单独设置，默认为零"),
-        QString(), QString()};
+        sp + QStringLiteral("报表格式保存：把当前报表的字\n段长度保存起来，在以后显示该报表\n时，按现在保存的"
+                            "字段长度来显示"),
+        sp + QStringLiteral("报表格式恢复：采用系统默认的\n报表字段长度，对当前报表进行字段\n长度恢复，使报表"
+                            "格式回到初始状态"),
+        sp + QStringLiteral(
+                 "报表导出EXCEL：把当前报表导\n出保存为EXCEL格式的文件，以便实\n现进一步的数据加工和处理"),
+        sp + QStringLiteral("货品库存报警：以列表形式显示\n当前仓库中缺货的货品，每种货品的\n缺货提示值可以单"
+                            "独设置，默认为零"),
+        QString(),
+        QString()};
     const QStyle::StandardPixmap icons[4] = {QStyle::SP_DialogSaveButton, QStyle::SP_BrowserReload,
                                              QStyle::SP_FileDialogDetailedView, QStyle::SP_MessageBoxWarning};
     Q_UNUSED(programFolder);

@@ -25,8 +25,8 @@ BookFixture::BookFixture()
 
 BookFixture::~BookFixture() = default;
 
-qint64 BookFixture::addProduct(const QString &serial, const QString &name, double original, double priceIn, int warn,
-                               const QString &cls, const QString &type)
+qint64 BookFixture::addProduct(const QString &serial, const QString &name, double original, double priceIn,
+                               int warn, const QString &cls, const QString &type)
 {
     Query q(*m_db);
     return q.insert(QStringLiteral("Product"), {{"ProductSerial", serial},
@@ -38,7 +38,8 @@ qint64 BookFixture::addProduct(const QString &serial, const QString &name, doubl
                                                 {"ProductWarnNum", warn}});
 }
 
-qint64 BookFixture::addPartner(const QString &name, int type, double owe, const QString &region, const QString &power)
+qint64 BookFixture::addPartner(const QString &name, int type, double owe, const QString &region,
+                               const QString &power)
 {
     Query q(*m_db);
     return q.insert(QStringLiteral("Customer"), {{"CustomerName", name},
@@ -51,26 +52,29 @@ qint64 BookFixture::addPartner(const QString &name, int type, double owe, const 
 qint64 BookFixture::addAccount(const QString &name, double base, const QString &power)
 {
     Query q(*m_db);
-    return q.insert(QStringLiteral("Account"), {{"AccountName", name}, {"AccountBase", base}, {"AccountPower", power}});
+    return q.insert(QStringLiteral("Account"),
+                    {{"AccountName", name}, {"AccountBase", base}, {"AccountPower", power}});
 }
 
-qint64 BookFixture::addBill(const QString &kind, const QDate &date, const QString &user, const QList<Line> &lines,
-                            const QString &state, double deposit, const QString &power)
+qint64 BookFixture::addBill(const QString &kind, const QDate &date, const QString &user,
+                            const QList<Line> &lines, const QString &state, double deposit,
+                            const QString &power)
 {
     const bool stockIn = kind == QStringLiteral("采购进货单") || kind == QStringLiteral("销售退货单");
     double total = 0;
     for (const Line &l : lines)
         total += l.amount;
     Query q(*m_db);
-    const qint64 bill = q.insert(QStringLiteral("Bill"), {{"BillKind", kind},
-                                                         {"BillSerial", QStringLiteral("B%1").arg(date.toJulianDay())},
-                                                         {"BillCreateTime", date},
-                                                         {"BillRecordTime", date},
-                                                         {"BillUser", user},
-                                                         {"BillSum", roundHalfEven(stockIn ? -total : total, 2)},
-                                                         {"BillMoney", deposit},
-                                                         {"BillState", state},
-                                                         {"BillPower", power}});
+    const qint64 bill =
+        q.insert(QStringLiteral("Bill"), {{"BillKind", kind},
+                                          {"BillSerial", QStringLiteral("B%1").arg(date.toJulianDay())},
+                                          {"BillCreateTime", date},
+                                          {"BillRecordTime", date},
+                                          {"BillUser", user},
+                                          {"BillSum", roundHalfEven(stockIn ? -total : total, 2)},
+                                          {"BillMoney", deposit},
+                                          {"BillState", state},
+                                          {"BillPower", power}});
     for (const Line &l : lines)
         q.insert(QStringLiteral("Store"), {{"StoreBill", bill},
                                            {"StoreSerial", l.serial},
@@ -80,8 +84,8 @@ qint64 BookFixture::addBill(const QString &kind, const QDate &date, const QStrin
     return bill;
 }
 
-qint64 BookFixture::addMoney(int nature, qint64 account, const QDate &date, const QString &user, double amount,
-                             const QString &power, qint64 bill)
+qint64 BookFixture::addMoney(int nature, qint64 account, const QDate &date, const QString &user,
+                             double amount, const QString &power, qint64 bill)
 {
     Query q(*m_db);
     return q.insert(QStringLiteral("MoneyTable"),

@@ -30,7 +30,8 @@ public:
     qint64 addAccount(const QString &name, double base, const QString &power = {});
     // A goods bill of `kind` with its lines: signed StoreNumber, BillSum by the kind.
     qint64 addBill(const QString &kind, const QDate &date, const QString &user, const QList<Line> &lines,
-                   const QString &state = QStringLiteral("未结算"), double deposit = 0, const QString &power = {});
+                   const QString &state = QStringLiteral("未结算"), double deposit = 0,
+                   const QString &power = {});
     // A receipt (amount > 0) or payment (amount < 0).
     qint64 addMoney(int nature, qint64 account, const QDate &date, const QString &user, double amount,
                     const QString &power = {}, qint64 bill = 0);

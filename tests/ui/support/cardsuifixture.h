@@ -37,7 +37,8 @@ public:
             }
         }
         session.setProgramFolder(m_dir.path());
-        session.signIn(QStringLiteral("管理员"), QStringLiteral("新增单据，修改单据，删除单据，数据总览，经营报表"));
+        session.signIn(QStringLiteral("管理员"),
+                       QStringLiteral("新增单据，修改单据，删除单据，数据总览，经营报表"));
         session.workingDate = QDate(2026, 3, 15);
         if (m_ok)
             m_ok = m_db->open(set).ok;
@@ -76,8 +77,8 @@ public:
         return insert(QStringLiteral("Customer"), {{"CustomerName", name}, {"CustomerType", type}});
     }
     // One goods bill with one line, signed by its kind.
-    qint64 bill(const QString &kind, const QDate &date, const QString &user, const QString &serial, double qty,
-                double amount)
+    qint64 bill(const QString &kind, const QDate &date, const QString &user, const QString &serial,
+                double qty, double amount)
     {
         const bool in = kind == QStringLiteral("采购进货单") || kind == QStringLiteral("销售退货单");
         const qint64 b = insert(QStringLiteral("Bill"), {{"BillKind", kind},
