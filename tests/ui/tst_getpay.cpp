@@ -6,6 +6,7 @@
 #include "core/goods/goodsbillservice.h"
 #include "core/money/moneybillservice.h"
 #include "support/goodsuifixture.h"
+#include "ui/goods/goodsactions.h"
 #include "ui/money/tformbill2.h"
 #include "ui/money/tformgetpay.h"
 
@@ -244,6 +245,36 @@ private slots:
         f.prompt.clear();
         QVERIFY(!w.load());
         QCOMPARE(f.prompt.lastMessage(), kMsgEditGone);
+    }
+
+    void entryPointFromPartnerAndAccountWindows()
+    {
+        th::testing::GoodsUiFixture f;
+        QVERIFY(f.open());
+        addParameters(f.data);
+        Query q(*f.data.db);
+        q.insert(QStringLiteral("Account"), {{"AccountName", QStringLiteral("银行")}});
+        bool partnerLocked = true, accountLocked = false;
+        QString partner, account;
+        th::testing::onNextModal([&](QWidget *w) {
+            partner = w->findChild<QComboBox *>(kFocusPartner)->currentText();
+            partnerLocked = !w->findChild<QComboBox *>(kFocusPartner)->isEnabled();
+            account = w->findChild<QComboBox *>(kFocusAccount)->currentText();
+            accountLocked = !w->findChild<QComboBox *>(kFocusAccount)->isEnabled();
+            w->findChild<QLineEdit *>(kFocusAmount)->setText(QStringLiteral("8"));
+            qobject_cast<TFormGetPay *>(w)->save();
+            if (w->isVisible())
+                qobject_cast<QDialog *>(w)->reject();
+        });
+        QVERIFY(goods::newMoneyBillFor(*f.ctx, kKindPayment, f.data.quoted, QStringLiteral("O'Brien's 商店"),
+                                       QStringLiteral("银行"), nullptr));
+        QCOMPARE(partner, QStringLiteral("O'Brien's 商店"));
+        QVERIFY(partnerLocked);
+        QCOMPARE(account, QStringLiteral("银行"));
+        QVERIFY(accountLocked);
+        QCOMPARE(f.data.number(QStringLiteral("Select MoneySum From MoneyTable Where MoneyUser = ?"),
+                               {QStringLiteral("O'Brien's 商店")}),
+                 -8.0);
     }
 
     void chooserStartsTheEditor()

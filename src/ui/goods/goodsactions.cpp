@@ -63,4 +63,39 @@ bool openMoneyBill(AppContext &ctx, qint64 moneyIndex, QWidget *parent)
     return editor.changed;
 }
 
+bool newGoodsBillForPartner(AppContext &ctx, const QString &kind, qint64 partnerIndex, QWidget *parent,
+                            bool *saved)
+{
+    TFormBuySell editor(ctx, parent);
+    editor.mode = kModeNew;
+    editor.kind = kind;
+    editor.billIndex = 1;
+    editor.partnerIndex = partnerIndex;
+    editor.partnerLocked = true;
+    bool ok = false;
+    if (editor.load())
+        ok = editor.exec() == QDialog::Accepted;
+    if (saved)
+        *saved = ok;
+    return editor.changed || editor.discarded || editor.productsChanged;
+}
+
+bool newMoneyBillFor(AppContext &ctx, const QString &kind, qint64 partnerIndex, const QString &partnerName,
+                     const QString &accountName, QWidget *parent)
+{
+    money::TFormGetPay editor(ctx, parent);
+    editor.editMode = QStringLiteral("新增");
+    editor.editKind = kind == money::kKindPayment ? money::kKindPayment : money::kKindReceipt;
+    editor.linkedBillIndex = 0;
+    editor.presetCustomerIndex = partnerIndex;
+    editor.presetCustomerName = partnerName;
+    editor.lockCustomer = partnerIndex != 0;
+    editor.presetAmount.clear();
+    editor.presetRemark.clear();
+    editor.presetAccountName = accountName;
+    if (!editor.load())
+        return false;
+    return editor.exec() == QDialog::Accepted;
+}
+
 } // namespace th::goods
