@@ -142,7 +142,7 @@ void ProductPicker::search()
         m_model->appendRow(items);
     }
     m_view->setColumnHidden(7, true);
-    const int widths[] = {90, 90, 150, 110, 50, 80, 80};
+    const int widths[] = {90, 90, 150, 150, 50, 80, 80};
     for (int c = 0; c < 7; ++c)
         m_view->setColumnWidth(c, widths[c]);
     if (m_model->rowCount() > 0)

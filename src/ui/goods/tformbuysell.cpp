@@ -421,7 +421,7 @@ void TFormBuySell::reloadLines()
         amount += r.value(row, QStringLiteral("StoreSum")).toDouble();
         m_model->appendRow(items);
     }
-    const int widths[8] = {90, 160, 110, 50, 70, 80, 90, 120};
+    const int widths[8] = {90, 160, 150, 50, 70, 80, 90, 120};
     for (int c = 0; c < 8; ++c)
         m_grid->view()->setColumnWidth(c, widths[c]);
     m_grid->clearFooter();

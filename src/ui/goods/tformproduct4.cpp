@@ -125,7 +125,7 @@ void TFormProduct4::reloadLines()
         amount += r.value(row, QStringLiteral("StoreSum")).toDouble();
         m_model->appendRow(items);
     }
-    const int widths[7] = {90, 170, 120, 50, 80, 80, 90};
+    const int widths[7] = {90, 170, 150, 50, 80, 80, 90};
     for (int c = 0; c < 7; ++c)
         m_lines->view()->setColumnWidth(c, widths[c]);
     m_lines->clearFooter();
