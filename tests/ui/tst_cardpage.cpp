@@ -313,6 +313,7 @@ private slots:
             QSKIP("set TH_SCREENSHOT_DIR to write pictures of the pages");
         UiBook b;
         QVERIFY(b.ok());
+        b.copyAssets();
         const QString stage = QStringLiteral(TH_STAGE_DIR);
         Database demo(QStringLiteral("shots"));
         QVERIFY(demo.open(stage + QStringLiteral("/DataBase/软件演示帐套.ddb")).ok);

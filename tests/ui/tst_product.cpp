@@ -429,6 +429,7 @@ private slots:
     {
         UiBook b;
         QVERIFY(b.ok());
+        b.copyAssets();
         b.product(QStringLiteral("A01"), QStringLiteral("钢笔"), 3, 5);
         b.product(QStringLiteral("B01"), QStringLiteral("铅笔"), 9, 5);
         b.bill(QStringLiteral("销售出货单"), QDate(2026, 3, 10), QStringLiteral("客"), QStringLiteral("B01"),
@@ -481,6 +482,7 @@ private slots:
             QSKIP("set TH_SCREENSHOT_DIR to write pictures of the windows");
         UiBook b;
         QVERIFY(b.ok());
+        b.copyAssets();
         const qint64 p = b.product(QStringLiteral("A01"), QStringLiteral("钢笔"), 3, 5);
         TFormProduct form(*b.ctx);
         QVERIFY(form.prepare(QStringLiteral("修改"), p));

@@ -28,14 +28,6 @@ public:
         const QString set = m_dir.filePath(QStringLiteral("book.ddb"));
         m_ok = QFile::copy(stage + QStringLiteral("/TallyShare.dll"), set);
         QFile(set).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        for (const QString sub : {QStringLiteral("Res"), QStringLiteral("Frf")}) {
-            QDir().mkpath(m_dir.filePath(sub));
-            QDirIterator it(stage + QLatin1Char('/') + sub, QDir::Files);
-            while (it.hasNext()) {
-                it.next();
-                QFile::copy(it.filePath(), m_dir.filePath(sub + QLatin1Char('/') + it.fileName()));
-            }
-        }
         session.setProgramFolder(m_dir.path());
         session.signIn(QStringLiteral("管理员"),
                        QStringLiteral("新增单据，修改单据，删除单据，数据总览，经营报表"));
@@ -50,6 +42,21 @@ public:
         // The last product number lives in this folder, not on the machine.
         qputenv("TALLYHOUSE_MACHINE_DIR", m_dir.filePath(QStringLiteral("machine")).toUtf8());
         qputenv("TALLYHOUSE_USER_DIR", m_dir.filePath(QStringLiteral("user")).toUtf8());
+    }
+
+    // Copies the staged pictures and report templates into the folder, for the
+    // tests that load them.
+    void copyAssets()
+    {
+        const QString stage = QStringLiteral(TH_STAGE_DIR);
+        for (const QString &sub : {QStringLiteral("Res"), QStringLiteral("Frf")}) {
+            QDir().mkpath(m_dir.filePath(sub));
+            QDirIterator it(stage + QLatin1Char('/') + sub, QDir::Files);
+            while (it.hasNext()) {
+                it.next();
+                QFile::copy(it.filePath(), m_dir.filePath(sub + QLatin1Char('/') + it.fileName()));
+            }
+        }
     }
 
     bool ok() const { return m_ok; }
