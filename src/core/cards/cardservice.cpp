@@ -83,6 +83,29 @@ Paging slice(const PageOptions &o)
     return {first, first + size};
 }
 
+// Counts the rows of `from` ("FROM ... WHERE ..."), then opens the current page's
+// rows in `order`; `q` is left on those rows.
+bool openPage(Query &q, const QString &columns, const QString &from, const QString &order, const Binds &binds,
+              const PageOptions &o, const QString &failMessage, int &total, Outcome &outcome)
+{
+    const QVariant n = q.scalar(QStringLiteral("SELECT count(*) ") + from, binds, QVariant(), failMessage);
+    if (!q.outcome().ok) {
+        outcome = q.outcome();
+        return false;
+    }
+    total = n.toInt();
+    const Paging p = slice(o);
+    Binds b = binds;
+    b << (p.last - p.first) << p.first;
+    if (!q.open(QStringLiteral("SELECT ") + columns + QLatin1Char(' ') + from + order +
+                    QStringLiteral(" LIMIT ? OFFSET ?"),
+                b, failMessage)) {
+        outcome = q.outcome();
+        return false;
+    }
+    return true;
+}
+
 void finishPaging(PageResult &r, const PageOptions &o)
 {
     r.pages = pageCount(r.total, o.pageSize);
@@ -107,32 +130,25 @@ PageResult partnerPage(Database &db, const Session &s, PageKind kind, const Page
     const bool customers = kind == PageKind::Customers;
     const int type = customers ? 1 : 0;
     Binds binds{type};
-    QString sql =
-        QStringLiteral("SELECT CustomerIndex, CustomerName, CustomerRegion, CustomerOwe FROM Customer "
-                       "WHERE (CustomerIndex > 1) AND (CustomerType = ?)");
-    sql += s.customerFilter.sql(binds);
-    sql += orderBy(
+    QString from = QStringLiteral("FROM Customer WHERE (CustomerIndex > 1) AND (CustomerType = ?)");
+    from += s.customerFilter.sql(binds);
+    const QString order = orderBy(
         {QStringLiteral("CustomerIndex"), QStringLiteral("CustomerName"), QStringLiteral("CustomerRegion")},
         QStringLiteral("CustomerIndex"), o);
     Query q(db);
-    if (!q.open(sql, binds, refreshMessage(kind))) {
-        r.outcome = q.outcome();
+    int n = 0;
+    if (!openPage(q, QStringLiteral("CustomerIndex, CustomerName, CustomerRegion, CustomerOwe"), from, order,
+                  binds, o, refreshMessage(kind), n, r.outcome))
         return r;
-    }
-    const Paging p = slice(o);
     QVector<double> owe;
     QStringList names;
-    int n = 0;
     while (q.next()) {
-        if (n >= p.first && n < p.last) {
-            Card c;
-            c.key = q.raw().value(0).toLongLong();
-            names << q.raw().value(1).toString();
-            c.corner = q.raw().value(2).toString();
-            owe << q.raw().value(3).toDouble();
-            r.cards << c;
-        }
-        ++n;
+        Card c;
+        c.key = q.raw().value(0).toLongLong();
+        names << q.raw().value(1).toString();
+        c.corner = q.raw().value(2).toString();
+        owe << q.raw().value(3).toDouble();
+        r.cards << c;
     }
     r.total = n;
     finishPaging(r, o);
@@ -274,37 +290,31 @@ PageResult storePage(Database &db, const PageOptions &o, const products::Product
     PageResult r;
     const SqlCondition cond = search.condition(db.dialect());
     Binds binds = cond.binds;
-    QString sql =
-        QStringLiteral("SELECT ProductIndex, ProductSerial, ProductClass, ProductName, ProductType, "
-                       "ProductOriginal FROM Product WHERE (ProductIndex > 1)");
-    sql += cond.sql;
-    sql += orderBy(
+    const QString from = QStringLiteral("FROM Product WHERE (ProductIndex > 1)") + cond.sql;
+    const QString order = orderBy(
         {QStringLiteral("ProductSerial"), QStringLiteral("ProductClass"), QStringLiteral("ProductName")},
         QStringLiteral("ProductIndex"), o);
     Query q(db);
-    if (!q.open(sql, binds, refreshMessage(PageKind::Stock))) {
-        r.outcome = q.outcome();
+    int n = 0;
+    if (!openPage(q,
+                  QStringLiteral(
+                      "ProductIndex, ProductSerial, ProductClass, ProductName, ProductType, ProductOriginal"),
+                  from, order, binds, o, refreshMessage(PageKind::Stock), n, r.outcome))
         return r;
-    }
-    const Paging p = slice(o);
     QStringList serials;
     QVector<double> original;
-    int n = 0;
     while (q.next()) {
-        if (n >= p.first && n < p.last) {
-            Card c;
-            c.key = q.raw().value(0).toLongLong();
-            serials << q.raw().value(1).toString();
-            c.captions[0] = QStringLiteral("类别：");
-            c.captions[1] = QStringLiteral("名称：");
-            c.captions[2] = QStringLiteral("型号：");
-            c.values[0] = q.raw().value(2).toString();
-            c.values[1] = q.raw().value(3).toString();
-            c.values[2] = q.raw().value(4).toString();
-            original << q.raw().value(5).toDouble();
-            r.cards << c;
-        }
-        ++n;
+        Card c;
+        c.key = q.raw().value(0).toLongLong();
+        serials << q.raw().value(1).toString();
+        c.captions[0] = QStringLiteral("类别：");
+        c.captions[1] = QStringLiteral("名称：");
+        c.captions[2] = QStringLiteral("型号：");
+        c.values[0] = q.raw().value(2).toString();
+        c.values[1] = q.raw().value(3).toString();
+        c.values[2] = q.raw().value(4).toString();
+        original << q.raw().value(5).toDouble();
+        r.cards << c;
     }
     r.total = n;
     finishPaging(r, o);
@@ -338,8 +348,7 @@ PageResult goodsBillPage(Database &db, const Session &s, const PageOptions &o)
     PageResult r;
     const bool sales = o.partnerType == 1;
     Binds binds{sales ? kSale : kBuy, sales ? kSaleReturn : kBuyReturn};
-    QString sql = QStringLiteral("SELECT BillIndex, BillKind, BillUser, BillSum, BillMoney FROM Bill "
-                                 "WHERE (BillIndex > 1) AND (BillKind || '' IN (?, ?))");
+    QString sql = QStringLiteral("FROM Bill WHERE (BillIndex > 1) AND (BillKind || '' IN (?, ?))");
     // (The kind is compared as an expression: half the bills share a kind, so its
     // index is a poor way in; the date index is the good one.)
     dateRange(o, sql, binds, QStringLiteral("BillCreateTime"));
@@ -348,32 +357,27 @@ PageResult goodsBillPage(Database &db, const Session &s, const PageOptions &o)
         binds << (o.stateFilter == 1 ? QStringLiteral("未结算") : QStringLiteral("已结算"));
     }
     sql += s.billFilter.sql(binds);
-    sql += orderBy({QStringLiteral("BillIndex"), QStringLiteral("BillSerial"), QStringLiteral("BillUser"),
-                    QStringLiteral("BillKind")},
-                   QStringLiteral("BillIndex"), o, true);
+    const QString order = orderBy({QStringLiteral("BillIndex"), QStringLiteral("BillSerial"),
+                                   QStringLiteral("BillUser"), QStringLiteral("BillKind")},
+                                  QStringLiteral("BillIndex"), o, true);
     Query q(db);
-    if (!q.open(sql, binds, refreshMessage(PageKind::GoodsBills))) {
-        r.outcome = q.outcome();
-        return r;
-    }
-    const Paging p = slice(o);
     int n = 0;
+    if (!openPage(q, QStringLiteral("BillIndex, BillKind, BillUser, BillSum, BillMoney"), sql, order, binds,
+                  o, refreshMessage(PageKind::GoodsBills), n, r.outcome))
+        return r;
     while (q.next()) {
-        if (n >= p.first && n < p.last) {
-            Card c;
-            c.key = q.raw().value(0).toLongLong();
-            c.captions[0] = QStringLiteral("客户：");
-            c.captions[1] = QStringLiteral("金额：");
-            c.captions[2] = QStringLiteral("订金：");
-            c.values[0] = cutToBytes(q.raw().value(2).toString());
-            c.amount = q.raw().value(3).toDouble();
-            c.values[1] = amountText(std::fabs(c.amount)) + kYuan;
-            c.values[2] = amountText(std::fabs(q.raw().value(4).toDouble())) + kYuan;
-            c.corner = kindTail(q.raw().value(1).toString());
-            colour(c, PageKind::GoodsBills);
-            r.cards << c;
-        }
-        ++n;
+        Card c;
+        c.key = q.raw().value(0).toLongLong();
+        c.captions[0] = QStringLiteral("客户：");
+        c.captions[1] = QStringLiteral("金额：");
+        c.captions[2] = QStringLiteral("订金：");
+        c.values[0] = cutToBytes(q.raw().value(2).toString());
+        c.amount = q.raw().value(3).toDouble();
+        c.values[1] = amountText(std::fabs(c.amount)) + kYuan;
+        c.values[2] = amountText(std::fabs(q.raw().value(4).toDouble())) + kYuan;
+        c.corner = kindTail(q.raw().value(1).toString());
+        colour(c, PageKind::GoodsBills);
+        r.cards << c;
     }
     r.total = n;
     finishPaging(r, o);
@@ -384,44 +388,38 @@ PageResult moneyBillPage(Database &db, const Session &s, const PageOptions &o)
 {
     PageResult r;
     Binds binds;
-    QString sql = QStringLiteral(
-        "SELECT MoneyIndex, MoneyKind, MoneyUser, MoneyType, MoneyToken, MoneySum FROM MoneyTable "
-        "WHERE (MoneyIndex > 1)");
+    QString sql = QStringLiteral("FROM MoneyTable WHERE (MoneyIndex > 1)");
     // Nature filter items: all, customer (1), supplier (0), finance (2).
     static const int natures[] = {-1, 1, 0, 2};
     const int nature = natures[qBound(0, o.stateFilter, 3)];
     if (nature >= 0) {
-        sql += QStringLiteral(" AND (MoneyNature = ?)");
+        // An expression, so that the date index (not the nature's) finds the rows.
+        sql += QStringLiteral(" AND (MoneyNature + 0 = ?)");
         binds << nature;
     }
     dateRange(o, sql, binds, QStringLiteral("MoneyCreateTime"));
     sql += s.moneyFilter.sql(binds);
-    sql += orderBy({QStringLiteral("MoneyIndex"), QStringLiteral("MoneySerial"), QStringLiteral("MoneyUser"),
-                    QStringLiteral("MoneyKind")},
-                   QStringLiteral("MoneyIndex"), o, true);
+    const QString order = orderBy({QStringLiteral("MoneyIndex"), QStringLiteral("MoneySerial"),
+                                   QStringLiteral("MoneyUser"), QStringLiteral("MoneyKind")},
+                                  QStringLiteral("MoneyIndex"), o, true);
     Query q(db);
-    if (!q.open(sql, binds, refreshMessage(PageKind::MoneyBills))) {
-        r.outcome = q.outcome();
-        return r;
-    }
-    const Paging p = slice(o);
     int n = 0;
+    if (!openPage(q, QStringLiteral("MoneyIndex, MoneyKind, MoneyUser, MoneyType, MoneyToken, MoneySum"), sql,
+                  order, binds, o, refreshMessage(PageKind::MoneyBills), n, r.outcome))
+        return r;
     while (q.next()) {
-        if (n >= p.first && n < p.last) {
-            Card c;
-            c.key = q.raw().value(0).toLongLong();
-            c.captions[0] = QStringLiteral("客户：");
-            c.captions[1] = QStringLiteral("类型：");
-            c.captions[2] = QStringLiteral("金额：");
-            c.values[0] = cutToBytes(q.raw().value(2).toString());
-            c.values[1] = q.raw().value(3).toString() + QStringLiteral("‖") + q.raw().value(4).toString();
-            c.amount = q.raw().value(5).toDouble();
-            c.values[2] = amountText(std::fabs(c.amount)) + kYuan;
-            c.corner = kindTail(q.raw().value(1).toString());
-            colour(c, PageKind::MoneyBills);
-            r.cards << c;
-        }
-        ++n;
+        Card c;
+        c.key = q.raw().value(0).toLongLong();
+        c.captions[0] = QStringLiteral("客户：");
+        c.captions[1] = QStringLiteral("类型：");
+        c.captions[2] = QStringLiteral("金额：");
+        c.values[0] = cutToBytes(q.raw().value(2).toString());
+        c.values[1] = q.raw().value(3).toString() + QStringLiteral("‖") + q.raw().value(4).toString();
+        c.amount = q.raw().value(5).toDouble();
+        c.values[2] = amountText(std::fabs(c.amount)) + kYuan;
+        c.corner = kindTail(q.raw().value(1).toString());
+        colour(c, PageKind::MoneyBills);
+        r.cards << c;
     }
     r.total = n;
     finishPaging(r, o);

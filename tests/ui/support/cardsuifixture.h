@@ -5,6 +5,7 @@
 #include "core/common/numbers.h"
 #include "core/db/database.h"
 #include "core/db/query.h"
+#include "core/products/productsearch.h"
 #include "core/session/session.h"
 #include "ui/shared/appcontext.h"
 #include "ui/shared/prompt.h"
@@ -32,6 +33,8 @@ public:
         session.signIn(QStringLiteral("管理员"),
                        QStringLiteral("新增单据，修改单据，删除单据，数据总览，经营报表"));
         session.workingDate = QDate(2026, 3, 15);
+        // Search texts are kept per process state; a new one may reuse an old address.
+        products::rememberedSearch(session) = {};
         if (m_ok)
             m_ok = m_db->open(set).ok;
         if (m_ok) {
