@@ -22,16 +22,25 @@ int main(int argc, char **argv)
 
     DataSet ds;
     ds.name = QStringLiteral("ProductList");
-    ds.rows.columns = {QStringLiteral("ProductIndex"), QStringLiteral("ProductSerial"), QStringLiteral("ProductClass"),
-                       QStringLiteral("ProductName"), QStringLiteral("ProductType"), QStringLiteral("ProductUnit"),
+    ds.rows.columns = {QStringLiteral("ProductIndex"),    QStringLiteral("ProductSerial"),
+                       QStringLiteral("ProductClass"),    QStringLiteral("ProductName"),
+                       QStringLiteral("ProductType"),     QStringLiteral("ProductUnit"),
                        QStringLiteral("ProductOriginal"), QStringLiteral("ProductPriceIn"),
-                       QStringLiteral("ProductPriceOut"), QStringLiteral("ProductCount"), QStringLiteral("ProductSum")};
+                       QStringLiteral("ProductPriceOut"), QStringLiteral("ProductCount"),
+                       QStringLiteral("ProductSum")};
     ds.rows.rows.reserve(rows);
     for (int i = 0; i < rows; ++i)
-        ds.rows.rows << QVariantList{qint64(i + 2), QStringLiteral("P%1").arg(i, 6, 10, QLatin1Char('0')),
-                                     QStringLiteral("五金"), QStringLiteral("不锈钢合页 %1 号").arg(i % 97),
-                                     QStringLiteral("%1 寸").arg(i % 12 + 1), QStringLiteral("个"), 0.0,
-                                     12.5 + i % 50, 18.0 + i % 50, double(i % 300), (12.5 + i % 50) * (i % 300)};
+        ds.rows.rows << QVariantList{qint64(i + 2),
+                                     QStringLiteral("P%1").arg(i, 6, 10, QLatin1Char('0')),
+                                     QStringLiteral("五金"),
+                                     QStringLiteral("不锈钢合页 %1 号").arg(i % 97),
+                                     QStringLiteral("%1 寸").arg(i % 12 + 1),
+                                     QStringLiteral("个"),
+                                     0.0,
+                                     12.5 + i % 50,
+                                     18.0 + i % 50,
+                                     double(i % 300),
+                                     (12.5 + i % 50) * (i % 300)};
 
     Job job;
     job.templatePath = QStringLiteral(TH_STAGE_DIR "/Frf/ProductList.frf");

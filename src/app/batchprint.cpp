@@ -14,20 +14,24 @@ namespace {
 
 void usage()
 {
-    std::fprintf(stderr, "usage: tallyhouse --print-bill <account set> <bill index> --pdf <file> [--folder <program folder>]\n"
-                         "       tallyhouse --print-money <account set> <money index> --pdf <file> [--folder <program folder>]\n");
+    std::fprintf(
+        stderr,
+        "usage: tallyhouse --print-bill <account set> <bill index> --pdf <file> [--folder <program folder>]\n"
+        "       tallyhouse --print-money <account set> <money index> --pdf <file> [--folder <program "
+        "folder>]\n");
 }
 
 bool noDisplay()
 {
-    return qgetenv("QT_QPA_PLATFORM").isEmpty() && qgetenv("DISPLAY").isEmpty() && qgetenv("WAYLAND_DISPLAY").isEmpty();
+    return qgetenv("QT_QPA_PLATFORM").isEmpty() && qgetenv("DISPLAY").isEmpty() &&
+           qgetenv("WAYLAND_DISPLAY").isEmpty();
 }
 
 } // namespace
 
 std::optional<int> runBatchCommand(int argc, char **argv)
 {
-    int command = -1;  // 0 goods bill, 1 money bill
+    int command = -1; // 0 goods bill, 1 money bill
     QString setPath, indexText, pdfPath, folder;
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
@@ -72,8 +76,9 @@ std::optional<int> runBatchCommand(int argc, char **argv)
         th::Database db(QStringLiteral("batchprint"));
         th::Outcome o = db.open(QFileInfo(setPath).absoluteFilePath());
         if (o) {
-            o = command == 0 ? th::report::printGoodsBill(db, folder, index, th::report::Output::Pdf, pdfPath)
-                             : th::report::printMoneyBill(db, folder, index, th::report::Output::Pdf, pdfPath);
+            o = command == 0
+                    ? th::report::printGoodsBill(db, folder, index, th::report::Output::Pdf, pdfPath)
+                    : th::report::printMoneyBill(db, folder, index, th::report::Output::Pdf, pdfPath);
         }
         if (!o) {
             std::fprintf(stderr, "%s\n", o.message.toLocal8Bit().constData());

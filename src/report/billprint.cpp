@@ -54,10 +54,12 @@ Outcome printGoodsBill(Database &db, const QString &programFolder, qint64 billIn
 
     Job job;
     job.templatePath = frfPath(programFolder, file);
-    job.title = bill.header.value(0, QStringLiteral("BillKind")).toString() + QLatin1Char(' ')
-                + bill.header.value(0, QStringLiteral("BillSerial")).toString();
-    job.dataSets << DataSet{QStringLiteral("Lines"), bill.lines} << DataSet{QStringLiteral("Bill"), bill.header}
-                 << DataSet{QStringLiteral("PrintBigFont"), oneValue(QStringLiteral("BigFontValue"), bill.capitals)}
+    job.title = bill.header.value(0, QStringLiteral("BillKind")).toString() + QLatin1Char(' ') +
+                bill.header.value(0, QStringLiteral("BillSerial")).toString();
+    job.dataSets << DataSet{QStringLiteral("Lines"), bill.lines}
+                 << DataSet{QStringLiteral("Bill"), bill.header}
+                 << DataSet{QStringLiteral("PrintBigFont"),
+                            oneValue(QStringLiteral("BigFontValue"), bill.capitals)}
                  << DataSet{QStringLiteral("Customer"), bill.customer};
     addCompany(job.variables, company);
     job.variables.insert(QStringLiteral("MoneyCN"), bill.capitals);

@@ -88,7 +88,8 @@ QRect PageView::itemRect(const Mark &m) const
         return {};
     const double k = pxPerMm();
     const QRectF b = m_doc.pages[m.page].items[m.item].box;
-    return QRect(pr.x() + int(b.x() * k), pr.y() + int(b.y() * k), int(b.width() * k) + 1, int(b.height() * k) + 1);
+    return QRect(pr.x() + int(b.x() * k), pr.y() + int(b.y() * k), int(b.width() * k) + 1,
+                 int(b.height() * k) + 1);
 }
 
 int PageView::pageAt(int y) const

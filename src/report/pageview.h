@@ -46,7 +46,7 @@ private:
 
     Document m_doc;
     double m_zoom = 1.0;
-    QList<int> m_tops;  // page tops in widget pixels
+    QList<int> m_tops; // page tops in widget pixels
     QList<Mark> m_marks;
     int m_current = -1;
 };

@@ -80,7 +80,8 @@ Outcome run(const Job &job, Output output, const QString &pdfPath, QWidget *pare
     }
     case Output::Preview:
         if (interceptor()) {
-            interceptor()(PreviewedReport{doc.title, job.templatePath, int(doc.pages.size()), doc.plainText()});
+            interceptor()(
+                PreviewedReport{doc.title, job.templatePath, int(doc.pages.size()), doc.plainText()});
             return Outcome::success();
         }
         {

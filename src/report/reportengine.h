@@ -22,10 +22,10 @@ struct DataSet {
 };
 
 struct Job {
-    QString templatePath;     // full path of the .frf file
-    QList<DataSet> dataSets;  // rows handed straight from core
-    Variables variables;      // answered by name
-    QString title;            // preview window caption
+    QString templatePath;    // full path of the .frf file
+    QList<DataSet> dataSets; // rows handed straight from core
+    Variables variables;     // answered by name
+    QString title;           // preview window caption
 };
 
 enum class Output { Preview, Printer, Pdf };
@@ -45,7 +45,7 @@ struct PreviewedReport {
     QString title;
     QString templatePath;
     int pages = 0;
-    QString text;  // placed texts, one per line
+    QString text; // placed texts, one per line
 };
 void setPreviewInterceptor(std::function<void(const PreviewedReport &)> interceptor);
 

@@ -41,11 +41,16 @@ struct Acc {
     QVariant result(AggKind k) const
     {
         switch (k) {
-        case AggKind::Sum: return sum;
-        case AggKind::Count: return count;
-        case AggKind::Avg: return count ? QVariant(sum / double(count)) : QVariant(0.0);
-        case AggKind::Max: return count ? QVariant(max) : QVariant();
-        case AggKind::Min: return count ? QVariant(min) : QVariant();
+        case AggKind::Sum:
+            return sum;
+        case AggKind::Count:
+            return count;
+        case AggKind::Avg:
+            return count ? QVariant(sum / double(count)) : QVariant(0.0);
+        case AggKind::Max:
+            return count ? QVariant(max) : QVariant();
+        case AggKind::Min:
+            return count ? QVariant(min) : QVariant();
         }
         return {};
     }
@@ -53,8 +58,8 @@ struct Acc {
 
 struct AggDef {
     AggKind kind = AggKind::Sum;
-    int set = -1;     // data set
-    int column = -1;  // -1 for a row count
+    int set = -1;    // data set
+    int column = -1; // -1 for a row count
 };
 
 struct Expr {
@@ -64,8 +69,8 @@ struct Expr {
     int set = -1, column = -1;
     QVariant value;
     int agg = -1;
-    int fixedRow = -1;  // "Set.Column@2": always that row of the set
-    QString format;  // written after "|" inside the brackets; overrides the item's
+    int fixedRow = -1; // "Set.Column@2": always that row of the set
+    QString format;    // written after "|" inside the brackets; overrides the item's
 };
 
 struct CompiledItem {
@@ -139,8 +144,10 @@ public:
 private:
     Outcome fail(int line, const QString &fault)
     {
-        m_fault = Outcome::fail(
-            QStringLiteral("报表模板“%1”第 %2 行：%3").arg(QFileInfo(m_t.fileName).fileName()).arg(line).arg(fault));
+        m_fault = Outcome::fail(QStringLiteral("报表模板“%1”第 %2 行：%3")
+                                    .arg(QFileInfo(m_t.fileName).fileName())
+                                    .arg(line)
+                                    .arg(fault));
         return m_fault;
     }
 
@@ -163,7 +170,7 @@ private:
         }
         m_master = findSet(data->dataSet);
         if (m_master < 0 && m_sets.size() == 1)
-            m_master = 0;  // a caller with one set need not know the template's name for it
+            m_master = 0; // a caller with one set need not know the template's name for it
         if (m_master < 0)
             return fail(data->line, QStringLiteral("数据集“%1”没有提供").arg(data->dataSet));
         return Outcome::success();
@@ -176,8 +183,8 @@ private:
             const QString setName = name.left(dot).trimmed();
             const QString col = name.mid(dot + 1).trimmed();
             set = findSet(setName);
-            if (set < 0 && m_master >= 0 && m_t.band(BandKind::Data)
-                && m_t.band(BandKind::Data)->dataSet.compare(setName, Qt::CaseInsensitive) == 0)
+            if (set < 0 && m_master >= 0 && m_t.band(BandKind::Data) &&
+                m_t.band(BandKind::Data)->dataSet.compare(setName, Qt::CaseInsensitive) == 0)
                 set = m_master;
             if (set < 0) {
                 fail(line, QStringLiteral("数据集“%1”没有提供").arg(setName));
@@ -231,8 +238,9 @@ private:
             }
         if (lower == QLatin1String("date") || lower == QLatin1String("time")) {
             e.kind = Expr::Value;
-            e.value = lower == QLatin1String("date") ? QVariant(QDate::currentDate())
-                                                      : QVariant(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+            e.value = lower == QLatin1String("date")
+                          ? QVariant(QDate::currentDate())
+                          : QVariant(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
             return true;
         }
         const QRegularExpressionMatch m = call.match(text);
@@ -251,10 +259,12 @@ private:
             else if (fn == QLatin1String("min"))
                 def.kind = AggKind::Min;
             else {
-                fail(line, QStringLiteral("不认识的函数“%1”，可用 Sum、Count、Avg、Max、Min").arg(m.captured(1)));
+                fail(line,
+                     QStringLiteral("不认识的函数“%1”，可用 Sum、Count、Avg、Max、Min").arg(m.captured(1)));
                 return false;
             }
-            if (def.kind == AggKind::Count && (arg.isEmpty() || findSet(arg) >= 0 || !arg.contains(QLatin1Char('.')))) {
+            if (def.kind == AggKind::Count &&
+                (arg.isEmpty() || findSet(arg) >= 0 || !arg.contains(QLatin1Char('.')))) {
                 def.set = arg.isEmpty() ? m_master : findSet(arg);
                 if (def.set < 0 && !arg.isEmpty() && m_master >= 0)
                     def.set = m_master;
@@ -265,7 +275,8 @@ private:
             } else {
                 if (arg.isEmpty() || !resolveField(arg, line, def.set, def.column)) {
                     if (m_fault.ok)
-                        fail(line, QStringLiteral("%1 的括号里应写数据列，“%2”不是数据列").arg(m.captured(1), arg));
+                        fail(line,
+                             QStringLiteral("%1 的括号里应写数据列，“%2”不是数据列").arg(m.captured(1), arg));
                     return false;
                 }
             }
@@ -343,18 +354,28 @@ private:
         for (const Expr &e : ci.parts) {
             QVariant v;
             switch (e.kind) {
-            case Expr::Literal: out += e.text; continue;
-            case Expr::PageNo: out += QString::number(m_doc.pages.size()); continue;
-            case Expr::TotalPages: out += kTotalPagesMark; continue;
+            case Expr::Literal:
+                out += e.text;
+                continue;
+            case Expr::PageNo:
+                out += QString::number(m_doc.pages.size());
+                continue;
+            case Expr::TotalPages:
+                out += kTotalPagesMark;
+                continue;
             case Expr::LineNo:
                 if (m_row >= 0 && m_row < m_lineLimit)
                     out += QString::number(m_row + 1);
                 continue;
-            case Expr::Value: v = e.value; break;
-            case Expr::Field: v = fieldValue(e.set, e.column, e.fixedRow); break;
+            case Expr::Value:
+                v = e.value;
+                break;
+            case Expr::Field:
+                v = fieldValue(e.set, e.column, e.fixedRow);
+                break;
             case Expr::Aggregate: {
                 const bool master = m_aggs[e.agg].set == m_master;
-                const std::vector<Acc> &accs = !master               ? m_reportAcc
+                const std::vector<Acc> &accs = !master                 ? m_reportAcc
                                                : scope == Scope::Page  ? m_pageAcc
                                                : scope == Scope::Group ? m_groupAcc
                                                                        : m_reportAcc;
@@ -477,14 +498,30 @@ private:
         const CompiledBand *summary = nullptr;
         for (const CompiledBand &cb : m_bands) {
             switch (cb.band->kind) {
-            case BandKind::Title: m_title = &cb; break;
-            case BandKind::PageHeader: m_pageHeader = &cb; break;
-            case BandKind::ColumnHeader: m_columnHeader = &cb; break;
-            case BandKind::PageFooter: m_pageFooter = &cb; break;
-            case BandKind::Data: data = &cb; break;
-            case BandKind::GroupHeader: groupHeaders << &cb; break;
-            case BandKind::GroupFooter: groupFooters << &cb; break;
-            case BandKind::Summary: summary = &cb; break;
+            case BandKind::Title:
+                m_title = &cb;
+                break;
+            case BandKind::PageHeader:
+                m_pageHeader = &cb;
+                break;
+            case BandKind::ColumnHeader:
+                m_columnHeader = &cb;
+                break;
+            case BandKind::PageFooter:
+                m_pageFooter = &cb;
+                break;
+            case BandKind::Data:
+                data = &cb;
+                break;
+            case BandKind::GroupHeader:
+                groupHeaders << &cb;
+                break;
+            case BandKind::GroupFooter:
+                groupFooters << &cb;
+                break;
+            case BandKind::Summary:
+                summary = &cb;
+                break;
             }
         }
         m_inData = data != nullptr;
@@ -554,8 +591,8 @@ QString formatNumber(double v, const QString &pattern)
     const int minDec = int(frac.count(QLatin1Char('0')));
     QString text = QString::number(roundHalfEven(v, maxDec), 'f', maxDec);
     if (maxDec > minDec) {
-        while (text.contains(QLatin1Char('.')) && text.endsWith(QLatin1Char('0'))
-               && text.size() - text.indexOf(QLatin1Char('.')) - 1 > minDec)
+        while (text.contains(QLatin1Char('.')) && text.endsWith(QLatin1Char('0')) &&
+               text.size() - text.indexOf(QLatin1Char('.')) - 1 > minDec)
             text.chop(1);
         if (text.endsWith(QLatin1Char('.')))
             text.chop(1);
@@ -589,8 +626,9 @@ QString formatValue(const QVariant &value, const QString &format)
         return {};
     const QString f = format.trimmed();
     const int type = value.typeId();
-    const bool numeric = type == QMetaType::Double || type == QMetaType::Float || type == QMetaType::Int
-                         || type == QMetaType::LongLong || type == QMetaType::UInt || type == QMetaType::ULongLong;
+    const bool numeric = type == QMetaType::Double || type == QMetaType::Float || type == QMetaType::Int ||
+                         type == QMetaType::LongLong || type == QMetaType::UInt ||
+                         type == QMetaType::ULongLong;
     if (f.compare(QLatin1String("capitals"), Qt::CaseInsensitive) == 0) {
         bool ok = false;
         const double d = value.toString().toDouble(&ok);
@@ -656,18 +694,20 @@ QString Document::textDump() const
             switch (it.kind) {
             case Item::Text:
                 out += QStringLiteral("text x=%1 y=%2 w=%3 h=%4 \"%5\"\n")
-                           .arg(mm(it.box.x()), mm(it.box.y()), mm(it.box.width()), mm(it.box.height()), it.text);
+                           .arg(mm(it.box.x()), mm(it.box.y()), mm(it.box.width()), mm(it.box.height()),
+                                it.text);
                 break;
             case Item::Line:
-                out += QStringLiteral("line %1,%2 %3,%4\n").arg(mm(it.from.x()), mm(it.from.y()), mm(it.to.x()),
-                                                                mm(it.to.y()));
+                out += QStringLiteral("line %1,%2 %3,%4\n")
+                           .arg(mm(it.from.x()), mm(it.from.y()), mm(it.to.x()), mm(it.to.y()));
                 break;
             case Item::Rect:
                 out += QStringLiteral("rect x=%1 y=%2 w=%3 h=%4\n")
                            .arg(mm(it.box.x()), mm(it.box.y()), mm(it.box.width()), mm(it.box.height()));
                 break;
             case Item::Barcode:
-                out += QStringLiteral("barcode x=%1 y=%2 \"%3\"\n").arg(mm(it.box.x()), mm(it.box.y()), it.text);
+                out +=
+                    QStringLiteral("barcode x=%1 y=%2 \"%3\"\n").arg(mm(it.box.x()), mm(it.box.y()), it.text);
                 break;
             case Item::Image:
                 out += QStringLiteral("image x=%1 y=%2 %3\n")

@@ -8,9 +8,9 @@ namespace th::report {
 
 struct PlacedItem {
     Item::Kind kind = Item::Text;
-    QRectF box;         // mm from the page's top-left corner
-    QPointF from, to;   // lines
-    QString text;       // text, or the image's full path
+    QRectF box;       // mm from the page's top-left corner
+    QPointF from, to; // lines
+    QString text;     // text, or the image's full path
     FontStyle font;
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
     int frame = FrameNone;
@@ -22,7 +22,7 @@ struct PlacedItem {
 
 struct PlacedBand {
     BandKind kind = BandKind::Data;
-    double y = 0;       // mm from the page's top edge
+    double y = 0; // mm from the page's top edge
     double height = 0;
 };
 

@@ -138,8 +138,8 @@ void paintBarcode(QPainter &painter, const QRectF &rect, const QString &text, co
     drawBarcode(painter, it, rect, 1);
 }
 
-void paintPage(QPainter &p, const Document &doc, int index, double k, double fontScale, const QList<int> &marks,
-               int current)
+void paintPage(QPainter &p, const Document &doc, int index, double k, double fontScale,
+               const QList<int> &marks, int current)
 {
     if (index < 0 || index >= doc.pages.size())
         return;
@@ -168,8 +168,8 @@ void paintPage(QPainter &p, const Document &doc, int index, double k, double fon
             const QImage &img = cachedImage(it.text);
             if (!img.isNull()) {
                 QSizeF s = img.size().scaled(r.size().toSize(), Qt::KeepAspectRatio);
-                const QRectF target(r.x() + (r.width() - s.width()) / 2, r.y() + (r.height() - s.height()) / 2,
-                                    s.width(), s.height());
+                const QRectF target(r.x() + (r.width() - s.width()) / 2,
+                                    r.y() + (r.height() - s.height()) / 2, s.width(), s.height());
                 p.drawImage(target, img);
             }
             break;
@@ -200,7 +200,8 @@ QPageLayout pageLayoutOf(const Document &doc)
     const double w = std::min(doc.page.width, doc.page.height);
     const double h = std::max(doc.page.width, doc.page.height);
     QPageSize size(QSizeF(w, h), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
-    return QPageLayout(size, doc.page.width > doc.page.height ? QPageLayout::Landscape : QPageLayout::Portrait,
+    return QPageLayout(size,
+                       doc.page.width > doc.page.height ? QPageLayout::Landscape : QPageLayout::Portrait,
                        QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 

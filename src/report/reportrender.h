@@ -25,7 +25,8 @@ Outcome writePdf(const Document &doc, const QString &path);
 Outcome printDocument(const Document &doc, QPrinter &printer);
 
 // A Code 39 bar code of `text` (digits, capitals, "-. $/+%") with the text under it.
-void paintBarcode(QPainter &painter, const QRectF &rect, const QString &text, const QColor &color = Qt::black);
+void paintBarcode(QPainter &painter, const QRectF &rect, const QString &text,
+                  const QColor &color = Qt::black);
 
 // Page size of the document as QPageLayout parts, for printers and writers.
 QPageLayout pageLayoutOf(const Document &doc);

@@ -11,8 +11,8 @@ namespace th::report {
 namespace {
 
 struct Token {
-    QString key;    // empty for a bare word or a bare quoted text
-    QString value;  // the word, the value, or the quoted text
+    QString key;   // empty for a bare word or a bare quoted text
+    QString value; // the word, the value, or the quoted text
     bool quoted = false;
 };
 
@@ -22,7 +22,7 @@ bool tokenize(const QString &line, QList<Token> &tokens, QString &fault)
     int i = 0;
     const int n = int(line.size());
     auto readQuoted = [&](QString &out) -> bool {
-        ++i;  // opening quote
+        ++i; // opening quote
         while (i < n) {
             const QChar c = line.at(i);
             if (c == QLatin1Char('\\') && i + 1 < n) {
@@ -53,8 +53,8 @@ bool tokenize(const QString &line, QList<Token> &tokens, QString &fault)
                 return false;
         } else {
             QString word;
-            while (i < n && !line.at(i).isSpace() && line.at(i) != QLatin1Char('=')
-                   && line.at(i) != QLatin1Char('"'))
+            while (i < n && !line.at(i).isSpace() && line.at(i) != QLatin1Char('=') &&
+                   line.at(i) != QLatin1Char('"'))
                 word += line.at(i++);
             if (i < n && line.at(i) == QLatin1Char('=')) {
                 ++i;
@@ -95,10 +95,11 @@ bool toNumber(const QString &text, double &out, double min, double max)
 
 const QMap<QString, std::pair<double, double>> &pageSizes()
 {
-    static const QMap<QString, std::pair<double, double>> sizes{
-        {QStringLiteral("a3"), {297, 420}},     {QStringLiteral("a4"), {210, 297}},
-        {QStringLiteral("a5"), {148, 210}},     {QStringLiteral("b5"), {176, 250}},
-        {QStringLiteral("letter"), {215.9, 279.4}}};
+    static const QMap<QString, std::pair<double, double>> sizes{{QStringLiteral("a3"), {297, 420}},
+                                                                {QStringLiteral("a4"), {210, 297}},
+                                                                {QStringLiteral("a5"), {148, 210}},
+                                                                {QStringLiteral("b5"), {176, 250}},
+                                                                {QStringLiteral("letter"), {215.9, 279.4}}};
     return sizes;
 }
 
@@ -112,7 +113,7 @@ public:
         m_t.fileName = m_file;
         m_t.font.families = defaultFamilies();
         QString body = text;
-        if (body.startsWith(QChar(0xFEFF)))  // saved by editors that mark UTF-8
+        if (body.startsWith(QChar(0xFEFF))) // saved by editors that mark UTF-8
             body.remove(0, 1);
         const QStringList lines = body.split(QLatin1Char('\n'));
         bool sawReport = false;
@@ -139,9 +140,9 @@ public:
                 ok = readReport(tokens);
             } else if (word == QLatin1String("band")) {
                 ok = readBand(tokens);
-            } else if (word == QLatin1String("text") || word == QLatin1String("line")
-                       || word == QLatin1String("rect") || word == QLatin1String("image")
-                       || word == QLatin1String("barcode")) {
+            } else if (word == QLatin1String("text") || word == QLatin1String("line") ||
+                       word == QLatin1String("rect") || word == QLatin1String("image") ||
+                       word == QLatin1String("barcode")) {
                 if (m_t.bands.isEmpty())
                     return fail(QStringLiteral("“%1”之前必须先有 band").arg(word));
                 ok = readItem(word, tokens);
@@ -164,7 +165,8 @@ public:
 private:
     Outcome fail(const QString &fault) const
     {
-        return Outcome::fail(QStringLiteral("报表模板“%1”第 %2 行有误：%3").arg(m_file).arg(m_line).arg(fault));
+        return Outcome::fail(
+            QStringLiteral("报表模板“%1”第 %2 行有误：%3").arg(m_file).arg(m_line).arg(fault));
     }
     bool bad(const QString &fault)
     {
@@ -245,7 +247,8 @@ private:
         } else {
             const QStringList wh = size.split(QLatin1Char('x'));
             if (wh.size() != 2 || !toNumber(wh[0], w, 50, 1000) || !toNumber(wh[1], h, 50, 2000))
-                return bad(QStringLiteral("纸张“%1”不认识，可写 A4、A5、B5、Letter 或 宽x高（毫米）").arg(p.size));
+                return bad(
+                    QStringLiteral("纸张“%1”不认识，可写 A4、A5、B5、Letter 或 宽x高（毫米）").arg(p.size));
         }
         p.landscape = orientation == QLatin1String("landscape");
         p.width = p.landscape ? std::max(w, h) : w;
@@ -257,17 +260,16 @@ private:
 
     bool readBand(const QList<Token> &tokens)
     {
-        static const QHash<QString, BandKind> kinds{
-            {QStringLiteral("title"), BandKind::Title},
-            {QStringLiteral("pageheader"), BandKind::PageHeader},
-            {QStringLiteral("columnheader"), BandKind::ColumnHeader},
-            {QStringLiteral("groupheader"), BandKind::GroupHeader},
-            {QStringLiteral("data"), BandKind::Data},
-            {QStringLiteral("groupfooter"), BandKind::GroupFooter},
-            {QStringLiteral("summary"), BandKind::Summary},
-            {QStringLiteral("pagefooter"), BandKind::PageFooter}};
-        if (tokens.isEmpty() || !tokens.first().key.isEmpty() || tokens.first().quoted
-            || !kinds.contains(tokens.first().value.toLower()))
+        static const QHash<QString, BandKind> kinds{{QStringLiteral("title"), BandKind::Title},
+                                                    {QStringLiteral("pageheader"), BandKind::PageHeader},
+                                                    {QStringLiteral("columnheader"), BandKind::ColumnHeader},
+                                                    {QStringLiteral("groupheader"), BandKind::GroupHeader},
+                                                    {QStringLiteral("data"), BandKind::Data},
+                                                    {QStringLiteral("groupfooter"), BandKind::GroupFooter},
+                                                    {QStringLiteral("summary"), BandKind::Summary},
+                                                    {QStringLiteral("pagefooter"), BandKind::PageFooter}};
+        if (tokens.isEmpty() || !tokens.first().key.isEmpty() || tokens.first().quoted ||
+            !kinds.contains(tokens.first().value.toLower()))
             return bad(QStringLiteral("band 后应写区的种类：title、pageheader、columnheader、groupheader、"
                                       "data、groupfooter、summary、pagefooter"));
         Band b;
@@ -285,14 +287,14 @@ private:
                 if (!number(t, v, 0, 200))
                     return false;
                 b.minRows = int(v);
-            } else if (t.key == QLatin1String("firstpage")
-                       && (b.kind == BandKind::PageHeader || b.kind == BandKind::PageFooter)) {
+            } else if (t.key == QLatin1String("firstpage") &&
+                       (b.kind == BandKind::PageHeader || b.kind == BandKind::PageFooter)) {
                 const QString v = t.value.toLower();
                 if (v != QLatin1String("yes") && v != QLatin1String("no"))
                     return bad(QStringLiteral("firstpage 只能是 yes 或 no"));
                 b.firstPage = v == QLatin1String("yes");
-            } else if (t.key == QLatin1String("by")
-                       && (b.kind == BandKind::GroupHeader || b.kind == BandKind::GroupFooter)) {
+            } else if (t.key == QLatin1String("by") &&
+                       (b.kind == BandKind::GroupHeader || b.kind == BandKind::GroupFooter)) {
                 b.groupBy = t.value;
             } else {
                 return bad(QStringLiteral("band %1 不认识“%2”")
@@ -301,8 +303,8 @@ private:
         }
         if ((b.kind == BandKind::GroupHeader || b.kind == BandKind::GroupFooter) && b.groupBy.isEmpty())
             return bad(QStringLiteral("分组区要写 by=列名"));
-        if (b.kind != BandKind::PageHeader && b.kind != BandKind::PageFooter
-            && b.kind != BandKind::Title && b.kind != BandKind::Summary && b.kind != BandKind::ColumnHeader) {
+        if (b.kind != BandKind::PageHeader && b.kind != BandKind::PageFooter && b.kind != BandKind::Title &&
+            b.kind != BandKind::Summary && b.kind != BandKind::ColumnHeader) {
             // data and group bands are fine as they are
         } else {
             for (const Band &other : m_t.bands)
@@ -329,11 +331,11 @@ private:
         Item it;
         it.line = m_line;
         it.font = m_t.font;
-        it.kind = kind == QLatin1String("text")   ? Item::Text
-                  : kind == QLatin1String("line") ? Item::Line
-                  : kind == QLatin1String("rect") ? Item::Rect
+        it.kind = kind == QLatin1String("text")      ? Item::Text
+                  : kind == QLatin1String("line")    ? Item::Line
+                  : kind == QLatin1String("rect")    ? Item::Rect
                   : kind == QLatin1String("barcode") ? Item::Barcode
-                                                  : Item::Image;
+                                                     : Item::Image;
         if (it.kind == Item::Rect)
             it.frame = FrameAll;
         double x = 0, y = 0, w = -1, h = -1, x1 = 0, y1 = 0, x2 = -1, y2 = -1;
@@ -574,14 +576,22 @@ Outcome loadTemplate(const QString &path, Template &out)
 QString bandKeyword(BandKind kind)
 {
     switch (kind) {
-    case BandKind::Title: return QStringLiteral("title");
-    case BandKind::PageHeader: return QStringLiteral("pageheader");
-    case BandKind::ColumnHeader: return QStringLiteral("columnheader");
-    case BandKind::GroupHeader: return QStringLiteral("groupheader");
-    case BandKind::Data: return QStringLiteral("data");
-    case BandKind::GroupFooter: return QStringLiteral("groupfooter");
-    case BandKind::Summary: return QStringLiteral("summary");
-    case BandKind::PageFooter: return QStringLiteral("pagefooter");
+    case BandKind::Title:
+        return QStringLiteral("title");
+    case BandKind::PageHeader:
+        return QStringLiteral("pageheader");
+    case BandKind::ColumnHeader:
+        return QStringLiteral("columnheader");
+    case BandKind::GroupHeader:
+        return QStringLiteral("groupheader");
+    case BandKind::Data:
+        return QStringLiteral("data");
+    case BandKind::GroupFooter:
+        return QStringLiteral("groupfooter");
+    case BandKind::Summary:
+        return QStringLiteral("summary");
+    case BandKind::PageFooter:
+        return QStringLiteral("pagefooter");
     }
     return {};
 }

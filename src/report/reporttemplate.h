@@ -27,17 +27,17 @@ enum FrameEdge { FrameNone = 0, FrameLeft = 1, FrameTop = 2, FrameRight = 4, Fra
 struct Item {
     enum Kind { Text, Line, Rect, Image, Barcode };
     Kind kind = Text;
-    int line = 0;          // line in the template, for messages
-    QRectF box;            // millimetres, relative to the band's top-left corner
-    QPointF from, to;      // for lines
-    QString content;       // text with [expressions], or the image file
+    int line = 0;     // line in the template, for messages
+    QRectF box;       // millimetres, relative to the band's top-left corner
+    QPointF from, to; // for lines
+    QString content;  // text with [expressions], or the image file
     FontStyle font;
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
     int frame = FrameNone;
-    double lineWidth = 0.2;  // mm
+    double lineWidth = 0.2; // mm
     QColor color = Qt::black;
-    QColor fill;             // invalid = no fill
-    QString format;          // number, date or "capitals"
+    QColor fill;    // invalid = no fill
+    QString format; // number, date or "capitals"
     bool wrap = false;
 };
 
@@ -46,28 +46,28 @@ enum class BandKind { Title, PageHeader, ColumnHeader, GroupHeader, Data, GroupF
 struct Band {
     BandKind kind = BandKind::Data;
     int line = 0;
-    double height = 10;     // mm
-    QString dataSet;        // data band: the set whose rows it repeats over
-    QString groupBy;        // group header/footer: "Set.Column" or "Column"
-    int minRows = 0;        // data band: blank rows added up to this many
-    bool firstPage = true;  // page header/footer: also on the first page
+    double height = 10;    // mm
+    QString dataSet;       // data band: the set whose rows it repeats over
+    QString groupBy;       // group header/footer: "Set.Column" or "Column"
+    int minRows = 0;       // data band: blank rows added up to this many
+    bool firstPage = true; // page header/footer: also on the first page
     QList<Item> items;
 };
 
 struct PageSetup {
-    QString size = QStringLiteral("A4");  // A4, A5, B5, Letter, or width x height in mm
-    double width = 210;                   // mm, after orientation
+    QString size = QStringLiteral("A4"); // A4, A5, B5, Letter, or width x height in mm
+    double width = 210;                  // mm, after orientation
     double height = 297;
     bool landscape = false;
-    double left = 10, top = 10, right = 10, bottom = 10;  // margins, mm
+    double left = 10, top = 10, right = 10, bottom = 10; // margins, mm
 };
 
 struct Template {
     QString fileName;
     QString title;
     PageSetup page;
-    FontStyle font;        // default font of every item
-    QList<Band> bands;    // in file order
+    FontStyle font;    // default font of every item
+    QList<Band> bands; // in file order
 
     const Band *band(BandKind kind) const;
     QList<const Band *> bandsOf(BandKind kind) const;

@@ -14,19 +14,21 @@ namespace {
 
 bool looksNumeric(const QString &column)
 {
-    static const QRegularExpression re(
-        QStringLiteral("(Sum\\d?|Money\\d?|Price\\w*|Number\\d?|Count|Amount|Owe|Base|Original|WarnNum|In|Out|Cost|Earn)$"),
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression re(QStringLiteral("(Sum\\d?|Money\\d?|Price\\w*|Number\\d?|Count|Amount|"
+                                                      "Owe|Base|Original|WarnNum|In|Out|Cost|Earn)$"),
+                                       QRegularExpression::CaseInsensitiveOption);
     return re.match(column).hasMatch();
 }
 
 QVariant sampleValue(const QString &column, int row, bool single)
 {
     static const QMap<QString, QStringList> known{
-        {QStringLiteral("storename"), {QStringLiteral("铜芯电线"), QStringLiteral("不锈钢合页"), QStringLiteral("LED灯泡"),
-                                       QStringLiteral("电钻"), QStringLiteral("螺丝刀套装")}},
-        {QStringLiteral("productname"), {QStringLiteral("铜芯电线"), QStringLiteral("不锈钢合页"), QStringLiteral("LED灯泡"),
-                                         QStringLiteral("电钻"), QStringLiteral("螺丝刀套装")}},
+        {QStringLiteral("storename"),
+         {QStringLiteral("铜芯电线"), QStringLiteral("不锈钢合页"), QStringLiteral("LED灯泡"),
+          QStringLiteral("电钻"), QStringLiteral("螺丝刀套装")}},
+        {QStringLiteral("productname"),
+         {QStringLiteral("铜芯电线"), QStringLiteral("不锈钢合页"), QStringLiteral("LED灯泡"),
+          QStringLiteral("电钻"), QStringLiteral("螺丝刀套装")}},
         {QStringLiteral("storeunit"), {QStringLiteral("卷"), QStringLiteral("个"), QStringLiteral("只")}},
         {QStringLiteral("productunit"), {QStringLiteral("卷"), QStringLiteral("个"), QStringLiteral("只")}},
         {QStringLiteral("billuser"), {QStringLiteral("佳和超市")}},
@@ -72,11 +74,13 @@ QVariant sampleVariable(const QString &name)
 Outcome build(const Template &t, const Variables &variables, Job &out, int rows)
 {
     static const QRegularExpression call(QStringLiteral("^(\\w+)\\s*\\((.*)\\)$"));
-    static const QStringList builtIn = {QStringLiteral("page"), QStringLiteral("totalpages"), QStringLiteral("line"),
-                                        QStringLiteral("date"), QStringLiteral("time")};
+    static const QStringList builtIn = {QStringLiteral("page"), QStringLiteral("totalpages"),
+                                        QStringLiteral("line"), QStringLiteral("date"),
+                                        QStringLiteral("time")};
     const Band *data = t.band(BandKind::Data);
-    const QString master = data ? (data->dataSet.isEmpty() ? QStringLiteral("Data") : data->dataSet) : QString();
-    QMap<QString, QStringList> sets;  // set name → columns, in first-use order
+    const QString master =
+        data ? (data->dataSet.isEmpty() ? QStringLiteral("Data") : data->dataSet) : QString();
+    QMap<QString, QStringList> sets; // set name → columns, in first-use order
     QStringList setOrder;
     auto addColumn = [&](const QString &set, const QString &column) {
         if (!sets.contains(set))
@@ -145,7 +149,8 @@ Outcome sampleJob(const QString &templatePath, const Variables &variables, Job &
     return build(t, variables, out, rows);
 }
 
-Outcome sampleJobForText(const QString &text, const QString &fileName, const Variables &variables, Job &out, int rows)
+Outcome sampleJobForText(const QString &text, const QString &fileName, const Variables &variables, Job &out,
+                         int rows)
 {
     out = Job{};
     out.templatePath = fileName;

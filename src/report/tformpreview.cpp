@@ -36,15 +36,16 @@ QPushButton *button(const QString &text, const QString &name, QWidget *parent)
 TFormPreview::TFormPreview(Document doc, QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TFormPreview"));
-    setWindowTitle(doc.title.isEmpty() ? QStringLiteral("打印预览") : QStringLiteral("打印预览 - %1").arg(doc.title));
+    setWindowTitle(doc.title.isEmpty() ? QStringLiteral("打印预览")
+                                       : QStringLiteral("打印预览 - %1").arg(doc.title));
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     resize(980, 760);
 
     auto *bar = new QHBoxLayout;
     m_zoom = new QComboBox(this);
     m_zoom->setObjectName(QStringLiteral("zoomBox"));
-    m_zoom->addItems({kFitWidth, kFitPage, QStringLiteral("50%"), QStringLiteral("75%"), QStringLiteral("100%"),
-                      QStringLiteral("150%"), QStringLiteral("200%")});
+    m_zoom->addItems({kFitWidth, kFitPage, QStringLiteral("50%"), QStringLiteral("75%"),
+                      QStringLiteral("100%"), QStringLiteral("150%"), QStringLiteral("200%")});
     m_zoom->setCurrentText(kFitWidth);
     auto *printButton = button(QStringLiteral("打印"), QStringLiteral("printButton"), this);
     auto *pdfButton = button(QStringLiteral("保存PDF"), QStringLiteral("pdfButton"), this);
@@ -109,7 +110,8 @@ void TFormPreview::applyZoom()
     const QString choice = m_zoom->currentText();
     const QSize viewport = m_scroll->viewport()->size();
     if (choice == kFitWidth) {
-        m_view->setZoom(m_view->zoomForWidth(viewport.width() - m_scroll->verticalScrollBar()->sizeHint().width()));
+        m_view->setZoom(
+            m_view->zoomForWidth(viewport.width() - m_scroll->verticalScrollBar()->sizeHint().width()));
     } else if (choice == kFitPage) {
         m_view->setZoom(m_view->zoomForPage(viewport));
     } else {
@@ -192,11 +194,13 @@ void TFormPreview::showCurrent()
 void TFormPreview::updateStatus()
 {
     const int pages = int(m_view->document().pages.size());
-    const int page = m_view->pageAt(m_scroll->verticalScrollBar()->value() + m_scroll->viewport()->height() / 3);
+    const int page =
+        m_view->pageAt(m_scroll->verticalScrollBar()->value() + m_scroll->viewport()->height() / 3);
     QString text = QStringLiteral("第 %1 页 / 共 %2 页").arg(pages ? page + 1 : 0).arg(pages);
     if (!m_findEdit->text().isEmpty())
-        text += m_matches.isEmpty() ? QStringLiteral("　找不到“%1”").arg(m_findEdit->text())
-                                    : QStringLiteral("　第 %1 处 / 共 %2 处").arg(m_current + 1).arg(m_matches.size());
+        text += m_matches.isEmpty()
+                    ? QStringLiteral("　找不到“%1”").arg(m_findEdit->text())
+                    : QStringLiteral("　第 %1 处 / 共 %2 处").arg(m_current + 1).arg(m_matches.size());
     m_status->setText(text);
 }
 
@@ -233,13 +237,15 @@ void TFormPreview::askSavePdf()
             c = QLatin1Char('_');
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString path = QFileDialog::getSaveFileName(
-        this, QStringLiteral("保存为PDF"), QDir(folder).filePath((name.isEmpty() ? QStringLiteral("报表") : name) + ".pdf"),
+        this, QStringLiteral("保存为PDF"),
+        QDir(folder).filePath((name.isEmpty() ? QStringLiteral("报表") : name) + ".pdf"),
         QStringLiteral("PDF 文件 (*.pdf)"));
     if (path.isEmpty())
         return;
     const Outcome o = savePdf(path);
     if (o)
-        QMessageBox::information(this, windowTitle(), QStringLiteral("已保存到“%1”").arg(QDir::toNativeSeparators(path)));
+        QMessageBox::information(this, windowTitle(),
+                                 QStringLiteral("已保存到“%1”").arg(QDir::toNativeSeparators(path)));
     else
         QMessageBox::warning(this, windowTitle(), o.message);
 }

@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryFile>
-
 #include <xlsxwriter.h>
 
 namespace th::report {
@@ -97,7 +96,8 @@ Outcome writeGridXlsx(const QString &path, const QStringList &titles, const QVec
     if (!wb)
         return Outcome::fail(QStringLiteral("无法写入文件“%1”").arg(path));
     lxw_worksheet *ws = workbook_add_worksheet(wb, nullptr);
-    const QByteArray dateLine = (QStringLiteral("日期:") + today.toString(QStringLiteral("yyyy年MM月dd日"))).toUtf8();
+    const QByteArray dateLine =
+        (QStringLiteral("日期:") + today.toString(QStringLiteral("yyyy年MM月dd日"))).toUtf8();
     worksheet_write_string(ws, 0, 0, dateLine.constData(), nullptr);
     QVector<int> widths(titles.size(), 8);
     for (int c = 0; c < titles.size(); ++c) {
@@ -111,9 +111,14 @@ Outcome writeGridXlsx(const QString &path, const QStringList &titles, const QVec
             const XlsxCell cell = xlsxCellFor(row[c]);
             const lxw_row_t rr = lxw_row_t(r + 3);
             switch (cell.type) {
-            case XlsxCell::Empty: break;
-            case XlsxCell::Number: worksheet_write_number(ws, rr, lxw_col_t(c), cell.number, nullptr); break;
-            case XlsxCell::Boolean: worksheet_write_boolean(ws, rr, lxw_col_t(c), int(cell.number), nullptr); break;
+            case XlsxCell::Empty:
+                break;
+            case XlsxCell::Number:
+                worksheet_write_number(ws, rr, lxw_col_t(c), cell.number, nullptr);
+                break;
+            case XlsxCell::Boolean:
+                worksheet_write_boolean(ws, rr, lxw_col_t(c), int(cell.number), nullptr);
+                break;
             case XlsxCell::Text: {
                 const QByteArray t = cell.text.toUtf8();
                 worksheet_write_string(ws, rr, lxw_col_t(c), t.constData(), nullptr);
@@ -129,7 +134,8 @@ Outcome writeGridXlsx(const QString &path, const QStringList &titles, const QVec
     const lxw_error err = workbook_close(wb);
     if (err != LXW_NO_ERROR) {
         QFile::remove(tempPath);
-        return Outcome::fail(QStringLiteral("无法写入文件“%1”：%2").arg(path, QString::fromUtf8(lxw_strerror(err))));
+        return Outcome::fail(
+            QStringLiteral("无法写入文件“%1”：%2").arg(path, QString::fromUtf8(lxw_strerror(err))));
     }
     if (QFile::exists(path) && !QFile::remove(path)) {
         QFile::remove(tempPath);

@@ -53,7 +53,8 @@ private slots:
     void commandLinePrintsToPdf();
 
 private:
-    qint64 addBill(const QString &kind, double sum, double money, const QList<std::tuple<QString, QString, double, double>> &lines);
+    qint64 addBill(const QString &kind, double sum, double money,
+                   const QList<std::tuple<QString, QString, double, double>> &lines);
     void setStyle(const QString &style);
 
     QTemporaryDir *m_dir = nullptr;
@@ -70,10 +71,11 @@ void TestBillPrint::init()
     m_db = new Database(QStringLiteral("billprint-test"));
     QVERIFY(m_db->open(path).ok);
     Query q(*m_db);
-    const QStringList company = {QStringLiteral("塔利五金商行"), QStringLiteral("0571-1234567"), QStringLiteral("王经理"),
-                                 QStringLiteral("杭州市西湖路1号")};
+    const QStringList company = {QStringLiteral("塔利五金商行"), QStringLiteral("0571-1234567"),
+                                 QStringLiteral("王经理"), QStringLiteral("杭州市西湖路1号")};
     for (int i = 0; i < 4; ++i)
-        QVERIFY(q.exec(QStringLiteral("Update Company Set CompanyValue = ? Where CompanyIndex = ?"), {company[i], i + 1}) == 1);
+        QVERIFY(q.exec(QStringLiteral("Update Company Set CompanyValue = ? Where CompanyIndex = ?"),
+                       {company[i], i + 1}) == 1);
     report::setPreviewInterceptor([this](const report::PreviewedReport &r) { m_last = r; });
 }
 
@@ -91,14 +93,14 @@ qint64 TestBillPrint::addBill(const QString &kind, double sum, double money,
                               const QList<std::tuple<QString, QString, double, double>> &lines)
 {
     Query q(*m_db);
-    const qint64 bill = q.insert(QStringLiteral("Bill"),
-                                 {{QStringLiteral("BillKind"), kind},
-                                  {QStringLiteral("BillSerial"), QStringLiteral("CH25030701")},
-                                  {QStringLiteral("BillCreateTime"), QStringLiteral("2025-03-07")},
-                                  {QStringLiteral("BillUser"), QStringLiteral("佳和超市")},
-                                  {QStringLiteral("BillSum"), sum},
-                                  {QStringLiteral("BillMoney"), money},
-                                  {QStringLiteral("BillPower"), QStringLiteral("张三")}});
+    const qint64 bill =
+        q.insert(QStringLiteral("Bill"), {{QStringLiteral("BillKind"), kind},
+                                          {QStringLiteral("BillSerial"), QStringLiteral("CH25030701")},
+                                          {QStringLiteral("BillCreateTime"), QStringLiteral("2025-03-07")},
+                                          {QStringLiteral("BillUser"), QStringLiteral("佳和超市")},
+                                          {QStringLiteral("BillSum"), sum},
+                                          {QStringLiteral("BillMoney"), money},
+                                          {QStringLiteral("BillPower"), QStringLiteral("张三")}});
     const double sign = kind == QStringLiteral("销售出货单") || kind == QStringLiteral("采购退货单") ? -1 : 1;
     for (const auto &[serial, name, number, price] : lines)
         q.insert(QStringLiteral("Store"), {{QStringLiteral("StoreBill"), bill},
@@ -114,7 +116,8 @@ qint64 TestBillPrint::addBill(const QString &kind, double sum, double money,
 void TestBillPrint::setStyle(const QString &style)
 {
     Query q(*m_db);
-    QCOMPARE(q.exec(QStringLiteral("Update Company Set CompanyValue = ? Where CompanyIndex = 6"), {style}), 1);
+    QCOMPARE(q.exec(QStringLiteral("Update Company Set CompanyValue = ? Where CompanyIndex = 6"), {style}),
+             1);
 }
 
 void TestBillPrint::saleBillPdfHoldsCompanyLinesAndCapitals_data()
@@ -143,11 +146,11 @@ void TestBillPrint::saleBillPdfHoldsCompanyLinesAndCapitals()
     QVERIFY(text.contains(QStringLiteral("佳和超市")));
     QVERIFY(text.contains(QStringLiteral("CH25030701")));
     QVERIFY(text.contains(QStringLiteral("1,234.50")));
-    QVERIFY(text.contains(QStringLiteral("1,034.50")));  // outstanding: 1234.5 - 200
+    QVERIFY(text.contains(QStringLiteral("1,034.50"))); // outstanding: 1234.5 - 200
     const int first = int(text.indexOf(QStringLiteral("铜芯电线")));
     const int second = int(text.indexOf(QStringLiteral("不锈钢合页")));
     QVERIFY(first >= 0 && second > first);
-    QVERIFY(text.contains(QStringLiteral("234.50")));  // 10 x 23.45
+    QVERIFY(text.contains(QStringLiteral("234.50"))); // 10 x 23.45
     // The same bill in the engine's own text, with the capitals exactly as handed over.
     QVERIFY(report::printGoodsBill(*m_db, kStage, bill, report::Output::Preview).ok);
     QVERIFY(m_last.text.contains(kCapitals1234));
@@ -172,7 +175,8 @@ void TestBillPrint::styleChoosesTheTemplate()
     QFETCH(QString, style);
     QFETCH(QString, file);
     setStyle(style);
-    const qint64 bill = addBill(QStringLiteral("销售出货单"), 10, 0, {{QStringLiteral("P1"), QStringLiteral("螺丝"), 1, 10}});
+    const qint64 bill =
+        addBill(QStringLiteral("销售出货单"), 10, 0, {{QStringLiteral("P1"), QStringLiteral("螺丝"), 1, 10}});
     const Outcome o = report::printGoodsBill(*m_db, kStage, bill, report::Output::Preview);
     QVERIFY2(o.ok, qPrintable(o.message));
     QCOMPARE(QFileInfo(m_last.templatePath).fileName(), file);
@@ -182,7 +186,8 @@ void TestBillPrint::styleChoosesTheTemplate()
 
 void TestBillPrint::purchaseBillPrintsUnsignedAmounts()
 {
-    const qint64 bill = addBill(QStringLiteral("采购进货单"), -500, -120, {{QStringLiteral("P9"), QStringLiteral("电钻"), 2, 250}});
+    const qint64 bill = addBill(QStringLiteral("采购进货单"), -500, -120,
+                                {{QStringLiteral("P9"), QStringLiteral("电钻"), 2, 250}});
     billprint::GoodsBill data;
     QVERIFY(billprint::loadGoodsBill(*m_db, bill, data).ok);
     QCOMPARE(data.header.value(0, QStringLiteral("BillSum2")).toDouble(), 500.0);
@@ -211,7 +216,8 @@ void TestBillPrint::capitalsStoredForEveryPrint()
 {
     QFETCH(double, total);
     QFETCH(QString, capitals);
-    const qint64 bill = addBill(total < 0 ? QStringLiteral("采购进货单") : QStringLiteral("销售出货单"), total, 0, {});
+    const qint64 bill =
+        addBill(total < 0 ? QStringLiteral("采购进货单") : QStringLiteral("销售出货单"), total, 0, {});
     QVERIFY(report::printGoodsBill(*m_db, kStage, bill, report::Output::Preview).ok);
     Query q(*m_db);
     QCOMPARE(q.scalar(QStringLiteral("Select BigFontValue From PrintBigFont")).toString(), capitals);
@@ -236,7 +242,8 @@ void TestBillPrint::missingBillAndBrokenTemplate()
     const qint64 bill = addBill(QStringLiteral("销售出货单"), 10, 0, {});
     o = report::printGoodsBill(*m_db, folder.path(), bill, report::Output::Preview);
     QVERIFY(!o.ok);
-    QVERIFY2(o.message.contains(QStringLiteral("报表模板“Bill.frf”第 3 行：未知变量“NoSuchThing”")), qPrintable(o.message));
+    QVERIFY2(o.message.contains(QStringLiteral("报表模板“Bill.frf”第 3 行：未知变量“NoSuchThing”")),
+             qPrintable(o.message));
     setStyle(QStringLiteral("2"));
     o = report::printGoodsBill(*m_db, folder.path(), bill, report::Output::Preview);
     QVERIFY(!o.ok);
@@ -247,7 +254,8 @@ void TestBillPrint::missingBillAndBrokenTemplate()
 void TestBillPrint::moneyBillHasCapitalsAndKind()
 {
     Query q(*m_db);
-    const qint64 account = q.insert(QStringLiteral("Account"), {{QStringLiteral("AccountName"), QStringLiteral("现金")}});
+    const qint64 account =
+        q.insert(QStringLiteral("Account"), {{QStringLiteral("AccountName"), QStringLiteral("现金")}});
     const qint64 money = q.insert(QStringLiteral("MoneyTable"),
                                   {{QStringLiteral("MoneyKind"), QStringLiteral("财务支出单")},
                                    {QStringLiteral("MoneyAccount"), account},
@@ -290,7 +298,8 @@ void TestBillPrint::commandLinePrintsToPdf()
 {
     const QString exe = kStage + QStringLiteral("/tallyhouse");
     QVERIFY2(QFileInfo(exe).isExecutable(), "the program is built with the tests");
-    const qint64 bill = addBill(QStringLiteral("销售出货单"), 1234.5, 0, {{QStringLiteral("P1"), QStringLiteral("电钻"), 1, 1234.5}});
+    const qint64 bill = addBill(QStringLiteral("销售出货单"), 1234.5, 0,
+                                {{QStringLiteral("P1"), QStringLiteral("电钻"), 1, 1234.5}});
     const QString set = m_db->path();
     m_db->close();
     const QString pdf = m_dir->filePath(QStringLiteral("batch.pdf"));
@@ -307,15 +316,23 @@ void TestBillPrint::commandLinePrintsToPdf()
         return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     };
     QString err;
-    const int code = runIt({QStringLiteral("--print-bill"), set, QString::number(bill), QStringLiteral("--pdf"), pdf}, &err);
+    const int code = runIt(
+        {QStringLiteral("--print-bill"), set, QString::number(bill), QStringLiteral("--pdf"), pdf}, &err);
     QVERIFY2(code == 0, qPrintable(err));
     QVERIFY2(pdfText(pdf).contains(QStringLiteral("电钻")), qPrintable(err));
-    QCOMPARE(runIt({QStringLiteral("--print-bill"), set, QStringLiteral("99999"), QStringLiteral("--pdf"), pdf}, &err), 1);
+    QCOMPARE(
+        runIt({QStringLiteral("--print-bill"), set, QStringLiteral("99999"), QStringLiteral("--pdf"), pdf},
+              &err),
+        1);
     QVERIFY2(err.contains(QStringLiteral("找不到要打印的单据")), qPrintable(err));
-    QCOMPARE(runIt({QStringLiteral("--print-bill"), m_dir->filePath(QStringLiteral("none.ddb")), QStringLiteral("2"),
-                    QStringLiteral("--pdf"), pdf}, &err), 1);
+    QCOMPARE(runIt({QStringLiteral("--print-bill"), m_dir->filePath(QStringLiteral("none.ddb")),
+                    QStringLiteral("2"), QStringLiteral("--pdf"), pdf},
+                   &err),
+             1);
     QVERIFY(!err.isEmpty());
-    QCOMPARE(runIt({QStringLiteral("--print-money"), set, QStringLiteral("x"), QStringLiteral("--pdf"), pdf}, &err), 2);
+    QCOMPARE(runIt({QStringLiteral("--print-money"), set, QStringLiteral("x"), QStringLiteral("--pdf"), pdf},
+                   &err),
+             2);
     QVERIFY(err.contains(QStringLiteral("usage")));
     QVERIFY(m_db->open(set).ok);
 }

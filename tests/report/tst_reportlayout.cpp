@@ -40,7 +40,8 @@ DataSet goods(int rows)
     ds.name = QStringLiteral("Goods");
     ds.rows.columns = {QStringLiteral("Name"), QStringLiteral("Amount"), QStringLiteral("Class")};
     for (int i = 1; i <= rows; ++i)
-        ds.rows.rows << QVariantList{QStringLiteral("货品%1").arg(i), double(i), i <= 2 ? QStringLiteral("甲") : QStringLiteral("乙")};
+        ds.rows.rows << QVariantList{QStringLiteral("货品%1").arg(i), double(i),
+                                     i <= 2 ? QStringLiteral("甲") : QStringLiteral("乙")};
     return ds;
 }
 
@@ -89,7 +90,8 @@ void TestReportLayout::pagesBandsAndTexts()
 {
     const Template t = parsed(QString::fromUtf8(kListTemplate));
     Document doc;
-    const Outcome o = layoutReport(t, {goods(12)}, {{QStringLiteral("CompanyName"), QStringLiteral("塔利商行")}}, doc);
+    const Outcome o =
+        layoutReport(t, {goods(12)}, {{QStringLiteral("CompanyName"), QStringLiteral("塔利商行")}}, doc);
     QVERIFY2(o.ok, qPrintable(o.message));
     QCOMPARE(doc.pages.size(), 2);
     QCOMPARE(doc.page.width, 210.0);
@@ -121,7 +123,8 @@ void TestReportLayout::pagesBandsAndTexts()
     QVERIFY(page2.contains(QStringLiteral("\"共 12 条，合计 78.00\"")));
     QVERIFY(dump.contains(QStringLiteral("\"第 1 页 / 共 2 页，本页 45\"")));
     QVERIFY(page2.contains(QStringLiteral("\"第 2 页 / 共 2 页，本页 33\"")));
-    QVERIFY(dump.contains(QStringLiteral("打印日期：") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))));
+    QVERIFY(dump.contains(QStringLiteral("打印日期：") +
+                          QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))));
 }
 
 void TestReportLayout::emptyDataStillShowsHeadersAndSummary()
@@ -139,21 +142,24 @@ void TestReportLayout::emptyDataStillShowsHeadersAndSummary()
 
 void TestReportLayout::groupsSumTheirOwnRows()
 {
-    const Template t = parsed(QStringLiteral(
-        "report paper=A4\n"
-        "band groupheader by=Goods.Class height=6\n"
-        "text x=0 y=0 w=50 h=6 \"类别 [Goods.Class]\"\n"
-        "band data dataset=Goods height=6\n"
-        "text x=0 y=0 w=50 h=6 \"[Name]\"\n"
-        "band groupfooter by=Goods.Class height=6\n"
-        "text x=0 y=0 w=80 h=6 \"小计 [Count()] 条 [Sum(Goods.Amount)]\"\n"
-        "band summary height=6\n"
-        "text x=0 y=0 w=80 h=6 \"总计 [Sum(Goods.Amount)]\"\n"));
+    const Template t =
+        parsed(QStringLiteral("report paper=A4\n"
+                              "band groupheader by=Goods.Class height=6\n"
+                              "text x=0 y=0 w=50 h=6 \"类别 [Goods.Class]\"\n"
+                              "band data dataset=Goods height=6\n"
+                              "text x=0 y=0 w=50 h=6 \"[Name]\"\n"
+                              "band groupfooter by=Goods.Class height=6\n"
+                              "text x=0 y=0 w=80 h=6 \"小计 [Count()] 条 [Sum(Goods.Amount)]\"\n"
+                              "band summary height=6\n"
+                              "text x=0 y=0 w=80 h=6 \"总计 [Sum(Goods.Amount)]\"\n"));
     Document doc;
     const Outcome o = layoutReport(t, {goods(5)}, {}, doc);
     QVERIFY2(o.ok, qPrintable(o.message));
     const QString text = doc.plainText();
-    QCOMPARE(text, QStringLiteral("类别 甲\n货品1\n货品2\n小计 2 条 3\n类别 乙\n货品3\n货品4\n货品5\n小计 3 条 12\n总计 15\n"));
+    QCOMPARE(
+        text,
+        QStringLiteral(
+            "类别 甲\n货品1\n货品2\n小计 2 条 3\n类别 乙\n货品3\n货品4\n货品5\n小计 3 条 12\n总计 15\n"));
 }
 
 void TestReportLayout::blankRowsPadBills()
@@ -171,10 +177,11 @@ void TestReportLayout::blankRowsPadBills()
 void TestReportLayout::continuationHeaderSkipsFirstPage()
 {
     // A5: 190 mm usable; title 100 + 9 rows of 10 on page 1, 16 + 2 rows on page 2 after the header.
-    const Template t = parsed(QStringLiteral("report paper=A5\n"
-                                             "band title height=100\ntext x=0 y=0 w=50 h=10 \"单据\"\n"
-                                             "band pageheader height=16 firstpage=no\ntext x=0 y=0 w=50 h=8 \"（续）\"\n"
-                                             "band data dataset=Goods height=10\ntext x=0 y=0 w=50 h=10 \"[Name]\"\n"));
+    const Template t =
+        parsed(QStringLiteral("report paper=A5\n"
+                              "band title height=100\ntext x=0 y=0 w=50 h=10 \"单据\"\n"
+                              "band pageheader height=16 firstpage=no\ntext x=0 y=0 w=50 h=8 \"（续）\"\n"
+                              "band data dataset=Goods height=10\ntext x=0 y=0 w=50 h=10 \"[Name]\"\n"));
     Document doc;
     QVERIFY(layoutReport(t, {goods(11)}, {}, doc).ok);
     QCOMPARE(doc.pages.size(), 2);
@@ -191,8 +198,9 @@ void TestReportLayout::continuationHeaderSkipsFirstPage()
 void TestReportLayout::windowsEditorFilesRead()
 {
     // A byte-order mark and CR LF line ends, as Notepad saves them.
-    const QString text = QChar(0xFEFF) + QStringLiteral("report paper=A4\r\nband data dataset=Goods height=6\r\n"
-                                                        "text x=0 y=0 w=50 h=6 \"[Name]\"\r\n");
+    const QString text =
+        QChar(0xFEFF) + QStringLiteral("report paper=A4\r\nband data dataset=Goods height=6\r\n"
+                                       "text x=0 y=0 w=50 h=6 \"[Name]\"\r\n");
     Template t;
     const Outcome o = parseTemplate(text, QStringLiteral("win.frf"), t);
     QVERIFY2(o.ok, qPrintable(o.message));
@@ -206,27 +214,32 @@ void TestReportLayout::readerFaultsNameTheLine_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("fault");
     const QString head = QStringLiteral("report paper=A4\n");
-    QTest::newRow("no report line") << QStringLiteral("band data height=5\n") << QStringLiteral("缺少 report 行");
+    QTest::newRow("no report line") << QStringLiteral("band data height=5\n")
+                                    << QStringLiteral("缺少 report 行");
     QTest::newRow("item before band") << head + QStringLiteral("text x=0 y=0 w=1 h=1 \"a\"\n")
                                       << QStringLiteral("第 2 行有误：“text”之前必须先有 band");
     QTest::newRow("unknown keyword") << head + QStringLiteral("\n# note\nbandd data\n")
                                      << QStringLiteral("第 4 行有误：不认识的关键字“bandd”");
-    QTest::newRow("unclosed quote") << head + QStringLiteral("band data height=5\ntext x=0 y=0 w=1 h=1 \"abc\n")
+    QTest::newRow("unclosed quote") << head +
+                                           QStringLiteral("band data height=5\ntext x=0 y=0 w=1 h=1 \"abc\n")
                                     << QStringLiteral("第 3 行有误：引号没有结束");
-    QTest::newRow("unclosed bracket") << head + QStringLiteral("band data height=5\ntext x=0 y=0 w=1 h=1 \"[Name\"\n")
-                                      << QStringLiteral("第 3 行有误：“[”没有对应的“]”");
+    QTest::newRow("unclosed bracket")
+        << head + QStringLiteral("band data height=5\ntext x=0 y=0 w=1 h=1 \"[Name\"\n")
+        << QStringLiteral("第 3 行有误：“[”没有对应的“]”");
     QTest::newRow("bad number") << head + QStringLiteral("band data height=abc\n")
                                 << QStringLiteral("第 2 行有误：height=abc 不是");
     QTest::newRow("missing size") << head + QStringLiteral("band data height=5\ntext x=0 y=0 \"a\"\n")
                                   << QStringLiteral("第 3 行有误：text 要写 x、y、w、h");
-    QTest::newRow("bad paper") << QStringLiteral("report paper=A9\n") << QStringLiteral("第 1 行有误：纸张“A9”不认识");
+    QTest::newRow("bad paper") << QStringLiteral("report paper=A9\n")
+                               << QStringLiteral("第 1 行有误：纸张“A9”不认识");
     QTest::newRow("band too high") << head + QStringLiteral("band data height=400\n")
                                    << QStringLiteral("第 2 行有误：区高 400 毫米超过了纸张可用高度");
     QTest::newRow("group without key") << head + QStringLiteral("band groupheader height=5\n")
                                        << QStringLiteral("第 2 行有误：分组区要写 by=列名");
     QTest::newRow("two titles") << head + QStringLiteral("band title height=5\nband title height=5\n")
                                 << QStringLiteral("第 3 行有误：band title 只能有一个");
-    QTest::newRow("bad colour") << head + QStringLiteral("band data height=5\nline x1=0 y1=0 x2=5 y2=0 color=nocolour\n")
+    QTest::newRow("bad colour") << head + QStringLiteral(
+                                              "band data height=5\nline x1=0 y1=0 x2=5 y2=0 color=nocolour\n")
                                 << QStringLiteral("第 3 行有误：颜色“nocolour”不认识");
 }
 
@@ -245,19 +258,25 @@ void TestReportLayout::fillFaults_data()
 {
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("fault");
-    QTest::newRow("unknown variable") << QStringLiteral("\"[CompanyFax]\"") << QStringLiteral("第 3 行：未知变量“CompanyFax”");
-    QTest::newRow("missing column") << QStringLiteral("\"[Goods.Price]\"") << QStringLiteral("数据集“Goods”中没有列“Price”");
-    QTest::newRow("missing set") << QStringLiteral("\"[Lines.Name]\"") << QStringLiteral("数据集“Lines”没有提供");
-    QTest::newRow("unknown function") << QStringLiteral("\"[Total(Goods.Amount)]\"") << QStringLiteral("不认识的函数“Total”");
-    QTest::newRow("sum of nothing") << QStringLiteral("\"[Sum(Goods.Nothing)]\"") << QStringLiteral("数据集“Goods”中没有列“Nothing”");
+    QTest::newRow("unknown variable")
+        << QStringLiteral("\"[CompanyFax]\"") << QStringLiteral("第 3 行：未知变量“CompanyFax”");
+    QTest::newRow("missing column") << QStringLiteral("\"[Goods.Price]\"")
+                                    << QStringLiteral("数据集“Goods”中没有列“Price”");
+    QTest::newRow("missing set") << QStringLiteral("\"[Lines.Name]\"")
+                                 << QStringLiteral("数据集“Lines”没有提供");
+    QTest::newRow("unknown function")
+        << QStringLiteral("\"[Total(Goods.Amount)]\"") << QStringLiteral("不认识的函数“Total”");
+    QTest::newRow("sum of nothing") << QStringLiteral("\"[Sum(Goods.Nothing)]\"")
+                                    << QStringLiteral("数据集“Goods”中没有列“Nothing”");
 }
 
 void TestReportLayout::fillFaults()
 {
     QFETCH(QString, item);
     QFETCH(QString, fault);
-    const Template t = parsed(QStringLiteral("report paper=A4\nband data dataset=Goods height=6\ntext x=0 y=0 w=50 h=6 ")
-                              + item + QLatin1Char('\n'));
+    const Template t =
+        parsed(QStringLiteral("report paper=A4\nband data dataset=Goods height=6\ntext x=0 y=0 w=50 h=6 ") +
+               item + QLatin1Char('\n'));
     Document doc;
     const Outcome o = layoutReport(t, {goods(1)}, {}, doc);
     QVERIFY(!o.ok);
@@ -272,19 +291,24 @@ void TestReportLayout::formats_data()
     QTest::addColumn<QString>("expected");
     QTest::newRow("double plain") << QVariant(12.5) << QString() << QStringLiteral("12.5");
     QTest::newRow("two decimals") << QVariant(3.0) << QStringLiteral("0.00") << QStringLiteral("3.00");
-    QTest::newRow("thousands") << QVariant(-1234567.891) << QStringLiteral("#,##0.00") << QStringLiteral("-1,234,567.89");
+    QTest::newRow("thousands") << QVariant(-1234567.891) << QStringLiteral("#,##0.00")
+                               << QStringLiteral("-1,234,567.89");
     QTest::newRow("optional decimals") << QVariant(2.5) << QStringLiteral("0.##") << QStringLiteral("2.5");
-    QTest::newRow("prefix and suffix") << QVariant(8) << QStringLiteral("¥0.00元") << QStringLiteral("¥8.00元");
-    QTest::newRow("number stored as text") << QVariant(QStringLiteral("7.125")) << QStringLiteral("0.00")
-                                           << QStringLiteral("7.12");
-    QTest::newRow("text left alone") << QVariant(QStringLiteral("abc")) << QStringLiteral("0.00") << QStringLiteral("abc");
-    QTest::newRow("iso date text") << QVariant(QStringLiteral("2025-03-07")) << QStringLiteral("yyyy年MM月dd日")
-                                   << QStringLiteral("2025年03月07日");
-    QTest::newRow("iso date-time text") << QVariant(QStringLiteral("2025-03-07 08:09:10"))
-                                        << QStringLiteral("yyyy.MM.dd hh.mm") << QStringLiteral("2025.03.07 08.09");
+    QTest::newRow("prefix and suffix")
+        << QVariant(8) << QStringLiteral("¥0.00元") << QStringLiteral("¥8.00元");
+    QTest::newRow("number stored as text")
+        << QVariant(QStringLiteral("7.125")) << QStringLiteral("0.00") << QStringLiteral("7.12");
+    QTest::newRow("text left alone") << QVariant(QStringLiteral("abc")) << QStringLiteral("0.00")
+                                     << QStringLiteral("abc");
+    QTest::newRow("iso date text") << QVariant(QStringLiteral("2025-03-07"))
+                                   << QStringLiteral("yyyy年MM月dd日") << QStringLiteral("2025年03月07日");
+    QTest::newRow("iso date-time text")
+        << QVariant(QStringLiteral("2025-03-07 08:09:10")) << QStringLiteral("yyyy.MM.dd hh.mm")
+        << QStringLiteral("2025.03.07 08.09");
     QTest::newRow("capitals") << QVariant(1234.5) << QStringLiteral("capitals")
                               << QStringLiteral("壹仟　贰佰　叁拾　肆元　伍角　零分　");
-    QTest::newRow("capitals unsigned") << QVariant(-7.0) << QStringLiteral("capitals") << QStringLiteral("柒元　零角　零分　");
+    QTest::newRow("capitals unsigned")
+        << QVariant(-7.0) << QStringLiteral("capitals") << QStringLiteral("柒元　零角　零分　");
     QTest::newRow("null") << QVariant() << QStringLiteral("0.00") << QString();
     QTest::newRow("integer") << QVariant(qint64(42)) << QString() << QStringLiteral("42");
 }
@@ -309,8 +333,12 @@ void TestReportLayout::readerSurvivesMutatedTemplates()
         for (int e = 0; e < edits; ++e) {
             const int pos = int(rng.bounded(int(s.size()) + 1));
             switch (rng.bounded(3)) {
-            case 0: s.remove(pos, int(rng.bounded(8))); break;
-            case 1: s.insert(pos, alphabet.at(int(rng.bounded(int(alphabet.size()))))); break;
+            case 0:
+                s.remove(pos, int(rng.bounded(8)));
+                break;
+            case 1:
+                s.insert(pos, alphabet.at(int(rng.bounded(int(alphabet.size())))));
+                break;
             default:
                 if (pos < s.size())
                     s[pos] = QChar(ushort(rng.bounded(0x20, 0x9fff)));
@@ -324,7 +352,8 @@ void TestReportLayout::readerSurvivesMutatedTemplates()
         }
         ++accepted;
         Document doc;
-        const Outcome l = layoutReport(t, {goods(3)}, {{QStringLiteral("CompanyName"), QStringLiteral("X")}}, doc);
+        const Outcome l =
+            layoutReport(t, {goods(3)}, {{QStringLiteral("CompanyName"), QStringLiteral("X")}}, doc);
         QVERIFY(l.ok || l.message.startsWith(QStringLiteral("报表模板")));
     }
     QVERIFY(accepted > 0);
@@ -359,7 +388,8 @@ void TestReportLayout::picturesAndBarcodes()
     QVERIFY(dump.contains(QStringLiteral("barcode x=70 y=12 \"CH2503-01\"")));
     QVERIFY(writePdf(doc, dir.filePath(QStringLiteral("p.pdf"))).ok);
 
-    write(QStringLiteral("report paper=A5\nband title height=30\nimage x=5 y=2 w=40 h=20 file=\"Res/none.png\"\n"));
+    write(QStringLiteral(
+        "report paper=A5\nband title height=30\nimage x=5 y=2 w=40 h=20 file=\"Res/none.png\"\n"));
     QVERIFY(loadTemplate(path, t).ok);
     o = layoutReport(t, {}, {}, doc);
     QVERIFY(!o.ok);
@@ -368,7 +398,8 @@ void TestReportLayout::picturesAndBarcodes()
     // A file that is missing or is no template at all.
     o = loadTemplate(dir.filePath(QStringLiteral("Frf/missing.frf")), t);
     QVERIFY(!o.ok);
-    QVERIFY(o.message.contains(QStringLiteral("missing.frf")) && o.message.contains(QStringLiteral("不存在")));
+    QVERIFY(o.message.contains(QStringLiteral("missing.frf")) &&
+            o.message.contains(QStringLiteral("不存在")));
     o = loadTemplate(dir.filePath(QStringLiteral("Res/logo.png")), t);
     QVERIFY(!o.ok);
     QVERIFY2(o.message.startsWith(QStringLiteral("报表模板“logo.png”第 1 行有误")), qPrintable(o.message));
@@ -379,7 +410,8 @@ void TestReportLayout::pdfHoldsTheTexts()
     QTemporaryDir dir;
     const Template t = parsed(QString::fromUtf8(kListTemplate));
     Document doc;
-    QVERIFY(layoutReport(t, {goods(12)}, {{QStringLiteral("CompanyName"), QStringLiteral("塔利商行")}}, doc).ok);
+    QVERIFY(
+        layoutReport(t, {goods(12)}, {{QStringLiteral("CompanyName"), QStringLiteral("塔利商行")}}, doc).ok);
     const QString pdf = dir.filePath(QStringLiteral("list.pdf"));
     const Outcome o = writePdf(doc, pdf);
     QVERIFY2(o.ok, qPrintable(o.message));
@@ -402,7 +434,8 @@ void TestReportLayout::unwritablePdfIsReported()
     const QString missingFolder = dir.filePath(QStringLiteral("no/such/folder/x.pdf"));
     const Outcome o = writePdf(doc, missingFolder);
     QVERIFY(!o.ok);
-    QVERIFY2(o.message.startsWith(QStringLiteral("无法写入文件“%1”").arg(missingFolder)), qPrintable(o.message));
+    QVERIFY2(o.message.startsWith(QStringLiteral("无法写入文件“%1”").arg(missingFolder)),
+             qPrintable(o.message));
     // A folder of that name, and a path through a plain file: refused, nothing changed.
     QVERIFY(!writePdf(doc, dir.path()).ok);
     QVERIFY(QFileInfo(dir.path()).isDir());

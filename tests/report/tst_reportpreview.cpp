@@ -19,12 +19,13 @@ namespace {
 Document sampleDocument()
 {
     Template t;
-    const Outcome o = parseTemplate(QStringLiteral("report title=\"清单\" paper=A5 margins=10,10,10,10\n"
-                                                   "band data dataset=Goods height=20\n"
-                                                   "text x=0 y=0 w=80 h=20 \"[Name]\"\n"
-                                                   "band pagefooter height=10\n"
-                                                   "text x=0 y=0 w=120 h=10 \"第 [Page] 页 / 共 [TotalPages] 页\"\n"),
-                                    QStringLiteral("list.frf"), t);
+    const Outcome o =
+        parseTemplate(QStringLiteral("report title=\"清单\" paper=A5 margins=10,10,10,10\n"
+                                     "band data dataset=Goods height=20\n"
+                                     "text x=0 y=0 w=80 h=20 \"[Name]\"\n"
+                                     "band pagefooter height=10\n"
+                                     "text x=0 y=0 w=120 h=10 \"第 [Page] 页 / 共 [TotalPages] 页\"\n"),
+                      QStringLiteral("list.frf"), t);
     DataSet ds;
     ds.name = QStringLiteral("Goods");
     ds.rows.columns = {QStringLiteral("Name")};
@@ -63,14 +64,15 @@ void TestReportPreview::findJumpsAcrossPages()
     QCOMPARE(w.currentMatchPage(), 0);
     QVERIFY(status->text().contains(QStringLiteral("第 1 处 / 共 11 处")));
     w.findChild<QPushButton *>(QStringLiteral("findNextButton"))->click();
-    QCOMPARE(w.currentMatchPage(), 2);  // 货品20 is on page 3
+    QCOMPARE(w.currentMatchPage(), 2); // 货品20 is on page 3
     // The current match is scrolled into view.
     auto *scroll = w.findChild<QScrollArea *>(QStringLiteral("pageScroll"));
-    const QRect shown(scroll->widget()->mapFrom(scroll->viewport(), QPoint(0, 0)), scroll->viewport()->size());
+    const QRect shown(scroll->widget()->mapFrom(scroll->viewport(), QPoint(0, 0)),
+                      scroll->viewport()->size());
     QVERIFY(shown.intersects(w.pageView()->pageRect(2)));
     w.findChild<QPushButton *>(QStringLiteral("findPrevButton"))->click();
     QCOMPARE(w.currentMatchPage(), 0);
-    w.findPrevious();  // wraps to the last match, 货品29 on page 4
+    w.findPrevious(); // wraps to the last match, 货品29 on page 4
     QCOMPARE(w.currentMatch(), 10);
     QCOMPARE(w.currentMatchPage(), 3);
     QCOMPARE(w.find(QStringLiteral("没有这个")), 0);
@@ -123,7 +125,8 @@ void TestReportPreview::savesPdfAndCloses()
     QProcess p;
     p.start(QStringLiteral("pdfinfo"), {pdf});
     QVERIFY(p.waitForFinished(30000));
-    QVERIFY(QString::fromUtf8(p.readAllStandardOutput()).contains(QRegularExpression(QStringLiteral("Pages:\\s+4"))));
+    QVERIFY(QString::fromUtf8(p.readAllStandardOutput())
+                .contains(QRegularExpression(QStringLiteral("Pages:\\s+4"))));
     const Outcome bad = w.savePdf(dir.filePath(QStringLiteral("missing/out.pdf")));
     QVERIFY(!bad.ok);
     QVERIFY(bad.message.contains(QStringLiteral("无法写入文件")));

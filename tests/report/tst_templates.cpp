@@ -36,12 +36,12 @@ QStringList grids(int n)
 }
 
 const QStringList kPrintList = {QStringLiteral("ListIndex"), QStringLiteral("ListValue")};
-const QStringList kCustomer = {QStringLiteral("CustomerIndex"), QStringLiteral("CustomerType"), QStringLiteral("CustomerName"),
-                               QStringLiteral("CustomerRegion"), QStringLiteral("CustomerContact"),
-                               QStringLiteral("CustomerHandPhone"), QStringLiteral("CustomerPhone"),
-                               QStringLiteral("CustomerFax"), QStringLiteral("CustomerEmail"),
-                               QStringLiteral("CustomerAddress"), QStringLiteral("CustomerRemark"),
-                               QStringLiteral("CustomerOwe"), QStringLiteral("CustomerPower")};
+const QStringList kCustomer = {
+    QStringLiteral("CustomerIndex"),   QStringLiteral("CustomerType"),    QStringLiteral("CustomerName"),
+    QStringLiteral("CustomerRegion"),  QStringLiteral("CustomerContact"), QStringLiteral("CustomerHandPhone"),
+    QStringLiteral("CustomerPhone"),   QStringLiteral("CustomerFax"),     QStringLiteral("CustomerEmail"),
+    QStringLiteral("CustomerAddress"), QStringLiteral("CustomerRemark"),  QStringLiteral("CustomerOwe"),
+    QStringLiteral("CustomerPower")};
 
 } // namespace
 
@@ -77,8 +77,10 @@ void TestTemplates::everyTemplateLaysOutOnSampleData()
     // Every item stays on the paper, inside the margins' page.
     for (const Page &p : doc.pages)
         for (const PlacedItem &it : p.items) {
-            QVERIFY2(it.box.right() <= doc.page.width - 5 + 0.05, qPrintable(file + QStringLiteral(": ") + it.text));
-            QVERIFY2(it.box.bottom() <= doc.page.height + 0.05, qPrintable(file + QStringLiteral(": ") + it.text));
+            QVERIFY2(it.box.right() <= doc.page.width - 5 + 0.05,
+                     qPrintable(file + QStringLiteral(": ") + it.text));
+            QVERIFY2(it.box.bottom() <= doc.page.height + 0.05,
+                     qPrintable(file + QStringLiteral(": ") + it.text));
         }
     // Sixty lines never fit one page: the page footer says how many there are.
     if (doc.pages.size() > 1)
@@ -90,68 +92,86 @@ void TestTemplates::callersDataFitsTheTemplate_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QList<DataSet>>("sets");
     QTest::addColumn<Variables>("vars");
-    const QStringList productList = {QStringLiteral("ProductIndex"), QStringLiteral("ProductSerial"),
-                                     QStringLiteral("ProductClass"), QStringLiteral("ProductName"),
-                                     QStringLiteral("ProductType"), QStringLiteral("ProductUnit"),
+    const QStringList productList = {QStringLiteral("ProductIndex"),    QStringLiteral("ProductSerial"),
+                                     QStringLiteral("ProductClass"),    QStringLiteral("ProductName"),
+                                     QStringLiteral("ProductType"),     QStringLiteral("ProductUnit"),
                                      QStringLiteral("ProductOriginal"), QStringLiteral("ProductPriceIn"),
                                      QStringLiteral("ProductPriceOut"), QStringLiteral("ProductCount"),
                                      QStringLiteral("ProductSum")};
-    const QStringList warning = {QStringLiteral("ProductIndex"), QStringLiteral("ProductSerial"),
-                                 QStringLiteral("ProductClass"), QStringLiteral("ProductName"),
-                                 QStringLiteral("ProductType"), QStringLiteral("ProductUnit"),
-                                 QStringLiteral("ProductOriginal"), QStringLiteral("ProductWarnNum"),
-                                 QStringLiteral("ProductCount")};
-    const QStringList bill = {QStringLiteral("BillIndex"), QStringLiteral("BillSerial"), QStringLiteral("BillKind"),
-                              QStringLiteral("BillCreateTime"), QStringLiteral("BillUser"), QStringLiteral("BillSum"),
-                              QStringLiteral("BillMoney"), QStringLiteral("BillPower"), QStringLiteral("BillState"),
-                              QStringLiteral("BillRemark")};
-    const QStringList money = {QStringLiteral("MoneyIndex"), QStringLiteral("MoneyCreateTime"), QStringLiteral("MoneySerial"),
-                               QStringLiteral("MoneyKind"), QStringLiteral("AccountName"), QStringLiteral("MoneyUser"),
-                               QStringLiteral("MoneyIn"), QStringLiteral("MoneyOut"), QStringLiteral("MoneySum"),
-                               QStringLiteral("MoneyReason"), QStringLiteral("MoneyType"), QStringLiteral("MoneyToken"),
-                               QStringLiteral("MoneyRemark"), QStringLiteral("MoneyPower")};
-    const QStringList price = {QStringLiteral("PriceIndex"), QStringLiteral("ProductIndex"), QStringLiteral("ProductSerial"),
-                               QStringLiteral("ProductClass"), QStringLiteral("ProductName"), QStringLiteral("ProductType"),
-                               QStringLiteral("ProductUnit"), QStringLiteral("PriceValue")};
+    const QStringList warning = {
+        QStringLiteral("ProductIndex"),    QStringLiteral("ProductSerial"),  QStringLiteral("ProductClass"),
+        QStringLiteral("ProductName"),     QStringLiteral("ProductType"),    QStringLiteral("ProductUnit"),
+        QStringLiteral("ProductOriginal"), QStringLiteral("ProductWarnNum"), QStringLiteral("ProductCount")};
+    const QStringList bill = {QStringLiteral("BillIndex"), QStringLiteral("BillSerial"),
+                              QStringLiteral("BillKind"),  QStringLiteral("BillCreateTime"),
+                              QStringLiteral("BillUser"),  QStringLiteral("BillSum"),
+                              QStringLiteral("BillMoney"), QStringLiteral("BillPower"),
+                              QStringLiteral("BillState"), QStringLiteral("BillRemark")};
+    const QStringList money = {
+        QStringLiteral("MoneyIndex"),  QStringLiteral("MoneyCreateTime"), QStringLiteral("MoneySerial"),
+        QStringLiteral("MoneyKind"),   QStringLiteral("AccountName"),     QStringLiteral("MoneyUser"),
+        QStringLiteral("MoneyIn"),     QStringLiteral("MoneyOut"),        QStringLiteral("MoneySum"),
+        QStringLiteral("MoneyReason"), QStringLiteral("MoneyType"),       QStringLiteral("MoneyToken"),
+        QStringLiteral("MoneyRemark"), QStringLiteral("MoneyPower")};
+    const QStringList price = {QStringLiteral("PriceIndex"),    QStringLiteral("ProductIndex"),
+                               QStringLiteral("ProductSerial"), QStringLiteral("ProductClass"),
+                               QStringLiteral("ProductName"),   QStringLiteral("ProductType"),
+                               QStringLiteral("ProductUnit"),   QStringLiteral("PriceValue")};
     const Variables period{{QStringLiteral("Period"), QStringLiteral("2025-03-01 至 2025-03-31")}};
     const Variables listType{{QStringLiteral("CustomerListType"), QStringLiteral("客户")}};
     const DataSet list = set(QStringLiteral("PrintList"), kPrintList, 2);
     const DataSet customer = set(QStringLiteral("Customer"), kCustomer, 1);
     QTest::newRow("ProductList") << QStringLiteral("ProductList.frf")
-                                 << QList<DataSet>{set(QStringLiteral("ProductList"), productList, 30)} << Variables{};
+                                 << QList<DataSet>{set(QStringLiteral("ProductList"), productList, 30)}
+                                 << Variables{};
     QTest::newRow("ProductWarning") << QStringLiteral("ProductWarning.frf")
-                                    << QList<DataSet>{set(QStringLiteral("ProductWarning"), warning, 3)} << Variables{};
+                                    << QList<DataSet>{set(QStringLiteral("ProductWarning"), warning, 3)}
+                                    << Variables{};
     QTest::newRow("ProductMonth") << QStringLiteral("ProductMonth.frf")
-                                  << QList<DataSet>{set(QStringLiteral("PrintReport3"), grids(15), 5), list} << period;
+                                  << QList<DataSet>{set(QStringLiteral("PrintReport3"), grids(15), 5), list}
+                                  << period;
     QTest::newRow("ProductSale") << QStringLiteral("ProductSale.frf")
-                                 << QList<DataSet>{set(QStringLiteral("PrintReport"), grids(9), 5), list} << period;
+                                 << QList<DataSet>{set(QStringLiteral("PrintReport"), grids(9), 5), list}
+                                 << period;
     for (const QString &f : {QStringLiteral("BillReport.frf"), QStringLiteral("BillReport2.frf")})
-        QTest::newRow(qPrintable(f)) << f << QList<DataSet>{set(QStringLiteral("BillReport"), bill, 4)} << Variables{};
+        QTest::newRow(qPrintable(f)) << f << QList<DataSet>{set(QStringLiteral("BillReport"), bill, 4)}
+                                     << Variables{};
     for (const QString &f : {QStringLiteral("BillReportX.frf"), QStringLiteral("BillReport2X.frf")})
         QTest::newRow(qPrintable(f)) << f
                                      << QList<DataSet>{set(QStringLiteral("BillReport"),
-                                                           bill + QStringList{QStringLiteral("BillCost"), QStringLiteral("BillEarn")}, 4)}
+                                                           bill + QStringList{QStringLiteral("BillCost"),
+                                                                              QStringLiteral("BillEarn")},
+                                                           4)}
                                      << Variables{};
     for (const QString &f : {QStringLiteral("MoneyReport.frf"), QStringLiteral("MoneyReport2.frf")})
-        QTest::newRow(qPrintable(f)) << f << QList<DataSet>{set(QStringLiteral("MoneyReport"), money, 4)} << Variables{};
+        QTest::newRow(qPrintable(f)) << f << QList<DataSet>{set(QStringLiteral("MoneyReport"), money, 4)}
+                                     << Variables{};
     QTest::newRow("MoneyMonth") << QStringLiteral("MoneyMonth.frf")
-                                << QList<DataSet>{set(QStringLiteral("PrintReport"), grids(9), 3), list} << listType;
+                                << QList<DataSet>{set(QStringLiteral("PrintReport"), grids(9), 3), list}
+                                << listType;
     QTest::newRow("PriceList") << QStringLiteral("PriceList.frf")
                                << QList<DataSet>{set(QStringLiteral("PriceList"), price, 3)} << Variables{};
     QTest::newRow("CustomerSale") << QStringLiteral("CustomerSale.frf")
-                                  << QList<DataSet>{set(QStringLiteral("PrintReport"), grids(9), 6), customer, list} << Variables{};
+                                  << QList<DataSet>{set(QStringLiteral("PrintReport"), grids(9), 6), customer,
+                                                    list}
+                                  << Variables{};
     QTest::newRow("CustomerSale2") << QStringLiteral("CustomerSale2.frf")
-                                   << QList<DataSet>{set(QStringLiteral("PrintReport2"), grids(12), 6), customer, list}
+                                   << QList<DataSet>{set(QStringLiteral("PrintReport2"), grids(12), 6),
+                                                     customer, list}
                                    << Variables{};
     QTest::newRow("CustomerMonth") << QStringLiteral("CustomerMonth.frf")
-                                   << QList<DataSet>{set(QStringLiteral("PrintReport"), grids(9), 4), list} << listType;
+                                   << QList<DataSet>{set(QStringLiteral("PrintReport"), grids(9), 4), list}
+                                   << listType;
     QTest::newRow("SupplierMonth") << QStringLiteral("SupplierMonth.frf")
-                                   << QList<DataSet>{set(QStringLiteral("PrintReport"), grids(9), 4), list} << listType;
+                                   << QList<DataSet>{set(QStringLiteral("PrintReport"), grids(9), 4), list}
+                                   << listType;
     QTest::newRow("CustomerList") << QStringLiteral("CustomerList.frf")
-                                  << QList<DataSet>{set(QStringLiteral("Customer"), kCustomer, 4)} << listType;
+                                  << QList<DataSet>{set(QStringLiteral("Customer"), kCustomer, 4)}
+                                  << listType;
     // A caller that hands one set under another name still prints: the data band takes it.
-    QTest::newRow("one set, other name") << QStringLiteral("ProductList.frf")
-                                         << QList<DataSet>{set(QStringLiteral("Rows"), productList, 2)} << Variables{};
+    QTest::newRow("one set, other name")
+        << QStringLiteral("ProductList.frf") << QList<DataSet>{set(QStringLiteral("Rows"), productList, 2)}
+        << Variables{};
 }
 
 void TestTemplates::callersDataFitsTheTemplate()

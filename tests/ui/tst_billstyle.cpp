@@ -26,8 +26,7 @@ QStringList companyRows(Database &db)
     return out;
 }
 
-template <typename T>
-T *child(QWidget &w, const QString &name)
+template <typename T> T *child(QWidget &w, const QString &name)
 {
     T *c = w.findChild<T *>(name);
     if (!c)
@@ -90,13 +89,15 @@ void TestBillStyle::setCompany(const QStringList &values)
 {
     Query q(*m_db);
     for (int i = 0; i < values.size(); ++i)
-        QCOMPARE(q.exec(QStringLiteral("Update Company Set CompanyValue = ? Where CompanyIndex = ?"), {values[i], i + 1}), 1);
+        QCOMPARE(q.exec(QStringLiteral("Update Company Set CompanyValue = ? Where CompanyIndex = ?"),
+                        {values[i], i + 1}),
+                 1);
 }
 
 void TestBillStyle::opensWithStoredCompanyAndStyle()
 {
-    setCompany({QStringLiteral("塔利商行"), QStringLiteral("0571-1"), QStringLiteral("王"), QStringLiteral("西湖路"),
-                QStringLiteral("否"), QStringLiteral("3")});
+    setCompany({QStringLiteral("塔利商行"), QStringLiteral("0571-1"), QStringLiteral("王"),
+                QStringLiteral("西湖路"), QStringLiteral("否"), QStringLiteral("3")});
     billstyle::TFormBillStyle w(*m_ctx);
     QCOMPARE(w.windowTitle(), QStringLiteral("单据样式设置"));
     QCOMPARE(child<QLineEdit>(w, QStringLiteral("companyNameEdit"))->text(), QStringLiteral("塔利商行"));
@@ -134,7 +135,8 @@ void TestBillStyle::tileClicksSwitchPanels()
     QCOMPARE(w.style(), style);
     for (int s = 1; s <= 4; ++s) {
         QCOMPARE(child<QWidget>(w, QStringLiteral("previewPanel%1").arg(s))->isVisible(), s == style);
-        const QColor tile = child<QWidget>(w, QStringLiteral("styleTile%1").arg(s))->palette().color(QPalette::Window);
+        const QColor tile =
+            child<QWidget>(w, QStringLiteral("styleTile%1").arg(s))->palette().color(QPalette::Window);
         QCOMPARE(tile == QColor(Qt::white), s != style);
     }
 }
@@ -148,19 +150,23 @@ void TestBillStyle::previewFollowsInputs()
     child<QLineEdit>(w, QStringLiteral("companyAddressEdit"))->setText(QStringLiteral("湖墅南路"));
     for (int s = 1; s <= 4; ++s) {
         const bool hotline = s >= 3;
-        QCOMPARE(child<QLabel>(w, QStringLiteral("previewTitle%1").arg(s))->text(), QStringLiteral("鑫达五金"));
+        QCOMPARE(child<QLabel>(w, QStringLiteral("previewTitle%1").arg(s))->text(),
+                 QStringLiteral("鑫达五金"));
         QCOMPARE(child<QLabel>(w, QStringLiteral("previewPhone%1").arg(s))->text(),
-                 (hotline ? QStringLiteral("服务热线：") : QStringLiteral("公司电话：")) + QStringLiteral("88765432"));
+                 (hotline ? QStringLiteral("服务热线：") : QStringLiteral("公司电话：")) +
+                     QStringLiteral("88765432"));
         QCOMPARE(child<QLabel>(w, QStringLiteral("previewContact%1").arg(s))->text(),
-                 (hotline ? QStringLiteral("产品客服：") : QStringLiteral("联系人：")) + QStringLiteral("陈建国"));
-        QCOMPARE(child<QLabel>(w, QStringLiteral("previewAddress%1").arg(s))->text(), QStringLiteral("公司地址：湖墅南路"));
+                 (hotline ? QStringLiteral("产品客服：") : QStringLiteral("联系人：")) +
+                     QStringLiteral("陈建国"));
+        QCOMPARE(child<QLabel>(w, QStringLiteral("previewAddress%1").arg(s))->text(),
+                 QStringLiteral("公司地址：湖墅南路"));
     }
     // The fixed sample texts of each layout.
     QStringList samples;
     for (QLabel *l : w.findChildren<QLabel *>(QStringLiteral("previewSample1")))
         samples << l->text();
-    QVERIFY(samples.contains(QStringLiteral("收货单位")) && samples.contains(QStringLiteral("送货单位"))
-            && samples.contains(QStringLiteral("单据号：20101208001")));
+    QVERIFY(samples.contains(QStringLiteral("收货单位")) && samples.contains(QStringLiteral("送货单位")) &&
+            samples.contains(QStringLiteral("单据号：20101208001")));
     samples.clear();
     for (QLabel *l : w.findChildren<QLabel *>(QStringLiteral("previewSample3")))
         samples << l->text();
@@ -170,7 +176,7 @@ void TestBillStyle::previewFollowsInputs()
 void TestBillStyle::confirmWritesAllSixRows()
 {
     billstyle::TFormBillStyle w(*m_ctx);
-    QCOMPARE(w.style(), 1);  // the blank set's row 6
+    QCOMPARE(w.style(), 1); // the blank set's row 6
     child<QLineEdit>(w, QStringLiteral("companyNameEdit"))->setText(QStringLiteral("O'Neil 商行"));
     child<QLineEdit>(w, QStringLiteral("companyPhoneEdit"))->setText(QStringLiteral("123"));
     child<QLineEdit>(w, QStringLiteral("companyContactEdit"))->setText(QStringLiteral("李四"));
@@ -179,8 +185,9 @@ void TestBillStyle::confirmWritesAllSixRows()
     child<QPushButton>(w, QStringLiteral("confirmButton"))->click();
     QCOMPARE(w.result(), int(QDialog::Accepted));
     QCOMPARE(m_prompt.messages(), QStringList{QStringLiteral("单据样式设置成功")});
-    QCOMPARE(companyRows(*m_db), (QStringList{QStringLiteral("O'Neil 商行"), QStringLiteral("123"), QStringLiteral("李四"),
-                                               QStringLiteral("某路\"1\"号"), QStringLiteral("是"), QStringLiteral("3")}));
+    QCOMPARE(companyRows(*m_db),
+             (QStringList{QStringLiteral("O'Neil 商行"), QStringLiteral("123"), QStringLiteral("李四"),
+                          QStringLiteral("某路\"1\"号"), QStringLiteral("是"), QStringLiteral("3")}));
 }
 
 void TestBillStyle::laterWritesNothing()
@@ -198,7 +205,8 @@ void TestBillStyle::laterWritesNothing()
 
 void TestBillStyle::styleOutsideRangeMustBeChosen()
 {
-    setCompany({QStringLiteral("A"), QString(), QString(), QString(), QStringLiteral("否"), QStringLiteral("x")});
+    setCompany(
+        {QStringLiteral("A"), QString(), QString(), QString(), QStringLiteral("否"), QStringLiteral("x")});
     billstyle::TFormBillStyle w(*m_ctx);
     QCOMPARE(w.style(), 0);
     for (int s = 1; s <= 4; ++s)
@@ -228,8 +236,8 @@ void TestBillStyle::designerEditsPreviewsAndSaves()
     QVERIFY(d.openFile(kStage + QStringLiteral("/Frf/Bill.frf")));
     QVERIFY(d.refreshPreview().isEmpty());
     QString text = d.previewDocument().plainText();
-    QVERIFY2(text.contains(QStringLiteral("塔利商行")), qPrintable(text));  // the set's own company line
-    QVERIFY(text.contains(QStringLiteral("铜芯电线")));                     // sample lines
+    QVERIFY2(text.contains(QStringLiteral("塔利商行")), qPrintable(text)); // the set's own company line
+    QVERIFY(text.contains(QStringLiteral("铜芯电线")));                    // sample lines
     QVERIFY(text.contains(QStringLiteral("收货单位及经手人")));
 
     // A shop owner changes a column title and the signature line.
@@ -259,13 +267,14 @@ void TestBillStyle::designerEditsPreviewsAndSaves()
 void TestBillStyle::designerShowsFaultsAndKeepsText()
 {
     designer::TFormDesigner d(*m_ctx, m_dir->path());
-    const QString broken = designer::TFormDesigner::emptyReportText() + QStringLiteral("text x=0 y=0 w=5 h=5 \"[未闭合\"\n");
+    const QString broken =
+        designer::TFormDesigner::emptyReportText() + QStringLiteral("text x=0 y=0 w=5 h=5 \"[未闭合\"\n");
     d.setText(broken);
     const QString fault = d.refreshPreview();
     QVERIFY2(fault.contains(QStringLiteral("第 9 行有误")), qPrintable(fault));
     QCOMPARE(child<QLabel>(d, QStringLiteral("statusLabel"))->text(), fault);
     QCOMPARE(d.text(), broken);
-    QCOMPARE(d.previewDocument().pages.size(), 1);  // the last good preview stays
+    QCOMPARE(d.previewDocument().pages.size(), 1); // the last good preview stays
     QVERIFY(!d.openFile(m_dir->filePath(QStringLiteral("missing.frf"))));
     QVERIFY(m_prompt.lastMessage().contains(QStringLiteral("missing.frf")));
     QCOMPARE(d.text(), broken);

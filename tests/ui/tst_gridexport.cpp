@@ -16,7 +16,7 @@ using namespace th;
 namespace {
 
 struct Cell {
-    QString type;  // "s" shared string, "n" number, "b" boolean, "str"/"inlineStr"
+    QString type; // "s" shared string, "n" number, "b" boolean, "str"/"inlineStr"
     QString value;
 };
 
@@ -108,14 +108,15 @@ void TestGridExport::init()
     m_opened.clear();
     m_openResult = true;
     m_chosen = m_dir->filePath(QStringLiteral("out.xlsx"));
-    setGridExportHooks([this](const QString &proposed) {
-        Q_UNUSED(proposed);
-        return m_chosen;
-    },
-                       [this](const QString &path) {
-                           m_opened << path;
-                           return m_openResult;
-                       });
+    setGridExportHooks(
+        [this](const QString &proposed) {
+            Q_UNUSED(proposed);
+            return m_chosen;
+        },
+        [this](const QString &path) {
+            m_opened << path;
+            return m_openResult;
+        });
 }
 
 void TestGridExport::cleanup()
@@ -130,13 +131,15 @@ void TestGridExport::cleanup()
 QStandardItemModel *TestGridExport::makeModel(int rows)
 {
     auto *m = new QStandardItemModel(rows, 6, this);
-    m->setHorizontalHeaderLabels({QStringLiteral("货品编号"), QStringLiteral("货品名称"), QStringLiteral("内部"),
-                                  QStringLiteral("日期"), QStringLiteral("录入时间"), QStringLiteral("数量")});
-    const QVariant values[2][6] = {
-        {QStringLiteral("001"), QStringLiteral("铜芯电线"), QStringLiteral("hidden"), QStringLiteral("2025-03-07"),
-         QStringLiteral("2025-03-07 08:09:10"), 12.5},
-        {QStringLiteral("A-2"), QString(), QStringLiteral("hidden"), QDateTime(QDate(2025, 3, 8), QTime(0, 0)),
-         QDateTime(QDate(2025, 3, 8), QTime(17, 5, 1)), qint64(-3)}};
+    m->setHorizontalHeaderLabels({QStringLiteral("货品编号"), QStringLiteral("货品名称"),
+                                  QStringLiteral("内部"), QStringLiteral("日期"), QStringLiteral("录入时间"),
+                                  QStringLiteral("数量")});
+    const QVariant values[2][6] = {{QStringLiteral("001"), QStringLiteral("铜芯电线"),
+                                    QStringLiteral("hidden"), QStringLiteral("2025-03-07"),
+                                    QStringLiteral("2025-03-07 08:09:10"), 12.5},
+                                   {QStringLiteral("A-2"), QString(), QStringLiteral("hidden"),
+                                    QDateTime(QDate(2025, 3, 8), QTime(0, 0)),
+                                    QDateTime(QDate(2025, 3, 8), QTime(17, 5, 1)), qint64(-3)}};
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < 6; ++c) {
             auto *item = new QStandardItem;
@@ -163,8 +166,8 @@ void TestGridExport::cellLayoutReadBack()
     QCOMPARE(cells.value(QStringLiteral("A1")).value, today());
     for (const QString &ref : cells.keys())
         QVERIFY2(!QRegularExpression(QStringLiteral("^[A-Z]+2$")).match(ref).hasMatch(), qPrintable(ref));
-    const QStringList titles = {QStringLiteral("货品编号"), QStringLiteral("货品名称"), QStringLiteral("数量"),
-                                QStringLiteral("日期"), QStringLiteral("录入时间")};
+    const QStringList titles = {QStringLiteral("货品编号"), QStringLiteral("货品名称"),
+                                QStringLiteral("数量"), QStringLiteral("日期"), QStringLiteral("录入时间")};
     for (int c = 0; c < titles.size(); ++c) {
         const Cell cell = cells.value(QString(QChar('A' + c)) + QStringLiteral("3"));
         QCOMPARE(cell.type, QStringLiteral("s"));
@@ -199,7 +202,8 @@ void TestGridExport::emptyGridGivesDateAndTitles()
     QCOMPARE(cells.value(QStringLiteral("F3")).value, QStringLiteral("数量"));
     // No program to open it: the user learns where the file is.
     QCOMPARE(m_prompt.messages().size(), 1);
-    QVERIFY2(m_prompt.lastMessage().contains(QDir::toNativeSeparators(m_chosen)), qPrintable(m_prompt.lastMessage()));
+    QVERIFY2(m_prompt.lastMessage().contains(QDir::toNativeSeparators(m_chosen)),
+             qPrintable(m_prompt.lastMessage()));
 }
 
 void TestGridExport::cancelAndUnwritablePath()
@@ -236,18 +240,22 @@ void TestGridExport::cellTypes_data()
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<int>("type");
     QTest::addColumn<QString>("text");
-    QTest::newRow("text") << QVariant(QStringLiteral("佳和超市")) << int(report::XlsxCell::Text) << QStringLiteral("佳和超市");
-    QTest::newRow("digits as text") << QVariant(QStringLiteral("0571")) << int(report::XlsxCell::Text) << QStringLiteral("0571");
+    QTest::newRow("text") << QVariant(QStringLiteral("佳和超市")) << int(report::XlsxCell::Text)
+                          << QStringLiteral("佳和超市");
+    QTest::newRow("digits as text") << QVariant(QStringLiteral("0571")) << int(report::XlsxCell::Text)
+                                    << QStringLiteral("0571");
     QTest::newRow("empty text") << QVariant(QString()) << int(report::XlsxCell::Empty) << QString();
     QTest::newRow("null") << QVariant() << int(report::XlsxCell::Empty) << QString();
-    QTest::newRow("iso date") << QVariant(QStringLiteral("2006-06-13")) << int(report::XlsxCell::Text) << QStringLiteral("2006.06.13");
-    QTest::newRow("iso date-time") << QVariant(QStringLiteral("2006-06-13 14:05")) << int(report::XlsxCell::Text)
-                                   << QStringLiteral("2006.06.13 14.05.00");
+    QTest::newRow("iso date") << QVariant(QStringLiteral("2006-06-13")) << int(report::XlsxCell::Text)
+                              << QStringLiteral("2006.06.13");
+    QTest::newRow("iso date-time") << QVariant(QStringLiteral("2006-06-13 14:05"))
+                                   << int(report::XlsxCell::Text) << QStringLiteral("2006.06.13 14.05.00");
     QTest::newRow("not a date") << QVariant(QStringLiteral("2006-13-45")) << int(report::XlsxCell::Text)
                                 << QStringLiteral("2006-13-45");
-    QTest::newRow("QDate") << QVariant(QDate(2006, 6, 13)) << int(report::XlsxCell::Text) << QStringLiteral("2006.06.13");
-    QTest::newRow("midnight") << QVariant(QDateTime(QDate(2006, 6, 13), QTime(0, 0))) << int(report::XlsxCell::Text)
-                              << QStringLiteral("2006.06.13");
+    QTest::newRow("QDate") << QVariant(QDate(2006, 6, 13)) << int(report::XlsxCell::Text)
+                           << QStringLiteral("2006.06.13");
+    QTest::newRow("midnight") << QVariant(QDateTime(QDate(2006, 6, 13), QTime(0, 0)))
+                              << int(report::XlsxCell::Text) << QStringLiteral("2006.06.13");
     QTest::newRow("number") << QVariant(3.25) << int(report::XlsxCell::Number) << QString();
     QTest::newRow("boolean") << QVariant(true) << int(report::XlsxCell::Boolean) << QString();
 }

@@ -11,11 +11,12 @@ Outcome loadGoodsBill(Database &db, qint64 billIndex, GoodsBill &out)
 {
     out = GoodsBill{};
     Query q(db);
-    out.header = q.fetch(QStringLiteral(
-                             "Select BillIndex,BillKind,BillSerial,BillCreateTime,BillUser,ABS(BillMoney) As BillMoney2,"
-                             "ABS(BillSum) As BillSum2,ABS(BillSum - BillMoney) As LeftMoney,BillPower,BillRemark "
-                             "From Bill Where (BillIndex = ?)"),
-                         {billIndex});
+    out.header = q.fetch(
+        QStringLiteral(
+            "Select BillIndex,BillKind,BillSerial,BillCreateTime,BillUser,ABS(BillMoney) As BillMoney2,"
+            "ABS(BillSum) As BillSum2,ABS(BillSum - BillMoney) As LeftMoney,BillPower,BillRemark "
+            "From Bill Where (BillIndex = ?)"),
+        {billIndex});
     if (!q.outcome())
         return q.outcome();
     if (out.header.isEmpty())
@@ -26,9 +27,10 @@ Outcome loadGoodsBill(Database &db, qint64 billIndex, GoodsBill &out)
                         {billIndex});
     if (!q.outcome())
         return q.outcome();
-    out.customer = q.fetch(QStringLiteral("Select * From Customer Where CustomerName = ? And CustomerIndex > 1 "
-                                          "Order By CustomerIndex Limit 1"),
-                           {out.header.value(0, QStringLiteral("BillUser"))});
+    out.customer =
+        q.fetch(QStringLiteral("Select * From Customer Where CustomerName = ? And CustomerIndex > 1 "
+                               "Order By CustomerIndex Limit 1"),
+                {out.header.value(0, QStringLiteral("BillUser"))});
     if (!q.outcome())
         return q.outcome();
     out.capitals = amountInCapitals(std::fabs(out.header.value(0, QStringLiteral("BillSum2")).toDouble()));
@@ -38,7 +40,8 @@ Outcome loadGoodsBill(Database &db, qint64 billIndex, GoodsBill &out)
 Outcome loadMoneyBill(Database &db, qint64 moneyIndex, RowSet &out)
 {
     Query q(db);
-    out = q.fetch(QStringLiteral("Select ABS(MoneySum) As MSum,* From MoneyTable Where MoneyIndex = ?"), {moneyIndex});
+    out = q.fetch(QStringLiteral("Select ABS(MoneySum) As MSum,* From MoneyTable Where MoneyIndex = ?"),
+                  {moneyIndex});
     if (!q.outcome())
         return q.outcome();
     if (out.isEmpty())
@@ -50,10 +53,13 @@ Outcome loadCompany(Database &db, Company &out)
 {
     out = Company{};
     Query q(db);
-    const RowSet rows = q.fetch(QStringLiteral("Select CompanyIndex,CompanyValue From Company Order By CompanyIndex"));
+    const RowSet rows =
+        q.fetch(QStringLiteral("Select CompanyIndex,CompanyValue From Company Order By CompanyIndex"));
     if (!q.outcome())
         return q.outcome();
-    auto row = [&](int i) { return i < rows.size() ? rows.value(i, QStringLiteral("CompanyValue")).toString() : QString(); };
+    auto row = [&](int i) {
+        return i < rows.size() ? rows.value(i, QStringLiteral("CompanyValue")).toString() : QString();
+    };
     out.name = row(0);
     out.phone = row(1);
     out.contact = row(2);
@@ -73,12 +79,14 @@ Outcome saveBillStyle(Database &db, const Company &c, int style)
     const RowSet rows = q.fetch(QStringLiteral("Select CompanyIndex From Company Order By CompanyIndex"));
     if (!q.outcome())
         return q.outcome();
-    const QString values[6] = {c.name, c.phone, c.contact, c.address, QStringLiteral("是"), QString::number(style)};
+    const QString values[6] = {
+        c.name, c.phone, c.contact, c.address, QStringLiteral("是"), QString::number(style)};
     qint64 nextIndex = 1;
     for (int i = 0; i < 6; ++i) {
         if (i < rows.size()) {
             const qint64 index = rows.value(i, QStringLiteral("CompanyIndex")).toLongLong();
-            if (q.exec(QStringLiteral("Update Company Set CompanyValue = ? Where CompanyIndex = ?"), {values[i], index}) < 0)
+            if (q.exec(QStringLiteral("Update Company Set CompanyValue = ? Where CompanyIndex = ?"),
+                       {values[i], index}) < 0)
                 return q.outcome();
             nextIndex = index + 1;
         } else {

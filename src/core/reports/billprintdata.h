@@ -27,10 +27,10 @@ Outcome loadGoodsBill(Database &db, qint64 billIndex, GoodsBill &out);
 Outcome loadMoneyBill(Database &db, qint64 moneyIndex, RowSet &out);
 
 struct Company {
-    QString name, phone, contact, address;  // rows 1-4
-    bool confirmed = false;                 // row 5 "是"
-    int style = 1;                          // row 6, 0 when not a number 1-4
-    QString styleText;                      // row 6 as stored
+    QString name, phone, contact, address; // rows 1-4
+    bool confirmed = false;                // row 5 "是"
+    int style = 1;                         // row 6, 0 when not a number 1-4
+    QString styleText;                     // row 6 as stored
 };
 
 Outcome loadCompany(Database &db, Company &out);

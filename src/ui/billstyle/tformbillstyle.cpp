@@ -26,8 +26,8 @@ namespace {
 const char *kStyleProperty = "billStyle";
 const QString kCaptions[4] = {QStringLiteral("样式一"), QStringLiteral("样式二"), QStringLiteral("样式三"),
                               QStringLiteral("样式四")};
-const QString kFiles[4] = {QStringLiteral("Bill.frf"), QStringLiteral("Bill2.frf"), QStringLiteral("Bill3.frf"),
-                           QStringLiteral("Bill4.frf")};
+const QString kFiles[4] = {QStringLiteral("Bill.frf"), QStringLiteral("Bill2.frf"),
+                           QStringLiteral("Bill3.frf"), QStringLiteral("Bill4.frf")};
 
 QLabel *label(const QString &text, const QString &name, QWidget *parent, int size = 9, bool bold = false)
 {
@@ -139,7 +139,8 @@ QFrame *TFormBillStyle::makeTile(int style)
     picture->setObjectName(QStringLiteral("stylePicture%1").arg(style));
     picture->setAlignment(Qt::AlignCenter);
     picture->setMinimumSize(170, 100);
-    const QString path = QDir(QDir(m_ctx.session.programFolder).filePath(QStringLiteral("Frf"))).filePath(kFiles[style - 1]);
+    const QString path =
+        QDir(QDir(m_ctx.session.programFolder).filePath(QStringLiteral("Frf"))).filePath(kFiles[style - 1]);
     const QPixmap pix = thumbnail(path, QSize(170, 100));
     if (!pix.isNull())
         picture->setPixmap(pix);
@@ -149,7 +150,8 @@ QFrame *TFormBillStyle::makeTile(int style)
     caption->setAlignment(Qt::AlignCenter);
     v->addWidget(picture);
     v->addWidget(caption);
-    for (QWidget *w : {static_cast<QWidget *>(tile), static_cast<QWidget *>(picture), static_cast<QWidget *>(caption)}) {
+    for (QWidget *w :
+         {static_cast<QWidget *>(tile), static_cast<QWidget *>(picture), static_cast<QWidget *>(caption)}) {
         w->setProperty(kStyleProperty, style);
         w->installEventFilter(this);
     }
@@ -165,7 +167,8 @@ QFrame *TFormBillStyle::makePanel(int style)
     panel->setStyleSheet(QStringLiteral("#previewPanel%1 { background: white; }").arg(style));
     panel->setMinimumHeight(150);
     auto *g = new QGridLayout(panel);
-    const QColor accents[4] = {Qt::black, QColor(0x1f, 0x4e, 0x9a), QColor(0xa3, 0x15, 0x15), QColor(0x17, 0x68, 0x4f)};
+    const QColor accents[4] = {Qt::black, QColor(0x1f, 0x4e, 0x9a), QColor(0xa3, 0x15, 0x15),
+                               QColor(0x17, 0x68, 0x4f)};
     m_titles[i] = label(QString(), QStringLiteral("previewTitle%1").arg(style), panel, 16, true);
     m_titles[i]->setStyleSheet(QStringLiteral("color: %1;").arg(accents[i].name()));
     m_phones[i] = label(QString(), QStringLiteral("previewPhone%1").arg(style), panel);
@@ -271,8 +274,10 @@ void TFormBillStyle::refreshPreview()
     for (int i = 0; i < 4; ++i) {
         const bool hotline = i >= 2;
         m_titles[i]->setText(m_name->text());
-        m_phones[i]->setText((hotline ? QStringLiteral("服务热线：") : QStringLiteral("公司电话：")) + m_phone->text());
-        m_contacts[i]->setText((hotline ? QStringLiteral("产品客服：") : QStringLiteral("联系人：")) + m_contact->text());
+        m_phones[i]->setText((hotline ? QStringLiteral("服务热线：") : QStringLiteral("公司电话：")) +
+                             m_phone->text());
+        m_contacts[i]->setText((hotline ? QStringLiteral("产品客服：") : QStringLiteral("联系人：")) +
+                               m_contact->text());
         m_addresses[i]->setText(QStringLiteral("公司地址：") + m_address->text());
     }
 }

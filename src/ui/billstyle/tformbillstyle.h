@@ -19,7 +19,7 @@ public:
     int style() const { return m_style; }
     void chooseStyle(int style);
 
-    void confirm();  // "确定单据样式"
+    void confirm(); // "确定单据样式"
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

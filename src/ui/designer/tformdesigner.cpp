@@ -44,8 +44,10 @@ const char *kHelp =
     "    groupfooter by=列（分组尾）、summary（合计）、pagefooter（页脚）。\n\n"
     "text x= y= w= h= align=left|center|right size=字号 bold frame=all \"内容\"\n"
     "    内容中方括号里的是取值：[CompanyName] 变量，[Lines.StoreName] 数据列，\n"
-    "    [Sum(Lines.StoreSum)] 合计，[Count()] 行数，[Line] 序号，[Page] 页码，[TotalPages] 总页数，[Date] 今天。\n"
-    "    格式写在竖线后：[StoreSum|0.00]、[BillCreateTime|yyyy年MM月dd日]、[BillSum2|capitals]（大写金额）。\n\n"
+    "    [Sum(Lines.StoreSum)] 合计，[Count()] 行数，[Line] 序号，[Page] 页码，[TotalPages] 总页数，[Date] "
+    "今天。\n"
+    "    "
+    "格式写在竖线后：[StoreSum|0.00]、[BillCreateTime|yyyy年MM月dd日]、[BillSum2|capitals]（大写金额）。\n\n"
     "line x1= y1= x2= y2= width=线宽      rect x= y= w= h= fill=#eeeeee\n"
     "image x= y= w= h= file=\"图片文件\"     barcode x= y= w= h= \"[Bill.BillSerial]\"\n\n"
     "改标题或公司信息：找到相应 text 行，改引号里的文字即可；右边的预览会跟着变。";
@@ -91,7 +93,8 @@ TFormDesigner::TFormDesigner(AppContext &ctx, const QString &folder, QWidget *pa
     m_editor = new QPlainTextEdit(this);
     m_editor->setObjectName(QStringLiteral("templateEdit"));
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setFamilies({mono.family(), QStringLiteral("WenQuanYi Zen Hei Mono"), QStringLiteral("Noto Sans Mono CJK SC")});
+    mono.setFamilies(
+        {mono.family(), QStringLiteral("WenQuanYi Zen Hei Mono"), QStringLiteral("Noto Sans Mono CJK SC")});
     m_editor->setFont(mono);
     m_editor->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_status = new QLabel(this);
@@ -233,7 +236,8 @@ QString TFormDesigner::refreshPreview()
         return o.message;
     }
     m_view->setDocument(doc);
-    m_view->setZoom(m_view->zoomForWidth(m_scroll->viewport()->width() - m_scroll->verticalScrollBar()->sizeHint().width()));
+    m_view->setZoom(m_view->zoomForWidth(m_scroll->viewport()->width() -
+                                         m_scroll->verticalScrollBar()->sizeHint().width()));
     m_status->setText(QStringLiteral("预览（示例数据）：共 %1 页").arg(doc.pages.size()));
     m_status->setStyleSheet(QString());
     return {};
@@ -261,8 +265,9 @@ void TFormDesigner::save()
 void TFormDesigner::askSaveAs()
 {
     const QString fault = refreshPreview();
-    if (!fault.isEmpty() && !m_ctx.prompt.question(QStringLiteral("模板还有错误：\n%1\n仍要保存吗？").arg(fault),
-                                                   QStringLiteral("保存模板")))
+    if (!fault.isEmpty() &&
+        !m_ctx.prompt.question(QStringLiteral("模板还有错误：\n%1\n仍要保存吗？").arg(fault),
+                               QStringLiteral("保存模板")))
         return;
     const QString start = m_path.isEmpty() ? QDir(m_folder).filePath(QStringLiteral("新报表.frf")) : m_path;
     QString path = QFileDialog::getSaveFileName(this, QStringLiteral("保存报表模板"), start,
@@ -311,7 +316,8 @@ void TFormDesigner::reject()
 void TFormDesigner::updateCaption()
 {
     const QString name = m_path.isEmpty() ? QStringLiteral("新报表") : QFileInfo(m_path).fileName();
-    setWindowTitle(QStringLiteral("软件单据设计 - %1%2").arg(name, isModified() ? QStringLiteral(" *") : QString()));
+    setWindowTitle(
+        QStringLiteral("软件单据设计 - %1%2").arg(name, isModified() ? QStringLiteral(" *") : QString()));
 }
 
 } // namespace th::designer

@@ -20,7 +20,7 @@ public:
     TFormDesigner(AppContext &ctx, const QString &folder, QWidget *parent = nullptr);
 
     QString folder() const { return m_folder; }
-    QString filePath() const { return m_path; }  // empty for a report not saved yet
+    QString filePath() const { return m_path; } // empty for a report not saved yet
     QString text() const;
     void setText(const QString &text);
     bool isModified() const;

@@ -38,7 +38,8 @@ QString safeName(QString name)
 
 } // namespace
 
-void setGridExportHooks(std::function<QString(const QString &)> chooser, std::function<bool(const QString &)> opener)
+void setGridExportHooks(std::function<QString(const QString &)> chooser,
+                        std::function<bool(const QString &)> opener)
 {
     hooks().chooser = std::move(chooser);
     hooks().opener = std::move(opener);
@@ -95,7 +96,7 @@ Outcome exportGridToFile(QTableView *grid, const QString &path)
 void exportGrid(AppContext &ctx, QTableView *grid, const QString &proposedName)
 {
     if (!grid || !grid->model())
-        return;  // nothing open to export
+        return; // nothing open to export
     QString name = safeName(proposedName);
     if (name.isEmpty())
         name = QStringLiteral("导出数据");
@@ -105,9 +106,10 @@ void exportGrid(AppContext &ctx, QTableView *grid, const QString &proposedName)
     if (folder.isEmpty() || !QDir(folder).exists())
         folder = QDir::homePath();
     const QString proposed = QDir(folder).filePath(name);
-    QString path = hooks().chooser ? hooks().chooser(proposed)
-                                   : QFileDialog::getSaveFileName(grid->window(), QStringLiteral("导出到电子表格"), proposed,
-                                                                  QStringLiteral("Excel 工作簿 (*.xlsx)"));
+    QString path = hooks().chooser
+                       ? hooks().chooser(proposed)
+                       : QFileDialog::getSaveFileName(grid->window(), QStringLiteral("导出到电子表格"),
+                                                      proposed, QStringLiteral("Excel 工作簿 (*.xlsx)"));
     if (path.isEmpty())
         return;
     if (!path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
@@ -117,9 +119,11 @@ void exportGrid(AppContext &ctx, QTableView *grid, const QString &proposedName)
         ctx.prompt.warn(o.message);
         return;
     }
-    const bool opened = hooks().opener ? hooks().opener(path) : QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    const bool opened =
+        hooks().opener ? hooks().opener(path) : QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     if (!opened)
-        ctx.prompt.info(QStringLiteral("表格已保存到“%1”，本机没有能打开它的电子表格程序。").arg(QDir::toNativeSeparators(path)));
+        ctx.prompt.info(QStringLiteral("表格已保存到“%1”，本机没有能打开它的电子表格程序。")
+                            .arg(QDir::toNativeSeparators(path)));
 }
 
 } // namespace th
