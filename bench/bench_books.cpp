@@ -293,7 +293,7 @@ int main(int argc, char **argv)
                            "THEN StoreSum ELSE -StoreSum END),2) "
                            "FROM Store JOIN Bill ON Bill.BillIndex = Store.StoreBill WHERE BillCreateTime >= "
                            "? AND BillCreateTime < ? "
-                           "AND BillKind IN (?,?) GROUP BY StoreSerial");
+                           "AND BillKind || '' IN (?,?) GROUP BY StoreSerial");
         const double floor = timeIt([&] {
             drain(db, floorSql, {kSale, period[0], period[1], kSale, kSaleReturn});
         });

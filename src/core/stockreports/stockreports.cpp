@@ -54,7 +54,9 @@ bool loadProducts(Database &db, const ReportRequest &r, QVector<ProductRow> &out
 }
 
 // Lines of bills dated in the period, of the given kinds, limited to the searched
-// products when a search is in force; grouped by product number (and kind).
+// products when a search is in force; grouped by product number (and kind). The
+// kind is compared as an expression so that the bills are found through the date
+// index: each kind covers a large share of all bills.
 QString periodLines(const QString &select, const QString &groupBy, int kinds, const SqlCondition &cond)
 {
     QStringList m;
@@ -64,7 +66,7 @@ QString periodLines(const QString &select, const QString &groupBy, int kinds, co
         QStringLiteral("SELECT ") + select +
         QStringLiteral(
             " FROM Store JOIN Bill ON Bill.BillIndex = Store.StoreBill WHERE Bill.BillCreateTime >= ? "
-            "AND Bill.BillCreateTime < ? AND Bill.BillKind IN (") +
+            "AND Bill.BillCreateTime < ? AND Bill.BillKind || '' IN (") +
         m.join(QLatin1Char(',')) + QLatin1Char(')');
     if (!cond.sql.isEmpty())
         sql +=
