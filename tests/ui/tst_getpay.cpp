@@ -9,10 +9,13 @@
 #include "ui/goods/goodsactions.h"
 #include "ui/money/tformbill2.h"
 #include "ui/money/tformgetpay.h"
+#include "ui/money/tformmoneylist.h"
+#include "ui/shared/footergrid.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 
@@ -275,6 +278,37 @@ private slots:
         QCOMPARE(f.data.number(QStringLiteral("Select MoneySum From MoneyTable Where MoneyUser = ?"),
                                {QStringLiteral("O'Brien's 商店")}),
                  -8.0);
+    }
+
+    void depositListEditsARow()
+    {
+        th::testing::GoodsUiFixture f;
+        QVERIFY(f.open());
+        addParameters(f.data);
+        qint64 bill = 0;
+        depositOn(f.data, &bill);
+        TFormMoneyList empty(*f.ctx, 4242, goods::kKindSale, QStringLiteral("客户甲"), QStringLiteral("CH1"));
+        empty.load();
+        QCOMPARE(empty.rowCount(), 0);
+        empty.editDeposit();
+        QCOMPARE(f.prompt.lastMessage(), QStringLiteral("请先选中需要修改的记录"));
+
+        TFormMoneyList list(*f.ctx, bill, goods::kKindSale, QStringLiteral("客户甲"), QStringLiteral("CH1"));
+        list.load();
+        QCOMPARE(list.rowCount(), 1);
+        QCOMPARE(list.grid()->footer(0), QStringLiteral("共1条"));
+        QCOMPARE(list.grid()->footer(7), QStringLiteral("100"));
+        list.grid()->view()->selectRow(0);
+        th::testing::onNextModal([](QWidget *w) {
+            w->findChild<QLineEdit *>(kFocusAmount)->setText(QStringLiteral("80"));
+            qobject_cast<TFormGetPay *>(w)->save();
+            if (w->isVisible())
+                qobject_cast<QDialog *>(w)->reject();
+        });
+        list.editDeposit();
+        QVERIFY(list.changed);
+        QCOMPARE(list.grid()->footer(5), QStringLiteral("80"));
+        QCOMPARE(billMoney(f.data, bill), 80.0);
     }
 
     void chooserStartsTheEditor()
