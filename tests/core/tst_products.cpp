@@ -51,7 +51,7 @@ private slots:
                                    << "" << kMsgSerialEmpty << field::kSerial;
         QTest::newRow("no name") << "name"
                                  << "" << kMsgNameEmpty << field::kName;
-        QTest::newRow("no specification") << "type"
+        QTest::newRow("no model") << "type"
                                           << "" << kMsgTypeEmpty << field::kType;
         QTest::newRow("price 4 decimals") << "priceIn"
                                           << "12.3456"

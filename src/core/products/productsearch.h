@@ -1,5 +1,5 @@
 #pragma once
-// The four remembered product search texts (number, class, name, specification)
+// The four remembered product search texts (number, class, name, model 规格)
 // that narrow the store cards, the stock list and both period reports.
 #include "core/db/dialect.h"
 #include "core/session/session.h"
