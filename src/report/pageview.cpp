@@ -2,6 +2,7 @@
 
 #include "report/reportrender.h"
 
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -99,6 +100,34 @@ int PageView::pageAt(int y) const
         if (m_tops[i] <= y + kGap)
             page = i;
     return page;
+}
+
+PageView::Mark PageView::itemAt(const QPoint &pos) const
+{
+    for (int p = 0; p < m_doc.pages.size(); ++p) {
+        if (!pageRect(p).contains(pos))
+            continue;
+        const QList<PlacedItem> &items = m_doc.pages[p].items;
+        Mark best{-1, -1};
+        for (int i = int(items.size()) - 1; i >= 0; --i) {
+            if (!itemRect(Mark{p, i}).adjusted(-2, -2, 2, 2).contains(pos))
+                continue;
+            if (items[i].kind == Item::Text || items[i].kind == Item::Barcode)
+                return Mark{p, i};
+            if (best.page < 0)
+                best = Mark{p, i};
+        }
+        return best;
+    }
+    return Mark{-1, -1};
+}
+
+void PageView::mousePressEvent(QMouseEvent *event)
+{
+    const Mark m = itemAt(event->position().toPoint());
+    if (m.page >= 0)
+        emit itemClicked(m.page, m.item);
+    QWidget::mousePressEvent(event);
 }
 
 void PageView::setMarks(const QList<Mark> &marks, int current)

@@ -35,10 +35,17 @@ public:
     // The page shown at widget height y.
     int pageAt(int y) const;
 
+    // The item under a widget point (topmost text first), or page -1.
+    Mark itemAt(const QPoint &pos) const;
+
     QSize sizeHint() const override;
+
+signals:
+    void itemClicked(int page, int item);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     double pxPerMm() const;

@@ -412,6 +412,7 @@ private:
             p.color = it.color;
             p.fill = it.fill;
             p.wrap = it.wrap;
+            p.sourceLine = it.line;
             if (it.kind == Item::Text || it.kind == Item::Barcode)
                 p.text = evaluate(ci, scope);
             else if (it.kind == Item::Image)

@@ -18,6 +18,7 @@ struct PlacedItem {
     QColor color = Qt::black;
     QColor fill;
     bool wrap = false;
+    int sourceLine = 0; // line of the template that placed it
 };
 
 struct PlacedBand {

@@ -51,6 +51,7 @@ private slots:
     void designerStartsEmptyInFrf();
     void designerEditsPreviewsAndSaves();
     void designerShowsFaultsAndKeepsText();
+    void designerClickFindsTheLine();
 
 private:
     void setCompany(const QStringList &values);
@@ -278,6 +279,33 @@ void TestBillStyle::designerShowsFaultsAndKeepsText()
     QVERIFY(!d.openFile(m_dir->filePath(QStringLiteral("missing.frf"))));
     QVERIFY(m_prompt.lastMessage().contains(QStringLiteral("missing.frf")));
     QCOMPARE(d.text(), broken);
+}
+
+void TestBillStyle::designerClickFindsTheLine()
+{
+    designer::TFormDesigner d(*m_ctx, m_dir->path());
+    d.resize(1000, 700);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    d.refreshPreview();
+    auto *view = d.findChild<report::PageView *>(QStringLiteral("pageView"));
+    QVERIFY(view);
+    // The page footer's text is placed by line 8 of the empty report.
+    const report::Page &page = d.previewDocument().pages.first();
+    int footer = -1;
+    for (int i = 0; i < page.items.size(); ++i)
+        if (page.items[i].text.startsWith(QStringLiteral("第 1 页")))
+            footer = i;
+    QVERIFY(footer >= 0);
+    QTest::mouseClick(view, Qt::LeftButton, {}, view->itemRect({0, footer}).center());
+    QCOMPARE(d.currentLine(), 8);
+    QVERIFY(designer::TFormDesigner::emptyReportText()
+                .split(QLatin1Char('\n'))
+                .at(7)
+                .contains(QStringLiteral("[Page]")));
+    // Outside every item nothing moves.
+    QTest::mouseClick(view, Qt::LeftButton, {}, view->pageRect(0).center());
+    QCOMPARE(d.currentLine(), 8);
 }
 
 QTEST_MAIN(TestBillStyle)

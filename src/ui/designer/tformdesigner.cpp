@@ -19,6 +19,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QTextBlock>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -134,6 +135,9 @@ TFormDesigner::TFormDesigner(AppContext &ctx, const QString &folder, QWidget *pa
         if (confirmDiscard())
             newReport();
     });
+    // A click on something in the preview shows the line that places it.
+    connect(m_view, &report::PageView::itemClicked, this,
+            [this](int page, int item) { goToLine(m_view->document().pages[page].items[item].sourceLine); });
     connect(openButton, &QPushButton::clicked, this, &TFormDesigner::askOpen);
     connect(saveButton, &QPushButton::clicked, this, &TFormDesigner::save);
     connect(saveAsButton, &QPushButton::clicked, this, &TFormDesigner::askSaveAs);
@@ -157,6 +161,23 @@ QString TFormDesigner::emptyReportText()
                           "text x=0 y=0 w=180 h=12 align=center size=16 bold \"[CompanyName]\"\n\n"
                           "band pagefooter height=8\n"
                           "text x=0 y=0 w=180 h=8 align=center \"第 [Page] 页 / 共 [TotalPages] 页\"\n");
+}
+
+void TFormDesigner::goToLine(int line)
+{
+    const QTextBlock block = m_editor->document()->findBlockByNumber(line - 1);
+    if (!block.isValid())
+        return;
+    QTextCursor c(block);
+    c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    m_editor->setTextCursor(c);
+    m_editor->centerCursor();
+    m_editor->setFocus();
+}
+
+int TFormDesigner::currentLine() const
+{
+    return m_editor->textCursor().blockNumber() + 1;
 }
 
 QString TFormDesigner::text() const
@@ -238,7 +259,9 @@ QString TFormDesigner::refreshPreview()
     m_view->setDocument(doc);
     m_view->setZoom(m_view->zoomForWidth(m_scroll->viewport()->width() -
                                          m_scroll->verticalScrollBar()->sizeHint().width()));
-    m_status->setText(QStringLiteral("预览（示例数据）：共 %1 页").arg(doc.pages.size()));
+    m_status->setText(
+        QStringLiteral("预览（示例数据）：共 %1 页。点一下预览中的文字，左边就会选中写它的那一行。")
+            .arg(doc.pages.size()));
     m_status->setStyleSheet(QString());
     return {};
 }

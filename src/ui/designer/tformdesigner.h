@@ -32,6 +32,10 @@ public:
     QString refreshPreview();
     const report::Document &previewDocument() const { return m_view->document(); }
 
+    // Puts the editor's cursor on template line `line` (1-based) and selects it.
+    void goToLine(int line);
+    int currentLine() const;
+
     static QString emptyReportText();
 
 protected:
