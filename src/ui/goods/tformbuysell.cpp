@@ -540,8 +540,9 @@ void TFormBuySell::saveBill()
         changed = true;
         m_ctx.prompt.info(o.message);
         if (m_ctx.settings().value(keys::kPrintMode) == keys::kPrintModeAuto) {
+            // Printing after a save goes through the preview, where the user prints or closes.
             const Outcome p = report::printGoodsBill(m_ctx.db, m_ctx.session.programFolder, billIndex,
-                                                     report::Output::Printer, {}, this);
+                                                     report::Output::Preview, {}, this);
             if (!p)
                 m_ctx.prompt.error(p.message);
         }
