@@ -52,7 +52,7 @@ private slots:
         QTest::newRow("no name") << "name"
                                  << "" << kMsgNameEmpty << field::kName;
         QTest::newRow("no model") << "type"
-                                          << "" << kMsgTypeEmpty << field::kType;
+                                  << "" << kMsgTypeEmpty << field::kType;
         QTest::newRow("price 4 decimals") << "priceIn"
                                           << "12.3456"
                                           << ""
@@ -237,10 +237,20 @@ private slots:
                   {{QStringLiteral("A01"), 1, 3}});
         f.addBill(QStringLiteral("销售出货单"), QDate(2026, 3, 9), QStringLiteral("客"),
                   {{QStringLiteral("A01"), 5, 3}});
+        // Lines of a bill that is gone never count; a product whose only line is
+        // later keeps its opening stock as typed.
+        f.addProduct(QStringLiteral("C01"), QStringLiteral("橡皮"), 2.123456, 1);
+        f.addBill(QStringLiteral("采购进货单"), QDate(2026, 4, 1), QStringLiteral("供"),
+                  {{QStringLiteral("C01"), 7, 7}});
+        Query orphan(f.db());
+        QVERIFY(orphan.insert(QStringLiteral("Store"), {{"StoreBill", 99999},
+                                                        {"StoreSerial", QStringLiteral("A01")},
+                                                        {"StoreNumber", 100.0}}) > 0);
         Outcome o;
         RowSet rows = stockList(f.db(), QDate(2026, 3, 2), {}, ListOrder::Serial, o);
         QVERIFY(o.ok);
-        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows.value(2, "ProductCount").toDouble(), 2.123456);
         QCOMPARE(rows.value(0, "ProductCount").toDouble(), 11.5);
         QCOMPARE(rows.value(0, "ProductSum").toDouble(), 23.0);
         QCOMPARE(rows.value(1, "ProductCount").toDouble(), 3.0);

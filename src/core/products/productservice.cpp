@@ -52,39 +52,56 @@ QVariant dayAfter(const QDate &day)
     return toSqlDate(day.addDays(1));
 }
 
-QString stockSumsSubquery()
-{
-    // Dates are ISO text; "before the next day" also takes a stored time of day.
-    // Grouping on the expression rather than the column keeps the engine from
-    // walking the whole Store table in number order through its index (a random
-    // read per line); it reads the lines in bill order and sorts the few groups.
-    return QStringLiteral(
-        "SELECT StoreSerial || '' AS StoreSerial, Sum(StoreNumber) AS Qty FROM Store JOIN Bill ON "
-        "Bill.BillIndex = Store.StoreBill WHERE Bill.BillCreateTime < ?");
-}
-
 namespace {
 
 // Line quantities per product number up to `day`, narrowed to the searched products.
 bool stockSums(Database &db, const QDate &day, const SqlCondition &search, QHash<QString, double> &out,
                Outcome &outcome)
 {
-    QString sql = stockSumsSubquery();
-    Binds binds{dayAfter(day)};
+    // Every line's quantity per product, less the lines that do not count on `day`
+    // (their bill is dated later, or gone). Both sums are read in product-number
+    // order from the Store index alone; the lines left out are usually few.
+    QString narrow;
+    Binds searchBinds;
     if (!search.sql.isEmpty()) {
-        sql +=
+        narrow =
             QStringLiteral(" AND StoreSerial IN (SELECT ProductSerial FROM Product WHERE ProductIndex > 1") +
             search.sql + QLatin1Char(')');
-        binds << search.binds;
+        searchBinds = search.binds;
     }
-    sql += QStringLiteral(" GROUP BY StoreSerial || ''");
+    struct Part {
+        double qty = 0;
+        qint64 lines = 0;
+    };
+    QHash<QString, Part> all;
     Query q(db);
-    if (!q.open(sql, binds, kMsgListFailed)) {
+    if (!q.open(QStringLiteral("SELECT StoreSerial, Sum(StoreNumber), count(*) FROM Store WHERE 1 = 1") +
+                    narrow + QStringLiteral(" GROUP BY StoreSerial"),
+                searchBinds, kMsgListFailed)) {
         outcome = q.outcome();
         return false;
     }
     while (q.next())
-        out.insert(q.raw().value(0).toString(), q.raw().value(1).toDouble());
+        all.insert(q.raw().value(0).toString(), {q.raw().value(1).toDouble(), q.raw().value(2).toLongLong()});
+    Binds binds{dayAfter(day)};
+    binds << searchBinds;
+    if (!q.open(QStringLiteral(
+                    "SELECT StoreSerial, Sum(StoreNumber), count(*) FROM Store WHERE (StoreBill IS NULL OR "
+                    "StoreBill NOT IN (SELECT BillIndex FROM Bill WHERE BillCreateTime < ?))") +
+                    narrow + QStringLiteral(" GROUP BY StoreSerial"),
+                binds, kMsgListFailed)) {
+        outcome = q.outcome();
+        return false;
+    }
+    while (q.next()) {
+        Part &p = all[q.raw().value(0).toString()];
+        p.qty -= q.raw().value(1).toDouble();
+        p.lines -= q.raw().value(2).toLongLong();
+    }
+    // A product without a counted line has no sum (its stock is its opening stock).
+    for (auto it = all.cbegin(); it != all.cend(); ++it)
+        if (it->lines > 0)
+            out.insert(it.key(), it->qty);
     return true;
 }
 

@@ -100,9 +100,6 @@ RowSet stockWarning(Database &db, const QDate &day, Outcome &outcome);
 // Distinct values of one product column for the search boxes.
 QStringList distinctValues(Database &db, const QString &column, Outcome &outcome);
 
-// The line quantities per product number (StoreSerial, Qty) of bills dated
-// before a bound day; the caller adds conditions and "GROUP BY StoreSerial || ''".
-QString stockSumsSubquery();
 // The bound day after `day`: dates before it are on or before `day`.
 QVariant dayAfter(const QDate &day);
 
