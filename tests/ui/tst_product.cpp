@@ -12,6 +12,7 @@
 #include "ui/products/hovertile.h"
 #include "ui/products/productactions.h"
 #include "ui/products/stocklistpage.h"
+#include "ui/products/tformpicture.h"
 #include "ui/products/tformproduct.h"
 #include "ui/products/tformproduct3.h"
 #include "ui/products/tformproductreport2.h"
@@ -19,8 +20,11 @@
 #include "ui/shared/footergrid.h"
 #include "ui/support/cardsuifixture.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -423,6 +427,39 @@ private slots:
         QVERIFY(q.exec(QStringLiteral("DELETE FROM Product WHERE ProductIndex > 1")) >= 0);
         page.clickCard(0);
         QCOMPARE(b.prompt.lastMessage(), products::kMsgNotFoundEdit);
+    }
+
+    void pictureWindow()
+    {
+        UiBook b;
+        QVERIFY(b.ok());
+        const QString file = b.folder() + QStringLiteral("/pen.bmp");
+        QImage img(120, 80, QImage::Format_RGB32);
+        img.fill(Qt::darkCyan);
+        QVERIFY(img.save(file));
+        {
+            TFormPicture w(b.folder());
+            QCOMPARE(w.windowTitle(), QStringLiteral("产品图片管理"));
+            w.setPath(file);
+            QCOMPARE(w.path(), file);
+            QVERIFY(!child<QLabel>(w, "Thumbnail")->pixmap().isNull());
+            QVERIFY(!child<QLabel>(w, "LargePicture")->pixmap().isNull());
+            child<QCheckBox>(w, "CheckStretch")->setChecked(true);
+            QVERIFY(child<QLabel>(w, "LargePicture")->hasScaledContents());
+            // A file that cannot be drawn leaves the pictures empty, without failing.
+            w.setPath(b.folder() + QStringLiteral("/missing.jpg"));
+            QVERIFY(child<QLabel>(w, "Thumbnail")->pixmap().isNull());
+        }
+        TFormPicture again(b.folder());
+        QVERIFY(child<QCheckBox>(again, "CheckStretch")->isChecked()); // kept for the run
+        child<QCheckBox>(again, "CheckStretch")->setChecked(false);
+
+        // The editor shows the chosen picture, and the sample picture without one.
+        TFormProduct form(*b.ctx);
+        QVERIFY(form.prepare(QStringLiteral("新增")));
+        form.setPicturePath(file);
+        QVERIFY(!child<QLabel>(form, "PictureBox")->pixmap().isNull());
+        QCOMPARE(form.input().picture, file);
     }
 
     void printsThroughTemplates()
