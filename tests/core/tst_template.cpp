@@ -677,11 +677,15 @@ private slots:
                        QStringLiteral("SELECT count(*) FROM Bill WHERE BillIndex > 1 AND BillCreateTime = ?"),
                        day)
                     .toInt() > 0);
-        QVERIFY(scalar(m_demo,
-                       QStringLiteral(
-                           "SELECT count(*) FROM MoneyTable WHERE MoneyIndex > 1 AND MoneyCreateTime = ?"),
-                       day)
-                    .toInt() > 0);
+        // Money of every nature (supplier, customer, the shop's own), so that each module's
+        // money-bill page opens with cards.
+        for (int nature = 0; nature <= 2; ++nature)
+            QVERIFY2(scalar(m_demo,
+                            QStringLiteral("SELECT count(*) FROM MoneyTable WHERE MoneyIndex > 1"
+                                           " AND MoneyCreateTime = ? AND MoneyNature = ?"),
+                            {m_reference, nature})
+                             .toInt() > 0,
+                     qPrintable(QString::number(nature)));
     }
 };
 

@@ -562,8 +562,12 @@ private:
                     m_rng.range(60, 120), false);
         if (inMonth == 15)
             expense(date, "本店员工", "员工工资", lastMonth + QStringLiteral("月工资"), 8000, true);
+        // Freight now and then, and always on the last day, so that the finance module
+        // opens on a day with money of the shop's own as well as partners' money.
         if (m_rng.chance(4))
             expense(date, "德邦物流", "运杂费", QStringLiteral("进货运费"), m_rng.range(30, 150), false);
+        else if (dayNumber == m_days)
+            expense(date, "德邦物流", "运杂费", QStringLiteral("进货运费"), 85, false);
         // Takings above the float go to the bank once a week.
         const int cash = cashAccount();
         if (dayNumber % 7 == 3 && m_balance[cash] > 8000) {
