@@ -194,7 +194,13 @@ struct Run {
     // The chooser: select the demonstration set and press "登录软件".
     void expectChooserOpensDemo(QStringList *states = nullptr)
     {
-        script.expect(QStringLiteral("TFormDBChose"), [states](QWidget *w) {
+        script.expect(QStringLiteral("TFormDBChose"), [this, states](QWidget *w) {
+            // A look at the new-set form first, left with "取消": the list stays as it was.
+            script.expectNow(QStringLiteral("TFormDB"), [](QWidget *form) {
+                shot(form, QStringLiteral("01b-set-form"));
+                click(form, QStringLiteral("ButtonCancel"));
+            });
+            click(w, QStringLiteral("ButtonNew"));
             auto *grid = child<QTableWidget>(w, QStringLiteral("GridSets"));
             if (!grid)
                 return;
@@ -336,6 +342,13 @@ private slots:
     {
         ProgramFolder pf;
         QVERIFY(pf.ok());
+        if (qEnvironmentVariableIsSet("TH_WALK_SHOTS")) {
+            // Pictures only matter to the eye.
+            const QDir res(QStringLiteral(TH_STAGE_DIR "/Res"));
+            QDir().mkpath(pf.path(QStringLiteral("Res")));
+            for (const QString &f : res.entryList(QDir::Files))
+                QFile::copy(res.filePath(f), pf.path(QStringLiteral("Res/") + f));
+        }
         const QDate today = QDate::currentDate();
         constexpr int kAge = 30;
 
@@ -414,6 +427,17 @@ private slots:
         QVERIFY(r.buttonShown(TFormMain::PageMoneyBills, QStringLiteral("ButtonNew")));
         QVERIFY(r.buttonShown(TFormMain::PageCustomers, QStringLiteral("ButtonSummary")));
         QVERIFY(r.prompt.messages().isEmpty());
+
+        // The online service window from the left panel, closed with "取消".
+        QString hotline;
+        r.script.expect(QStringLiteral("TFormOnlineChat"), [&hotline](QWidget *w) {
+            hotline = child<QLabel>(w, QStringLiteral("LabelHotline"))->text();
+            shot(w, QStringLiteral("06-online"));
+            click(w, QStringLiteral("ButtonCancel"));
+        });
+        click(r.main.get(), QStringLiteral("ButtonOnline"));
+        QVERIFY(r.script.done());
+        QVERIFY(!hotline.isEmpty());
 
         // Purchase: suppliers.
         r.navigate(QString(), QString(), modules::kBuy);
