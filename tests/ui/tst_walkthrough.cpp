@@ -281,6 +281,17 @@ struct Run {
         return label ? label->text() : QString();
     }
 
+    // Every value of every shown card of a page, in order.
+    QStringList cardTexts(int pageIndex) const
+    {
+        QStringList out;
+        CardPage *page = main->cardPage(pageIndex);
+        for (int i = 0; page && i < page->pageSize(); ++i)
+            if (CardWidget *c = page->card(i); c && !c->isHidden())
+                out << c->value(0) + QLatin1Char('/') + c->value(1) + QLatin1Char('/') + c->value(2);
+        return out;
+    }
+
     bool buttonShown(int pageIndex, const QString &name) const
     {
         auto *b = main->pages()->widget(pageIndex)->findChild<QWidget *>(name);
@@ -647,6 +658,48 @@ private slots:
         QCOMPARE(scalar(pf.db(), QStringLiteral("SELECT COUNT(*) FROM Power WHERE PowerName = ?"), {"小王"})
                      .toInt(),
                  1);
+    }
+
+    // Somebody signs in again in the navigator and leaves it with the exit button:
+    // the pages of the module stay, and the working date still moves their figures.
+    void signingInAgainKeepsThePagesCurrent()
+    {
+        ProgramFolder pf;
+        QVERIFY(pf.ok());
+        Run r(pf);
+        r.expectChooserOpensDemo();
+        r.expectNavigator(kUserAdmin, QString(), modules::kSell);
+        r.script.expect(QStringLiteral("TFormBillStyle"),
+                        [](QWidget *w) { static_cast<QDialog *>(w)->reject(); });
+        QVERIFY(r.main->startUp());
+        r.main->show();
+        QVERIFY(r.script.done());
+
+        r.script.expect(QStringLiteral("TFormLogin"), [&r](QWidget *w) {
+            r.script.expectNow(QStringLiteral("TFormLogin2"),
+                               [](QWidget *d) { signInWindow(d, kUserAdmin, QString()); });
+            click(w, QStringLiteral("ImageLogin"));
+            click(w, QStringLiteral("ImageTitle"));
+            click(w, QStringLiteral("ImageExit"));
+        });
+        click(r.main.get(), QStringLiteral("ButtonNavigator"));
+        QVERIFY(r.script.done());
+        QCOMPARE(r.script.unexpected, QStringList());
+        QVERIFY(r.main->isVisible());
+        QCOMPARE(pf.session.module, modules::kAdminSignedIn);
+        QCOMPARE(r.visibleTabs(),
+                 QStringList({"客户管理", "货品单据", "货品单据报表", "财务单据", "财务单据报表"}));
+
+        // Three sales today: yesterday's customer figures are other ones.
+        const QStringList today = r.cardTexts(TFormMain::PageCustomers);
+        click(r.main.get(), QStringLiteral("ButtonDayBack"));
+        const QStringList shown = r.cardTexts(TFormMain::PageCustomers);
+        r.main->cardPage(TFormMain::PageCustomers)->reload();
+        const QStringList yesterday = r.cardTexts(TFormMain::PageCustomers);
+        QVERIFY(yesterday != today);
+        QCOMPARE(shown, yesterday);
+        click(r.main.get(), QStringLiteral("ButtonDayForward"));
+        QCOMPARE(r.cardTexts(TFormMain::PageCustomers), today);
     }
 };
 

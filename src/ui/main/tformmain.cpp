@@ -383,7 +383,10 @@ void TFormMain::refreshPages()
 {
     const QString &m = m_ctx.session.module;
     using namespace modules;
-    const bool finance = m == kUserSignedIn;
+    // Signed in again and the navigator left without a module: the pages of the last
+    // module are still shown, so every card page is kept current, whoever signed in
+    // (reloading nothing would leave figures of another working date on view).
+    const bool finance = m == kUserSignedIn || m == kAdminSignedIn;
     if (finance || m == kBuy || m == kSell) {
         m_cards[m_ctx.session.partnerType == 1 ? CardPage::Customers : CardPage::Suppliers]->reload();
         m_cards[CardPage::GoodsBills]->reload();
