@@ -478,13 +478,22 @@ RowSet GoodsBillService::products(const ProductFilter &f, int partnerType)
     }
     const QString cols = QStringLiteral(
         "ProductIndex,ProductSerial,ProductClass,ProductName,ProductType,ProductUnit,ProductOriginal,");
+    // The line sums are grouped per product number first (read from the Store
+    // index alone), only for the products the filter lets through, and then
+    // joined to the products: the same figures as joining every line to its
+    // product and grouping afterwards, without carrying the product columns
+    // through the grouping.
+    const Binds filterBinds = binds;
+    binds << filterBinds;
     const QString sql =
         QStringLiteral("Select ") + cols + p +
-        QStringLiteral(",Case When Round(Sum(StoreNumber),3) Is Null Then ProductOriginal "
-                       "Else Round(Sum(StoreNumber)+ProductOriginal,3) End As ProductCount"
-                       " From Product Left Join Store On Store.StoreSerial = Product.ProductSerial"
-                       " Where (ProductIndex > 1)") +
-        where + QStringLiteral(" Group By ") + cols + p + order;
+        QStringLiteral(",Case When T.StoreTotal Is Null Then ProductOriginal "
+                       "Else Round(T.StoreTotal+ProductOriginal,3) End As ProductCount"
+                       " From Product Left Join (Select StoreSerial, Sum(StoreNumber) As StoreTotal From Store"
+                       " Where StoreSerial In (Select ProductSerial From Product Where (ProductIndex > 1)") +
+        where + QStringLiteral(") Group By StoreSerial) As T On T.StoreSerial = Product.ProductSerial"
+                               " Where (ProductIndex > 1)") +
+        where + order;
     Query q(m_db);
     RowSet r = q.fetch(sql, binds, kMsgListFailed);
     m_outcome = q.outcome();
