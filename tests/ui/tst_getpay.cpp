@@ -298,6 +298,10 @@ private slots:
         QCOMPARE(list.rowCount(), 1);
         QCOMPARE(list.grid()->footer(0), QStringLiteral("共1条"));
         QCOMPARE(list.grid()->footer(7), QStringLiteral("100"));
+        // count and money in blue, money out in red, the signed sum in black
+        QCOMPARE(list.grid()->footerColor(0), QColor(Qt::blue));
+        QCOMPARE(list.grid()->footerColor(6), QColor(Qt::red));
+        QCOMPARE(list.grid()->footerColor(7), QColor(Qt::black));
         list.grid()->view()->selectRow(0);
         th::testing::onNextModal([](QWidget *w) {
             w->findChild<QLineEdit *>(kFocusAmount)->setText(QStringLiteral("80"));

@@ -426,9 +426,9 @@ void TFormBuySell::reloadLines()
         m_grid->view()->setColumnWidth(c, widths[c]);
     m_grid->clearFooter();
     if (r.size() > 0) {
-        m_grid->setFooter(0, QStringLiteral("%1条").arg(r.size()));
-        m_grid->setFooter(4, amountText(quantity));
-        m_grid->setFooter(6, amountText(amount));
+        m_grid->setFooter(0, QStringLiteral("%1条").arg(r.size()), Qt::blue);
+        m_grid->setFooter(4, amountText(quantity), Qt::blue);
+        m_grid->setFooter(6, amountText(amount), Qt::blue);
         if (auto *footer = m_grid->findChild<QTableWidget *>(QStringLiteral("GridFooter"))) {
             for (int c : {0, 4, 6})
                 if (auto *item = footer->item(0, c)) {

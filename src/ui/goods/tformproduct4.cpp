@@ -130,9 +130,9 @@ void TFormProduct4::reloadLines()
         m_lines->view()->setColumnWidth(c, widths[c]);
     m_lines->clearFooter();
     if (r.size() > 0) {
-        m_lines->setFooter(0, QStringLiteral("%1条").arg(r.size()));
-        m_lines->setFooter(4, amountText(quantity));
-        m_lines->setFooter(6, amountText(amount));
+        m_lines->setFooter(0, QStringLiteral("%1条").arg(r.size()), Qt::blue);
+        m_lines->setFooter(4, amountText(quantity), Qt::blue);
+        m_lines->setFooter(6, amountText(amount), Qt::blue);
         if (auto *footer = m_lines->findChild<QTableWidget *>(QStringLiteral("GridFooter")))
             for (int c : {0, 4, 6})
                 if (auto *item = footer->item(0, c)) {

@@ -99,10 +99,10 @@ void TFormMoneyList::load()
         m_grid->view()->setColumnWidth(c, widths[c]);
     m_grid->clearFooter();
     if (r.size() > 0) {
-        m_grid->setFooter(0, QStringLiteral("共%1条").arg(r.size()));
-        m_grid->setFooter(5, amountText(in));
-        m_grid->setFooter(6, amountText(out));
-        m_grid->setFooter(7, amountText(sum));
+        m_grid->setFooter(0, QStringLiteral("共%1条").arg(r.size()), Qt::blue);
+        m_grid->setFooter(5, amountText(in), Qt::blue);
+        m_grid->setFooter(6, amountText(out), Qt::red);
+        m_grid->setFooter(7, amountText(sum), Qt::black);
         if (auto *footer = m_grid->findChild<QTableWidget *>(QStringLiteral("GridFooter"))) {
             const std::pair<int, QColor> colours[] = {
                 {0, Qt::blue}, {5, Qt::blue}, {6, Qt::red}, {7, Qt::black}};

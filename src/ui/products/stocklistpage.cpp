@@ -118,9 +118,9 @@ void StockListPage::reload()
             count += r.value(ci).toDouble();
             sum += r.value(si).toDouble();
         }
-        m_grid->setFooter(1, QStringLiteral("共 %1 种商品").arg(m_rows.size()));
-        m_grid->setFooter(6, amountText(count));
-        m_grid->setFooter(7, amountText(sum));
+        m_grid->setFooter(1, QStringLiteral("共 %1 种商品").arg(m_rows.size()), Qt::black);
+        m_grid->setFooter(6, amountText(count), Qt::black);
+        m_grid->setFooter(7, amountText(sum), Qt::black);
     }
     applyWidths();
 }

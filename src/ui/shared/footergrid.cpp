@@ -84,6 +84,21 @@ void FooterGrid::setFooter(int column, const QString &text)
     item->setTextAlignment(int((numeric ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
 }
 
+void FooterGrid::setFooter(int column, const QString &text, const QColor &color, Qt::Alignment alignment)
+{
+    setFooter(column, text);
+    if (auto *item = m_footer->item(0, column)) {
+        item->setForeground(color);
+        item->setTextAlignment(int(alignment | Qt::AlignVCenter));
+    }
+}
+
+QColor FooterGrid::footerColor(int column) const
+{
+    const auto *item = m_footer->item(0, column);
+    return item ? item->foreground().color() : QColor();
+}
+
 QString FooterGrid::footer(int column) const
 {
     const auto *item = m_footer->item(0, column);

@@ -1,6 +1,7 @@
 #pragma once
 // A grid with a footer row (sums, counts) under its columns, kept aligned with
 // the grid's column widths and horizontal scrolling.
+#include <QColor>
 #include <QWidget>
 
 class QTableView;
@@ -19,6 +20,10 @@ public:
 
     // Text of the footer cell under `column`; numbers are right-aligned.
     void setFooter(int column, const QString &text);
+    // The same, in a colour and alignment of the caller's choice.
+    void setFooter(int column, const QString &text, const QColor &color,
+                   Qt::Alignment alignment = Qt::AlignCenter);
+    QColor footerColor(int column) const;
     QString footer(int column) const;
     void clearFooter();
     void setFooterVisible(bool visible);
