@@ -71,7 +71,7 @@ int main(int argc, char **argv)
     th::Database db;
     th::MessageBoxPrompt prompt;
     th::AppContext ctx{db, session, prompt};
-    db.setPassword(ctx.settings().read(th::keys::kOnline, QStringLiteral("DatabasePassword")));
+    db.setPassword(ctx.settings().value(th::keys::kDatabasePassword));
 
     // The main window runs the start-up: master database, account set, navigator.
     // Leaving the chooser or the navigator ends the program with no window left.

@@ -113,6 +113,8 @@ private slots:
         QTest::newRow("goods bill date") << main << QStringLiteral("货品单据日期") << QStringLiteral("0");
         QTest::newRow("money bill kind") << main << QStringLiteral("财务单据类型") << QStringLiteral("0");
         QTest::newRow("stock order") << main << QStringLiteral("仓库排序方式") << QStringLiteral("0");
+        QTest::newRow("database password")
+            << main << QStringLiteral("DatabasePassword") << QStringLiteral("TallyHouse");
         QTest::newRow("bill report index")
             << QStringLiteral("货品单据报表") << QStringLiteral("BillIndex") << QStringLiteral("50");
         QTest::newRow("bill report user")

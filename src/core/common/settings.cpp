@@ -52,6 +52,7 @@ const Defaults &mainDefaults()
         {keys::kScreenPixel, keys::kScreen1024},
         {keys::kPrintType, keys::kPrintPortrait},
         {keys::kPrintMode, keys::kPrintModeManual},
+        {keys::kDatabasePassword, QStringLiteral("TallyHouse")},
     };
     return d;
 }
@@ -78,8 +79,7 @@ const QHash<QString, Defaults> &sectionDefaults()
           {"BuyUrl", "https://www.tallysoft.cn/buy.html"},
           {"ContactUrl", "https://www.tallysoft.cn/contact.html"},
           {"BankAccount", "6222 0000 0000 0000 000"},
-          {"Hotline", "400-800-8000"},
-          {"DatabasePassword", "TallyHouse"}}},
+          {"Hotline", "400-800-8000"}}},
     };
     return d;
 }

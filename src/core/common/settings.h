@@ -19,6 +19,8 @@ inline const QString kLastLogin = QStringLiteral("LastLogin");
 inline const QString kScreenPixel = QStringLiteral("ScreenPixel");
 inline const QString kPrintType = QStringLiteral("PrintType");
 inline const QString kPrintMode = QStringLiteral("PrintMode");
+// Password handed to database engines that take one (SQLite files carry none).
+inline const QString kDatabasePassword = QStringLiteral("DatabasePassword");
 
 // Values of the keys above.
 inline const QString kLoginModeChooser = QStringLiteral("软件启动时首先弹出帐套选择框");
@@ -30,8 +32,8 @@ inline const QString kPrintLandscape = QStringLiteral("横向打印");
 inline const QString kPrintModeManual = QStringLiteral("开单后不自动打印");
 inline const QString kPrintModeAuto = QStringLiteral("开单后自动打印");
 
-// The online links, the maker's telephone and the database password: settings
-// so that a reseller can change them without a new build.
+// The online links and the maker's telephone: settings so that a reseller can
+// change them without a new build.
 inline const QString kOnline = QStringLiteral("Online");
 } // namespace keys
 
