@@ -33,6 +33,22 @@ class TestCardPage : public QObject {
     Q_OBJECT
 
 private slots:
+    void longValuesAreCutWithAnEllipsis()
+    {
+        CardWidget card(false);
+        cards::Card c;
+        c.values[0] = QStringLiteral("正泰电器浙江分销中心有限公司第一营业部");
+        c.values[1] = QStringLiteral("12.5");
+        card.fill(c, QString());
+        card.setCardWidth(160);
+        QCOMPARE(card.value(0), c.values[0]);
+        QVERIFY(card.shownValue(0).endsWith(QChar(0x2026)));
+        QVERIFY(card.shownValue(0).size() < c.values[0].size());
+        QCOMPARE(card.shownValue(1), QStringLiteral("12.5"));
+        card.setCardWidth(1200); // wide enough again: the whole text comes back
+        QCOMPARE(card.shownValue(0), c.values[0]);
+    }
+
     void gridGeometry_data()
     {
         QTest::addColumn<QString>("screen");

@@ -55,6 +55,15 @@ void CardWidget::setCardWidth(int width)
     resize(width, 79);
     for (QLabel *v : m_values)
         v->resize(width - 96, 18);
+    showValues();
+}
+
+void CardWidget::showValues()
+{
+    for (int i = 0; i < 3; ++i) {
+        QLabel *v = m_values[i];
+        v->setText(v->fontMetrics().elidedText(m_fullValues[i], Qt::ElideRight, v->width()));
+    }
 }
 
 void CardWidget::fill(const cards::Card &card, const QString &iconPath)
@@ -66,10 +75,11 @@ void CardWidget::fill(const cards::Card &card, const QString &iconPath)
     valuePalette.setColor(QPalette::WindowText, card.blue ? kBlue : kRed);
     for (int i = 0; i < 3; ++i) {
         m_captions[i]->setText(card.captions[i]);
-        m_values[i]->setText(card.values[i]);
+        m_fullValues[i] = card.values[i];
         m_values[i]->setToolTip(card.values[i]);
         m_values[i]->setPalette(valuePalette);
     }
+    showValues();
     if (m_corner) {
         m_corner->setText(card.corner);
         m_corner->setPalette(valuePalette);
@@ -95,6 +105,11 @@ void CardWidget::setHighlighted(bool on)
 }
 
 QString CardWidget::value(int line) const
+{
+    return m_fullValues[line];
+}
+
+QString CardWidget::shownValue(int line) const
 {
     return m_values[line]->text();
 }

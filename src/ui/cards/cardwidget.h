@@ -20,7 +20,8 @@ public:
     void setHighlighted(bool on);
     bool highlighted() const { return m_highlighted; }
 
-    QString value(int line) const;
+    QString value(int line) const;      // the whole value
+    QString shownValue(int line) const; // as drawn, cut with "…" when too wide
     QString caption(int line) const;
     QString corner() const;
     QString iconName() const { return m_iconName; }
@@ -35,7 +36,11 @@ protected:
     void enterEvent(QEnterEvent *event) override;
 
 private:
+    // Shows each value cut with "…" where it is wider than its line.
+    void showValues();
+
     QLabel *m_icon;
+    QString m_fullValues[3];
     QLabel *m_captions[3];
     QLabel *m_values[3];
     QLabel *m_corner = nullptr;
