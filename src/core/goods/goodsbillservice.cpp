@@ -240,15 +240,27 @@ Outcome GoodsBillService::deleteLine(qint64 billIndex, const QString &kind, qint
     return m_outcome = Outcome::success();
 }
 
-Outcome GoodsBillService::saveNew(qint64 &billIndex, const BillHeader &h)
+std::optional<double> GoodsBillService::checkHeader(const BillHeader &h)
 {
-    if (h.partner.isEmpty())
-        return fail(Outcome::fail(kMsgNoPartner, kFocusPartner));
-    if (!isValidBillNumber(h.serial))
-        return fail(Outcome::fail(kMsgBadBillNumber, kFocusSerial));
+    if (h.partner.isEmpty()) {
+        fail(Outcome::fail(kMsgNoPartner, kFocusPartner));
+        return std::nullopt;
+    }
+    if (!isValidBillNumber(h.serial)) {
+        fail(Outcome::fail(kMsgBadBillNumber, kFocusSerial));
+        return std::nullopt;
+    }
     const auto deposit = parseAmount(h.deposit);
     if (!deposit)
-        return fail(Outcome::fail(notANumberMessage(h.deposit)));
+        fail(Outcome::fail(notANumberMessage(h.deposit)));
+    return deposit;
+}
+
+Outcome GoodsBillService::saveNew(qint64 &billIndex, const BillHeader &h)
+{
+    const auto deposit = checkHeader(h);
+    if (!deposit)
+        return m_outcome;
 
     Transaction t(m_db);
     if (!t.active())
@@ -293,13 +305,9 @@ Outcome GoodsBillService::saveNew(qint64 &billIndex, const BillHeader &h)
 
 Outcome GoodsBillService::saveEdited(qint64 billIndex, const BillHeader &h)
 {
-    if (h.partner.isEmpty())
-        return fail(Outcome::fail(kMsgNoPartner, kFocusPartner));
-    if (!isValidBillNumber(h.serial))
-        return fail(Outcome::fail(kMsgBadBillNumber, kFocusSerial));
-    const auto deposit = parseAmount(h.deposit);
+    const auto deposit = checkHeader(h);
     if (!deposit)
-        return fail(Outcome::fail(notANumberMessage(h.deposit)));
+        return m_outcome;
 
     Transaction t(m_db);
     if (!t.active())

@@ -162,6 +162,8 @@ public:
 
 private:
     Outcome fail(const Outcome &o);
+    // The header checks of both saves, in their order; the typed deposit when they pass.
+    std::optional<double> checkHeader(const BillHeader &h);
     // Amount texts of a line, refused when a text looks like a number but is none.
     Outcome parseLine(const LineInput &line, double &quantity, double &price, double &amount);
     QString productClass(const QString &serial, bool *ok);
