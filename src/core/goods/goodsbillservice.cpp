@@ -1,6 +1,7 @@
 #include "core/goods/goodsbillservice.h"
 
 #include "core/common/numbers.h"
+#include "core/common/picklists.h"
 #include "core/db/query.h"
 
 #include <cmath>
@@ -512,16 +513,13 @@ QStringList GoodsBillService::distinctProductValues(const QString &column)
 {
     static const QStringList allowed{QStringLiteral("ProductSerial"), QStringLiteral("ProductClass"),
                                      QStringLiteral("ProductName"), QStringLiteral("ProductType")};
-    QStringList out;
     if (!allowed.contains(column))
-        return out;
+        return {};
     Query q(m_db);
     const RowSet r = q.fetch(
         QStringLiteral("Select Distinct %1 From Product Where ProductIndex > 1 Order By %1").arg(column));
     m_outcome = q.outcome();
-    for (const auto &row : r.rows)
-        out << row.value(0).toString();
-    return out;
+    return PickLists::firstColumn(r);
 }
 
 bool GoodsBillService::productExists(const QString &serial)
@@ -535,29 +533,17 @@ bool GoodsBillService::productExists(const QString &serial)
 
 QStringList GoodsBillService::salesmen()
 {
-    Query q(m_db);
-    const RowSet r =
-        q.fetch(QStringLiteral("Select PowerName From Power Where PowerIndex > 2 Order By PowerIndex"), {},
-                QStringLiteral("LoadCombo失败"));
-    m_outcome = q.outcome();
-    QStringList out;
-    for (const auto &row : r.rows)
-        out << row.value(0).toString();
+    PickLists lists(m_db);
+    const QStringList out = lists.clerks();
+    m_outcome = lists.outcome();
     return out;
 }
 
 QStringList GoodsBillService::partners(int partnerType, const OwnerFilter &customerFilter)
 {
-    Binds binds{partnerType};
-    const QString sql = QStringLiteral("Select CustomerName From Customer Where (CustomerIndex > 1) And "
-                                       "(CustomerType = ?)") +
-                        customerFilter.sql(binds) + QStringLiteral(" Order By CustomerName");
-    Query q(m_db);
-    const RowSet r = q.fetch(sql, binds, QStringLiteral("LoadCombo失败"));
-    m_outcome = q.outcome();
-    QStringList out;
-    for (const auto &row : r.rows)
-        out << row.value(0).toString();
+    PickLists lists(m_db);
+    const QStringList out = lists.partners(partnerType, customerFilter);
+    m_outcome = lists.outcome();
     return out;
 }
 
@@ -573,11 +559,10 @@ qint64 GoodsBillService::partnerIndexByName(const QString &name)
 
 QString GoodsBillService::partnerName(qint64 partnerIndex)
 {
-    Query q(m_db);
-    const QVariant v = q.scalar(QStringLiteral("Select CustomerName From Customer Where CustomerIndex = ?"),
-                                {partnerIndex}, QString(), kMsgCustomerReadFailed);
-    m_outcome = q.outcome();
-    return v.toString();
+    PickLists lists(m_db);
+    const QString name = lists.partnerName(partnerIndex);
+    m_outcome = lists.outcome();
+    return name;
 }
 
 } // namespace th::goods

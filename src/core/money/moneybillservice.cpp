@@ -1,6 +1,7 @@
 #include "core/money/moneybillservice.h"
 
 #include "core/common/numbers.h"
+#include "core/common/picklists.h"
 #include "core/db/query.h"
 
 namespace th::money {
@@ -255,67 +256,44 @@ RowSet MoneyBillService::deposits(qint64 billIndex)
     return r;
 }
 
-namespace {
-QStringList firstColumn(const RowSet &r)
-{
-    QStringList out;
-    for (const auto &row : r.rows)
-        out << row.value(0).toString();
-    return out;
-}
-const QString kLoadFailed = QStringLiteral("LoadCombo失败");
-} // namespace
-
 QStringList MoneyBillService::accounts(const OwnerFilter &accountFilter)
 {
-    Binds binds;
-    const QString sql = QStringLiteral("Select AccountName From Account Where (AccountIndex > 1)") +
-                        accountFilter.sql(binds) + QStringLiteral(" Order By AccountIndex");
-    Query q(m_db);
-    const RowSet r = q.fetch(sql, binds, kLoadFailed);
-    m_outcome = q.outcome();
-    return firstColumn(r);
+    PickLists lists(m_db);
+    const QStringList out = lists.accounts(accountFilter);
+    m_outcome = lists.outcome();
+    return out;
 }
 
 QStringList MoneyBillService::parameters(int type)
 {
-    Query q(m_db);
-    const RowSet r = q.fetch(QStringLiteral("Select ParameterValue From Parameter Where ParameterType = ? "
-                                            "Order By rowid"),
-                             {type}, kLoadFailed);
-    m_outcome = q.outcome();
-    return firstColumn(r);
+    PickLists lists(m_db);
+    const QStringList out = lists.parameters(type);
+    m_outcome = lists.outcome();
+    return out;
 }
 
 QStringList MoneyBillService::partners(int partnerType, const OwnerFilter &customerFilter)
 {
-    Binds binds{partnerType};
-    const QString sql = QStringLiteral("Select CustomerName From Customer Where (CustomerIndex > 1) And "
-                                       "(CustomerType = ?)") +
-                        customerFilter.sql(binds) + QStringLiteral(" Order By CustomerName");
-    Query q(m_db);
-    const RowSet r = q.fetch(sql, binds, kLoadFailed);
-    m_outcome = q.outcome();
-    return firstColumn(r);
+    PickLists lists(m_db);
+    const QStringList out = lists.partners(partnerType, customerFilter);
+    m_outcome = lists.outcome();
+    return out;
 }
 
 QStringList MoneyBillService::clerks()
 {
-    Query q(m_db);
-    const RowSet r =
-        q.fetch(QStringLiteral("Select PowerName From Power Where PowerIndex > 2 Order By PowerIndex"), {},
-                kLoadFailed);
-    m_outcome = q.outcome();
-    return firstColumn(r);
+    PickLists lists(m_db);
+    const QStringList out = lists.clerks();
+    m_outcome = lists.outcome();
+    return out;
 }
 
 QString MoneyBillService::partnerName(qint64 partnerIndex)
 {
-    Query q(m_db);
-    const QVariant v = q.scalar(QStringLiteral("Select CustomerName From Customer Where CustomerIndex = ?"),
-                                {partnerIndex}, QString(), QStringLiteral("客户数据读入失败"));
-    m_outcome = q.outcome();
-    return v.toString();
+    PickLists lists(m_db);
+    const QString name = lists.partnerName(partnerIndex);
+    m_outcome = lists.outcome();
+    return name;
 }
 
 } // namespace th::money
