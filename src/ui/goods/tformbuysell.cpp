@@ -3,6 +3,7 @@
 #include "core/common/numbers.h"
 #include "report/billprint.h"
 #include "ui/goods/billbanner.h"
+#include "ui/goods/lineinputs.h"
 #include "ui/goods/tformproduct2.h"
 #include "ui/goods/tformproduct4.h"
 #include "ui/goods/tformproduct5.h"
@@ -30,10 +31,6 @@
 namespace th::goods {
 
 namespace {
-const char *const kLineNames[8] = {"EditLineSerial", "EditLineName",  "EditLineType", "EditLineUnit",
-                                   "EditLineNumber", "EditLinePrice", "EditLineSum",  "EditLineRemark"};
-const char *const kLineCaptions[8] = {"货品编号", "货品名称", "货品规格", "单位",
-                                      "数量",     "单价",     "金额/元",  "备注信息"};
 const char *const kGridColumns[8] = {"StoreSerial",  "StoreName",  "StoreType", "StoreUnit",
                                      "StoreNumber2", "StorePrice", "StoreSum",  "StoreRemark"};
 
@@ -154,12 +151,12 @@ void TFormBuySell::buildUi()
     const int stretch[8] = {3, 4, 4, 2, 2, 2, 2, 4};
     for (int i = 0; i < 8; ++i) {
         if (i > 0) {
-            auto *cap = new QLabel(QString::fromUtf8(kLineCaptions[i]), lines);
+            auto *cap = new QLabel(QString::fromUtf8(kLineInputCaptions[i]), lines);
             cap->setAlignment(Qt::AlignCenter);
             lg->addWidget(cap, 0, i);
         }
         m_line[i] = new QLineEdit(lines);
-        m_line[i]->setObjectName(QString::fromLatin1(kLineNames[i]));
+        m_line[i]->setObjectName(QString::fromLatin1(kLineInputNames[i]));
         if (i >= 4 && i <= 6)
             m_line[i]->setAlignment(Qt::AlignRight);
         lg->addWidget(m_line[i], 1, i);
@@ -379,16 +376,7 @@ BillHeader TFormBuySell::header() const
 
 LineInput TFormBuySell::lineInput() const
 {
-    LineInput l;
-    l.serial = m_line[0]->text();
-    l.name = m_line[1]->text();
-    l.type = m_line[2]->text();
-    l.unit = m_line[3]->text();
-    l.quantity = m_line[4]->text();
-    l.price = m_line[5]->text();
-    l.amount = m_line[6]->text();
-    l.remark = m_line[7]->text();
-    return l;
+    return readLineInputs(m_line);
 }
 
 void TFormBuySell::reloadLines()
@@ -402,7 +390,7 @@ void TFormBuySell::reloadLines()
     m_model->clear();
     m_model->setColumnCount(8);
     QStringList titles;
-    for (const char *c : kLineCaptions)
+    for (const char *c : kLineInputCaptions)
         titles << QString::fromUtf8(c);
     m_model->setHorizontalHeaderLabels(titles);
     double quantity = 0, amount = 0;
@@ -486,12 +474,7 @@ void TFormBuySell::lookUp()
             m_ctx.prompt.error(s.outcome().message);
         if (m) {
             m_guard = false;
-            m_line[1]->setText(m->name);
-            m_line[2]->setText(m->type);
-            m_line[3]->setText(m->unit);
-            m_line[5]->setText(amountText(m->price));
-            for (int i : {1, 2, 3})
-                m_line[i]->setCursorPosition(0);
+            showProductMatch(m_line, *m);
             m_guard = true;
         }
     }
@@ -500,7 +483,7 @@ void TFormBuySell::lookUp()
 
 void TFormBuySell::recompute()
 {
-    m_line[6]->setText(GoodsBillService::lineAmount(m_line[4]->text(), m_line[5]->text()));
+    showLineAmount(m_line);
 }
 
 void TFormBuySell::focusInput(const QString &objectName)

@@ -1,6 +1,7 @@
 #include "ui/goods/tformproduct5.h"
 
 #include "core/common/numbers.h"
+#include "ui/goods/lineinputs.h"
 #include "ui/goods/tformbuysell.h"
 
 #include <QGridLayout>
@@ -12,13 +13,6 @@
 
 namespace th::goods {
 
-namespace {
-const char *const kNames[8] = {"EditLineSerial", "EditLineName",  "EditLineType", "EditLineUnit",
-                               "EditLineNumber", "EditLinePrice", "EditLineSum",  "EditLineRemark"};
-const char *const kCaptions[8] = {"货品编号", "货品名称", "货品规格", "单位",
-                                  "数量",     "单价",     "金额/元",  "备注信息"};
-} // namespace
-
 TFormProduct5::TFormProduct5(TFormBuySell &editor, QWidget *parent) : QDialog(parent), m_editor(editor)
 {
     setObjectName(QStringLiteral("FormProduct5"));
@@ -27,11 +21,11 @@ TFormProduct5::TFormProduct5(TFormBuySell &editor, QWidget *parent) : QDialog(pa
     auto *grid = new QGridLayout;
     const int widths[8] = {90, 150, 100, 50, 70, 70, 80, 130};
     for (int i = 0; i < 8; ++i) {
-        auto *cap = new QLabel(QString::fromUtf8(kCaptions[i]), this);
+        auto *cap = new QLabel(QString::fromUtf8(kLineInputCaptions[i]), this);
         cap->setAlignment(Qt::AlignCenter);
         grid->addWidget(cap, 0, i);
         m_line[i] = new QLineEdit(this);
-        m_line[i]->setObjectName(QString::fromLatin1(kNames[i]));
+        m_line[i]->setObjectName(QString::fromLatin1(kLineInputNames[i]));
         m_line[i]->setMinimumWidth(widths[i]);
         if (i >= 4 && i <= 6)
             m_line[i]->setAlignment(Qt::AlignRight);
@@ -110,12 +104,7 @@ void TFormProduct5::lookUp()
             ctx.prompt.error(s.outcome().message);
         if (m) {
             m_guard = false;
-            m_line[1]->setText(m->name);
-            m_line[2]->setText(m->type);
-            m_line[3]->setText(m->unit);
-            m_line[5]->setText(amountText(m->price));
-            for (int i : {1, 2, 3})
-                m_line[i]->setCursorPosition(0);
+            showProductMatch(m_line, *m);
             m_guard = true;
         }
     }
@@ -124,21 +113,12 @@ void TFormProduct5::lookUp()
 
 void TFormProduct5::recompute()
 {
-    m_line[6]->setText(GoodsBillService::lineAmount(m_line[4]->text(), m_line[5]->text()));
+    showLineAmount(m_line);
 }
 
 LineInput TFormProduct5::lineInput() const
 {
-    LineInput l;
-    l.serial = m_line[0]->text();
-    l.name = m_line[1]->text();
-    l.type = m_line[2]->text();
-    l.unit = m_line[3]->text();
-    l.quantity = m_line[4]->text();
-    l.price = m_line[5]->text();
-    l.amount = m_line[6]->text();
-    l.remark = m_line[7]->text();
-    return l;
+    return readLineInputs(m_line);
 }
 
 void TFormProduct5::confirm()
