@@ -1,6 +1,7 @@
 #include "ui/maintenance/maintenancepage.h"
 
 #include "core/maintenance/maintenance.h"
+#include "ui/shared/bigbutton.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -17,21 +18,10 @@ namespace th {
 
 namespace {
 
-QToolButton *bigButton(QWidget *parent, const QString &name, const QString &text, const QString &icon)
+// The page's own size of big button.
+QToolButton *pageButton(QWidget *parent, const QString &name, const QString &text, const QString &icon)
 {
-    auto *b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setText(text);
-    b->setIcon(QIcon(icon));
-    b->setIconSize(QSize(48, 48));
-    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    b->setMinimumSize(140, 96);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(
-        QStringLiteral("QToolButton { font-weight: bold; color: #13396b; border: 1px solid #9db7d8;"
-                       " border-radius: 6px; background: #f4f8fd; }"
-                       "QToolButton:hover { background: #ffe680; }"));
-    return b;
+    return bigButton(parent, name, text, icon, 48, QSize(140, 96));
 }
 
 } // namespace
@@ -41,11 +31,11 @@ MaintenancePage::MaintenancePage(AppContext &ctx, QWidget *parent) : QWidget(par
     const QString res = m_ctx.session.programFolder + QStringLiteral("Res/");
     auto *data = new QGroupBox(QStringLiteral("帐套数据操作"), this);
     auto *dataRow = new QHBoxLayout(data);
-    auto *backupButton = bigButton(data, QStringLiteral("ButtonBackupData"), QStringLiteral("备份数据"),
-                                   res + QStringLiteral("IconBackup.png"));
+    auto *backupButton = pageButton(data, QStringLiteral("ButtonBackupData"), QStringLiteral("备份数据"),
+                                    res + QStringLiteral("IconBackup.png"));
     connect(backupButton, &QToolButton::clicked, this, &MaintenancePage::backup);
-    auto *restoreButton = bigButton(data, QStringLiteral("ButtonRestoreData"), QStringLiteral("恢复数据"),
-                                    res + QStringLiteral("IconRestore.png"));
+    auto *restoreButton = pageButton(data, QStringLiteral("ButtonRestoreData"), QStringLiteral("恢复数据"),
+                                     res + QStringLiteral("IconRestore.png"));
     connect(restoreButton, &QToolButton::clicked, this, &MaintenancePage::restore);
     dataRow->addWidget(backupButton);
     dataRow->addWidget(restoreButton);

@@ -3,6 +3,7 @@
 #include "core/common/editpassword.h"
 #include "core/parameters/parameterstore.h"
 #include "ui/billstyle/billstyleactions.h"
+#include "ui/shared/bigbutton.h"
 #include "ui/users/tformpower.h"
 
 #include <QComboBox>
@@ -20,21 +21,10 @@ namespace th {
 
 namespace {
 
-QToolButton *bigButton(QWidget *parent, const QString &name, const QString &text, const QString &icon)
+// The page's own size of big button.
+QToolButton *pageButton(QWidget *parent, const QString &name, const QString &text, const QString &icon)
 {
-    auto *b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setText(text);
-    b->setIcon(QIcon(icon));
-    b->setIconSize(QSize(40, 40));
-    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    b->setMinimumSize(120, 80);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(
-        QStringLiteral("QToolButton { font-weight: bold; color: #13396b; border: 1px solid #9db7d8;"
-                       " border-radius: 6px; background: #f4f8fd; }"
-                       "QToolButton:hover { background: #ffe680; }"));
-    return b;
+    return bigButton(parent, name, text, icon, 40, QSize(120, 80));
 }
 
 QPushButton *okButton(QWidget *parent, const QString &name)
@@ -76,17 +66,17 @@ SettingsPage::SettingsPage(AppContext &ctx, QWidget *parent) : QWidget(parent), 
 
     // Left column: the three doors to other windows.
     auto *doors = new QVBoxLayout;
-    auto *users = bigButton(this, QStringLiteral("ButtonUsers"), QStringLiteral("用户权限管理"),
-                            res + QStringLiteral("IconUsers.png"));
+    auto *users = pageButton(this, QStringLiteral("ButtonUsers"), QStringLiteral("用户权限管理"),
+                             res + QStringLiteral("IconUsers.png"));
     connect(users, &QToolButton::clicked, this, [this] {
         TFormPower w(m_ctx, this);
         w.exec();
     });
-    auto *designer = bigButton(this, QStringLiteral("ButtonDesigner"), QStringLiteral("软件单据设计"),
-                               res + QStringLiteral("IconDesign.png"));
+    auto *designer = pageButton(this, QStringLiteral("ButtonDesigner"), QStringLiteral("软件单据设计"),
+                                res + QStringLiteral("IconDesign.png"));
     connect(designer, &QToolButton::clicked, this, [this] { billstyle::showDesigner(m_ctx, this); });
-    auto *style = bigButton(this, QStringLiteral("ButtonBillStyle"), QStringLiteral("单据样式设置"),
-                            res + QStringLiteral("IconBillStyle.png"));
+    auto *style = pageButton(this, QStringLiteral("ButtonBillStyle"), QStringLiteral("单据样式设置"),
+                             res + QStringLiteral("IconBillStyle.png"));
     connect(style, &QToolButton::clicked, this, [this] { billstyle::showBillStyle(m_ctx, this); });
     doors->addWidget(users);
     doors->addWidget(designer);
