@@ -106,14 +106,22 @@ bool openPage(Query &q, const QString &columns, const QString &from, const QStri
     return true;
 }
 
-void finishPaging(PageResult &r, const PageOptions &o)
+void finishPaging(PageResult &r, int total, const PageOptions &o)
 {
+    r.total = total;
     r.pages = pageCount(r.total, o.pageSize);
     r.pagingText = pagingText(r.total, o.pageIndex, r.pages);
     if (r.total > 0) {
         r.nextEnabled = o.pageIndex + 1 < r.pages;
         r.previousEnabled = o.pageIndex > 0;
     }
+}
+
+void setCaptions(Card &c, const QString &first, const QString &second, const QString &third)
+{
+    c.captions[0] = first;
+    c.captions[1] = second;
+    c.captions[2] = third;
 }
 
 void colour(Card &c, PageKind kind)
@@ -150,8 +158,7 @@ PageResult partnerPage(Database &db, const Session &s, PageKind kind, const Page
         owe << q.raw().value(3).toDouble();
         r.cards << c;
     }
-    r.total = n;
-    finishPaging(r, o);
+    finishPaging(r, n, o);
     if (r.cards.isEmpty())
         return r;
 
@@ -186,9 +193,7 @@ PageResult partnerPage(Database &db, const Session &s, PageKind kind, const Page
         const double g = sign * goods.value(names[i], 0.0) + 0.0;
         const double m = sign * paid.value(names[i], 0.0) + 0.0;
         const double debt = owe[i] + g - m;
-        c.captions[0] = QStringLiteral("名称：");
-        c.captions[1] = QStringLiteral("货款：");
-        c.captions[2] = QStringLiteral("欠款：");
+        setCaptions(c, QStringLiteral("名称："), QStringLiteral("货款："), QStringLiteral("欠款："));
         c.values[0] = cutToBytes(names[i]);
         c.values[1] = amountText(g) + kYuan;
         c.values[2] = amountText(debt) + kYuan;
@@ -222,8 +227,7 @@ PageResult accountPage(Database &db, const Session &s, const PageOptions &o)
     while (q.next())
         rows.append(
             {q.raw().value(0).toLongLong(), q.raw().value(1).toString(), q.raw().value(2).toDouble()});
-    r.total = int(rows.size());
-    finishPaging(r, o);
+    finishPaging(r, int(rows.size()), o);
     if (rows.isEmpty()) {
         r.pagingText = QStringLiteral("合计：0 元");
         return r;
@@ -268,9 +272,7 @@ PageResult accountPage(Database &db, const Session &s, const PageOptions &o)
             continue;
         Card c;
         c.key = rows[i].key;
-        c.captions[0] = QStringLiteral("名称：");
-        c.captions[1] = QStringLiteral("金额：");
-        c.captions[2] = QStringLiteral("当月：");
+        setCaptions(c, QStringLiteral("名称："), QStringLiteral("金额："), QStringLiteral("当月："));
         c.values[0] = rows[i].name;
         c.values[1] = amountText(balance) + kYuan;
         c.values[2] = amountText(month.value(key, 0.0)) + kYuan;
@@ -307,17 +309,14 @@ PageResult storePage(Database &db, const PageOptions &o, const products::Product
         Card c;
         c.key = q.raw().value(0).toLongLong();
         serials << q.raw().value(1).toString();
-        c.captions[0] = QStringLiteral("类别：");
-        c.captions[1] = QStringLiteral("名称：");
-        c.captions[2] = QStringLiteral("型号：");
+        setCaptions(c, QStringLiteral("类别："), QStringLiteral("名称："), QStringLiteral("型号："));
         c.values[0] = q.raw().value(2).toString();
         c.values[1] = q.raw().value(3).toString();
         c.values[2] = q.raw().value(4).toString();
         original << q.raw().value(5).toDouble();
         r.cards << c;
     }
-    r.total = n;
-    finishPaging(r, o);
+    finishPaging(r, n, o);
     if (r.cards.isEmpty())
         return r;
 
@@ -368,9 +367,7 @@ PageResult goodsBillPage(Database &db, const Session &s, const PageOptions &o)
     while (q.next()) {
         Card c;
         c.key = q.raw().value(0).toLongLong();
-        c.captions[0] = QStringLiteral("客户：");
-        c.captions[1] = QStringLiteral("金额：");
-        c.captions[2] = QStringLiteral("订金：");
+        setCaptions(c, QStringLiteral("客户："), QStringLiteral("金额："), QStringLiteral("订金："));
         c.values[0] = cutToBytes(q.raw().value(2).toString());
         c.amount = q.raw().value(3).toDouble();
         c.values[1] = amountText(std::fabs(c.amount)) + kYuan;
@@ -379,8 +376,7 @@ PageResult goodsBillPage(Database &db, const Session &s, const PageOptions &o)
         colour(c, PageKind::GoodsBills);
         r.cards << c;
     }
-    r.total = n;
-    finishPaging(r, o);
+    finishPaging(r, n, o);
     return r;
 }
 
@@ -410,9 +406,7 @@ PageResult moneyBillPage(Database &db, const Session &s, const PageOptions &o)
     while (q.next()) {
         Card c;
         c.key = q.raw().value(0).toLongLong();
-        c.captions[0] = QStringLiteral("客户：");
-        c.captions[1] = QStringLiteral("类型：");
-        c.captions[2] = QStringLiteral("金额：");
+        setCaptions(c, QStringLiteral("客户："), QStringLiteral("类型："), QStringLiteral("金额："));
         c.values[0] = cutToBytes(q.raw().value(2).toString());
         c.values[1] = q.raw().value(3).toString() + QStringLiteral("‖") + q.raw().value(4).toString();
         c.amount = q.raw().value(5).toDouble();
@@ -421,8 +415,7 @@ PageResult moneyBillPage(Database &db, const Session &s, const PageOptions &o)
         colour(c, PageKind::MoneyBills);
         r.cards << c;
     }
-    r.total = n;
-    finishPaging(r, o);
+    finishPaging(r, n, o);
     return r;
 }
 
