@@ -11,6 +11,7 @@
 #include "ui/products/productactions.h"
 #include "ui/shared/editpasswordprompt.h"
 #include "ui/shared/footergrid.h"
+#include "ui/shared/resetgridmodel.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -387,12 +388,7 @@ void TFormBuySell::reloadLines()
         m_ctx.prompt.error(s.outcome().message);
         return;
     }
-    m_model->clear();
-    m_model->setColumnCount(8);
-    QStringList titles;
-    for (const char *c : kLineInputCaptions)
-        titles << QString::fromUtf8(c);
-    m_model->setHorizontalHeaderLabels(titles);
+    resetGridModel(m_model, kLineInputCaptions);
     double quantity = 0, amount = 0;
     for (int row = 0; row < r.size(); ++row) {
         QList<QStandardItem *> items;

@@ -6,6 +6,7 @@
 #include "ui/goods/tformbuysell.h"
 #include "ui/goods/tformproduct5.h"
 #include "ui/shared/footergrid.h"
+#include "ui/shared/resetgridmodel.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -104,12 +105,7 @@ void TFormProduct4::reloadLines()
         ctx.prompt.error(s.outcome().message);
         return;
     }
-    m_model->clear();
-    m_model->setColumnCount(7);
-    QStringList titles;
-    for (const char *t : kTitles)
-        titles << QString::fromUtf8(t);
-    m_model->setHorizontalHeaderLabels(titles);
+    resetGridModel(m_model, kTitles);
     double quantity = 0, amount = 0;
     for (int row = 0; row < r.size(); ++row) {
         QList<QStandardItem *> items;

@@ -6,6 +6,7 @@
 #include "core/money/moneybillservice.h"
 #include "ui/money/tformgetpay.h"
 #include "ui/shared/footergrid.h"
+#include "ui/shared/resetgridmodel.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -68,12 +69,7 @@ void TFormMoneyList::load()
         m_ctx.prompt.error(s.outcome().message);
         return;
     }
-    m_model->clear();
-    m_model->setColumnCount(8);
-    QStringList titles;
-    for (const char *t : kTitles)
-        titles << QString::fromUtf8(t);
-    m_model->setHorizontalHeaderLabels(titles);
+    resetGridModel(m_model, kTitles);
     double in = 0, out = 0, sum = 0;
     for (int row = 0; row < r.size(); ++row) {
         QList<QStandardItem *> items;
