@@ -1,13 +1,13 @@
 #include "ui/accountsets/tformdb.h"
 
 #include "core/accountsets/accountsetstore.h"
+#include "ui/shared/okcancelbuttons.h"
 
 #include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace th {
@@ -42,14 +42,8 @@ TFormDB::TFormDB(AppContext &ctx, const QString &mode, qint64 index, QWidget *pa
     form->addRow(QStringLiteral("帐套提示："), m_tips);
     form->addRow(QStringLiteral("创建时间："), m_date);
 
-    auto *buttons = new QDialogButtonBox(this);
-    auto *ok = buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("ButtonOK"));
-    ok->setDefault(true);
-    auto *cancel = buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("ButtonCancel"));
+    auto *buttons = okCancelButtons(this, true);
     connect(buttons, &QDialogButtonBox::accepted, this, &TFormDB::save);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto *banner = new QLabel(this);
     banner->setPixmap(QPixmap(m_ctx.session.programFolder + QStringLiteral("Res/BannerDB.png")));

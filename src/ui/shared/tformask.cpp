@@ -1,10 +1,11 @@
 #include "ui/shared/tformask.h"
 
+#include "ui/shared/okcancelbuttons.h"
+
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -19,17 +20,11 @@ TFormAsk::TFormAsk(QWidget *parent) : QDialog(parent)
     m_edit = new QLineEdit(this);
     m_edit->setObjectName(QStringLiteral("EditAsk"));
     m_edit->setMinimumWidth(260);
-    auto *buttons = new QDialogButtonBox(this);
-    auto *ok = buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("ButtonOK"));
-    ok->setDefault(true);
-    auto *cancel = buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("ButtonCancel"));
+    auto *buttons = okCancelButtons(this, true);
     connect(buttons, &QDialogButtonBox::accepted, this, [this] {
         m_result = m_edit->text();
         accept();
     });
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto *right = new QVBoxLayout;
     right->addWidget(m_label);

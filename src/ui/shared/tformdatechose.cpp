@@ -1,9 +1,10 @@
 #include "ui/shared/tformdatechose.h"
 
+#include "ui/shared/okcancelbuttons.h"
+
 #include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QFormLayout>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace th {
@@ -23,17 +24,12 @@ TFormDateChose::TFormDateChose(QWidget *parent) : QDialog(parent)
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("开始日期："), m_startEdit);
     form->addRow(QStringLiteral("结束日期："), m_endEdit);
-    auto *buttons = new QDialogButtonBox(this);
-    auto *ok = buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("ButtonOK"));
-    auto *cancel = buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("ButtonCancel"));
+    auto *buttons = okCancelButtons(this, false);
     connect(buttons, &QDialogButtonBox::accepted, this, [this] {
         m_start = m_startEdit->date();
         m_end = m_endEdit->date();
         accept();
     });
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto *main = new QVBoxLayout(this);
     main->addLayout(form);
     main->addWidget(buttons);

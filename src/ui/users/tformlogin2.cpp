@@ -1,13 +1,13 @@
 #include "ui/users/tformlogin2.h"
 
 #include "core/users/userstore.h"
+#include "ui/shared/okcancelbuttons.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace th {
@@ -38,14 +38,8 @@ TFormLogin2::TFormLogin2(AppContext &ctx, QWidget *parent) : QDialog(parent), m_
     form->addRow(QStringLiteral("登录帐号："), m_users);
     form->addRow(QStringLiteral("登录密码："), m_password);
 
-    auto *buttons = new QDialogButtonBox(this);
-    auto *ok = buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("ButtonOK"));
-    ok->setDefault(true);
-    auto *cancel = buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("ButtonCancel"));
+    auto *buttons = okCancelButtons(this, true);
     connect(buttons, &QDialogButtonBox::accepted, this, &TFormLogin2::signIn);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto *main = new QVBoxLayout(this);
     main->setContentsMargins(0, 0, 0, 12);

@@ -1,6 +1,7 @@
 #include "ui/users/tformpower2.h"
 
 #include "core/users/userstore.h"
+#include "ui/shared/okcancelbuttons.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -9,7 +10,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace th {
@@ -86,13 +86,8 @@ TFormPower2::TFormPower2(AppContext &ctx, const QString &mode, qint64 index, QWi
     }
     form->addRow(QStringLiteral("权限设置："), rights);
 
-    auto *buttons = new QDialogButtonBox(this);
-    auto *ok = buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("ButtonOK"));
-    auto *cancel = buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("ButtonCancel"));
+    auto *buttons = okCancelButtons(this, false);
     connect(buttons, &QDialogButtonBox::accepted, this, &TFormPower2::save);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto *main = new QVBoxLayout(this);
     main->setContentsMargins(0, 0, 0, 12);
