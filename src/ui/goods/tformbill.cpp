@@ -2,6 +2,7 @@
 
 #include "core/goods/goodsbill.h"
 #include "ui/goods/tformbuysell.h"
+#include "ui/shared/kindbutton.h"
 
 #include <QHBoxLayout>
 #include <QStyle>
@@ -18,16 +19,8 @@ TFormBill::TFormBill(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(
     const QString kinds[2] = {firstKind(), secondKind()};
     const QStyle::StandardPixmap icons[2] = {QStyle::SP_ArrowForward, QStyle::SP_ArrowBack};
     for (int i = 0; i < 2; ++i) {
-        auto *b = new QToolButton(this);
-        b->setObjectName(i == 0 ? QStringLiteral("ButtonFirst") : QStringLiteral("ButtonSecond"));
-        b->setText(kinds[i]);
-        b->setIcon(style()->standardIcon(icons[i]));
-        b->setIconSize(QSize(40, 40));
-        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        b->setMinimumSize(150, 110);
-        QFont f = b->font();
-        f.setPointSize(f.pointSize() + 3);
-        b->setFont(f);
+        auto *b = kindButton(this, i == 0 ? QStringLiteral("ButtonFirst") : QStringLiteral("ButtonSecond"),
+                             kinds[i], style()->standardIcon(icons[i]));
         const QString kind = kinds[i];
         connect(b, &QToolButton::clicked, this, [this, kind] { start(kind); });
         l->addWidget(b);

@@ -2,6 +2,7 @@
 
 #include "core/money/moneybillservice.h"
 #include "ui/money/tformgetpay.h"
+#include "ui/shared/kindbutton.h"
 
 #include <QHBoxLayout>
 #include <QStyle>
@@ -18,16 +19,8 @@ TFormBill2::TFormBill2(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ct
     const std::tuple<const char *, const char *, QStyle::StandardPixmap> defs[] = {
         {"ButtonGet", "财务收入", QStyle::SP_ArrowDown}, {"ButtonPay", "财务支出", QStyle::SP_ArrowUp}};
     for (const auto &[name, caption, icon] : defs) {
-        auto *b = new QToolButton(this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setText(QString::fromUtf8(caption));
-        b->setIcon(style()->standardIcon(icon));
-        b->setIconSize(QSize(40, 40));
-        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        b->setMinimumSize(150, 110);
-        QFont f = b->font();
-        f.setPointSize(f.pointSize() + 3);
-        b->setFont(f);
+        auto *b = kindButton(this, QString::fromLatin1(name), QString::fromUtf8(caption),
+                             style()->standardIcon(icon));
         const QString kind =
             QString::fromUtf8(caption) == QStringLiteral("财务收入") ? kKindReceipt : kKindPayment;
         connect(b, &QToolButton::clicked, this, [this, kind] { start(kind); });
