@@ -2,6 +2,7 @@
 
 #include "core/common/numbers.h"
 #include "core/db/query.h"
+#include "core/goods/goodsbill.h"
 
 #include <QHash>
 #include <cmath>
@@ -10,10 +11,11 @@ namespace th::cards {
 
 namespace {
 
-const QString kSale = QStringLiteral("销售出货单");
-const QString kSaleReturn = QStringLiteral("销售退货单");
-const QString kBuy = QStringLiteral("采购进货单");
-const QString kBuyReturn = QStringLiteral("采购退货单");
+using goods::kKindBuy;
+using goods::kKindBuyReturn;
+using goods::kKindSale;
+using goods::kKindSaleReturn;
+
 const QString kYuan = QStringLiteral(" 元");
 
 QString direction(int d)
@@ -164,7 +166,7 @@ PageResult partnerPage(Database &db, const Session &s, PageKind kind, const Page
 
     QHash<QString, double> goods;
     QHash<QString, double> paid;
-    Binds gb{customers ? kSale : kBuy, customers ? kSaleReturn : kBuyReturn,
+    Binds gb{customers ? kKindSale : kKindBuy, customers ? kKindSaleReturn : kKindBuyReturn,
              toSqlDate(o.workingDate.addDays(1))};
     gb << QVariantList(names.cbegin(), names.cend());
     if (!groupedSums(
@@ -346,7 +348,7 @@ PageResult goodsBillPage(Database &db, const Session &s, const PageOptions &o)
 {
     PageResult r;
     const bool sales = o.partnerType == 1;
-    Binds binds{sales ? kSale : kBuy, sales ? kSaleReturn : kBuyReturn};
+    Binds binds{sales ? kKindSale : kKindBuy, sales ? kKindSaleReturn : kKindBuyReturn};
     QString sql = QStringLiteral("FROM Bill WHERE (BillIndex > 1) AND (BillKind || '' IN (?, ?))");
     // (The kind is compared as an expression: half the bills share a kind, so its
     // index is a poor way in; the date index is the good one.)

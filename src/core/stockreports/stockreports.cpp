@@ -2,6 +2,7 @@
 
 #include "core/common/numbers.h"
 #include "core/db/query.h"
+#include "core/goods/goodsbill.h"
 
 #include <QHash>
 #include <cmath>
@@ -10,10 +11,11 @@ namespace th::stockreports {
 
 namespace {
 
-const QString kBuy = QStringLiteral("采购进货单");
-const QString kBuyReturn = QStringLiteral("采购退货单");
-const QString kSale = QStringLiteral("销售出货单");
-const QString kSaleReturn = QStringLiteral("销售退货单");
+using goods::kKindBuy;
+using goods::kKindBuyReturn;
+using goods::kKindSale;
+using goods::kKindSaleReturn;
+
 const QString kTotal = QStringLiteral("总合计");
 
 struct ProductRow {
@@ -106,7 +108,7 @@ RowSet inOutReport(Database &db, const ReportRequest &r, Outcome &outcome, const
         return set;
     report(progress, 50);
 
-    const QString kinds[4] = {kBuy, kBuyReturn, kSale, kSaleReturn};
+    const QString kinds[4] = {kKindBuy, kKindBuyReturn, kKindSale, kKindSaleReturn};
     const SqlCondition cond = r.search.condition(db.dialect());
     Binds binds{toSqlDate(r.start), toSqlDate(r.end.addDays(1)), kinds[0], kinds[1], kinds[2], kinds[3]};
     binds << cond.binds;
@@ -165,7 +167,7 @@ RowSet salesProfitReport(Database &db, const ReportRequest &r, Outcome &outcome,
 
     // A = sold amounts minus returned amounts, the money of the net quantity sold.
     const SqlCondition cond = r.search.condition(db.dialect());
-    Binds binds{kSale, toSqlDate(r.start), toSqlDate(r.end.addDays(1)), kSale, kSaleReturn};
+    Binds binds{kKindSale, toSqlDate(r.start), toSqlDate(r.end.addDays(1)), kKindSale, kKindSaleReturn};
     binds << cond.binds;
     Query q(db);
     if (!q.open(periodLines(QStringLiteral(
