@@ -11,10 +11,8 @@ namespace th {
 
 class PickLists {
 public:
-    explicit PickLists(Database &db) : m_db(db) {}
-
-    // Last failure (message to show), success otherwise.
-    const Outcome &outcome() const { return m_outcome; }
+    // Each call writes its outcome (the failure to show, or success) into `outcome`.
+    PickLists(Database &db, Outcome &outcome) : m_db(db), m_outcome(outcome) {}
 
     // Clerk names (users after the built-in ones), in the order they were added.
     QStringList clerks();
@@ -34,7 +32,7 @@ private:
     QStringList list(const QString &sql, const Binds &binds);
 
     Database &m_db;
-    Outcome m_outcome = Outcome::success();
+    Outcome &m_outcome;
 };
 
 } // namespace th

@@ -12,6 +12,18 @@ namespace {
 const QString kLineColumns =
     QStringLiteral("StoreIndex,StoreSerial,StoreName,StoreType,StoreUnit,ABS(StoreNumber) As StoreNumber2,"
                    "StorePrice,StoreSum,StoreRemark");
+
+// Sum of a bill's line amounts, rounded to cents; none when the query failed (see q.outcome()).
+std::optional<double> linesTotal(Query &q, qint64 billIndex)
+{
+    const double total =
+        q.scalar(QStringLiteral("Select Round(Sum(StoreSum),2) As TotalSum From Store Where StoreBill = ?"),
+                 {billIndex}, 0.0)
+            .toDouble();
+    if (!q.outcome())
+        return std::nullopt;
+    return total;
+}
 } // namespace
 
 GoodsBillService::GoodsBillService(Database &db, QDate today) : m_db(db), m_today(today) {}
@@ -267,16 +279,13 @@ Outcome GoodsBillService::saveNew(qint64 &billIndex, const BillHeader &h)
     if (!t.active())
         return fail(Outcome::fail(kMsgExecFailed));
     Query q(m_db);
-    const double total =
-        q.scalar(QStringLiteral("Select Round(Sum(StoreSum),2) As TotalSum From Store Where StoreBill = ?"),
-                 {billIndex}, 0.0)
-            .toDouble();
-    if (!q.outcome())
+    const auto total = linesTotal(q, billIndex);
+    if (!total)
         return fail(q.outcome());
     const int sign = kindSign(h.kind);
     const ColumnValues values{{"BillKind", h.kind},       {"BillRecordTime", m_today},
                               {"BillCreateTime", h.date}, {"BillUser", h.partner},
-                              {"BillSum", sign * total},  {"BillMoney", sign * *deposit},
+                              {"BillSum", sign * *total}, {"BillMoney", sign * *deposit},
                               {"BillRemark", h.remark},   {"BillSerial", h.serial},
                               {"BillPower", h.salesman},  {"BillState", h.state}};
     qint64 index = billIndex;
@@ -314,11 +323,8 @@ Outcome GoodsBillService::saveEdited(qint64 billIndex, const BillHeader &h)
     if (!t.active())
         return fail(Outcome::fail(kMsgExecFailed));
     Query q(m_db);
-    const double total =
-        q.scalar(QStringLiteral("Select Round(Sum(StoreSum),2) As TotalSum From Store Where StoreBill = ?"),
-                 {billIndex}, 0.0)
-            .toDouble();
-    if (!q.outcome())
+    const auto total = linesTotal(q, billIndex);
+    if (!total)
         return fail(q.outcome());
     const QVariant kind =
         q.scalar(QStringLiteral("Select BillKind From Bill Where BillIndex = ?"), {billIndex}, QVariant());
@@ -331,7 +337,7 @@ Outcome GoodsBillService::saveEdited(qint64 billIndex, const BillHeader &h)
     if (q.update(QStringLiteral("Bill"),
                  {{"BillCreateTime", h.date},
                   {"BillUser", h.partner},
-                  {"BillSum", sign * total},
+                  {"BillSum", sign * *total},
                   {"BillMoney", sign * *deposit},
                   {"BillRemark", h.remark},
                   {"BillSerial", h.serial},
@@ -533,18 +539,12 @@ bool GoodsBillService::productExists(const QString &serial)
 
 QStringList GoodsBillService::salesmen()
 {
-    PickLists lists(m_db);
-    const QStringList out = lists.clerks();
-    m_outcome = lists.outcome();
-    return out;
+    return PickLists(m_db, m_outcome).clerks();
 }
 
 QStringList GoodsBillService::partners(int partnerType, const OwnerFilter &customerFilter)
 {
-    PickLists lists(m_db);
-    const QStringList out = lists.partners(partnerType, customerFilter);
-    m_outcome = lists.outcome();
-    return out;
+    return PickLists(m_db, m_outcome).partners(partnerType, customerFilter);
 }
 
 qint64 GoodsBillService::partnerIndexByName(const QString &name)
@@ -559,10 +559,7 @@ qint64 GoodsBillService::partnerIndexByName(const QString &name)
 
 QString GoodsBillService::partnerName(qint64 partnerIndex)
 {
-    PickLists lists(m_db);
-    const QString name = lists.partnerName(partnerIndex);
-    m_outcome = lists.outcome();
-    return name;
+    return PickLists(m_db, m_outcome).partnerName(partnerIndex);
 }
 
 } // namespace th::goods

@@ -258,42 +258,27 @@ RowSet MoneyBillService::deposits(qint64 billIndex)
 
 QStringList MoneyBillService::accounts(const OwnerFilter &accountFilter)
 {
-    PickLists lists(m_db);
-    const QStringList out = lists.accounts(accountFilter);
-    m_outcome = lists.outcome();
-    return out;
+    return PickLists(m_db, m_outcome).accounts(accountFilter);
 }
 
 QStringList MoneyBillService::parameters(int type)
 {
-    PickLists lists(m_db);
-    const QStringList out = lists.parameters(type);
-    m_outcome = lists.outcome();
-    return out;
+    return PickLists(m_db, m_outcome).parameters(type);
 }
 
 QStringList MoneyBillService::partners(int partnerType, const OwnerFilter &customerFilter)
 {
-    PickLists lists(m_db);
-    const QStringList out = lists.partners(partnerType, customerFilter);
-    m_outcome = lists.outcome();
-    return out;
+    return PickLists(m_db, m_outcome).partners(partnerType, customerFilter);
 }
 
 QStringList MoneyBillService::clerks()
 {
-    PickLists lists(m_db);
-    const QStringList out = lists.clerks();
-    m_outcome = lists.outcome();
-    return out;
+    return PickLists(m_db, m_outcome).clerks();
 }
 
 QString MoneyBillService::partnerName(qint64 partnerIndex)
 {
-    PickLists lists(m_db);
-    const QString name = lists.partnerName(partnerIndex);
-    m_outcome = lists.outcome();
-    return name;
+    return PickLists(m_db, m_outcome).partnerName(partnerIndex);
 }
 
 } // namespace th::money
