@@ -25,7 +25,6 @@
 #include <QStandardItemModel>
 #include <QStyle>
 #include <QTableView>
-#include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -413,13 +412,6 @@ void TFormBuySell::reloadLines()
         m_grid->setFooter(0, QStringLiteral("%1条").arg(r.size()), Qt::blue);
         m_grid->setFooter(4, amountText(quantity), Qt::blue);
         m_grid->setFooter(6, amountText(amount), Qt::blue);
-        if (auto *footer = m_grid->findChild<QTableWidget *>(QStringLiteral("GridFooter"))) {
-            for (int c : {0, 4, 6})
-                if (auto *item = footer->item(0, c)) {
-                    item->setForeground(QColor(Qt::blue));
-                    item->setTextAlignment(Qt::AlignCenter);
-                }
-        }
         m_grid->view()->selectRow(0);
         copyRowToInputs(0);
     }

@@ -17,7 +17,6 @@
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace th::goods {
@@ -129,12 +128,6 @@ void TFormProduct4::reloadLines()
         m_lines->setFooter(0, QStringLiteral("%1条").arg(r.size()), Qt::blue);
         m_lines->setFooter(4, amountText(quantity), Qt::blue);
         m_lines->setFooter(6, amountText(amount), Qt::blue);
-        if (auto *footer = m_lines->findChild<QTableWidget *>(QStringLiteral("GridFooter")))
-            for (int c : {0, 4, 6})
-                if (auto *item = footer->item(0, c)) {
-                    item->setForeground(QColor(Qt::blue));
-                    item->setTextAlignment(Qt::AlignCenter);
-                }
         m_lines->view()->selectRow(0);
     }
 }

@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace th::money {
@@ -99,15 +98,6 @@ void TFormMoneyList::load()
         m_grid->setFooter(5, amountText(in), Qt::blue);
         m_grid->setFooter(6, amountText(out), Qt::red);
         m_grid->setFooter(7, amountText(sum), Qt::black);
-        if (auto *footer = m_grid->findChild<QTableWidget *>(QStringLiteral("GridFooter"))) {
-            const std::pair<int, QColor> colours[] = {
-                {0, Qt::blue}, {5, Qt::blue}, {6, Qt::red}, {7, Qt::black}};
-            for (const auto &[c, colour] : colours)
-                if (auto *item = footer->item(0, c)) {
-                    item->setForeground(colour);
-                    item->setTextAlignment(Qt::AlignCenter);
-                }
-        }
     }
 }
 
