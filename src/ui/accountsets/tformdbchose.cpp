@@ -2,6 +2,7 @@
 
 #include "core/accountsets/accountsetstore.h"
 #include "ui/accountsets/tformdb.h"
+#include "ui/shared/selectedrowkey.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -114,10 +115,7 @@ void TFormDBChose::listSets()
 
 qint64 TFormDBChose::currentIndex() const
 {
-    const int r = m_grid->currentRow();
-    if (r < 0 || !m_grid->item(r, 0) || m_grid->selectionModel()->selectedRows().isEmpty())
-        return 0;
-    return m_grid->item(r, 0)->data(Qt::UserRole).toLongLong();
+    return selectedRowKey(m_grid);
 }
 
 void TFormDBChose::newSet()

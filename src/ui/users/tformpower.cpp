@@ -1,6 +1,7 @@
 #include "ui/users/tformpower.h"
 
 #include "core/users/userstore.h"
+#include "ui/shared/selectedrowkey.h"
 #include "ui/users/tformpower2.h"
 
 #include <QHBoxLayout>
@@ -99,10 +100,7 @@ void TFormPower::listUsers()
 
 qint64 TFormPower::currentIndex() const
 {
-    const int r = m_grid->currentRow();
-    if (r < 0 || !m_grid->item(r, 0) || m_grid->selectionModel()->selectedRows().isEmpty())
-        return 0;
-    return m_grid->item(r, 0)->data(Qt::UserRole).toLongLong();
+    return selectedRowKey(m_grid);
 }
 
 void TFormPower::newUser()
