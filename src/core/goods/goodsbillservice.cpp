@@ -143,15 +143,24 @@ QString GoodsBillService::productClass(const QString &serial, bool *ok)
     return c.toString();
 }
 
-Outcome GoodsBillService::addLine(qint64 &billIndex, const BillHeader &h, const LineInput &line)
+Outcome GoodsBillService::checkLine(const LineInput &line, double &quantity, double &price, double &amount,
+                                    QString &cls)
 {
-    double quantity = 0, price = 0, amount = 0;
     if (Outcome o = parseLine(line, quantity, price, amount); !o)
         return fail(o);
     bool ok = true;
-    const QString cls = productClass(line.serial, &ok);
+    cls = productClass(line.serial, &ok);
     if (!ok)
         return m_outcome;
+    return Outcome::success();
+}
+
+Outcome GoodsBillService::addLine(qint64 &billIndex, const BillHeader &h, const LineInput &line)
+{
+    double quantity = 0, price = 0, amount = 0;
+    QString cls;
+    if (Outcome o = checkLine(line, quantity, price, amount, cls); !o)
+        return o;
 
     Transaction t(m_db);
     if (!t.active())
@@ -188,12 +197,9 @@ Outcome GoodsBillService::changeLine(qint64 billIndex, const QString &kind, qint
     if (gone)
         *gone = false;
     double quantity = 0, price = 0, amount = 0;
-    if (Outcome o = parseLine(line, quantity, price, amount); !o)
-        return fail(o);
-    bool ok = true;
-    const QString cls = productClass(line.serial, &ok);
-    if (!ok)
-        return m_outcome;
+    QString cls;
+    if (Outcome o = checkLine(line, quantity, price, amount, cls); !o)
+        return o;
 
     Transaction t(m_db);
     if (!t.active())

@@ -167,6 +167,8 @@ private:
     // Amount texts of a line, refused when a text looks like a number but is none.
     Outcome parseLine(const LineInput &line, double &quantity, double &price, double &amount);
     QString productClass(const QString &serial, bool *ok);
+    // Numbers and product class of a line to store; the failure to show on a bad line.
+    Outcome checkLine(const LineInput &line, double &quantity, double &price, double &amount, QString &cls);
     Outcome cascade(qint64 billIndex);
 
     Database &m_db;
