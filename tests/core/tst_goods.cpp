@@ -436,8 +436,7 @@ private slots:
         GoodsBillService s(*f->db);
         Query q(*f->db);
         // The line is written, then the bill total update fails.
-        QVERIFY(q.exec(QStringLiteral("Create Trigger boom Before Update On Bill Begin "
-                                      "Select Raise(Abort, 'disk gone'); End")) >= 0);
+        QVERIFY(testengine::failOn(*f->db, QStringLiteral("Update"), QStringLiteral("Bill")));
         qint64 bill = 1;
         const Outcome o = s.addLine(bill, headerOf(kKindSale),
                                     lineOf(QStringLiteral("A1"), QStringLiteral("1"), QStringLiteral("5")));
@@ -457,8 +456,7 @@ private slots:
             s.addLine(bill, h, lineOf(QStringLiteral("A1"), QStringLiteral("1"), QStringLiteral("5"))).ok);
         addDeposit(*f, bill, 5);
         Query q(*f->db);
-        QVERIFY(q.exec(QStringLiteral("Create Trigger boom Before Delete On Bill Begin "
-                                      "Select Raise(Abort, 'disk gone'); End")) >= 0);
+        QVERIFY(testengine::failOn(*f->db, QStringLiteral("Delete"), QStringLiteral("Bill")));
         QVERIFY(!s.deleteBill(bill).ok);
         QCOMPARE(f->rowsOf(bill), 3);
     }

@@ -284,8 +284,7 @@ private slots:
     {
         const qint64 bill = newSaleBill();
         Query q(*f->db);
-        QVERIFY(q.exec(QStringLiteral("Create Trigger boom Before Update On Bill Begin "
-                                      "Select Raise(Abort, 'disk gone'); End")) >= 0);
+        QVERIFY(testengine::failOn(*f->db, QStringLiteral("Update"), QStringLiteral("Bill")));
         MoneyBillService s(*f->db);
         MoneyInput in = inputOf(kKindReceipt, QStringLiteral("100"));
         in.linkedBill = bill;

@@ -136,10 +136,12 @@ private slots:
         for (const QString &f : {kTemplate, kMaster, kDemo})
             QVERIFY2(QFileInfo::exists(templatecopy::staged(f)), qPrintable(f));
         // Work on copies: the staged files stay exactly as the build made them.
-        QVERIFY(templatecopy::open(m_dir, m_template, QStringLiteral("t.ddb")).ok);
+        QVERIFY(templatecopy::openFile(m_dir, m_template, QStringLiteral("t.ddb")).ok);
         QVERIFY(
-            templatecopy::open(m_dir, m_master, QStringLiteral("m.mdb"), templatecopy::staged(kMaster)).ok);
-        QVERIFY(templatecopy::open(m_dir, m_demo, QStringLiteral("d.ddb"), templatecopy::staged(kDemo)).ok);
+            templatecopy::openFile(m_dir, m_master, QStringLiteral("m.mdb"), templatecopy::staged(kMaster))
+                .ok);
+        QVERIFY(
+            templatecopy::openFile(m_dir, m_demo, QStringLiteral("d.ddb"), templatecopy::staged(kDemo)).ok);
         m_reference = fromSqlDate(
             scalar(m_demo, QStringLiteral("SELECT BillRecordTime FROM Bill WHERE BillIndex = 1")));
         QVERIFY(m_reference.isValid());
@@ -236,7 +238,7 @@ private slots:
         // The first real row of a fresh set must never take a reserved key.
         QTemporaryDir dir;
         Database fresh(QStringLiteral("fresh"));
-        QVERIFY(templatecopy::open(dir, fresh).ok);
+        QVERIFY(templatecopy::openFile(dir, fresh).ok);
         Query q(fresh);
         QCOMPARE(q.insert(QStringLiteral("Bill"), {{"BillKind", QStringLiteral("销售出货单")}}), qint64(2));
         QCOMPARE(q.insert(QStringLiteral("Power"), {{"PowerName", QStringLiteral("张三")}}), qint64(3));

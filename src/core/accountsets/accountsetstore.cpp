@@ -2,6 +2,7 @@
 
 #include "core/common/numbers.h"
 #include "core/db/query.h"
+#include "core/db/serveradmin.h"
 
 #include <QDir>
 #include <QFile>
@@ -104,7 +105,9 @@ RowSet list(Database &master, const Session &session, Outcome &outcome)
         for (int i = 0; i < rows.size(); ++i) {
             const QString path =
                 session.expandRunPath(rows.value(i, QStringLiteral("SoftDataPath")).toString());
-            const QString state = QFileInfo(path).isFile() ? kStateOk : kStateLost;
+            const QString state = isServerSet(path)          ? kStateServer
+                                  : QFileInfo(path).isFile() ? kStateOk
+                                                             : kStateLost;
             if (q.exec(QStringLiteral("UPDATE SoftData SET SoftDataState = ? WHERE SoftDataIndex = ?"),
                        {state, rows.value(i, QStringLiteral("SoftDataIndex"))}) < 0) {
                 outcome = q.outcome();
@@ -141,6 +144,29 @@ Outcome create(Database &master, const Session &session, const Input &input)
         return Outcome::fail(kMsgNameExists, QStringLiteral("EditName"));
     if (!o)
         return o;
+
+    if (isServerSet(input.path)) {
+        const auto where = ServerLocation::parse(input.path);
+        if (!where)
+            return Outcome::fail(QStringLiteral("请填写完整的服务器、端口、数据库和用户名"),
+                                 QStringLiteral("EditHost"));
+        o = serveradmin::createAccountSet(*where, input.password,
+                                          session.programFolder + QStringLiteral("TallyShare.dll"));
+        if (!o)
+            return o;
+        Query q(master);
+        if (q.insert(QStringLiteral("SoftData"), {{"SoftDataName", input.name},
+                                                  {"SoftDataPath", where->toText()},
+                                                  {"SoftDataRemark", input.remark},
+                                                  {"SoftDataTips", input.tips},
+                                                  {"SoftDataTime", input.created},
+                                                  {"SoftDataState", kStateServer}}) < 0) {
+            // The database was made by this call and holds nothing yet.
+            serveradmin::dropDatabase(*where, input.password);
+            return q.outcome();
+        }
+        return Outcome::success();
+    }
 
     const QString target = session.expandRunPath(input.path);
     if (QFileInfo::exists(target))
@@ -190,7 +216,10 @@ Outcome update(Database &master, const Session &session, qint64 index, const Inp
     const QString oldFile = session.expandRunPath(before->path);
     const QString newFile = session.expandRunPath(input.path);
     bool moved = false;
-    if (renamed && QFileInfo(oldFile).absoluteFilePath() != QFileInfo(newFile).absoluteFilePath()) {
+    const bool server = isServerSet(before->path);
+    if (server && renamed) {
+        // Only the list entry is renamed: the database keeps its name.
+    } else if (renamed && QFileInfo(oldFile).absoluteFilePath() != QFileInfo(newFile).absoluteFilePath()) {
         if (QFileInfo::exists(newFile))
             return Outcome::fail(
                 QStringLiteral("帐套数据库文件“%1”已经存在，为保护其中的数据不被覆盖，请换一个帐套名称")
@@ -207,7 +236,7 @@ Outcome update(Database &master, const Session &session, qint64 index, const Inp
     Query q(master);
     const int n = q.update(QStringLiteral("SoftData"),
                            {{"SoftDataName", input.name},
-                            {"SoftDataPath", renamed ? input.path : before->path},
+                            {"SoftDataPath", renamed && !server ? input.path : before->path},
                             {"SoftDataRemark", input.remark},
                             {"SoftDataTips", input.tips},
                             {"SoftDataTime", input.created}},
@@ -318,7 +347,8 @@ Outcome shiftDemoDates(Database &set, const QDate &today, int &days)
     return Outcome::success();
 }
 
-Outcome open(Database &db, const Session &session, qint64 index, const QDate &today, Opened &opened)
+Outcome open(Database &db, const Session &session, qint64 index, const QDate &today, Opened &opened,
+             const QString &password)
 {
     opened = Opened{};
     Outcome o;
@@ -328,12 +358,27 @@ Outcome open(Database &db, const Session &session, qint64 index, const QDate &to
     if (!r)
         return Outcome::fail(kMsgMissingFile);
     const QString path = session.expandRunPath(r->path);
-    if (!QFileInfo(path).isFile())
-        return Outcome::fail(kMsgMissingFile);
-    QString why;
-    if (!isAccountSetFile(path, &why))
-        return Outcome::fail(
-            QStringLiteral("帐套数据库文件无法使用（%1）：%2").arg(why, QDir::toNativeSeparators(path)));
+    const bool server = isServerSet(path);
+    if (server) {
+        // Reach the server first: a refusal leaves the master list open and as it was.
+        Database probe(QStringLiteral("th-set-probe"));
+        probe.setPassword(password);
+        if (!(o = probe.open(path))) {
+            opened.needsPassword = probe.needsPassword();
+            return o;
+        }
+        for (const QString &t : requiredTables())
+            if (!probe.hasTable(t))
+                return Outcome::fail(QStringLiteral("服务器上的数据库不是本软件的帐套（缺少数据表 %1）：%2")
+                                         .arg(t, ServerLocation::parse(path)->display()));
+    } else {
+        if (!QFileInfo(path).isFile())
+            return Outcome::fail(kMsgMissingFile);
+        QString why;
+        if (!isAccountSetFile(path, &why))
+            return Outcome::fail(
+                QStringLiteral("帐套数据库文件无法使用（%1）：%2").arg(why, QDir::toNativeSeparators(path)));
+    }
 
     opened.path = path;
     opened.captionSuffix = r->tips;
@@ -344,6 +389,7 @@ Outcome open(Database &db, const Session &session, qint64 index, const QDate &to
         // rewritten only after the set's dates have landed.
         {
             Database set(QStringLiteral("th-demo-shift"));
+            set.setPassword(password);
             if (!(o = set.open(path)))
                 return o;
             if (!(o = shiftDemoDates(set, today, opened.shiftedDays)))
@@ -355,7 +401,9 @@ Outcome open(Database &db, const Session &session, qint64 index, const QDate &to
                      QStringLiteral("SoftDataIndex"), index) < 0)
             return q.outcome();
     }
+    db.setPassword(server ? password : QString());
     if (!(o = db.open(path))) {
+        db.setPassword(QString());
         db.open(master);
         return o;
     }

@@ -5,6 +5,7 @@
 #include "core/common/outcome.h"
 #include "core/common/rowset.h"
 #include "core/db/database.h"
+#include "core/db/serverlocation.h"
 #include "core/session/session.h"
 
 #include <QDate>
@@ -45,19 +46,31 @@ struct Record {
     QString state;
 };
 
+inline const QString kStateServer = QStringLiteral("服务器");
+inline const QString kMsgDropQuestion = QStringLiteral(
+    "帐套“%1”已从列表中删除。是否同时删除服务器 %2 上的数据库“%3”？删除后其中的数据将不能恢复！");
+
 // What the account-set form hands over.
 struct Input {
     QString name;
-    QString path; // the form's path field, placeholder kept
+    QString path; // the form's path field, placeholder kept; a server set's location text
     QString remark;
     QString tips;
     QDate created;
+    QString password; // for a new server set: used to connect, never stored
 };
+
+// True when the row's path names a set on a database server.
+inline bool isServerSet(const QString &path)
+{
+    return ServerLocation::isServerText(path);
+}
 
 // The default folder followed by the name and ".ddb".
 QString proposedPath(const Session &session, const QString &name);
 
-// Rewrites every row's state from the existence of its file, then returns the
+// Rewrites every row's state from the existence of its file (a server set shows
+// "服务器": it is checked when opened), then returns the
 // rows (SoftDataIndex, SoftDataTime, SoftDataName, SoftDataRemark, SoftDataState,
 // SoftDataPath, SoftDataTips) in the order the database gives them.
 RowSet list(Database &master, const Session &session, Outcome &outcome);
@@ -65,10 +78,14 @@ std::optional<Record> read(Database &master, qint64 index, Outcome &outcome);
 
 // Copies the blank template to the new file and adds the row. Refuses a name in
 // use and a target file that already exists (an existing set is never overwritten).
+// A server set (path in the server form) gets a new database on its server,
+// made from the schema and the rows of the blank template; an existing
+// database is refused.
 Outcome create(Database &master, const Session &session, const Input &input);
-// Saves the row; a new name moves the file to the new path first.
+// Saves the row; a new name moves the file to the new path first. A server
+// set keeps its database: only the list entry changes.
 Outcome update(Database &master, const Session &session, qint64 index, const Input &input);
-// Removes the row; the file stays on disk.
+// Removes the row; the file (or the server's database) stays.
 Outcome remove(Database &master, qint64 index);
 
 // True when the file can be read as a database holding the tables of an account set.
@@ -79,6 +96,7 @@ struct Opened {
     QString path; // full path of the file now open
     int shiftedDays = 0;
     bool demo = false;
+    bool needsPassword = false; // a server set refused for want of a (right) password
 };
 
 // Switches the connection from the master database to the set of row `index`.
@@ -86,7 +104,10 @@ struct Opened {
 // and money dates moved so that its reference day becomes `today`, in one
 // transaction, and its tips rewritten so that later openings move nothing.
 // On failure the connection stays on the master database.
-Outcome open(Database &db, const Session &session, qint64 index, const QDate &today, Opened &opened);
+// A server set is opened with `password`, or with the one in ~/.pgpass when it
+// is empty; when the server wants a (right) password, opened.needsPassword tells.
+Outcome open(Database &db, const Session &session, qint64 index, const QDate &today, Opened &opened,
+             const QString &password = {});
 
 // Moves every BillCreateTime, BillRecordTime and MoneyCreateTime of an open set
 // by the days from Bill row 1's BillRecordTime to `today`. A set without row 1

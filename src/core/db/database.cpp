@@ -6,10 +6,48 @@
 
 namespace th {
 
+namespace {
+const QString kSqlite = QStringLiteral("QSQLITE");
+const QString kPostgres = QStringLiteral("QPSQL");
+
+// The reason a server refused a connection, told in words a shop owner can act on.
+Outcome serverRefusal(const ServerLocation &where, const QString &engineText, bool *needsPassword)
+{
+    const QString t = engineText.toLower();
+    const QString server = where.server();
+    *needsPassword = false;
+    if (t.contains(QLatin1String("password")) || t.contains(QLatin1String("authentication"))) {
+        *needsPassword = true;
+        return Outcome::fail(QStringLiteral("数据库服务器 %1 拒绝了用户“%2”的登录：请检查用户名和密码"
+                                            "（密码可以写在本机的 .pgpass 文件中）。")
+                                 .arg(server, where.user),
+                             {}, engineText);
+    }
+    if (t.contains(QLatin1String("does not exist")) && t.contains(QLatin1String("database")))
+        return Outcome::fail(QStringLiteral("数据库服务器 %1 上没有数据库“%2”：请检查数据库名称是否正确，"
+                                            "或该帐套是否已被删除。")
+                                 .arg(server, where.database),
+                             {}, engineText);
+    if (t.contains(QLatin1String("role")) && t.contains(QLatin1String("does not exist")))
+        return Outcome::fail(
+            QStringLiteral("数据库服务器 %1 上没有用户“%2”：请检查用户名是否正确。").arg(server, where.user),
+            {}, engineText);
+    if (t.contains(QLatin1String("permission denied")))
+        return Outcome::fail(
+            QStringLiteral("用户“%1”没有使用数据库服务器 %2 上数据库“%3”的权限：请联系服务器管理员。")
+                .arg(where.user, server, where.database),
+            {}, engineText);
+    return Outcome::fail(QStringLiteral("无法连接数据库服务器 %1：请检查服务器地址和端口是否正确、"
+                                        "服务器是否已经启动、网络是否连通。")
+                             .arg(server),
+                         {}, engineText);
+}
+} // namespace
+
 Database::Database(const QString &connectionName) : m_name(connectionName)
 {
     if (!QSqlDatabase::contains(m_name))
-        QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        QSqlDatabase::addDatabase(kSqlite, m_name);
     m_dialect = Dialect::forDriver(QSqlDatabase::database(m_name, false).driverName());
 }
 
@@ -28,6 +66,16 @@ QSqlDatabase Database::handle() const
     return QSqlDatabase::database(m_name, false);
 }
 
+QSqlDatabase Database::useDriver(const QString &driver)
+{
+    if (handle().driverName() != driver) {
+        QSqlDatabase::removeDatabase(m_name);
+        QSqlDatabase::addDatabase(driver, m_name);
+    }
+    m_dialect = Dialect::forDriver(driver);
+    return handle();
+}
+
 bool Database::isOpen() const
 {
     return handle().isOpen();
@@ -44,15 +92,23 @@ void Database::close()
 
 Outcome Database::open(const QString &path, bool create)
 {
+    if (ServerLocation::isServerText(path)) {
+        const auto where = ServerLocation::parse(path);
+        if (!where) {
+            close();
+            return Outcome::fail(
+                QStringLiteral("服务器帐套的地址“%1”不完整：需要服务器、端口、数据库和用户名。").arg(path));
+        }
+        return openServer(*where);
+    }
     close();
+    m_needsPassword = false;
     const QFileInfo info(path);
     if (!create && !info.isFile())
         return Outcome::fail(QStringLiteral("数据库文件不存在：%1").arg(path));
 
-    QSqlDatabase db = handle();
+    QSqlDatabase db = useDriver(kSqlite);
     db.setDatabaseName(path);
-    if (!m_password.isEmpty() && m_dialect.kind() != Dialect::Kind::SQLite)
-        db.setPassword(m_password);
     if (!db.open())
         return Outcome::fail(kMsgOpenFailed, {}, db.lastError().text());
 
@@ -72,10 +128,39 @@ Outcome Database::open(const QString &path, bool create)
     return Outcome::success();
 }
 
+Outcome Database::openServer(const ServerLocation &where)
+{
+    close();
+    m_needsPassword = false;
+    QSqlDatabase db = useDriver(kPostgres);
+    db.setHostName(where.host);
+    db.setPort(where.port);
+    db.setDatabaseName(where.database);
+    db.setUserName(where.user);
+    db.setPassword(m_password);
+    db.setConnectOptions(QStringLiteral("connect_timeout=8;application_name=TallyHouse"));
+    db.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    if (!db.open()) {
+        const QString detail = db.lastError().text();
+        db.close();
+        return serverRefusal(where, detail, &m_needsPassword);
+    }
+    QSqlQuery setup(db);
+    setup.exec(QStringLiteral("SET client_min_messages = warning"));
+    m_path = where.toText();
+    return Outcome::success();
+}
+
 bool Database::hasTable(const QString &table) const
 {
     QSqlQuery q(handle());
-    q.prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND lower(name) = lower(?)"));
+    if (m_dialect.kind() == Dialect::Kind::PostgreSQL)
+        q.prepare(
+            QStringLiteral("SELECT 1 FROM information_schema.tables WHERE table_schema = current_schema() "
+                           "AND lower(table_name) = lower(?)"));
+    else
+        q.prepare(
+            QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND lower(name) = lower(?)"));
     q.addBindValue(table);
     return q.exec() && q.next();
 }

@@ -3,6 +3,7 @@
 // account set, closed and reopened when another file is chosen.
 #include "core/common/outcome.h"
 #include "core/db/dialect.h"
+#include "core/db/serverlocation.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -23,11 +24,18 @@ public:
 
     // Closes the current file (if any) and opens `path`. Unless `create` is set,
     // the file must exist and be a database: a missing file or another kind of
-    // file is refused and the connection stays closed.
+    // file is refused and the connection stays closed. A path in the server
+    // form (ServerLocation) opens that database on its PostgreSQL server.
     Outcome open(const QString &path, bool create = false);
+    // Opens a database on a PostgreSQL server. The password is the one set by
+    // setPassword() or, when none is, the one libpq finds in ~/.pgpass.
+    Outcome openServer(const ServerLocation &where);
     void close();
     bool isOpen() const;
     QString path() const { return m_path; }
+    bool isServer() const { return m_dialect.kind() == Dialect::Kind::PostgreSQL; }
+    // True when the last failed open was refused for want of a (right) password.
+    bool needsPassword() const { return m_needsPassword; }
 
     QSqlDatabase handle() const;
     const Dialect &dialect() const { return m_dialect; }
@@ -35,7 +43,8 @@ public:
     // True when the open file holds a table of that name.
     bool hasTable(const QString &table) const;
 
-    // Password handed to engines that take one; SQLite files carry none.
+    // Password handed to engines that take one; SQLite files carry none. It is
+    // kept in memory only, for this connection.
     void setPassword(const QString &password) { m_password = password; }
 
     // Savepoint depth, kept by Transaction.
@@ -47,6 +56,9 @@ private:
     QString m_password;
     Dialect m_dialect;
     int m_depth = 0;
+    bool m_needsPassword = false;
+
+    QSqlDatabase useDriver(const QString &driver);
 };
 
 } // namespace th

@@ -1,5 +1,8 @@
 #include "core/db/dialect.h"
 
+#include <QRegularExpression>
+#include <QStringList>
+
 namespace th {
 
 Dialect Dialect::forDriver(const QString &driverName)
@@ -10,7 +13,8 @@ Dialect Dialect::forDriver(const QString &driverName)
 QString Dialect::addDays(const QString &column) const
 {
     if (m_kind == Kind::PostgreSQL)
-        return QStringLiteral("to_char(%1::date + (?)::integer, 'YYYY-MM-DD')").arg(column);
+        return QStringLiteral("to_char(CAST(substr(%1, 1, 10) AS date) + CAST(? AS integer), 'YYYY-MM-DD')")
+            .arg(column);
     return QStringLiteral("date(%1, printf('%+d days', ?))").arg(column);
 }
 
@@ -21,10 +25,63 @@ QString Dialect::contains(const QString &column) const
     return QStringLiteral("(instr(%1, ?) > 0)").arg(column);
 }
 
+QString Dialect::round(const QString &expr, int places) const
+{
+    if (m_kind == Kind::PostgreSQL)
+        return QStringLiteral("CAST(round(CAST(%1 AS numeric), %2) AS double precision)")
+            .arg(expr)
+            .arg(places);
+    return QStringLiteral("round(%1, %2)").arg(expr).arg(places);
+}
+
+QString Dialect::iif(const QString &condition, const QString &whenTrue, const QString &whenFalse) const
+{
+    return QStringLiteral("(CASE WHEN %1 THEN %2 ELSE %3 END)").arg(condition, whenTrue, whenFalse);
+}
+
+QString Dialect::rowId() const
+{
+    return m_kind == Kind::PostgreSQL ? QStringLiteral("th_row") : QStringLiteral("rowid");
+}
+
 QString Dialect::autoKey() const
 {
     return m_kind == Kind::PostgreSQL ? QStringLiteral("SERIAL PRIMARY KEY")
                                       : QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+}
+
+QString Dialect::renderDdl(const QString &statement) const
+{
+    if (m_kind == Kind::SQLite)
+        return statement;
+    static const QRegularExpression key(QStringLiteral("INTEGER\\s+PRIMARY\\s+KEY\\s+AUTOINCREMENT"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression real(QStringLiteral("\\bREAL\\b"));
+    QString out = statement;
+    // A table without a key gets the row number that SQLite gives every table.
+    if (out.startsWith(QLatin1String("CREATE TABLE"), Qt::CaseInsensitive) &&
+        !out.contains(QLatin1String("PRIMARY KEY"), Qt::CaseInsensitive)) {
+        const int close = int(out.lastIndexOf(QLatin1Char(')')));
+        if (close > 0)
+            out.insert(close, QStringLiteral(",\n  ") + rowId() + QStringLiteral(" SERIAL"));
+    }
+    out.replace(key, autoKey());
+    out.replace(real, QStringLiteral("DOUBLE PRECISION"));
+    return out;
+}
+
+QStringList Dialect::schemaExtras() const
+{
+    if (m_kind == Kind::SQLite)
+        return {};
+    // SQLite's round(x, n) and instr(a, b), which PostgreSQL lacks for double
+    // precision numbers and text.
+    return {
+        QStringLiteral("CREATE OR REPLACE FUNCTION round(double precision, integer) RETURNS double precision "
+                       "AS 'SELECT CAST(round(CAST($1 AS numeric), $2) AS double precision)' "
+                       "LANGUAGE SQL IMMUTABLE STRICT"),
+        QStringLiteral("CREATE OR REPLACE FUNCTION instr(text, text) RETURNS integer "
+                       "AS 'SELECT strpos($1, $2)' LANGUAGE SQL IMMUTABLE STRICT")};
 }
 
 } // namespace th

@@ -1,5 +1,11 @@
 #pragma once
 // The few spots where SQLite and PostgreSQL spell things differently.
+//
+// Both engines store dates as ISO text (YYYY-MM-DD), booleans as 0/1 and
+// amounts as double-precision numbers, so comparisons, sums, substr() and
+// CASE WHEN are written once for both. On PostgreSQL the schema also defines
+// round(double precision, integer) and instr(text, text), so a statement may
+// round a sum to 2 or 3 decimals and test a substring the same way on both.
 #include <QString>
 
 namespace th {
@@ -12,13 +18,25 @@ public:
     static Dialect forDriver(const QString &driverName);
 
     Kind kind() const { return m_kind; }
+    bool isServer() const { return m_kind == Kind::PostgreSQL; }
 
-    // A date column moved by a bound number of days: "date(col, ...)".
+    // A date column moved by a bound number of days, as date text.
     QString addDays(const QString &column) const;
     // True when the bound text occurs in the column (literal match, no wildcards).
     QString contains(const QString &column) const;
+    // `expr` rounded to `places` decimals, halves away from zero, as a double.
+    QString round(const QString &expr, int places) const;
+    // `whenTrue` where `condition` holds, else `whenFalse`.
+    QString iif(const QString &condition, const QString &whenTrue, const QString &whenFalse) const;
+    // The hidden number of a row in the order rows were entered, for tables
+    // without a key: SQLite's rowid, on PostgreSQL a column the schema adds.
+    QString rowId() const;
     // Column type of an auto-numbered integer key.
     QString autoKey() const;
+    // A statement of the schema source (written for SQLite) in this engine's words.
+    QString renderDdl(const QString &statement) const;
+    // Statements that the schema of an account set needs on this engine besides its tables.
+    QStringList schemaExtras() const;
 
 private:
     Kind m_kind;

@@ -1,5 +1,8 @@
 #include "core/db/query.h"
 
+#include "core/db/schema.h"
+
+#include <QHash>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -49,6 +52,17 @@ bool Query::run(const QString &sql, const Binds &binds, const QString &failMessa
     m_q.finish();
     m_q = QSqlQuery(m_db.handle());
     m_q.setForwardOnly(true);
+    m_sql = sql;
+    // PostgreSQL prepares only plain reads and writes on the server; a statement
+    // without values (a schema statement, SET, a lock) runs as it is.
+    if (binds.isEmpty() && m_db.isServer()) {
+        if (!m_q.exec(sql)) {
+            m_outcome = Outcome::fail(failMessage, {}, m_q.lastError().text());
+            m_q.finish();
+            return false;
+        }
+        return true;
+    }
     if (!m_q.prepare(sql)) {
         m_outcome = Outcome::fail(failMessage, {}, m_q.lastError().text());
         return false;
@@ -101,10 +115,19 @@ qint64 Query::insert(const QString &table, const ColumnValues &values, const QSt
         marks << QStringLiteral("?");
         binds << val;
     }
-    const QString sql = cols.isEmpty()
-                            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
-                            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                  .arg(table, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    QString sql = cols.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
+                                 : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                       .arg(table, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    if (m_db.isServer()) {
+        // The server hands the new key back with the insert itself.
+        // A table without a key answers with its row number, as SQLite does.
+        sql += QStringLiteral(" RETURNING ") + schema::rowKeyOf(m_db, table);
+        if (!run(sql, binds, failMessage))
+            return -1;
+        const qint64 id = m_q.next() ? m_q.value(0).toLongLong() : -1;
+        m_q.finish();
+        return id;
+    }
     if (!run(sql, binds, failMessage))
         return -1;
     const QVariant id = m_q.lastInsertId();
@@ -145,12 +168,31 @@ QDate Query::date(const QString &column) const
     return fromSqlDate(value(column));
 }
 
+QString Query::columnName(const QString &reported) const
+{
+    if (!m_db.isServer())
+        return reported;
+    // PostgreSQL folds unquoted names to lower case; give them back the spelling
+    // of the statement (aliases) or of the schema (columns of "Select *").
+    static const QRegularExpression word(QStringLiteral("[A-Za-z_][A-Za-z0-9_]*"));
+    const QString lower = reported.toLower();
+    if (lower != reported)
+        return reported;
+    for (auto it = word.globalMatch(m_sql); it.hasNext();) {
+        const QString w = it.next().captured();
+        if (w.size() == reported.size() && w.toLower() == lower)
+            return w;
+    }
+    const QString known = schema::spelling(reported);
+    return known.isEmpty() ? reported : known;
+}
+
 RowSet Query::rows()
 {
     RowSet set;
     const QSqlRecord rec = m_q.record();
     for (int i = 0; i < rec.count(); ++i)
-        set.columns << rec.fieldName(i);
+        set.columns << columnName(rec.fieldName(i));
     const int n = int(set.columns.size());
     while (m_q.next()) {
         QVariantList row;
@@ -182,12 +224,19 @@ QVariant Query::scalar(const QString &sql, const Binds &binds, const QVariant &f
     return v;
 }
 
+// PostgreSQL takes savepoints only inside a transaction: the outermost guard
+// there is BEGIN ... COMMIT, the inner ones savepoints as on SQLite.
+static bool outermostOnServer(Database &db)
+{
+    return db.isServer() && db.transactionDepth() == 0;
+}
+
 Transaction::Transaction(Database &db) : m_db(db)
 {
     int &depth = m_db.transactionDepth();
     m_name = QStringLiteral("th_sp%1").arg(depth + 1);
     QSqlQuery q(m_db.handle());
-    if (q.exec(QStringLiteral("SAVEPOINT ") + m_name)) {
+    if (q.exec(outermostOnServer(m_db) ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT ") + m_name)) {
         m_active = true;
         ++depth;
     }
@@ -204,7 +253,8 @@ bool Transaction::commit()
     if (!m_active)
         return false;
     QSqlQuery q(m_db.handle());
-    if (!q.exec(QStringLiteral("RELEASE SAVEPOINT ") + m_name)) {
+    const bool server = m_db.isServer() && m_db.transactionDepth() == 1;
+    if (!q.exec(server ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE SAVEPOINT ") + m_name)) {
         rollback();
         return false;
     }
@@ -218,8 +268,12 @@ void Transaction::rollback()
     if (!m_active)
         return;
     QSqlQuery q(m_db.handle());
-    q.exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_name);
-    q.exec(QStringLiteral("RELEASE SAVEPOINT ") + m_name);
+    if (m_db.isServer() && m_db.transactionDepth() == 1) {
+        q.exec(QStringLiteral("ROLLBACK"));
+    } else {
+        q.exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_name);
+        q.exec(QStringLiteral("RELEASE SAVEPOINT ") + m_name);
+    }
     m_active = false;
     --m_db.transactionDepth();
 }

@@ -59,9 +59,11 @@ public:
 private:
     bool run(const QString &sql, const Binds &binds, const QString &failMessage);
     static bool isIdentifier(const QString &name);
+    QString columnName(const QString &reported) const;
 
     const Database &m_db;
     QSqlQuery m_q;
+    QString m_sql;
     Outcome m_outcome;
 };
 

@@ -3,6 +3,8 @@
 #include "core/accountsets/accountsetstore.h"
 #include "core/common/settings.h"
 #include "core/db/query.h"
+#include "core/db/schema.h"
+#include "core/db/serveradmin.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -10,6 +12,7 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUuid>
 
 namespace th::maintenance {
 
@@ -70,11 +73,47 @@ QString currentSetFile(const Database &db, const Session &session, const Setting
     return stored.isEmpty() ? session.programFolder + QStringLiteral("DataBase/Default.ddb") : stored;
 }
 
+Outcome copyToFile(Database &db, const QString &target, const ProgressFn &progress)
+{
+    if (!db.isOpen())
+        return Outcome::fail(kMsgBackupFailed + QStringLiteral("0"), {},
+                             QStringLiteral("no open account set"));
+    const QString temp = sideName(target, QStringLiteral(".part"));
+    QFile::remove(temp);
+    Outcome o;
+    {
+        Database file(QStringLiteral("th-download-") + QUuid::createUuid().toString(QUuid::Id128));
+        o = file.open(temp, true);
+        if (o)
+            o = schema::create(file, schema::Kind::AccountSet);
+        if (o)
+            o = serveradmin::copyAccountSet(db, file, progress);
+    }
+    QString error;
+    if (o && !replaceWith(temp, target, error))
+        o = Outcome::fail(kMsgBackupFailed + QStringLiteral("2"), {}, error);
+    if (!o)
+        QFile::remove(temp);
+    return o;
+}
+
+Outcome uploadToServer(Database &db, const ServerLocation &where, const QString &password,
+                       const ProgressFn &progress)
+{
+    if (!db.isOpen() || db.isServer())
+        return Outcome::fail(QStringLiteral("当前帐套不是本机的帐套文件，无需上传"));
+    // The copy reads the set's file through a connection of its own; the
+    // program's connection is on the same file and posts nothing meanwhile.
+    return serveradmin::createAccountSet(where, password, db.path(), progress);
+}
+
 Outcome backup(Database &db, const QString &target)
 {
     if (!db.isOpen())
         return Outcome::fail(kMsgBackupFailed + QStringLiteral("0"), {},
                              QStringLiteral("no open account set"));
+    if (db.isServer())
+        return copyToFile(db, target, {});
     if (QFileInfo(target).absoluteFilePath() == QFileInfo(db.path()).absoluteFilePath())
         return Outcome::fail(QStringLiteral("不能把帐套备份到它自己的文件上，请换一个文件名"));
     const QString temp = sideName(target, QStringLiteral(".part"));
@@ -100,6 +139,9 @@ Outcome backup(Database &db, const QString &target)
 
 Outcome restore(Database &db, const Session &session, const QString &source, QString *keptCopy)
 {
+    if (db.isServer())
+        return Outcome::fail(QStringLiteral("服务器帐套不能用备份文件直接覆盖：请新建一个服务器帐套，"
+                                            "打开备份文件所在的帐套后用“上传到服务器”把它复制上去。"));
     QString why;
     if (!accountsets::isAccountSetFile(source, &why))
         return Outcome::fail(kMsgNotAccountSet + QStringLiteral("（") + why + QStringLiteral("）"));

@@ -1,6 +1,7 @@
 #pragma once
 // Backup and restore of the open account set, and the start-up login mode.
 #include "core/common/outcome.h"
+#include "core/common/progress.h"
 #include "core/db/database.h"
 #include "core/session/session.h"
 
@@ -34,6 +35,19 @@ QString currentSetFile(const Database &db, const Session &session, const Setting
 // A consistent snapshot of the open set into `target`, replacing a file of that
 // name only once the snapshot is complete. The connection stays open.
 Outcome backup(Database &db, const QString &target);
+
+// The open set (a server set above all: this is its backup) into a new
+// .ddb file `target`, read as one consistent moment and checked (row counts and
+// card figures equal) before the file takes the name `target`.
+Outcome copyToFile(Database &db, const QString &target, const ProgressFn &progress);
+
+// "上传到服务器": the open file set copied into a new database on a server,
+// checked before success. An existing database is refused.
+inline const QString kMsgUploadDone =
+    QStringLiteral("上传成功：帐套已复制到服务器 %1 的数据库“%2”，并已核对无误。");
+inline const QString kMsgDownloadDone = QStringLiteral("下载成功：服务器帐套已保存为文件 %1，并已核对无误。");
+Outcome uploadToServer(Database &db, const ServerLocation &where, const QString &password,
+                       const ProgressFn &progress);
 
 // Replaces the open set with `source` after checking that it is an account set.
 // The current file is first copied to `keptCopy` (in the backup folder) and the

@@ -7,8 +7,13 @@ namespace th::parameters {
 
 namespace {
 // The table has no key column: the first matching row is found by its row id.
-const QString kFirstRow = QStringLiteral("rowid = (SELECT rowid FROM Parameter WHERE ParameterType = ? AND "
-                                         "ParameterValue = ? ORDER BY rowid LIMIT 1)");
+// The first row (in the order of entry) holding a type's value.
+QString firstRow(const Database &db)
+{
+    return QStringLiteral("%1 = (SELECT %1 FROM Parameter WHERE ParameterType = ? AND "
+                          "ParameterValue = ? ORDER BY %1 LIMIT 1)")
+        .arg(db.dialect().rowId());
+}
 } // namespace
 
 const Texts &texts(int type)
@@ -34,7 +39,8 @@ QStringList list(Database &db, int type, Outcome &outcome)
 {
     Query q(db);
     QStringList out;
-    if (!q.open(QStringLiteral("SELECT ParameterValue FROM Parameter WHERE ParameterType = ? ORDER BY rowid"),
+    if (!q.open(QStringLiteral("SELECT ParameterValue FROM Parameter WHERE ParameterType = ? ORDER BY ") +
+                    db.dialect().rowId(),
                 {type}, texts(type).loadFailed)) {
         outcome = q.outcome();
         return out;
@@ -84,7 +90,7 @@ Outcome change(Database &db, int type, const QString &oldValue, const QString &n
     if (!o)
         return o;
     Query q(db);
-    const int n = q.exec(QStringLiteral("UPDATE Parameter SET ParameterValue = ? WHERE ") + kFirstRow,
+    const int n = q.exec(QStringLiteral("UPDATE Parameter SET ParameterValue = ? WHERE ") + firstRow(db),
                          {newValue, type, oldValue});
     if (n < 0)
         return q.outcome();
@@ -104,7 +110,7 @@ Outcome checkPresent(Database &db, int type, const QString &value)
 Outcome remove(Database &db, int type, const QString &value)
 {
     Query q(db);
-    const int n = q.exec(QStringLiteral("DELETE FROM Parameter WHERE ") + kFirstRow, {type, value});
+    const int n = q.exec(QStringLiteral("DELETE FROM Parameter WHERE ") + firstRow(db), {type, value});
     if (n < 0)
         return q.outcome();
     if (n == 0)

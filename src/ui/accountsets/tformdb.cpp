@@ -2,7 +2,9 @@
 
 #include "core/accountsets/accountsetstore.h"
 #include "ui/shared/okcancelbuttons.h"
+#include "ui/shared/serverfields.h"
 
+#include <QCheckBox>
 #include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -31,12 +33,26 @@ TFormDB::TFormDB(AppContext &ctx, const QString &mode, qint64 index, QWidget *pa
     m_date->setObjectName(QStringLiteral("DateCreate"));
     m_date->setCalendarPopup(true);
     m_date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    connect(m_name, &QLineEdit::textChanged, this,
-            [this](const QString &name) { m_path->setText(accountsets::proposedPath(m_ctx.session, name)); });
+    connect(m_name, &QLineEdit::textChanged, this, [this](const QString &name) {
+        if (!m_server->isChecked())
+            m_path->setText(accountsets::proposedPath(m_ctx.session, name));
+    });
+
+    // A set on a database server, for several stations on the same books.
+    m_server = new QCheckBox(QStringLiteral("帐套存放在数据库服务器上（多台电脑共用）"), this);
+    m_server->setObjectName(QStringLiteral("CheckServer"));
+    m_serverBox = new ServerFields(this);
+    connect(m_serverBox, &ServerFields::changed, this, [this] {
+        if (m_server->isChecked())
+            m_path->setText(serverText());
+    });
+    connect(m_server, &QCheckBox::toggled, this, &TFormDB::showServerFields);
 
     auto *form = new QFormLayout;
     form->setContentsMargins(16, 12, 16, 4);
     form->addRow(QStringLiteral("帐套名称："), m_name);
+    form->addRow(QString(), m_server);
+    form->addRow(m_serverBox);
     form->addRow(QStringLiteral("帐套路径："), m_path);
     form->addRow(QStringLiteral("帐套介绍："), m_remark);
     form->addRow(QStringLiteral("帐套提示："), m_tips);
@@ -58,10 +74,26 @@ TFormDB::TFormDB(AppContext &ctx, const QString &mode, qint64 index, QWidget *pa
     row->addWidget(buttons);
     main->addLayout(row);
     setMinimumWidth(480);
+    m_serverBox->setVisible(false);
+}
+
+QString TFormDB::serverText() const
+{
+    return m_serverBox->location().toText();
+}
+
+void TFormDB::showServerFields(bool on)
+{
+    m_serverBox->setVisible(on);
+    m_path->setText(on ? serverText() : accountsets::proposedPath(m_ctx.session, m_name->text()));
+    adjustSize();
 }
 
 bool TFormDB::load()
 {
+    // The server of an existing set is fixed; only a new set may choose one.
+    m_server->setEnabled(m_mode == QStringLiteral("新增"));
+    m_server->setChecked(false);
     if (m_mode == QStringLiteral("新增")) {
         const QSignalBlocker block(m_name);
         m_name->clear();
@@ -99,14 +131,18 @@ void TFormDB::save()
     in.tips = m_tips->text();
     in.created = m_date->date();
     const bool isNew = m_mode == QStringLiteral("新增");
-    if (isNew)
+    if (isNew && m_server->isChecked()) {
+        in.path = serverText();
+        in.password = m_serverBox->password();
+    } else if (isNew) {
         in.path = accountsets::proposedPath(m_ctx.session, in.name);
+    }
     const Outcome o = isNew ? accountsets::create(m_ctx.db, m_ctx.session, in)
                             : accountsets::update(m_ctx.db, m_ctx.session, m_index, in);
     if (!o) {
         m_ctx.prompt.warn(o.message);
-        if (o.focus == QStringLiteral("EditName"))
-            m_name->setFocus();
+        if (auto *w = findChild<QWidget *>(o.focus))
+            w->setFocus();
         return;
     }
     m_ctx.prompt.info(isNew ? accountsets::kMsgCreated : accountsets::kMsgUpdated);

@@ -1,13 +1,16 @@
 #pragma once
-// TFormDB: "软件帐套管理" — the name, path, remark, tips and date of one account set.
+// TFormDB: "软件帐套管理" — the name, path (or database server), remark, tips and date of one account set.
 #include "ui/shared/appcontext.h"
 
 #include <QDialog>
 
+class QCheckBox;
 class QDateEdit;
 class QLineEdit;
 
 namespace th {
+
+class ServerFields;
 
 class TFormDB : public QDialog {
     Q_OBJECT
@@ -25,8 +28,14 @@ public:
     QLineEdit *remarkEdit() const { return m_remark; }
     QLineEdit *tipsEdit() const { return m_tips; }
     QDateEdit *dateEdit() const { return m_date; }
+    // A set on a PostgreSQL server instead of a file.
+    QCheckBox *serverCheck() const { return m_server; }
+    ServerFields *serverFields() const { return m_serverBox; }
 
 private:
+    void showServerFields(bool on);
+    QString serverText() const;
+
     AppContext &m_ctx;
     QString m_mode;
     qint64 m_index;
@@ -35,6 +44,8 @@ private:
     QLineEdit *m_remark;
     QLineEdit *m_tips;
     QDateEdit *m_date;
+    QCheckBox *m_server;
+    ServerFields *m_serverBox;
 };
 
 } // namespace th

@@ -1,6 +1,7 @@
 #include "ui/accountsets/tformdbchose.h"
 
 #include "core/accountsets/accountsetstore.h"
+#include "core/db/serveradmin.h"
 #include "ui/accountsets/tformdb.h"
 #include "ui/shared/selectedrowkey.h"
 
@@ -149,6 +150,7 @@ void TFormDBChose::deleteSet()
         listSets();
         return;
     }
+    const std::optional<accountsets::Record> row = accountsets::read(m_ctx.db, index, o);
     if (!m_ctx.prompt.question(accountsets::kMsgDeleteQuestion, accountsets::kMsgDeleteTitle))
         return;
     if (!(o = accountsets::remove(m_ctx.db, index))) {
@@ -156,6 +158,23 @@ void TFormDBChose::deleteSet()
         return;
     }
     listSets();
+    // A server set's database goes only when asked a second time.
+    const auto where = row ? ServerLocation::parse(row->path) : std::nullopt;
+    if (where &&
+        m_ctx.prompt.question(accountsets::kMsgDropQuestion.arg(row->name, where->server(), where->database),
+                              accountsets::kMsgDeleteTitle)) {
+        o = serveradmin::dropDatabase(*where, {});
+        if (!o && o.message.contains(QStringLiteral("密码"))) {
+            if (const auto pw = m_ctx.prompt.askText(
+                    QStringLiteral("数据库服务器密码"),
+                    QStringLiteral("用户“%1”在 %2 的密码：").arg(where->user, where->server()), {}, true))
+                o = serveradmin::dropDatabase(*where, *pw);
+        }
+        if (!o)
+            m_ctx.prompt.warn(o.message);
+        else
+            m_ctx.prompt.info(QStringLiteral("数据库“%1”已删除").arg(where->database));
+    }
 }
 
 void TFormDBChose::openSet()
@@ -166,7 +185,16 @@ void TFormDBChose::openSet()
         return;
     }
     accountsets::Opened opened;
-    const Outcome o = accountsets::open(m_ctx.db, m_ctx.session, index, QDate::currentDate(), opened);
+    Outcome o = accountsets::open(m_ctx.db, m_ctx.session, index, QDate::currentDate(), opened);
+    // A server that wants a password (none in ~/.pgpass, or a wrong one) gets
+    // one asked here; it is used for this connection and not kept anywhere.
+    while (!o && opened.needsPassword) {
+        const auto pw = m_ctx.prompt.askText(QStringLiteral("数据库服务器密码"),
+                                             o.message + QStringLiteral("\n\n密码："), {}, true);
+        if (!pw)
+            return;
+        o = accountsets::open(m_ctx.db, m_ctx.session, index, QDate::currentDate(), opened, *pw);
+    }
     if (!o) {
         m_ctx.prompt.error(o.message);
         return;

@@ -2,14 +2,20 @@
 
 #include "core/maintenance/maintenance.h"
 #include "ui/shared/bigbutton.h"
+#include "ui/shared/okcancelbuttons.h"
+#include "ui/shared/serverfields.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -37,11 +43,18 @@ MaintenancePage::MaintenancePage(AppContext &ctx, QWidget *parent) : QWidget(par
     auto *restoreButton = pageButton(data, QStringLiteral("ButtonRestoreData"), QStringLiteral("恢复数据"),
                                      res + QStringLiteral("IconRestore.png"));
     connect(restoreButton, &QToolButton::clicked, this, &MaintenancePage::restore);
+    auto *uploadButton = pageButton(data, QStringLiteral("ButtonUpload"), QStringLiteral("上传到服务器"),
+                                    res + QStringLiteral("IconBackup.png"));
+    connect(uploadButton, &QToolButton::clicked, this, &MaintenancePage::upload);
     dataRow->addWidget(backupButton);
     dataRow->addWidget(restoreButton);
-    auto *note = new QLabel(QStringLiteral("备份：把当前帐套完整保存到“数据库备份”文件夹。\n"
-                                           "恢复：用备份文件替换当前帐套；替换前会自动保存一份当前数据。"),
-                            data);
+    dataRow->addWidget(uploadButton);
+    auto *note =
+        new QLabel(QStringLiteral("备份：把当前帐套完整保存到“数据库备份”文件夹。\n"
+                                  "恢复：用备份文件替换当前帐套；替换前会自动保存一份当前数据。\n"
+                                  "上传到服务器：把当前帐套复制到数据库服务器上的新数据库，供多台电脑共用；\n"
+                                  "服务器帐套的“备份数据”把它保存为本机的 .ddb 文件。"),
+                   data);
     note->setStyleSheet(QStringLiteral("color: #555;"));
     dataRow->addWidget(note, 1);
 
@@ -72,10 +85,42 @@ MaintenancePage::MaintenancePage(AppContext &ctx, QWidget *parent) : QWidget(par
                                             folder + QLatin1Char('/') + proposed,
                                             QStringLiteral("Ddb Files (*.ddb *.DDB)"));
     };
+    askServer = [this](ServerLocation &where, QString &password) {
+        QDialog dialog(this);
+        dialog.setWindowTitle(QStringLiteral("上传到服务器"));
+        auto *fields = new ServerFields(&dialog);
+        auto *buttons = okCancelButtons(&dialog, true);
+        connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+        auto *layout = new QVBoxLayout(&dialog);
+        layout->addWidget(new QLabel(QStringLiteral("帐套将复制到服务器上的一个新数据库："), &dialog));
+        layout->addWidget(fields);
+        layout->addWidget(buttons);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        where = fields->location();
+        password = fields->password();
+        return true;
+    };
     chooseRestoreFile = [this](const QString &folder) {
         return QFileDialog::getOpenFileName(this, QStringLiteral("恢复数据"), folder,
                                             QStringLiteral("Ddb Files (*.ddb *.DDB)"));
     };
+}
+
+// Runs `work` with a progress window that offers "取消".
+static Outcome withProgress(QWidget *parent, const QString &label,
+                            const std::function<Outcome(const ProgressFn &)> &work)
+{
+    QProgressDialog progress(label, QStringLiteral("取消"), 0, 100, parent);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(300);
+    const Outcome o = work([&progress](int percent) {
+        progress.setValue(percent);
+        QCoreApplication::processEvents();
+        return !progress.wasCanceled();
+    });
+    progress.reset();
+    return o;
 }
 
 void MaintenancePage::load()
@@ -96,11 +141,20 @@ void MaintenancePage::backup()
         return;
     if (!target.endsWith(QStringLiteral(".ddb"), Qt::CaseInsensitive))
         target += QStringLiteral(".ddb");
-    if (!(o = maintenance::backup(m_ctx.db, target))) {
+    if (m_ctx.db.isServer()) {
+        // A server set is read row by row into the file: show how far it is.
+        o = withProgress(this, QStringLiteral("正在把服务器帐套保存到本机……"),
+                         [&](const ProgressFn &p) { return maintenance::copyToFile(m_ctx.db, target, p); });
+    } else {
+        o = maintenance::backup(m_ctx.db, target);
+    }
+    if (!o) {
         m_ctx.prompt.error(o.message);
         return;
     }
-    m_ctx.prompt.info(maintenance::kMsgBackupDone);
+    m_ctx.prompt.info(m_ctx.db.isServer()
+                          ? maintenance::kMsgDownloadDone.arg(QDir::toNativeSeparators(target))
+                          : maintenance::kMsgBackupDone);
 }
 
 void MaintenancePage::restore()
@@ -120,6 +174,30 @@ void MaintenancePage::restore()
     m_ctx.prompt.info(maintenance::kMsgRestoreDone + QStringLiteral("\n（恢复前的数据已保存为：") +
                       QDir::toNativeSeparators(kept) + QStringLiteral("）"));
     emit restored();
+}
+
+void MaintenancePage::upload()
+{
+    if (m_ctx.db.isServer()) {
+        m_ctx.prompt.warn(QStringLiteral("当前帐套已经在数据库服务器上；要保存到本机，请用“备份数据”。"));
+        return;
+    }
+    ServerLocation where;
+    QString password;
+    if (!askServer(where, password))
+        return;
+    if (!where.isComplete()) {
+        m_ctx.prompt.warn(QStringLiteral("请填写完整的服务器、端口、数据库和用户名"));
+        return;
+    }
+    const Outcome o = withProgress(this, QStringLiteral("正在上传到服务器……"), [&](const ProgressFn &p) {
+        return maintenance::uploadToServer(m_ctx.db, where, password, p);
+    });
+    if (!o) {
+        m_ctx.prompt.error(o.message);
+        return;
+    }
+    m_ctx.prompt.info(maintenance::kMsgUploadDone.arg(where.server(), where.database));
 }
 
 void MaintenancePage::saveLoginMode()

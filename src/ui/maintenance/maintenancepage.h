@@ -1,6 +1,7 @@
 #pragma once
 // The "数据维护" page: backup and restore of the open account set, and how the
 // program opens a set at start.
+#include "core/db/serverlocation.h"
 #include "ui/shared/appcontext.h"
 
 #include <QWidget>
@@ -20,11 +21,15 @@ public:
     void backup();
     void restore();
     void saveLoginMode();
+    // "上传到服务器": the open file set into a new database on a server.
+    void upload();
 
     QComboBox *loginModeBox() const { return m_mode; }
     // File dialogs; tests replace them. Empty text means cancelled.
     std::function<QString(const QString &folder, const QString &proposedName)> chooseBackupFile;
     std::function<QString(const QString &folder)> chooseRestoreFile;
+    // Asks where to upload; false when cancelled.
+    std::function<bool(ServerLocation &where, QString &password)> askServer;
 
 signals:
     // A restore replaced the open account set: the program ends.

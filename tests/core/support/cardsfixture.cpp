@@ -2,6 +2,7 @@
 
 #include "core/common/numbers.h"
 #include "core/db/query.h"
+#include "core/support/testengine.h"
 
 #include <QFile>
 #include <QUuid>
@@ -10,13 +11,9 @@ namespace th::test {
 
 BookFixture::BookFixture()
 {
-    const QString path = m_dir.filePath(QStringLiteral("book.ddb"));
-    if (!QFile::copy(QStringLiteral(TH_STAGE_DIR "/TallyShare.dll"), path))
-        return;
-    QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     m_db = std::make_unique<Database>(QStringLiteral("fixture-") + QUuid::createUuid().toString());
-    m_ok = m_db->open(path).ok;
-    if (m_ok) {
+    m_ok = testengine::openCopy(m_dir, *m_db, QStringLiteral("book.ddb"), testengine::blankTemplate()).ok;
+    if (m_ok && !m_db->isServer()) {
         // A scratch copy: no need to wait for the disk on every row.
         Query q(*m_db);
         q.exec(QStringLiteral("PRAGMA synchronous = OFF"));

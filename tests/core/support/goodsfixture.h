@@ -2,6 +2,7 @@
 // A small account set for the goods and money tests: a copy of the blank
 // template with two products, partners on both sides, one account and a clerk.
 #include "core/db/query.h"
+#include "core/support/testengine.h"
 
 #include <QAtomicInt>
 #include <QFile>
@@ -22,15 +23,12 @@ struct GoodsFixture {
     bool open()
     {
         static QAtomicInt counter;
-        const QString path = dir.filePath(QStringLiteral("set.ddb"));
-        if (!QFile::copy(QStringLiteral(TH_STAGE_DIR "/TallyShare.dll"), path))
-            return false;
-        QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         db = new Database(QStringLiteral("goodsfixture%1").arg(counter.fetchAndAddRelaxed(1)));
-        if (!db->open(path).ok)
+        if (!testengine::openCopy(dir, *db, QStringLiteral("set.ddb"), testengine::blankTemplate()).ok)
             return false;
         Query q(*db);
-        q.exec(QStringLiteral("PRAGMA synchronous = OFF")); // a test file need not survive a power cut
+        if (!db->isServer())
+            q.exec(QStringLiteral("PRAGMA synchronous = OFF")); // a test file need not survive a power cut
         customer = q.insert(QStringLiteral("Customer"),
                             {{"CustomerType", 1}, {"CustomerName", QStringLiteral("客户甲")}});
         quoted = q.insert(QStringLiteral("Customer"),
