@@ -4,6 +4,7 @@
 #include "core/db/query.h"
 #include "core/statements/statements.h"
 #include "ui/cards/cardpage.h"
+#include "ui/partners/tformcustomer.h"
 #include "ui/statements/statementactions.h"
 #include "ui/support/cardsuifixture.h"
 
@@ -129,6 +130,33 @@ private slots:
         child<QPushButton>(page, "ButtonSummary")->click();
         QCOMPARE(p.shown.size(), 1);
         QVERIFY(b.prompt.shown.isEmpty());
+    }
+
+    // "数据统计" of the partner window: the statement and the bill detail of that partner.
+    void partnerWindowStatistics()
+    {
+        UiBook b;
+        QVERIFY(b.ok());
+        fill(b);
+        b.session.partnerType = 1;
+        TFormCustomer w(*b.ctx);
+        w.shownCustomerIndex = 2; // 杭州百货, the first partner after the reserved row
+        QVERIFY(w.prepare());
+        QCOMPARE(child<QPushButton>(w, "ActionSaleMain")->text(), QStringLiteral("销售概况统计"));
+        QCOMPARE(child<QPushButton>(w, "ActionSaleDetail")->text(), QStringLiteral("货品销售明细"));
+        Previews p;
+        answerPeriod(QDate(2026, 3, 1), QDate(2026, 3, 31));
+        child<QPushButton>(w, "ActionSaleMain")->click();
+        answerPeriod(QDate(2026, 3, 1), QDate(2026, 3, 31));
+        child<QPushButton>(w, "ActionSaleDetail")->click();
+        QVERIFY2(b.prompt.shown.isEmpty(), qPrintable(b.prompt.lastMessage()));
+        QCOMPARE(p.shown.size(), 2);
+        QVERIFY(p.shown[0].templatePath.endsWith(QStringLiteral("Frf/CustomerSale.frf")));
+        QVERIFY(p.shown[0].text.contains(QStringLiteral("杭州百货")));
+        QVERIFY(p.shown[0].text.contains(QStringLiteral("新累计欠款")));
+        QVERIFY(p.shown[1].templatePath.endsWith(QStringLiteral("Frf/CustomerSale2.frf")));
+        QVERIFY(p.shown[1].text.contains(QStringLiteral("销售退货单")));
+        QVERIFY(!p.shown[1].text.contains(QStringLiteral("宁波商行")));
     }
 
     void listsFromCardPages()
