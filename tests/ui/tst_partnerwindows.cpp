@@ -3,11 +3,14 @@
 // partner search and the document folder.
 #include "core/common/editpassword.h"
 #include "core/common/picklists.h"
+#include "core/goods/goodsbillservice.h"
 #include "core/partners/partnerfolder.h"
 #include "core/partners/partnersearch.h"
 #include "core/partners/priceservice.h"
 #include "support/goodsuifixture.h"
 #include "ui/cards/cardpage.h"
+#include "ui/cards/cardwidget.h"
+#include "ui/goods/tformbuysell.h"
 #include "ui/partners/partneractions.h"
 #include "ui/partners/partnerwidgets.h"
 #include "ui/partners/rowsetmodel.h"
@@ -327,6 +330,79 @@ private slots:
         type(again, field::kName, QString());
         again.confirm();
         QCOMPARE(PickLists(*f.data.db, o).partners(kTypeCustomer, f.session.customerFilter).size(), 2);
+    }
+
+    void cardPageOpensPartnerWindows()
+    {
+        th::testing::GoodsUiFixture f;
+        QVERIFY(f.open());
+        CardPage page(CardPage::Customers, *f.ctx);
+        page.reload();
+        bool changed = false;
+        connect(&page, &CardPage::dataChanged, [&] { changed = true; });
+
+        // "新增客户": the editor on a new customer; OK refreshes the pages.
+        th::testing::onNextModal([](QWidget *w) {
+            QCOMPARE(w->objectName(), QStringLiteral("TFormCustomer2"));
+            w->findChild<QLineEdit *>(field::kName)->setText(QStringLiteral("新客户"));
+            static_cast<TFormCustomer2 *>(w)->save();
+        });
+        child<QPushButton>(page, QStringLiteral("ButtonNew"))->click();
+        QVERIFY(changed);
+        QCOMPARE(f.prompt.lastMessage(), QStringLiteral("客户\u3000新客户\u3000新增成功"));
+
+        // A card click: that partner's window; a sale started there is for it, locked.
+        page.reload();
+        int card = -1;
+        for (int i = 0; i < CardPage::kCardCount; ++i)
+            if (!page.card(i)->isHidden() && page.card(i)->key() == f.data.customer)
+                card = i;
+        QVERIFY(card >= 0);
+        QString title;
+        QString partner;
+        bool locked = false;
+        th::testing::onNextModal([&](QWidget *w) {
+            title = w->windowTitle();
+            th::testing::onNextModal(
+                [&](QWidget *bill) {
+                    auto *box = bill->findChild<QComboBox *>(goods::kFocusPartner);
+                    partner = box->currentText();
+                    locked = !box->isEnabled();
+                    static_cast<QDialog *>(bill)->reject();
+                    static_cast<QDialog *>(w)->reject();
+                },
+                w);
+            w->findChild<QPushButton *>(QStringLiteral("ActionSell"))->click();
+        });
+        page.clickCard(card);
+        QCOMPARE(title, QStringLiteral("客户甲"));
+        QCOMPARE(partner, QStringLiteral("客户甲"));
+        QVERIFY(locked);
+    }
+
+    void billEditorProposesSpecialPrices()
+    {
+        th::testing::GoodsUiFixture f;
+        QVERIFY(f.open());
+        TFormCustomer3 w(*f.ctx);
+        w.priceCustomerIndex = f.data.customer;
+        QVERIFY(w.prepare());
+        qint64 product = f.data.productA1;
+        double price = 2.6;
+        w.chooseProduct = [&](qint64 &p, double &v) {
+            p = product;
+            v = price;
+            return true;
+        };
+        w.addPrice();
+        product = f.data.productA12;
+        price = 27;
+        w.addPrice();
+        goods::GoodsBillService s(*f.data.db);
+        QCOMPARE(s.lookupProduct(QStringLiteral("A1"), f.data.customer, kTypeCustomer)->price, 2.6);
+        QCOMPARE(s.lookupProduct(QStringLiteral("A12"), f.data.customer, kTypeCustomer)->price, 27.0);
+        // Another customer still gets the list price.
+        QCOMPARE(s.lookupProduct(QStringLiteral("A12"), f.data.quoted, kTypeCustomer)->price, 30.0);
     }
 
     void cardSearchResetsBothPartnerPages()
