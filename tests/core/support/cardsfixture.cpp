@@ -9,6 +9,18 @@
 
 namespace th::test {
 
+QStringList asLines(const RowSet &set)
+{
+    QStringList out;
+    for (const QVariantList &r : set.rows) {
+        QStringList cells;
+        for (const QVariant &v : r)
+            cells << v.toString();
+        out << cells.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
 BookFixture::BookFixture()
 {
     m_db = std::make_unique<Database>(QStringLiteral("fixture-") + QUuid::createUuid().toString());
