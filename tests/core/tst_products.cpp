@@ -312,7 +312,7 @@ private slots:
         QVERIFY(o.ok);
         const RowSet expected =
             q.fetch(QStringLiteral(
-                        "SELECT ProductSerial, ProductOriginal + IFNULL((SELECT Sum(StoreNumber) FROM Store "
+                        "SELECT ProductSerial, ProductOriginal + COALESCE((SELECT Sum(StoreNumber) FROM Store "
                         "JOIN Bill ON BillIndex = StoreBill WHERE StoreSerial = ProductSerial AND "
                         "BillCreateTime <= ?), 0) FROM Product WHERE ProductIndex > 1 AND (? = '' OR "
                         "instr(ProductName, ?) > 0) ORDER BY ProductSerial"),

@@ -49,7 +49,8 @@ QStringList PickLists::accounts(const OwnerFilter &accountFilter)
 
 QStringList PickLists::parameters(int type)
 {
-    return list(QStringLiteral("Select ParameterValue From Parameter Where ParameterType = ? Order By rowid"),
+    return list(QStringLiteral("Select ParameterValue From Parameter Where ParameterType = ? Order By ") +
+                    m_db.dialect().rowId(),
                 {type});
 }
 
