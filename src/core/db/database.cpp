@@ -1,5 +1,7 @@
 #include "core/db/database.h"
 
+#include "core/db/collation.h"
+
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -66,6 +68,8 @@ Outcome Database::open(const QString &path, bool create)
         return Outcome::fail(QStringLiteral("文件“%1”不是有效的数据库文件").arg(path), {}, detail);
     }
     probe.finish();
+    if (m_dialect.kind() == Dialect::Kind::SQLite)
+        registerChineseCollation(db);
     QSqlQuery pragma(db);
     pragma.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
     m_path = path;

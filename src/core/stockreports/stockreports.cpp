@@ -1,6 +1,7 @@
 #include "core/stockreports/stockreports.h"
 
 #include "core/common/numbers.h"
+#include "core/db/collation.h"
 #include "core/db/query.h"
 #include "core/goods/goodsbill.h"
 
@@ -36,8 +37,9 @@ QStringList gridColumns(int n)
 // The products of the report in the store page's order.
 bool loadProducts(Database &db, const ReportRequest &r, QVector<ProductRow> &out, Outcome &outcome)
 {
-    static const QString fields[] = {QStringLiteral("ProductSerial"), QStringLiteral("ProductClass"),
-                                     QStringLiteral("ProductName")};
+    const QString fields[] = {QStringLiteral("ProductSerial"),
+                              orderByName(db.dialect(), QStringLiteral("ProductClass")),
+                              orderByName(db.dialect(), QStringLiteral("ProductName"))};
     const QString dir = r.sortDirection == 1 ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
     const SqlCondition cond = r.search.condition(db.dialect());
     Query q(db);
