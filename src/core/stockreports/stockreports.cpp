@@ -1,5 +1,6 @@
 #include "core/stockreports/stockreports.h"
 
+#include "core/common/dates.h"
 #include "core/common/numbers.h"
 #include "core/db/collation.h"
 #include "core/db/query.h"
@@ -101,8 +102,7 @@ bool rowProgress(const ProgressFn &progress, qint64 read, qint64 expected, RowSe
 
 QString periodText(const QDate &start, const QDate &end)
 {
-    return start.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 至 ") +
-           end.toString(QStringLiteral("yyyy-MM-dd"));
+    return shownDate(start) + QStringLiteral(" 至 ") + shownDate(end);
 }
 
 QString averageText(double amount, double quantity)
