@@ -7,11 +7,10 @@ namespace th::statements {
 
 namespace {
 
-// The rows of a period report, built on the report worker's own connection.
-using PeriodRows = std::function<RowSet(Database &db, const QDate &start, const QDate &end,
-                                        const ProgressFn &progress, Outcome &outcome)>;
-// The report job over the finished rows.
-using PeriodJob = std::function<report::Job(const QDate &start, const QDate &end, RowSet &&rows)>;
+// Runs on the report worker: `ctx` carries the worker's own connection; the
+// process state is only read.
+using PeriodWork = std::function<report::Job(AppContext &ctx, const QDate &start, const QDate &end,
+                                             Outcome &outcome, const ProgressFn &progress)>;
 
 QString templatePath(const AppContext &ctx, const QString &file)
 {
@@ -28,25 +27,86 @@ RowSet printList(const QString &period, const QString &title = {})
 }
 
 // Statement and detail: the lines, the partner's row and the period with the title.
-report::Job partnerJob(const AppContext &ctx, PartnerReport &&r, bool detail, const QDate &start,
-                       const QDate &end, int partnerType)
+report::Job partnerJob(const AppContext &ctx, PartnerReport &&r, const QString &dataSet, const QString &file,
+                       const QString &title, const QDate &start, const QDate &end, int partnerType)
 {
     report::Job job;
-    job.templatePath =
-        templatePath(ctx, detail ? QStringLiteral("CustomerSale2.frf") : QStringLiteral("CustomerSale.frf"));
-    job.title = detail ? billDetailTitle(partnerType) : statementTitle(partnerType);
-    job.dataSets << report::DataSet{detail ? QStringLiteral("PrintReport2") : QStringLiteral("PrintReport"),
-                                    std::move(r.rows)}
+    job.templatePath = templatePath(ctx, file);
+    job.title = title;
+    job.dataSets << report::DataSet{dataSet, std::move(r.rows)}
                  << report::DataSet{QStringLiteral("Customer"), std::move(r.partner)}
-                 << report::DataSet{QStringLiteral("PrintList"),
-                                    printList(periodText(start, end), job.title)};
+                 << report::DataSet{QStringLiteral("PrintList"), printList(periodText(start, end), title)};
     job.variables.insert(QStringLiteral("CustomerListType"), partnerListType(partnerType));
     return job;
 }
 
-report::Job summaryJob(const AppContext &ctx, const SummaryRequest &request, RowSet &&rows)
+void show(AppContext &ctx, QWidget *parent, const report::Job &job, const Outcome &outcome)
 {
-    if (rows.isEmpty())
+    if (!outcome) {
+        ctx.prompt.error(outcome.message);
+        return;
+    }
+    if (job.templatePath.isEmpty())
+        return;
+    const Outcome shown = report::run(job, report::Output::Preview, {}, parent);
+    if (!shown)
+        ctx.prompt.error(shown.message);
+}
+
+// Asks the period, refuses a reversed one, builds the job on the report worker
+// under the progress window and shows it.
+void runPeriodReport(AppContext &ctx, QWidget *parent, const PeriodWork &work)
+{
+    TFormDateChose dates(parent);
+    dates.setup(ctx.session.workingDate);
+    if (dates.exec() != QDialog::Accepted)
+        return;
+    const Outcome period = checkPeriod(dates.startDate(), dates.endDate());
+    if (!period) {
+        ctx.prompt.warn(period.message);
+        return;
+    }
+    const QDate start = dates.startDate();
+    const QDate end = dates.endDate();
+    Outcome o;
+    const std::optional<report::Job> job = runOnWorker(
+        ctx.db, parent,
+        [&](Database &db, const ProgressFn &p, Outcome &out) {
+            AppContext worker{db, ctx.session, ctx.prompt};
+            return work(worker, start, end, out, p);
+        },
+        o);
+    if (!wasCancelled(o))
+        show(ctx, parent, job.value_or(report::Job{}), o);
+}
+
+} // namespace
+
+report::Job statementJob(AppContext &ctx, const QString &name, int partnerType, const QDate &start,
+                         const QDate &end, Outcome &outcome, const ProgressFn &progress)
+{
+    PartnerReport r = statement(ctx.db, name, partnerType, start, end, outcome, progress);
+    if (!outcome)
+        return {};
+    return partnerJob(ctx, std::move(r), QStringLiteral("PrintReport"), QStringLiteral("CustomerSale.frf"),
+                      statementTitle(partnerType), start, end, partnerType);
+}
+
+report::Job billDetailJob(AppContext &ctx, const QString &name, int partnerType, const QDate &start,
+                          const QDate &end, Outcome &outcome, const ProgressFn &progress)
+{
+    PartnerReport r = billDetail(ctx.db, name, start, end, outcome, progress);
+    if (!outcome)
+        return {};
+    return partnerJob(ctx, std::move(r), QStringLiteral("PrintReport2"), QStringLiteral("CustomerSale2.frf"),
+                      billDetailTitle(partnerType), start, end, partnerType);
+}
+
+report::Job summaryJob(AppContext &ctx, const SummaryRequest &request, Outcome &outcome,
+                       const ProgressFn &progress)
+{
+    RowSet rows = summary(ctx.db, ctx.session.customerFilter, request, outcome, progress);
+    if (!outcome || rows.isEmpty())
         return {};
     report::Job job;
     const bool customers = request.partnerType == 1;
@@ -58,88 +118,6 @@ report::Job summaryJob(const AppContext &ctx, const SummaryRequest &request, Row
                                     printList(periodText(request.start, request.end))};
     job.variables.insert(QStringLiteral("CustomerListType"), partnerListType(request.partnerType));
     return job;
-}
-
-void show(AppContext &ctx, QWidget *parent, const report::Job &job)
-{
-    if (job.templatePath.isEmpty())
-        return;
-    const Outcome shown = report::run(job, report::Output::Preview, {}, parent);
-    if (!shown)
-        ctx.prompt.error(shown.message);
-}
-
-// Asks the period, refuses a reversed one, builds the rows on the report worker
-// (progress with "取消") and previews the job made of them.
-void runPeriodReport(AppContext &ctx, QWidget *parent, const PeriodRows &rows, const PeriodJob &job)
-{
-    TFormDateChose dates(parent);
-    dates.setup(ctx.session.workingDate);
-    if (dates.exec() != QDialog::Accepted)
-        return;
-    const QDate start = dates.startDate();
-    const QDate end = dates.endDate();
-    const Outcome period = checkPeriod(start, end);
-    if (!period) {
-        ctx.prompt.warn(period.message);
-        return;
-    }
-    Outcome o;
-    std::optional<RowSet> built = runReport(
-        ctx.db, parent,
-        [&](Database &db, const ProgressFn &progress, Outcome &outcome) {
-            return rows(db, start, end, progress, outcome);
-        },
-        o);
-    if (!built) {
-        if (!wasCancelled(o))
-            ctx.prompt.error(o.message);
-        return;
-    }
-    show(ctx, parent, job(start, end, std::move(*built)));
-}
-
-// The statement (detail false) or bill detail of one partner through the worker;
-// the partner's row comes back beside the lines.
-void runPartnerReport(AppContext &ctx, QWidget *parent, const QString &name, int partnerType, bool detail)
-{
-    RowSet partner;
-    runPeriodReport(
-        ctx, parent,
-        [&](Database &db, const QDate &start, const QDate &end, const ProgressFn &progress,
-            Outcome &outcome) {
-            PartnerReport r = detail ? billDetail(db, name, start, end, outcome, progress)
-                                     : statement(db, name, partnerType, start, end, outcome, progress);
-            partner = std::move(r.partner);
-            return std::move(r.rows);
-        },
-        [&](const QDate &start, const QDate &end, RowSet &&rows) {
-            return partnerJob(ctx, PartnerReport{std::move(partner), std::move(rows)}, detail, start, end,
-                              partnerType);
-        });
-}
-
-} // namespace
-
-report::Job statementJob(AppContext &ctx, const QString &name, int partnerType, const QDate &start,
-                         const QDate &end, Outcome &outcome, const ProgressFn &progress)
-{
-    PartnerReport r = statement(ctx.db, name, partnerType, start, end, outcome, progress);
-    return outcome ? partnerJob(ctx, std::move(r), false, start, end, partnerType) : report::Job{};
-}
-
-report::Job billDetailJob(AppContext &ctx, const QString &name, int partnerType, const QDate &start,
-                          const QDate &end, Outcome &outcome, const ProgressFn &progress)
-{
-    PartnerReport r = billDetail(ctx.db, name, start, end, outcome, progress);
-    return outcome ? partnerJob(ctx, std::move(r), true, start, end, partnerType) : report::Job{};
-}
-
-report::Job summaryJob(AppContext &ctx, const SummaryRequest &request, Outcome &outcome,
-                       const ProgressFn &progress)
-{
-    RowSet rows = summary(ctx.db, ctx.session.customerFilter, request, outcome, progress);
-    return outcome ? summaryJob(ctx, request, std::move(rows)) : report::Job{};
 }
 
 report::Job partnerListJob(AppContext &ctx, int partnerType, int sortField, int sortDirection,
@@ -159,35 +137,34 @@ report::Job partnerListJob(AppContext &ctx, int partnerType, int sortField, int 
 
 void printStatement(AppContext &ctx, QWidget *parent, const QString &name, int partnerType)
 {
-    runPartnerReport(ctx, parent, name, partnerType, false);
+    runPeriodReport(
+        ctx, parent,
+        [&](AppContext &worker, const QDate &start, const QDate &end, Outcome &o, const ProgressFn &p) {
+            return statementJob(worker, name, partnerType, start, end, o, p);
+        });
 }
 
 void printBillDetail(AppContext &ctx, QWidget *parent, const QString &name, int partnerType)
 {
-    runPartnerReport(ctx, parent, name, partnerType, true);
+    runPeriodReport(
+        ctx, parent,
+        [&](AppContext &worker, const QDate &start, const QDate &end, Outcome &o, const ProgressFn &p) {
+            return billDetailJob(worker, name, partnerType, start, end, o, p);
+        });
 }
 
 void printSummary(AppContext &ctx, QWidget *parent, int partnerType, int sortField, int sortDirection)
 {
-    SummaryRequest request;
-    request.partnerType = partnerType;
-    request.sortField = sortField;
-    request.sortDirection = sortDirection;
-    // The worker reads its own copy of the partner search in force.
-    const OwnerFilter filter = ctx.session.customerFilter;
     runPeriodReport(
         ctx, parent,
-        [&](Database &db, const QDate &start, const QDate &end, const ProgressFn &progress,
-            Outcome &outcome) {
-            SummaryRequest r = request;
-            r.start = start;
-            r.end = end;
-            return summary(db, filter, r, outcome, progress);
-        },
-        [&](const QDate &start, const QDate &end, RowSet &&rows) {
+        [&](AppContext &worker, const QDate &start, const QDate &end, Outcome &o, const ProgressFn &p) {
+            SummaryRequest request;
             request.start = start;
             request.end = end;
-            return summaryJob(ctx, request, std::move(rows));
+            request.partnerType = partnerType;
+            request.sortField = sortField;
+            request.sortDirection = sortDirection;
+            return summaryJob(worker, request, o, p);
         });
 }
 
@@ -195,10 +172,7 @@ void printPartnerList(AppContext &ctx, QWidget *parent, int partnerType, int sor
 {
     Outcome o;
     const report::Job job = partnerListJob(ctx, partnerType, sortField, sortDirection, o);
-    if (!o)
-        ctx.prompt.error(o.message);
-    else
-        show(ctx, parent, job);
+    show(ctx, parent, job, o);
 }
 
 } // namespace th::statements
