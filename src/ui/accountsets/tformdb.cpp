@@ -1,12 +1,14 @@
 #include "ui/accountsets/tformdb.h"
 
 #include "core/accountsets/accountsetstore.h"
+#include "core/common/dates.h"
 #include "ui/shared/okcancelbuttons.h"
 #include "ui/shared/serverfields.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,10 +34,10 @@ TFormDB::TFormDB(AppContext &ctx, const QString &mode, qint64 index, QWidget *pa
     m_date = new QDateEdit(this);
     m_date->setObjectName(QStringLiteral("DateCreate"));
     m_date->setCalendarPopup(true);
-    m_date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    m_date->setDisplayFormat(shownDateFormat());
     connect(m_name, &QLineEdit::textChanged, this, [this](const QString &name) {
         if (!m_server->isChecked())
-            m_path->setText(accountsets::proposedPath(m_ctx.session, name));
+            setPath(accountsets::proposedPath(m_ctx.session, name));
     });
 
     // A set on a database server, for several stations on the same books.
@@ -44,7 +46,7 @@ TFormDB::TFormDB(AppContext &ctx, const QString &mode, qint64 index, QWidget *pa
     m_serverBox = new ServerFields(this);
     connect(m_serverBox, &ServerFields::changed, this, [this] {
         if (m_server->isChecked())
-            m_path->setText(serverText());
+            setPath(serverText());
     });
     connect(m_server, &QCheckBox::toggled, this, &TFormDB::showServerFields);
 
@@ -85,8 +87,14 @@ QString TFormDB::serverText() const
 void TFormDB::showServerFields(bool on)
 {
     m_serverBox->setVisible(on);
-    m_path->setText(on ? serverText() : accountsets::proposedPath(m_ctx.session, m_name->text()));
+    setPath(on ? serverText() : accountsets::proposedPath(m_ctx.session, m_name->text()));
     adjustSize();
+}
+
+void TFormDB::setPath(const QString &stored)
+{
+    m_storedPath = stored;
+    m_path->setText(QDir::toNativeSeparators(m_ctx.session.expandRunPath(stored)));
 }
 
 bool TFormDB::load()
@@ -99,7 +107,7 @@ bool TFormDB::load()
         m_name->clear();
         m_remark->clear();
         m_tips->clear();
-        m_path->setText(m_ctx.session.defaultSetFolder);
+        setPath(m_ctx.session.defaultSetFolder);
         m_date->setDate(QDate::currentDate());
         return true;
     }
@@ -115,7 +123,7 @@ bool TFormDB::load()
     }
     const QSignalBlocker block(m_name);
     m_name->setText(r->name);
-    m_path->setText(r->path);
+    setPath(r->path);
     m_remark->setText(r->remark);
     m_tips->setText(r->tips);
     m_date->setDate(r->created.isValid() ? r->created : QDate::currentDate());
@@ -126,7 +134,7 @@ void TFormDB::save()
 {
     accountsets::Input in;
     in.name = m_name->text();
-    in.path = m_path->text();
+    in.path = m_storedPath;
     in.remark = m_remark->text();
     in.tips = m_tips->text();
     in.created = m_date->date();

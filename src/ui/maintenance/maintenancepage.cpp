@@ -83,7 +83,7 @@ MaintenancePage::MaintenancePage(AppContext &ctx, QWidget *parent) : QWidget(par
     chooseBackupFile = [this](const QString &folder, const QString &proposed) {
         return QFileDialog::getSaveFileName(this, QStringLiteral("备份数据"),
                                             folder + QLatin1Char('/') + proposed,
-                                            QStringLiteral("Ddb Files (*.ddb *.DDB)"));
+                                            QStringLiteral("帐套文件 (*.ddb)"));
     };
     askServer = [this](ServerLocation &where, QString &password) {
         QDialog dialog(this);
@@ -103,7 +103,7 @@ MaintenancePage::MaintenancePage(AppContext &ctx, QWidget *parent) : QWidget(par
     };
     chooseRestoreFile = [this](const QString &folder) {
         return QFileDialog::getOpenFileName(this, QStringLiteral("恢复数据"), folder,
-                                            QStringLiteral("Ddb Files (*.ddb *.DDB)"));
+                                            QStringLiteral("帐套文件 (*.ddb)"));
     };
 }
 
