@@ -78,7 +78,7 @@ bool registerChineseCollation(const QSqlDatabase &db)
 QString orderByName(const Dialect &dialect, const QString &column)
 {
     if (dialect.kind() == Dialect::Kind::PostgreSQL)
-        return QStringLiteral("%1 COLLATE \"zh-x-icu\"").arg(column);
+        return QStringLiteral("%1 COLLATE th_zh").arg(column);
     return QStringLiteral("%1 COLLATE %2").arg(column, QLatin1String(kChineseCollation));
 }
 

@@ -20,7 +20,7 @@ inline constexpr char kChineseCollation[] = "PINYIN";
 bool registerChineseCollation(const QSqlDatabase &db);
 
 // A text column as an ORDER BY term in Chinese order, on either engine: the
-// collation above on SQLite, the server's ICU collation "zh-x-icu" on PostgreSQL.
+// collation above on SQLite, the collation th_zh that the schema makes on PostgreSQL.
 // The caller appends the direction and a unique key so that pages stay stable.
 QString orderByName(const Dialect &dialect, const QString &column);
 

@@ -81,7 +81,11 @@ QStringList Dialect::schemaExtras() const
                        "AS 'SELECT CAST(round(CAST($1 AS numeric), $2) AS double precision)' "
                        "LANGUAGE SQL IMMUTABLE STRICT"),
         QStringLiteral("CREATE OR REPLACE FUNCTION instr(text, text) RETURNS integer "
-                       "AS 'SELECT strpos($1, $2)' LANGUAGE SQL IMMUTABLE STRICT")};
+                       "AS 'SELECT strpos($1, $2)' LANGUAGE SQL IMMUTABLE STRICT"),
+        // Chinese order as on SQLite: figures, Latin letters, then Chinese by
+        // pinyin (the server's plain zh order puts Chinese before Latin).
+        QStringLiteral(
+            "CREATE COLLATION IF NOT EXISTS th_zh (provider = icu, locale = 'zh-u-kr-latn-hani')")};
 }
 
 } // namespace th

@@ -360,7 +360,7 @@ QStringList distinctValues(Database &db, const QString &column, Outcome &outcome
         return out;
     }
     Query q(db);
-    if (!q.open(QStringLiteral("SELECT DISTINCT %1 FROM Product WHERE ProductIndex > 1 ORDER BY %2")
+    if (!q.open(QStringLiteral("SELECT %1 FROM Product WHERE ProductIndex > 1 GROUP BY %1 ORDER BY %2")
                     .arg(column, orderByName(db.dialect(), column)),
                 {}, QStringLiteral("LoadCombo失败"))) {
         outcome = q.outcome();
