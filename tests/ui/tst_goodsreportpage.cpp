@@ -7,6 +7,7 @@
 #include "ui/goodsreports/goodsreportpage.h"
 #include "ui/goodsreports/tformbilldetail.h"
 #include "ui/goodsreports/tformbillreport.h"
+#include "ui/goods/tformbuysell.h"
 #include "ui/shared/footergrid.h"
 
 #include <QCheckBox>
@@ -260,6 +261,36 @@ private slots:
         page.grid()->view()->setCurrentIndex({});
         page.openSelected();
         QCOMPARE(f.prompt.lastMessage(), QStringLiteral("请先选中需要查看的记录"));
+    }
+
+    void changedBillKeepsItsRow()
+    {
+        Fixture f;
+        QVERIFY(f.openBook());
+        GoodsReportPage page(*f.ctx);
+        page.orderBox()->setCurrentIndex(4); // 按客户排: all three for 客户甲, then by time
+        QTableView *view = page.grid()->view();
+        view->setCurrentIndex(page.model()->index(1, 0));
+        const qint64 bill = page.model()->value(1, QStringLiteral("BillIndex")).toLongLong();
+        // The editor changes the partner, which moves the bill to the end of the list.
+        th::testing::onNextModal([](QWidget *w) {
+            auto *editor = qobject_cast<TFormBuySell *>(w);
+            QVERIFY(editor);
+            editor->findChild<QComboBox *>(QStringLiteral("ComboPartner"))->setEditText(QStringLiteral("客户乙"));
+            editor->saveBill();
+        });
+        int refreshes = 0;
+        connect(&page, &GoodsReportPage::dataChanged, [&refreshes] { ++refreshes; });
+        page.openSelected();
+        QCOMPARE(refreshes, 1);
+        QCOMPARE(page.model()->value(2, QStringLiteral("BillUser")).toString(), QStringLiteral("客户乙"));
+        QCOMPARE(view->currentIndex().row(), 2);
+        QCOMPARE(page.model()->value(view->currentIndex().row(), QStringLiteral("BillIndex")).toLongLong(), bill);
+
+        // Closing the editor without a change lists nothing again.
+        th::testing::onNextModal([](QWidget *w) { qobject_cast<QDialog *>(w)->reject(); });
+        page.openSelected();
+        QCOMPARE(refreshes, 1);
     }
 
     void detailWindow()
