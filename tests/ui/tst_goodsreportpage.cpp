@@ -3,11 +3,11 @@
 #include "core/common/settings.h"
 #include "core/goods/goodsbill.h"
 #include "support/goodsuifixture.h"
+#include "ui/goods/tformbuysell.h"
 #include "ui/goodsreports/billgridmodel.h"
 #include "ui/goodsreports/goodsreportpage.h"
 #include "ui/goodsreports/tformbilldetail.h"
 #include "ui/goodsreports/tformbillreport.h"
-#include "ui/goods/tformbuysell.h"
 #include "ui/shared/footergrid.h"
 
 #include <QCheckBox>
@@ -272,20 +272,23 @@ private slots:
         QTableView *view = page.grid()->view();
         view->setCurrentIndex(page.model()->index(1, 0));
         const qint64 bill = page.model()->value(1, QStringLiteral("BillIndex")).toLongLong();
-        // The editor changes the partner, which moves the bill to the end of the list.
+        // The editor changes the partner, which moves the bill to the top of the list.
         th::testing::onNextModal([](QWidget *w) {
             auto *editor = qobject_cast<TFormBuySell *>(w);
             QVERIFY(editor);
-            editor->findChild<QComboBox *>(QStringLiteral("ComboPartner"))->setEditText(QStringLiteral("客户乙"));
+            auto *partner = editor->findChild<QComboBox *>(QStringLiteral("ComboPartner"));
+            partner->setCurrentIndex(partner->findText(QStringLiteral("O'Brien's 商店")));
             editor->saveBill();
         });
         int refreshes = 0;
         connect(&page, &GoodsReportPage::dataChanged, [&refreshes] { ++refreshes; });
         page.openSelected();
         QCOMPARE(refreshes, 1);
-        QCOMPARE(page.model()->value(2, QStringLiteral("BillUser")).toString(), QStringLiteral("客户乙"));
-        QCOMPARE(view->currentIndex().row(), 2);
-        QCOMPARE(page.model()->value(view->currentIndex().row(), QStringLiteral("BillIndex")).toLongLong(), bill);
+        QCOMPARE(page.model()->value(0, QStringLiteral("BillUser")).toString(),
+                 QStringLiteral("O'Brien's 商店"));
+        QCOMPARE(view->currentIndex().row(), 0);
+        QCOMPARE(page.model()->value(view->currentIndex().row(), QStringLiteral("BillIndex")).toLongLong(),
+                 bill);
 
         // Closing the editor without a change lists nothing again.
         th::testing::onNextModal([](QWidget *w) { qobject_cast<QDialog *>(w)->reject(); });
