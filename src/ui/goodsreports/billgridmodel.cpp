@@ -1,7 +1,5 @@
 #include "ui/goodsreports/billgridmodel.h"
 
-#include "core/common/numbers.h"
-
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QScrollBar>
@@ -11,84 +9,34 @@
 
 namespace th {
 
-BillGridModel::BillGridModel(QObject *parent) : QAbstractTableModel(parent) {}
+BillGridModel::BillGridModel(QObject *parent) : RowSetModel(parent) {}
 
 void BillGridModel::reset(const QVector<Column> &columns, RowSet rows)
 {
-    beginResetModel();
+    static const QStringList numbers{QStringLiteral("BillSum"),     QStringLiteral("BillMoney"),
+                                     QStringLiteral("BillCost"),    QStringLiteral("BillEarn"),
+                                     QStringLiteral("StoreNumber"), QStringLiteral("StorePrice"),
+                                     QStringLiteral("StoreSum")};
     m_columns = columns;
-    m_rows = std::move(rows);
-    m_source.clear();
-    for (const Column &c : m_columns)
-        m_source << m_rows.columnIndex(c.field);
-    endResetModel();
-}
-
-QVariant BillGridModel::value(int row, const QString &field) const
-{
-    if (row < 0 || row >= m_rows.size())
-        return {};
-    return m_rows.value(row, field);
+    QList<GridColumn> grid;
+    for (const Column &c : columns)
+        grid << GridColumn{c.field, c.title, numbers.contains(c.field), Qt::AlignCenter};
+    setRows(std::move(rows), grid);
 }
 
 QString BillGridModel::displayText(int row, int column) const
 {
-    const int src = m_source.value(column, -1);
-    if (src < 0 || row < 0 || row >= m_rows.size())
-        return {};
-    const QVariant v = m_rows.rows[row].value(src);
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-        return m_columns[column].field == QLatin1String("BillIndex") ? v.toString()
-                                                                     : amountText(v.toDouble());
-    default:
-        return v.toString();
-    }
-}
-
-int BillGridModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : m_rows.size();
-}
-
-int BillGridModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_columns.size());
+    return RowSetModel::data(index(row, column)).toString();
 }
 
 QVariant BillGridModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid())
-        return {};
+    if (role != Qt::ForegroundRole || !index.isValid() || index.column() >= m_columns.size())
+        return RowSetModel::data(index, role);
     const Column &c = m_columns[index.column()];
-    switch (role) {
-    case Qt::DisplayRole:
-        return displayText(index.row(), index.column());
-    case Qt::TextAlignmentRole:
-        return int(Qt::AlignCenter);
-    case Qt::ForegroundRole:
-        if (c.redWhenNegative) {
-            const double v = m_rows.rows[index.row()].value(m_source[index.column()]).toDouble();
-            return QColor(std::round(v) < 0 ? Qt::red : Qt::black);
-        }
-        return c.color.isValid() ? QVariant(c.color) : QVariant();
-    default:
-        return {};
-    }
-}
-
-QVariant BillGridModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation != Qt::Horizontal || section < 0 || section >= m_columns.size())
-        return {};
-    if (role == Qt::DisplayRole)
-        return m_columns[section].title;
-    if (role == Qt::TextAlignmentRole)
-        return int(Qt::AlignCenter);
-    return {};
+    if (c.redWhenNegative)
+        return QColor(std::round(value(index.row(), c.field).toDouble()) < 0 ? Qt::red : Qt::black);
+    return c.color.isValid() ? QVariant(c.color) : QVariant();
 }
 
 void installTitleAutoWidth(QTableView *view, BillGridModel *model)

@@ -1,10 +1,9 @@
 #pragma once
-// A read-only table model over a report's row set for the goods-bill grids:
-// chosen columns with their titles, texts centred, numbers in the amount
-// format, per-column text colours and red negative quantities.
-#include "core/common/rowset.h"
+// The table model of the goods-bill grids: the shared row-set model with
+// every text centred, numbers in the amount format, per-column text colours and
+// red negative quantities.
+#include "ui/shared/rowsetmodel.h"
 
-#include <QAbstractTableModel>
 #include <QColor>
 #include <QVector>
 
@@ -12,7 +11,7 @@ class QTableView;
 
 namespace th {
 
-class BillGridModel : public QAbstractTableModel {
+class BillGridModel : public RowSetModel {
     Q_OBJECT
 public:
     struct Column {
@@ -24,24 +23,16 @@ public:
 
     explicit BillGridModel(QObject *parent = nullptr);
 
-    // Replaces columns and rows in one reset.
+    // Replaces columns and rows in one reset; numbers show in the amount format.
     void reset(const QVector<Column> &columns, RowSet rows);
-    const RowSet &rows() const { return m_rows; }
     const QVector<Column> &columns() const { return m_columns; }
-    // The row set's value under a field for a grid row.
-    QVariant value(int row, const QString &field) const;
     // The text a cell shows.
     QString displayText(int row, int column) const;
 
-    int rowCount(const QModelIndex &parent = {}) const override;
-    int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
     QVector<Column> m_columns;
-    QVector<int> m_source; // row-set column of each grid column
-    RowSet m_rows;
 };
 
 // A click on a column title widens the column to the widest text painted in it

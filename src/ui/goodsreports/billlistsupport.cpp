@@ -4,7 +4,7 @@
 #include "ui/goodsreports/billgridmodel.h"
 #include "ui/goodsreports/tformbillreport.h"
 #include "ui/shared/footergrid.h"
-#include "ui/shared/tformprogress.h"
+#include "ui/shared/reportrunner.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,19 +15,10 @@ namespace th {
 
 std::optional<RowSet> runBillList(AppContext &ctx, QWidget *parent, const BillListFn &work, Outcome &outcome)
 {
-    TFormProgress progress(parent);
-    progress.start();
-    RowSet rows = work(
-        ctx.db,
-        [&progress](int p) {
-            progress.setPosition(p);
-            return true;
-        },
-        outcome);
-    progress.finish();
+    std::optional<RowSet> rows = runReport(ctx.db, parent, work, outcome);
     if (!outcome) {
         // A failed or cancelled run leaves the grid as it was.
-        if (outcome.message != kMsgCancelled)
+        if (!wasCancelled(outcome))
             ctx.prompt.error(outcome.message);
         return std::nullopt;
     }

@@ -34,7 +34,8 @@ bool askSearch(TFormBillReport *search);
 
 using BillListFn = std::function<RowSet(Database &db, const ProgressFn &progress, Outcome &outcome)>;
 
-// Runs a list with the progress window; nullopt on failure (shown) or cancel.
+// Runs a list on a worker with its own connection, the progress window and
+// "取消"; nullopt on failure (shown) or cancel.
 std::optional<RowSet> runBillList(AppContext &ctx, QWidget *parent, const BillListFn &work, Outcome &outcome);
 
 // The BillIndex of the selected grid row, or 0 (after "请先选中需要查看的记录") when none.

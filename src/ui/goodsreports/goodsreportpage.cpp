@@ -95,11 +95,11 @@ void GoodsReportPage::runReport()
     const goodsreports::BillCriteria criteria = m_ctx.session.goodsBillCriteria;
     const auto order = goodsreports::BillOrder(qMax(0, m_order->currentIndex()));
     const bool profit = profitShown();
-    const Session &session = m_ctx.session;
+    const Session session = m_ctx.session; // a copy for the worker
     Outcome o;
     const auto rows = runBillList(
         m_ctx, this,
-        [&session, criteria, order, profit](Database &db, const ProgressFn &progress, Outcome &outcome) {
+        [session, criteria, order, profit](Database &db, const ProgressFn &progress, Outcome &outcome) {
             return goodsreports::billReport(db, session, criteria, order, profit, outcome, progress);
         },
         o);

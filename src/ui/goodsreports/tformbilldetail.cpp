@@ -70,11 +70,11 @@ void TFormBillDetail::runQuery()
     const goodsreports::BillCriteria criteria = m_ctx.session.goodsBillCriteria;
     const int order = qMax(0, m_order->currentIndex());
     const bool descending = m_direction->currentIndex() == 1;
-    const Session &session = m_ctx.session;
+    const Session session = m_ctx.session; // a copy for the worker
     Outcome o;
     const auto rows = runBillList(
         m_ctx, this,
-        [&session, criteria, order, descending](Database &db, const ProgressFn &progress, Outcome &outcome) {
+        [session, criteria, order, descending](Database &db, const ProgressFn &progress, Outcome &outcome) {
             return goodsreports::billDetail(db, session, criteria, order, descending, outcome, progress);
         },
         o);
