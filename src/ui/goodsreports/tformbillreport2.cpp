@@ -3,17 +3,16 @@
 namespace th {
 
 TFormBillReport2::TFormBillReport2(QWidget *parent)
-    : TileMenu(
-          QStringLiteral("TFormBillReport2"),
-          standardTiles() +
-              QList<Tile>{
-                  {QStringLiteral(
-                       "单据批量结算：把当前列表中的\n所有单据一次置为已结算状态，\n用于定期与客户对帐结算"),
-                   QStyle::SP_DialogApplyButton},
-                  {QStringLiteral("单据进出货明细：按当前的查找\n条件列出单据中的每一条货品记录，\n可以排序、"
-                                  "查找和打印"),
-                   QStyle::SP_FileDialogListView}},
-          parent)
+    : TileMenu(QStringLiteral("TFormBillReport2"),
+               standardTiles() +
+                   QList<Tile>{
+                       {QStringLiteral("单据 批量 结算：把 当前 列表 中 的 所有 单据 一次 置为 已结算 状态，"
+                                       "用于 定期 与 客户 对帐 结算"),
+                        QStyle::SP_DialogApplyButton},
+                       {QStringLiteral("单据 进出货 明细：按 当前 的 查找 条件 列出 单据 中 的 每 一条 货品 "
+                                       "记录，可以 排序、查找 和 打印"),
+                        QStyle::SP_FileDialogListView}},
+               parent)
 {
 }
 

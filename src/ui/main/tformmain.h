@@ -16,6 +16,7 @@ namespace th {
 
 class CardPage;
 class GoodsReportPage;
+class MainStatusBar;
 class StockListPage;
 class SettingsPage;
 class MaintenancePage;
@@ -62,6 +63,7 @@ public:
     StockListPage *stockListPage() const { return m_stockList; }
     SettingsPage *settingsPage() const { return m_settings; }
     MaintenancePage *maintenancePage() const { return m_maintenance; }
+    MainStatusBar *mainStatusBar() const { return m_status; }
     // Page 6, the goods-bill report; it re-runs its search on pagesRefreshed().
     GoodsReportPage *goodsReportPage() const { return m_goodsReport; }
     QWidget *goodsReportContainer() const;
@@ -117,6 +119,7 @@ private:
     QString m_sideBarFile;
     QSize m_grid{3, 5};
     bool m_inLayout = false;
+    MainStatusBar *m_status = nullptr;
 };
 
 } // namespace th

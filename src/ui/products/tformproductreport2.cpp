@@ -3,14 +3,13 @@
 namespace th {
 
 TFormProductReport2::TFormProductReport2(const QString &programFolder, QWidget *parent)
-    : TileMenu(QStringLiteral("TFormProductReport2"),
-               standardTiles() +
-                   QList<Tile>{
-                       {QStringLiteral(
-                            "货品库存报警：以列表形式显示\n当前仓库中缺货的货品，每种货品的\n缺货提示值可以单"
-                            "独设置，默认为零"),
-                        QStyle::SP_MessageBoxWarning}},
-               parent)
+    : TileMenu(
+          QStringLiteral("TFormProductReport2"),
+          standardTiles() +
+              QList<Tile>{{QStringLiteral("货品 库存 报警：以 列表 形式 显示 当前 仓库 中 缺货 的 货品，每种 "
+                                          "货品 的 缺货 提示值 可以 单独 设置，默认 为 零"),
+                           QStyle::SP_MessageBoxWarning}},
+          parent)
 {
     Q_UNUSED(programFolder);
 }

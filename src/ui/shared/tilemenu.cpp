@@ -45,15 +45,17 @@ TileMenu::TileMenu(const QString &objectName, const QList<Tile> &tiles, QWidget 
 
 QList<TileMenu::Tile> TileMenu::standardTiles()
 {
-    return {{QStringLiteral("报表格式保存：把当前报表的字\n段长度保存起来，在以后显示该报表\n时，按现在保存的"
-                            "字段长度来显示"),
-             QStyle::SP_DialogSaveButton},
-            {QStringLiteral("报表格式恢复：采用系统默认的\n报表字段长度，对当前报表进行字段\n长度恢复，使报表"
-                            "格式回到初始状态"),
-             QStyle::SP_BrowserReload},
-            {QStringLiteral(
-                 "报表导出EXCEL：把当前报表导\n出保存为EXCEL格式的文件，以便实\n现进一步的数据加工和处理"),
-             QStyle::SP_FileDialogDetailedView}};
+    // Words are separated by spaces so that the tiles wrap between words.
+    return {
+        {QStringLiteral("报表 格式 保存：把 当前 报表 的 字段 长度 保存 起来，在 以后 显示 该 报表 时，"
+                        "按 现在 保存 的 字段 长度 来 显示"),
+         QStyle::SP_DialogSaveButton},
+        {QStringLiteral("报表 格式 恢复：采用 系统 默认 的 报表 字段 长度，对 当前 报表 进行 字段 长度 恢复，"
+                        "使 报表 格式 回到 初始 状态"),
+         QStyle::SP_BrowserReload},
+        {QStringLiteral("报表 导出 EXCEL：把 当前 报表 导出 保存 为 EXCEL 格式 的 文件，以便 实现 进一步 的 "
+                        "数据 加工 和 处理"),
+         QStyle::SP_FileDialogDetailedView}};
 }
 
 int TileMenu::exec()
