@@ -1,8 +1,10 @@
-// The database layer: bound values, the caller's failure message, key read-back
-// and transactions that land whole or not at all.
+// The database layer: bound values, the caller's failure message, key read-back,
+// transactions that land whole or not at all, and Chinese order on every connection.
+#include "core/db/collation.h"
 #include "core/db/query.h"
 #include "core/db/schema.h"
 
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -40,13 +42,15 @@ private slots:
     {
         QFETCH(QString, name);
         Query q(*m_db);
-        const qint64 key = q.insert(QStringLiteral("Customer"), {{"CustomerName", name}, {"CustomerType", 1}});
+        const qint64 key =
+            q.insert(QStringLiteral("Customer"), {{"CustomerName", name}, {"CustomerType", 1}});
         QVERIFY(key > 0);
         QCOMPARE(q.scalar(QStringLiteral("SELECT CustomerName FROM Customer WHERE CustomerIndex = ?"), {key})
                      .toString(),
                  name);
-        QCOMPARE(q.scalar(QStringLiteral("SELECT count(*) FROM Customer WHERE CustomerName = ?"), {name}).toInt(),
-                 1);
+        QCOMPARE(
+            q.scalar(QStringLiteral("SELECT count(*) FROM Customer WHERE CustomerName = ?"), {name}).toInt(),
+            1);
         QVERIFY(m_db->hasTable(QStringLiteral("Customer")));
     }
 
@@ -119,16 +123,64 @@ private slots:
     {
         Query q(*m_db);
         QVERIFY(q.insert(QStringLiteral("Bill"), {{"BillCreateTime", QDate(2025, 2, 27)}}) > 0);
-        QVERIFY(q.exec(QStringLiteral("UPDATE Bill SET BillCreateTime = ")
-                           + m_db->dialect().addDays(QStringLiteral("BillCreateTime")),
-                       {3})
-                >= 0);
+        QVERIFY(q.exec(QStringLiteral("UPDATE Bill SET BillCreateTime = ") +
+                           m_db->dialect().addDays(QStringLiteral("BillCreateTime")),
+                       {3}) >= 0);
         QCOMPARE(fromSqlDate(q.scalar(QStringLiteral("SELECT BillCreateTime FROM Bill"))), QDate(2025, 3, 2));
-        QCOMPARE(q.scalar(QStringLiteral("SELECT count(*) FROM Bill WHERE ")
-                              + m_db->dialect().contains(QStringLiteral("BillCreateTime")),
+        QCOMPARE(q.scalar(QStringLiteral("SELECT count(*) FROM Bill WHERE ") +
+                              m_db->dialect().contains(QStringLiteral("BillCreateTime")),
                           {QStringLiteral("%")})
                      .toInt(),
                  0);
+    }
+
+    // Names in the order a Chinese user expects: figures by value, Latin letters
+    // without regard to case, then Chinese by pinyin (not by code point, which
+    // would put 三 before 佳 and 长 before 阿).
+    void chineseOrder()
+    {
+        const QStringList expected{
+            QStringLiteral("3号店"),   QStringLiteral("10号店"),   QStringLiteral("abc贸易"),
+            QStringLiteral("ABC贸易"), QStringLiteral("Zhang记"),  QStringLiteral("阿华百货"),
+            QStringLiteral("博远"),    QStringLiteral("佳和电器"), QStringLiteral("三墩五金"),
+            QStringLiteral("银行"),    QStringLiteral("张记")};
+        Query q(*m_db);
+        for (int i = expected.size() - 1; i >= 0; --i)
+            QVERIFY(q.insert(QStringLiteral("Customer"),
+                             {{"CustomerName", expected[i]}, {"CustomerType", 1}}) > 0);
+        const QString sql = QStringLiteral("SELECT CustomerName FROM Customer ORDER BY ") +
+                            orderByName(m_db->dialect(), QStringLiteral("CustomerName"));
+
+        // The program's own connection, and one opened the way a worker thread opens its own.
+        QStringList viaDatabase;
+        QVERIFY(q.open(sql));
+        while (q.next())
+            viaDatabase << q.raw().value(0).toString();
+        q.raw().finish();
+        QCOMPARE(viaDatabase, expected);
+
+        QStringList viaWorker;
+        {
+            QSqlDatabase worker =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("worker"));
+            worker.setDatabaseName(m_db->path());
+            QVERIFY(worker.open());
+            QSqlQuery plain(worker);
+            QVERIFY(!plain.exec(sql)); // unknown collation until registered
+            QVERIFY(registerChineseCollation(worker));
+            QVERIFY(plain.exec(sql));
+            while (plain.next())
+                viaWorker << plain.value(0).toString();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("worker"));
+        QCOMPARE(viaWorker, expected);
+
+        QStringList sorted = expected;
+        std::reverse(sorted.begin(), sorted.end());
+        std::sort(sorted.begin(), sorted.end(),
+                  [](const QString &a, const QString &b) { return compareChinese(a, b) < 0; });
+        QCOMPARE(sorted, expected);
+        QVERIFY(compareChinese(QStringLiteral("abc"), QStringLiteral("ABC")) != 0);
     }
 };
 

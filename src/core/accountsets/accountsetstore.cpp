@@ -1,12 +1,12 @@
 #include "core/accountsets/accountsetstore.h"
 
+#include "core/common/dates.h"
 #include "core/common/numbers.h"
 #include "core/db/query.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QUuid>
@@ -30,11 +30,6 @@ Record toRecord(const RowSet &rows, int i)
     r.created = fromSqlDate(rows.value(i, QStringLiteral("SoftDataTime")));
     r.state = rows.value(i, QStringLiteral("SoftDataState")).toString();
     return r;
-}
-
-QString shortDate(const QDate &d)
-{
-    return QLocale::system().toString(d, QLocale::ShortFormat);
 }
 
 // An expression moving a stored date (or date and time) by a bound number of days.
@@ -275,8 +270,8 @@ bool isAccountSetFile(const QString &path, QString *why)
 QString demoTips(const QString &tips, const QDate &today)
 {
     QString out = tips;
-    out.replace(QStringLiteral("[XXXX]"), shortDate(today.addDays(-10)));
-    out.replace(QStringLiteral("[YYYY]"), shortDate(today));
+    out.replace(QStringLiteral("[XXXX]"), shownDate(today.addDays(-10)));
+    out.replace(QStringLiteral("[YYYY]"), shownDate(today));
     return out;
 }
 

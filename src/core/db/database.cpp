@@ -1,5 +1,7 @@
 #include "core/db/database.h"
 
+#include "core/db/collation.h"
+
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -77,6 +79,8 @@ void Database::prepareConnection()
 {
     if (m_dialect.kind() != Dialect::Kind::SQLite)
         return;
+    // Chinese order for ORDER BY; a collation lives with its connection.
+    registerChineseCollation(handle());
     QSqlQuery pragma(handle());
     pragma.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
 }
