@@ -2,6 +2,7 @@
 // The process state: who is signed in, what they may do, which module is open
 // and the working date. One object, handed to the services that need it.
 #include "core/db/query.h"
+#include "core/money/moneycriteria.h"
 
 #include <QDate>
 #include <QString>
@@ -44,11 +45,11 @@ private:
 };
 
 struct Rights {
-    bool add = false;      // 新增单据
-    bool edit = false;     // 修改单据
-    bool remove = false;   // 删除单据
-    bool allData = false;  // 数据总览
-    bool reports = false;  // 经营报表
+    bool add = false;     // 新增单据
+    bool edit = false;    // 修改单据
+    bool remove = false;  // 删除单据
+    bool allData = false; // 数据总览
+    bool reports = false; // 经营报表
 
     static Rights parse(const QString &powerRange);
     QString toRange() const;
@@ -95,6 +96,10 @@ public:
     // Card page indices: customers, suppliers, accounts, stock, goods bills, money bills.
     enum CardPage { Customers, Suppliers, Accounts, Stock, GoodsBills, MoneyBills, CardPageCount };
     int cardPage[CardPageCount] = {0, 0, 0, 0, 0, 0};
+
+    // The money report's current criteria: set by the money search and by the
+    // account and partner windows' "their money bills".
+    money::MoneyCriteria moneyCriteria;
 
     // Fills user, rights and the four owner filters after a sign-in.
     void signIn(const QString &user, const QString &powerRange);

@@ -4,6 +4,7 @@
 #include "core/products/productsearch.h"
 #include "ui/cards/cardwidget.h"
 #include "ui/goods/goodsactions.h"
+#include "ui/money/accountactions.h"
 #include "ui/products/productactions.h"
 
 #include <QComboBox>
@@ -103,10 +104,14 @@ void CardPage::buildControls()
                   c ? QStringLiteral("客户列表") : QStringLiteral("供应商列表"));
         break;
     }
-    case Accounts:
-        col->addWidget(button(m_column, QStringLiteral("ButtonSearch"), QStringLiteral("帐户搜索")));
-        addReport(QStringLiteral("ButtonMonthEnd"), QStringLiteral("财务月结"));
+    case Accounts: {
+        QPushButton *search = button(m_column, QStringLiteral("ButtonSearch"), QStringLiteral("帐户搜索"));
+        col->addWidget(search);
+        connect(search, &QPushButton::clicked, this, &CardPage::accountSearch);
+        connect(addReport(QStringLiteral("ButtonMonthEnd"), QStringLiteral("财务月结")),
+                &QPushButton::clicked, this, [this] { money::runMonthReport(m_ctx, this); });
         break;
+    }
     case Stock: {
         QPushButton *search = button(m_column, QStringLiteral("ButtonSearch"), QStringLiteral("货品搜索"));
         col->addWidget(search);
@@ -325,9 +330,17 @@ void CardPage::openCard(qint64 key)
     switch (m_kind) {
     case Customers:
     case Suppliers:
-    case Accounts:
-        // The partner and account windows belong to their own modules.
+        // The partner windows belong to their own module.
         return;
+    case Accounts: {
+        bool changed = false;
+        const auto report = money::openAccount(m_ctx, key, this, changed);
+        if (changed)
+            emit dataChanged();
+        if (report)
+            emit moneyReportRequested(*report);
+        return;
+    }
     case Stock:
         if (products::editProduct(m_ctx, key, this))
             emit dataChanged();
@@ -371,8 +384,11 @@ void CardPage::newRecord()
     case MoneyBills:
         changed = goods::newMoneyBill(m_ctx, this);
         break;
+    case Accounts:
+        changed = money::newAccount(m_ctx, this);
+        break;
     default:
-        // New partners and accounts are made in their own modules' windows.
+        // New partners are made in their own module's window.
         break;
     }
     if (changed)
@@ -384,6 +400,14 @@ void CardPage::productSearch()
     if (products::searchProducts(m_ctx, this)) {
         resetPage();
         emit dataChanged();
+    }
+}
+
+void CardPage::accountSearch()
+{
+    if (money::searchAccounts(m_ctx, this)) {
+        resetPage();
+        reload();
     }
 }
 

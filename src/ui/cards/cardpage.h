@@ -46,6 +46,8 @@ public:
 signals:
     // A window opened from this page changed data: the main window refreshes its pages.
     void dataChanged();
+    // A window opened from this page asked for the money report with these criteria.
+    void moneyReportRequested(const th::money::MoneyCriteria &criteria);
 
 protected:
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -60,6 +62,7 @@ private:
     void newRecord();
     void hoverCard(CardWidget *card);
     void productSearch();
+    void accountSearch();
     void stockReport(bool profit);
 
     Kind m_kind;

@@ -6,6 +6,7 @@
 #include "ui/billstyle/billstyleactions.h"
 #include "ui/cards/cardpage.h"
 #include "ui/maintenance/maintenancepage.h"
+#include "ui/money/moneyreportpage.h"
 #include "ui/online/onlinelinks.h"
 #include "ui/products/stocklistpage.h"
 #include "ui/settings/settingspage.h"
@@ -102,6 +103,16 @@ TFormMain::TFormMain(AppContext &ctx, QWidget *parent) : QMainWindow(parent), m_
     showNavigator = [this] { return defaultNavigator(); };
     showBillStyle = [this] { billstyle::showBillStyle(m_ctx, this); };
     resize(792, 571);
+    // A new money bill, from whichever window, brings the money-bill page forward.
+    m_ctx.moneyBillAdded = [this] {
+        if (m_pages->isTabVisible(PageMoneyBills))
+            m_pages->setCurrentIndex(PageMoneyBills);
+    };
+}
+
+TFormMain::~TFormMain()
+{
+    m_ctx.moneyBillAdded = nullptr;
 }
 
 void TFormMain::buildLeftPanel(QFrame *panel)
@@ -188,13 +199,16 @@ void TFormMain::buildPages()
         m_cards[i] = new CardPage(cards[i].kind, m_ctx, m_pages);
         m_pageWidgets[cards[i].page] = m_cards[i];
         connect(m_cards[i], &CardPage::dataChanged, this, &TFormMain::refreshPages);
+        connect(m_cards[i], &CardPage::moneyReportRequested, this, &TFormMain::showMoneyReport);
     }
     m_stockList = new StockListPage(m_ctx, m_pages);
     connect(m_stockList, &StockListPage::dataChanged, this, &TFormMain::refreshPages);
     m_pageWidgets[PageProducts] = m_stockList;
-    // The two report grids come with the report windows; until then they are empty pages.
+    // The goods-bill report grid comes with its report windows; until then it is an empty page.
     m_goodsReport = new QWidget(m_pages);
-    m_moneyReport = new QWidget(m_pages);
+    m_moneyReport = new money::MoneyReportPage(m_ctx, m_pages);
+    connect(m_moneyReport, &money::MoneyReportPage::dataChanged, this, &TFormMain::refreshPages);
+    connect(this, &TFormMain::pagesRefreshed, m_moneyReport, &money::MoneyReportPage::rerun);
     m_pageWidgets[PageGoodsReport] = m_goodsReport;
     m_pageWidgets[PageMoneyReport] = m_moneyReport;
     m_settings = new SettingsPage(m_ctx, m_pages);
@@ -212,6 +226,18 @@ void TFormMain::buildPages()
         m_pages->addTab(m_pageWidgets[i], captions[i]);
         m_pages->setTabVisible(i, false);
     }
+}
+
+QWidget *TFormMain::moneyReportContainer() const
+{
+    return m_moneyReport;
+}
+
+void TFormMain::showMoneyReport(const money::MoneyCriteria &criteria)
+{
+    m_moneyReport->run(criteria);
+    if (m_pages->isTabVisible(PageMoneyReport))
+        m_pages->setCurrentIndex(PageMoneyReport);
 }
 
 CardPage *TFormMain::cardPage(int pageIndex) const

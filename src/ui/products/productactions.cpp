@@ -3,8 +3,7 @@
 #include "core/stockreports/stockreports.h"
 #include "ui/products/tformproduct.h"
 #include "ui/products/tformproductsearch.h"
-#include "ui/shared/tformdatechose.h"
-#include "ui/shared/tformprogress.h"
+#include "ui/shared/periodreport.h"
 
 namespace th::products {
 
@@ -60,33 +59,17 @@ report::Job stockReportJob(AppContext &ctx, const stockreports::ReportRequest &r
 
 void runStockReport(AppContext &ctx, QWidget *parent, bool profit, int sortField, int sortDirection)
 {
-    TFormDateChose dates(parent);
-    dates.setup(ctx.session.workingDate);
-    if (dates.exec() != QDialog::Accepted)
-        return;
-    stockreports::ReportRequest request;
-    request.start = dates.startDate();
-    request.end = dates.endDate();
-    request.sortField = sortField;
-    request.sortDirection = sortDirection;
-    request.search = rememberedSearch(ctx.session);
-
-    TFormProgress progress(parent);
-    progress.start();
-    progress.setPosition(25);
-    Outcome o;
-    const report::Job job =
-        stockReportJob(ctx, request, profit, o, [&progress](int p) { progress.setPosition(p); });
-    progress.finish();
-    if (!o) {
-        ctx.prompt.error(o.message);
-        return;
-    }
-    if (job.templatePath.isEmpty())
-        return;
-    const Outcome shown = report::run(job, report::Output::Preview, {}, parent);
-    if (!shown)
-        ctx.prompt.error(shown.message);
+    runPeriodReport(
+        ctx, parent,
+        [&](const QDate &start, const QDate &end, Outcome &o, const std::function<void(int)> &progress) {
+            stockreports::ReportRequest request;
+            request.start = start;
+            request.end = end;
+            request.sortField = sortField;
+            request.sortDirection = sortDirection;
+            request.search = rememberedSearch(ctx.session);
+            return stockReportJob(ctx, request, profit, o, progress);
+        });
 }
 
 } // namespace th::products

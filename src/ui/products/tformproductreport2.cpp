@@ -1,80 +1,27 @@
 #include "ui/products/tformproductreport2.h"
 
-#include "ui/products/hovertile.h"
-
-#include <QGridLayout>
-#include <QLabel>
-#include <QMouseEvent>
-#include <QPushButton>
+#include <QApplication>
 #include <QStyle>
-#include <QVBoxLayout>
 
 namespace th {
 
+namespace {
+QList<ReportHandlingDialog::Tile> productTiles()
+{
+    QList<ReportHandlingDialog::Tile> t = ReportHandlingDialog::widthAndExportTiles();
+    t << ReportHandlingDialog::Tile{
+        ReportHandlingDialog::tileText(QStringLiteral("货品库存报警：以列表形式显示"),
+                                       QStringLiteral("当前仓库中缺货的货品，每种货品的"),
+                                       QStringLiteral("缺货提示值可以单独设置，默认为零")),
+        QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning)};
+    return t;
+}
+} // namespace
+
 TFormProductReport2::TFormProductReport2(const QString &programFolder, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint)
+    : ReportHandlingDialog(QStringLiteral("TFormProductReport2"), productTiles(), parent)
 {
-    setObjectName(QStringLiteral("TFormProductReport2"));
-    setWindowTitle(QStringLiteral("报表处理"));
-    setMouseTracking(true);
-    const QString sp = QString(2, QChar(0x3000));
-    const QString texts[6] = {
-        sp + QStringLiteral("报表格式保存：把当前报表的字\n段长度保存起来，在以后显示该报表\n时，按现在保存的"
-                            "字段长度来显示"),
-        sp + QStringLiteral("报表格式恢复：采用系统默认的\n报表字段长度，对当前报表进行字段\n长度恢复，使报表"
-                            "格式回到初始状态"),
-        sp + QStringLiteral(
-                 "报表导出EXCEL：把当前报表导\n出保存为EXCEL格式的文件，以便实\n现进一步的数据加工和处理"),
-        sp + QStringLiteral("货品库存报警：以列表形式显示\n当前仓库中缺货的货品，每种货品的\n缺货提示值可以单"
-                            "独设置，默认为零"),
-        QString(),
-        QString()};
-    const QStyle::StandardPixmap icons[4] = {QStyle::SP_DialogSaveButton, QStyle::SP_BrowserReload,
-                                             QStyle::SP_FileDialogDetailedView, QStyle::SP_MessageBoxWarning};
     Q_UNUSED(programFolder);
-    auto *grid = new QGridLayout;
-    for (int i = 0; i < 6; ++i) {
-        auto *t = new HoverTile(texts[i], QString(), this);
-        t->setObjectName(QStringLiteral("Tile%1").arg(i + 1));
-        t->setLook(Qt::white, QColor(193, 224, 255), 1, 3);
-        t->setMinimumSize(300, 76);
-        if (i < 4) {
-            if (auto *pic = t->findChild<QLabel *>())
-                pic->setPixmap(style()->standardIcon(icons[i]).pixmap(32, 32));
-            connect(t, &HoverTile::clicked, this, [this, i] { choose(i + 1); });
-        }
-        connect(t, &HoverTile::hovered, this, [this](HoverTile *h) {
-            for (HoverTile *o : m_tiles)
-                o->setHighlighted(o == h);
-        });
-        m_tiles << t;
-        grid->addWidget(t, i / 2, i % 2);
-    }
-    auto *cancel = new QPushButton(QStringLiteral("取消"), this);
-    cancel->setObjectName(QStringLiteral("ButtonCancel"));
-    connect(cancel, &QPushButton::clicked, this, &TFormProductReport2::reject);
-    auto *l = new QVBoxLayout(this);
-    l->addLayout(grid);
-    l->addWidget(cancel, 0, Qt::AlignRight);
-}
-
-int TFormProductReport2::exec()
-{
-    m_choice = 0;
-    return QDialog::exec();
-}
-
-void TFormProductReport2::choose(int choice)
-{
-    m_choice = choice;
-    accept();
-}
-
-void TFormProductReport2::mouseMoveEvent(QMouseEvent *event)
-{
-    for (HoverTile *t : m_tiles)
-        t->setHighlighted(false);
-    QDialog::mouseMoveEvent(event);
 }
 
 } // namespace th

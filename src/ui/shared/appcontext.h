@@ -6,6 +6,8 @@
 #include "core/session/session.h"
 #include "ui/shared/prompt.h"
 
+#include <functional>
+
 namespace th {
 
 struct AppContext {
@@ -13,6 +15,10 @@ struct AppContext {
     Session &session;
     Prompt &prompt;
     Settings settings() const { return Settings(session.settingsFile); }
+
+    // Set by the main window: shows its "财务单据" page once a new money bill is
+    // saved, from whichever window it was entered. Empty without a main window.
+    std::function<void()> moneyBillAdded;
 };
 
 } // namespace th
