@@ -2,6 +2,7 @@
 // One card page of the main window: customers, suppliers, accounts, stock,
 // goods bills or money bills shown as a page of clickable cards.
 #include "core/cards/cardservice.h"
+#include "core/partners/partnerservice.h"
 #include "ui/shared/appcontext.h"
 
 #include <QWidget>
@@ -48,6 +49,8 @@ signals:
     void dataChanged();
     // A window opened from this page asked for the money report with these criteria.
     void moneyReportRequested(const th::money::MoneyCriteria &criteria);
+    // A partner window closed for a search of that partner's goods or money bills.
+    void billSearchRequested(const th::partners::BillSearchRequest &request);
 
 protected:
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -63,7 +66,10 @@ private:
     void hoverCard(CardWidget *card);
     void productSearch();
     void accountSearch();
+    void partnerSearch();
     void stockReport(bool profit);
+    // "统计报表" (list false) or "客户列表" / "供应商列表" (list true) in the page's order.
+    void partnerReport(bool list);
 
     Kind m_kind;
     AppContext &m_ctx;

@@ -200,6 +200,16 @@ void TFormMain::buildPages()
         m_pageWidgets[cards[i].page] = m_cards[i];
         connect(m_cards[i], &CardPage::dataChanged, this, &TFormMain::refreshPages);
         connect(m_cards[i], &CardPage::moneyReportRequested, this, &TFormMain::showMoneyReport);
+        connect(m_cards[i], &CardPage::billSearchRequested, this,
+                [this](const partners::BillSearchRequest &r) {
+                    if (r.target != partners::BillSearchRequest::MoneyBills)
+                        return;
+                    money::MoneyCriteria c;
+                    c.partnerExact = r.partnerName;
+                    c.from = r.from;
+                    c.to = r.to;
+                    showMoneyReport(c);
+                });
     }
     m_stockList = new StockListPage(m_ctx, m_pages);
     connect(m_stockList, &StockListPage::dataChanged, this, &TFormMain::refreshPages);
