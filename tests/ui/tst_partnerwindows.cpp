@@ -13,7 +13,7 @@
 #include "ui/goods/tformbuysell.h"
 #include "ui/partners/partneractions.h"
 #include "ui/partners/partnerwidgets.h"
-#include "ui/partners/rowsetmodel.h"
+#include "ui/shared/rowsetmodel.h"
 #include "ui/partners/tformcustomer.h"
 #include "ui/partners/tformcustomer2.h"
 #include "ui/partners/tformcustomer3.h"

@@ -251,7 +251,7 @@ void MoneyReportPage::openSelected()
 {
     const QModelIndex current = m_grid->view()->currentIndex();
     const int row = current.isValid() ? current.row() : -1;
-    const QVariant key = m_model->value(row, 0);
+    const QVariant key = m_model->value(row, QStringLiteral("MoneyIndex"));
     if (!m_open || row < 0 || key.isNull()) {
         m_ctx.prompt.info(kMsgSelectRecord);
         return;

@@ -2,7 +2,7 @@
 
 #include "core/partners/priceservice.h"
 #include "core/products/productservice.h"
-#include "ui/partners/rowsetmodel.h"
+#include "ui/shared/rowsetmodel.h"
 
 #include <QComboBox>
 #include <QFile>

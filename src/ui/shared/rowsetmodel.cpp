@@ -10,16 +10,21 @@ namespace th {
 RowSetModel::RowSetModel(QList<Column> columns, QObject *parent)
     : QAbstractTableModel(parent), m_columns(std::move(columns))
 {
-    m_index.fill(-1, m_columns.size());
 }
 
 void RowSetModel::setRows(RowSet rows)
 {
     beginResetModel();
     m_rows = std::move(rows);
-    for (int c = 0; c < m_columns.size(); ++c)
-        m_index[c] = m_rows.columnIndex(m_columns[c].field);
+    m_source.clear();
+    for (const Column &c : m_columns)
+        m_source << m_rows.columnIndex(c.field);
     endResetModel();
+}
+
+QVariant RowSetModel::value(int row, const QString &field) const
+{
+    return row >= 0 && row < m_rows.size() ? m_rows.value(row, field) : QVariant();
 }
 
 int RowSetModel::rowCount(const QModelIndex &parent) const
@@ -32,45 +37,30 @@ int RowSetModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : int(m_columns.size());
 }
 
-QVariant RowSetModel::value(int row, int column) const
-{
-    if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_columns.size() || m_index[column] < 0)
-        return {};
-    return m_rows.rows[row].value(m_index[column]);
-}
-
 QVariant RowSetModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid())
+    if (!index.isValid() || index.row() >= m_rows.size() || index.column() >= m_columns.size())
         return {};
-    const int c = index.column();
-    switch (role) {
-    case Qt::DisplayRole: {
-        const QVariant v = value(index.row(), c);
-        if (m_columns[c].number)
-            return v.isNull() ? QString() : amountText(v.toDouble());
-        return v.toString();
-    }
-    case Qt::TextAlignmentRole:
+    if (role == Qt::TextAlignmentRole)
         return int(Qt::AlignCenter);
-    case Qt::ForegroundRole:
-        if (c == m_red)
-            return QBrush(std::round(value(index.row(), c).toDouble()) < 0 ? Qt::red : Qt::black);
+    if (role != Qt::DisplayRole && !(role == Qt::ForegroundRole && index.column() == m_red))
         return {};
-    default:
+    const int source = m_source.value(index.column(), -1);
+    if (source < 0)
         return {};
-    }
+    const QVariant v = m_rows.rows.at(index.row()).value(source);
+    if (role == Qt::ForegroundRole)
+        return QBrush(std::round(v.toDouble()) < 0 ? Qt::red : Qt::black);
+    return m_columns[index.column()].number ? QVariant(amountText(v.toDouble())) : v;
 }
 
 QVariant RowSetModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || section < 0 || section >= m_columns.size())
-        return {};
-    if (role == Qt::DisplayRole)
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section < m_columns.size())
         return m_columns[section].title;
-    if (role == Qt::TextAlignmentRole)
+    if (orientation == Qt::Horizontal && role == Qt::TextAlignmentRole)
         return int(Qt::AlignCenter);
-    return {};
+    return QAbstractTableModel::headerData(section, orientation, role);
 }
 
 } // namespace th

@@ -1,7 +1,7 @@
 #pragma once
 // A read-only table model over a row set: chosen columns with their titles,
-// numbers as amount text, cells centred; a column may be drawn red where its
-// value rounds to a negative whole number. Filling is one reset, linear in rows.
+// cells centred, numbers as amount text; a column may be drawn red where its
+// value rounds to a negative whole number. Replacing the rows resets the model once.
 #include "core/common/rowset.h"
 
 #include <QAbstractTableModel>
@@ -21,20 +21,19 @@ public:
 
     void setRows(RowSet rows);
     const RowSet &rows() const { return m_rows; }
-    // The column drawn red where its value rounds below zero; -1 for none.
+    // The row's value of any column of the row set, shown or not.
+    QVariant value(int row, const QString &field) const;
+    // The shown column drawn red where its value rounds below zero; -1 for none.
     void setRedWhenNegative(int column) { m_red = column; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-
-    // The stored value behind a cell (not its text).
-    QVariant value(int row, int column) const;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
     QList<Column> m_columns;
-    QVector<int> m_index; // row set column of each model column
+    QVector<int> m_source; // row-set column of each shown column
     RowSet m_rows;
     int m_red = -1;
 };
