@@ -341,8 +341,11 @@ private slots:
         QVERIFY(b.open());
         b.copyTemplates();
         Outcome o;
-        const report::Job job = monthReportJob(b.ctx(), QDate(2025, 3, 1), QDate(2025, 3, 31), o);
+        const Session &ses = b.f.session;
+        const RowSet rows = monthReport(*b.f.data.db, QDate(2025, 3, 1), QDate(2025, 3, 31),
+                                        ses.accountFilter, ses.moneyFilter, o);
         QVERIFY(o.ok);
+        const report::Job job = monthReportJob(b.ctx(), QDate(2025, 3, 1), QDate(2025, 3, 31), rows);
         QCOMPARE(job.variables.value(QStringLiteral("CustomerListType")).toString(), QStringLiteral("客户"));
         QString text;
         QVERIFY(report::dryRun(job, &text).ok);
@@ -351,10 +354,13 @@ private slots:
         // 现金: opening 500, in 200, out 50, closing 650.
         QVERIFY(text.contains(QStringLiteral("650")));
         b.f.session.partnerType = 0;
-        QCOMPARE(monthReportJob(b.ctx(), QDate(2025, 3, 1), QDate(2025, 3, 31), o)
+        QCOMPARE(monthReportJob(b.ctx(), QDate(2025, 3, 1), QDate(2025, 3, 31), rows)
                      .variables.value(QStringLiteral("CustomerListType"))
                      .toString(),
                  QStringLiteral("供应商"));
+        // No account, no report.
+        QVERIFY(
+            monthReportJob(b.ctx(), QDate(2025, 3, 1), QDate(2025, 3, 31), RowSet{}).templatePath.isEmpty());
     }
 
     void mainWindowSwitchesPages()
@@ -375,10 +381,14 @@ private slots:
             MoneyCriteria::forAccount(b.bank, MoneyCriteria::Span::Month, b.f.session.workingDate));
         QCOMPARE(main.pages()->currentIndex(), int(TFormMain::PageMoneyReport));
         QCOMPARE(main.moneyReportPage()->rows().size(), 1);
-        // A refresh re-runs it with the same criteria.
+        // A refresh re-runs it with the same criteria, once its page is on screen.
         b.money(b.bank, QDate(2025, 3, 20), 5, 2);
+        main.pages()->setCurrentIndex(TFormMain::PageAccounts);
+        main.show();
         main.refreshPages();
-        QCOMPARE(main.moneyReportPage()->rows().size(), 2);
+        QCOMPARE(main.moneyReportPage()->rows().size(), 1);
+        main.pages()->setCurrentIndex(TFormMain::PageMoneyReport);
+        QTRY_COMPARE(main.moneyReportPage()->rows().size(), 2);
 
         // A new money bill saved anywhere shows the money-bill page.
         TFormGetPay editor(b.ctx(), &main);

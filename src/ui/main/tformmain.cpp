@@ -218,7 +218,7 @@ void TFormMain::buildPages()
     m_goodsReport = new QWidget(m_pages);
     m_moneyReport = new money::MoneyReportPage(m_ctx, m_pages);
     connect(m_moneyReport, &money::MoneyReportPage::dataChanged, this, &TFormMain::refreshPages);
-    connect(this, &TFormMain::pagesRefreshed, m_moneyReport, &money::MoneyReportPage::rerun);
+    connect(this, &TFormMain::pagesRefreshed, m_moneyReport, &money::MoneyReportPage::rerunWhenShown);
     m_pageWidgets[PageGoodsReport] = m_goodsReport;
     m_pageWidgets[PageMoneyReport] = m_moneyReport;
     m_settings = new SettingsPage(m_ctx, m_pages);
@@ -387,7 +387,7 @@ bool TFormMain::applyModule()
         refreshPages();
     } else if (m == kStore) {
         m_cards[CardPage::Stock]->reload();
-        m_stockList->reload();
+        m_stockList->reloadWhenShown();
     } else if (m == kSetting || m == kMaintain) {
         m_settings->load();
         m_maintenance->load();
@@ -430,7 +430,7 @@ void TFormMain::refreshPages()
     }
     if (finance || m == kStore) {
         m_cards[CardPage::Stock]->reload();
-        m_stockList->reload();
+        m_stockList->reloadWhenShown();
     }
     if (finance || m == kMoney) {
         m_cards[CardPage::Accounts]->reload();

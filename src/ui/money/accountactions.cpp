@@ -35,14 +35,12 @@ bool searchAccounts(AppContext &ctx, QWidget *parent)
     return w.exec() == QDialog::Accepted;
 }
 
-report::Job monthReportJob(AppContext &ctx, const QDate &start, const QDate &end, Outcome &outcome,
-                           const ProgressFn &progress)
+report::Job monthReportJob(const AppContext &ctx, const QDate &start, const QDate &end, const RowSet &rows)
 {
     report::Job job;
-    const Session &s = ctx.session;
-    const RowSet rows = monthReport(ctx.db, start, end, s.accountFilter, s.moneyFilter, outcome, progress);
-    if (!outcome || rows.isEmpty())
+    if (rows.isEmpty())
         return job;
+    const Session &s = ctx.session;
     const QString period = monthPeriodText(start, end);
     RowSet list;
     list.columns = {QStringLiteral("ListIndex"), QStringLiteral("ListValue")};
@@ -58,13 +56,16 @@ report::Job monthReportJob(AppContext &ctx, const QDate &start, const QDate &end
 
 void runMonthReport(AppContext &ctx, QWidget *parent)
 {
+    const OwnerFilter accounts = ctx.session.accountFilter;
+    const OwnerFilter money = ctx.session.moneyFilter;
     runPeriodReport(
         ctx, parent,
-        [&ctx](const QDate &start, const QDate &end, Outcome &o, const std::function<void(int)> &progress) {
-            return monthReportJob(ctx, start, end, o, [&progress](int p) {
-                progress(p);
-                return true;
-            });
+        [accounts, money](Database &db, const QDate &start, const QDate &end, const ProgressFn &progress,
+                          Outcome &outcome) {
+            return monthReport(db, start, end, accounts, money, outcome, progress);
+        },
+        [&ctx](const QDate &start, const QDate &end, const RowSet &rows) {
+            return monthReportJob(ctx, start, end, rows);
         });
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Entry points of the account windows and the month report for the account
 // card page.
-#include "core/common/progress.h"
+#include "core/common/rowset.h"
 #include "core/money/moneycriteria.h"
 #include "report/reportengine.h"
 #include "ui/shared/appcontext.h"
@@ -23,11 +23,10 @@ std::optional<MoneyCriteria> openAccount(AppContext &ctx, qint64 accountIndex, Q
 // "帐户搜索": true on OK (the account filter changed).
 bool searchAccounts(AppContext &ctx, QWidget *parent);
 
-// "财务月结": period, progress, the report to the preview.
+// "财务月结": period, progress with "取消", the report to the preview.
 void runMonthReport(AppContext &ctx, QWidget *parent);
-// The month report's job for a period, without windows; no template when
-// there is no account.
-report::Job monthReportJob(AppContext &ctx, const QDate &start, const QDate &end, Outcome &outcome,
-                           const ProgressFn &progress = {});
+// The month report's job over its rows (core monthReport); no template when
+// there is no row (no account).
+report::Job monthReportJob(const AppContext &ctx, const QDate &start, const QDate &end, const RowSet &rows);
 
 } // namespace th::money

@@ -7,11 +7,12 @@
 #include "ui/goods/goodsactions.h"
 #include "ui/money/tformmoneyreport.h"
 #include "ui/money/tformmoneyreport2.h"
+#include "ui/shared/deferredreload.h"
 #include "ui/shared/footergrid.h"
 #include "ui/shared/gridexport.h"
 #include "ui/shared/gridwidths.h"
+#include "ui/shared/reportrunner.h"
 #include "ui/shared/rowsetmodel.h"
-#include "ui/shared/tformprogress.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -46,13 +47,13 @@ private:
     QVector<int> &m_marks;
 };
 
-QList<RowSetModel::Column> gridColumns()
+QList<GridColumn> gridColumns()
 {
-    QList<RowSetModel::Column> out;
+    QList<GridColumn> out;
     for (const ReportColumn &c : moneyReportColumns()) {
         const bool number = c.field == QLatin1String("MoneyIn") || c.field == QLatin1String("MoneyOut") ||
                             c.field == QLatin1String("MoneySum");
-        out << RowSetModel::Column{c.field, c.title, number};
+        out << GridColumn{c.field, c.title, number};
     }
     return out;
 }
@@ -94,7 +95,9 @@ MoneyReportPage::MoneyReportPage(AppContext &ctx, QWidget *parent) : QWidget(par
     bar->addWidget(new QLabel(QStringLiteral("排序方式"), this));
     bar->addWidget(m_sort);
 
-    m_model = new RowSetModel(gridColumns(), this);
+    m_model = new RowSetModel(this);
+    m_model->setColumns(gridColumns());
+    m_model->setAlignment(Qt::AlignCenter);
     m_model->setRedWhenNegative(kSumColumn);
     m_widest.fill(0, int(moneyReportColumns().size()));
     m_grid = new FooterGrid(this);
@@ -114,6 +117,7 @@ MoneyReportPage::MoneyReportPage(AppContext &ctx, QWidget *parent) : QWidget(par
     connect(m_grid->view(), &QTableView::doubleClicked, this, &MoneyReportPage::openSelected);
     connect(m_grid->view()->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &MoneyReportPage::fitColumn);
+    m_deferred = new DeferredReload(this, [this] { rerun(); });
 }
 
 const RowSet &MoneyReportPage::rows() const
@@ -133,6 +137,12 @@ void MoneyReportPage::rerun()
         runQuery();
 }
 
+void MoneyReportPage::rerunWhenShown()
+{
+    if (m_open)
+        m_deferred->request();
+}
+
 void MoneyReportPage::runQuery()
 {
     ++m_runs;
@@ -143,18 +153,20 @@ void MoneyReportPage::runQuery()
     req.module = s.module;
     req.partnerType = s.partnerType;
     req.moneyFilter = s.moneyFilter;
-    TFormProgress progress(this);
-    progress.start();
+    m_deferred->clear();
     Outcome o;
-    RowSet r = moneyReport(m_ctx.db, req, o, [&progress](int p) {
-        progress.setPosition(p);
-        return true;
-    });
-    progress.finish();
+    std::optional<RowSet> r = runReport(
+        m_ctx.db, this,
+        [req](Database &db, const ProgressFn &progress, Outcome &outcome) {
+            return moneyReport(db, req, outcome, progress);
+        },
+        o);
+    if (!r && wasCancelled(o))
+        return; // the grid keeps what it showed
     m_grid->clearFooter();
-    m_open = o.ok;
-    m_model->setRows(o.ok ? std::move(r) : RowSet{});
-    if (!o) {
+    m_open = r.has_value();
+    m_model->setRows(r ? std::move(*r) : RowSet{});
+    if (!m_open) {
         // A failed report leaves the grid closed.
         m_ctx.prompt.error(o.message);
         applyWidths();

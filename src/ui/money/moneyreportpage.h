@@ -12,6 +12,7 @@ class QStyledItemDelegate;
 
 namespace th {
 
+class DeferredReload;
 class FooterGrid;
 class RowSetModel;
 
@@ -28,6 +29,9 @@ public:
     void run(const MoneyCriteria &criteria);
     // Runs again with the current criteria, once the report has been run.
     void rerun();
+    // The same after a refresh of the main window: at once when the page is on
+    // screen, else when it is next shown.
+    void rerunWhenShown();
     bool isOpen() const { return m_open; }
     const RowSet &rows() const;
 
@@ -61,7 +65,8 @@ private:
     RowSetModel *m_model;
     QComboBox *m_sort;
     TFormMoneyReport *m_search = nullptr; // kept, so its kind choice stays between showings
-    QVector<int> m_widest;                // widest drawn text per column, plus 20
+    DeferredReload *m_deferred;
+    QVector<int> m_widest; // widest drawn text per column, plus 20
     bool m_open = false;
     int m_runs = 0;
 };

@@ -69,7 +69,7 @@ products::ProductSearch ProductFilterBoxes::search() const
 }
 
 namespace {
-QList<RowSetModel::Column> priceColumns(const QString &priceField)
+QList<GridColumn> priceColumns(const QString &priceField)
 {
     return {{QStringLiteral("ProductSerial"), QStringLiteral("货品编号")},
             {QStringLiteral("ProductClass"), QStringLiteral("货品类别")},
@@ -96,8 +96,11 @@ QTableView *makePriceGrid(QWidget *parent, RowSetModel *model, const QString &na
 
 RowSetModel *makePriceModel(QObject *parent, bool listPrice)
 {
-    return new RowSetModel(
-        priceColumns(listPrice ? QStringLiteral("ProductPrice") : QStringLiteral("PriceValue")), parent);
+    auto *model = new RowSetModel(parent);
+    model->setColumns(
+        priceColumns(listPrice ? QStringLiteral("ProductPrice") : QStringLiteral("PriceValue")));
+    model->setAlignment(Qt::AlignCenter);
+    return model;
 }
 
 std::optional<double> askPrice(AppContext &ctx, const QString &caption)

@@ -32,13 +32,29 @@ bool searchProducts(AppContext &ctx, QWidget *parent)
     return form.exec() == QDialog::Accepted;
 }
 
+namespace {
+
+RowSet stockReportRows(Database &db, const stockreports::ReportRequest &request, bool profit,
+                       Outcome &outcome, const ProgressFn &progress)
+{
+    return profit ? stockreports::salesProfitReport(db, request, outcome, progress)
+                  : stockreports::inOutReport(db, request, outcome, progress);
+}
+
+} // namespace
+
 report::Job stockReportJob(AppContext &ctx, const stockreports::ReportRequest &request, bool profit,
-                           Outcome &outcome, const stockreports::Progress &progress)
+                           Outcome &outcome)
+{
+    const RowSet rows = stockReportRows(ctx.db, request, profit, outcome, {});
+    return outcome ? stockReportJob(ctx, request, profit, rows) : report::Job{};
+}
+
+report::Job stockReportJob(AppContext &ctx, const stockreports::ReportRequest &request, bool profit,
+                           const RowSet &rows)
 {
     report::Job job;
-    const RowSet rows = profit ? stockreports::salesProfitReport(ctx.db, request, outcome, progress)
-                               : stockreports::inOutReport(ctx.db, request, outcome, progress);
-    if (!outcome || rows.isEmpty())
+    if (rows.isEmpty())
         return job;
     const QString period = stockreports::periodText(request.start, request.end);
     RowSet list;
@@ -59,16 +75,24 @@ report::Job stockReportJob(AppContext &ctx, const stockreports::ReportRequest &r
 
 void runStockReport(AppContext &ctx, QWidget *parent, bool profit, int sortField, int sortDirection)
 {
+    stockreports::ReportRequest base;
+    base.sortField = sortField;
+    base.sortDirection = sortDirection;
+    base.search = rememberedSearch(ctx.session);
+    auto request = [base](const QDate &start, const QDate &end) {
+        stockreports::ReportRequest r = base;
+        r.start = start;
+        r.end = end;
+        return r;
+    };
     runPeriodReport(
         ctx, parent,
-        [&](const QDate &start, const QDate &end, Outcome &o, const std::function<void(int)> &progress) {
-            stockreports::ReportRequest request;
-            request.start = start;
-            request.end = end;
-            request.sortField = sortField;
-            request.sortDirection = sortDirection;
-            request.search = rememberedSearch(ctx.session);
-            return stockReportJob(ctx, request, profit, o, progress);
+        [request, profit](Database &db, const QDate &start, const QDate &end, const ProgressFn &progress,
+                          Outcome &outcome) {
+            return stockReportRows(db, request(start, end), profit, outcome, progress);
+        },
+        [&ctx, request, profit](const QDate &start, const QDate &end, const RowSet &rows) {
+            return stockReportJob(ctx, request(start, end), profit, rows);
         });
 }
 

@@ -1,7 +1,11 @@
 #pragma once
 // The run of a period report: the date-range window (its cancel ends the run),
-// the progress window while the report's job is built, then the preview. Any
-// failure is shown through the prompt; a job without template shows nothing.
+// the rows built on a worker with the progress window and "取消", then the
+// report's job to the preview. Failures are shown through the prompt; a cancel
+// or a job without template shows nothing.
+#include "core/common/progress.h"
+#include "core/common/rowset.h"
+#include "core/db/database.h"
 #include "report/reportengine.h"
 #include "ui/shared/appcontext.h"
 
@@ -12,9 +16,12 @@ class QWidget;
 
 namespace th {
 
-using PeriodJobBuilder = std::function<report::Job(const QDate &start, const QDate &end, Outcome &outcome,
-                                                   const std::function<void(int)> &progress)>;
+// Runs on the worker with its own connection: capture values, not windows.
+using PeriodRowsFn = std::function<RowSet(Database &db, const QDate &start, const QDate &end,
+                                          const ProgressFn &progress, Outcome &outcome)>;
+// Runs on the interface thread with the finished rows.
+using PeriodJobFn = std::function<report::Job(const QDate &start, const QDate &end, const RowSet &rows)>;
 
-void runPeriodReport(AppContext &ctx, QWidget *parent, const PeriodJobBuilder &build);
+void runPeriodReport(AppContext &ctx, QWidget *parent, const PeriodRowsFn &rows, const PeriodJobFn &job);
 
 } // namespace th

@@ -7,19 +7,38 @@
 
 namespace th {
 
-RowSetModel::RowSetModel(QList<Column> columns, QObject *parent)
-    : QAbstractTableModel(parent), m_columns(std::move(columns))
+RowSetModel::RowSetModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+void RowSetModel::setColumns(const QList<GridColumn> &columns)
 {
+    beginResetModel();
+    m_columns = columns;
+    mapColumns();
+    endResetModel();
 }
 
 void RowSetModel::setRows(RowSet rows)
 {
     beginResetModel();
     m_rows = std::move(rows);
-    m_source.clear();
-    for (const Column &c : m_columns)
-        m_source << m_rows.columnIndex(c.field);
+    mapColumns();
     endResetModel();
+}
+
+void RowSetModel::setRows(RowSet rows, const QList<GridColumn> &columns)
+{
+    beginResetModel();
+    m_columns = columns;
+    m_rows = std::move(rows);
+    mapColumns();
+    endResetModel();
+}
+
+void RowSetModel::mapColumns()
+{
+    m_fieldIndex.clear();
+    for (const GridColumn &c : m_columns)
+        m_fieldIndex << m_rows.columnIndex(c.field);
 }
 
 QVariant RowSetModel::value(int row, const QString &field) const
@@ -41,25 +60,35 @@ QVariant RowSetModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_rows.size() || index.column() >= m_columns.size())
         return {};
-    if (role == Qt::TextAlignmentRole)
-        return int(Qt::AlignCenter);
-    if (role != Qt::DisplayRole && !(role == Qt::ForegroundRole && index.column() == m_red))
+    const GridColumn &c = m_columns[index.column()];
+    switch (role) {
+    case Qt::DisplayRole: {
+        const int f = m_fieldIndex[index.column()];
+        const QVariant v = f >= 0 ? m_rows.rows[index.row()].value(f) : QVariant();
+        return c.number ? QVariant(amountText(v.toDouble())) : QVariant(v.toString());
+    }
+    case Qt::TextAlignmentRole:
+        if (m_alignment)
+            return QVariant(m_alignment);
+        return c.number ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
+    case Qt::ForegroundRole: {
+        const int f = m_fieldIndex[index.column()];
+        if (index.column() != m_red || f < 0)
+            return {};
+        return QBrush(std::round(m_rows.rows[index.row()].value(f).toDouble()) < 0 ? Qt::red : Qt::black);
+    }
+    default:
         return {};
-    const int source = m_source.value(index.column(), -1);
-    if (source < 0)
-        return {};
-    const QVariant v = m_rows.rows.at(index.row()).value(source);
-    if (role == Qt::ForegroundRole)
-        return QBrush(std::round(v.toDouble()) < 0 ? Qt::red : Qt::black);
-    return m_columns[index.column()].number ? QVariant(amountText(v.toDouble())) : v;
+    }
 }
 
 QVariant RowSetModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section < m_columns.size())
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
+        section < m_columns.size())
         return m_columns[section].title;
-    if (orientation == Qt::Horizontal && role == Qt::TextAlignmentRole)
-        return int(Qt::AlignCenter);
+    if (orientation == Qt::Horizontal && role == Qt::TextAlignmentRole && m_alignment)
+        return QVariant(m_alignment);
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 

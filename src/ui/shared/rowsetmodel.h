@@ -1,40 +1,49 @@
 #pragma once
-// A read-only table model over a row set: chosen columns with their titles,
-// cells centred, numbers as amount text; a column may be drawn red where its
-// value rounds to a negative whole number. Replacing the rows resets the model once.
+// A read-only table model over a row set, for grids that can hold thousands of
+// rows: the view reads the cells it paints, and a new row set replaces the old
+// one in a single reset (linear in the rows, whether or not a view is attached).
+// A column may be drawn red where its value is negative.
 #include "core/common/rowset.h"
 
 #include <QAbstractTableModel>
 
 namespace th {
 
+struct GridColumn {
+    QString field;
+    QString title;
+    bool number = false; // shown as amount text, right-aligned
+};
+
 class RowSetModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    struct Column {
-        QString field;
-        QString title;
-        bool number = false;
-    };
+    explicit RowSetModel(QObject *parent = nullptr);
 
-    RowSetModel(QList<Column> columns, QObject *parent = nullptr);
-
+    void setColumns(const QList<GridColumn> &columns);
+    // Takes the rows (moved in when the caller no longer needs them).
     void setRows(RowSet rows);
+    void setRows(RowSet rows, const QList<GridColumn> &columns);
     const RowSet &rows() const { return m_rows; }
-    // The row's value of any column of the row set, shown or not.
+    // The raw value of a field (shown or not) of a row.
     QVariant value(int row, const QString &field) const;
-    // The shown column drawn red where its value rounds below zero; -1 for none.
+    // Every cell aligned so (instead of numbers right, texts left).
+    void setAlignment(Qt::Alignment alignment) { m_alignment = alignment; }
+    // The column drawn red where its value rounds to a negative whole number; -1 for none.
     void setRedWhenNegative(int column) { m_red = column; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
-    QList<Column> m_columns;
-    QVector<int> m_source; // row-set column of each shown column
+    void mapColumns();
+
+    QList<GridColumn> m_columns;
+    QVector<int> m_fieldIndex; // per column, the row set's column (or -1)
     RowSet m_rows;
+    Qt::Alignment m_alignment;
     int m_red = -1;
 };
 
