@@ -53,7 +53,7 @@ QList<GridColumn> gridColumns()
     for (const ReportColumn &c : moneyReportColumns()) {
         const bool number = c.field == QLatin1String("MoneyIn") || c.field == QLatin1String("MoneyOut") ||
                             c.field == QLatin1String("MoneySum");
-        out << GridColumn{c.field, c.title, number};
+        out << GridColumn{c.field, c.title, number, Qt::AlignCenter};
     }
     return out;
 }
@@ -97,7 +97,6 @@ MoneyReportPage::MoneyReportPage(AppContext &ctx, QWidget *parent) : QWidget(par
 
     m_model = new RowSetModel(this);
     m_model->setColumns(gridColumns());
-    m_model->setAlignment(Qt::AlignCenter);
     m_model->setRedWhenNegative(kSumColumn);
     m_widest.fill(0, int(moneyReportColumns().size()));
     m_grid = new FooterGrid(this);

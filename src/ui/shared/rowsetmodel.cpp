@@ -9,6 +9,12 @@ namespace th {
 
 RowSetModel::RowSetModel(QObject *parent) : QAbstractTableModel(parent) {}
 
+RowSetModel::RowSetModel(QList<GridColumn> columns, QObject *parent)
+    : QAbstractTableModel(parent), m_columns(std::move(columns))
+{
+    mapColumns();
+}
+
 void RowSetModel::setColumns(const QList<GridColumn> &columns)
 {
     beginResetModel();
@@ -64,13 +70,15 @@ QVariant RowSetModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole: {
         const int f = m_fieldIndex[index.column()];
-        const QVariant v = f >= 0 ? m_rows.rows[index.row()].value(f) : QVariant();
-        return c.number ? QVariant(amountText(v.toDouble())) : QVariant(v.toString());
+        if (f < 0)
+            return {};
+        const QVariant v = m_rows.rows[index.row()].value(f);
+        return c.number ? QVariant(amountText(v.toDouble())) : v;
     }
     case Qt::TextAlignmentRole:
-        if (m_alignment)
-            return QVariant(m_alignment);
-        return c.number ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
+        if (c.alignment)
+            return int(c.alignment);
+        return c.number ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
     case Qt::ForegroundRole: {
         const int f = m_fieldIndex[index.column()];
         if (index.column() != m_red || f < 0)
@@ -87,8 +95,6 @@ QVariant RowSetModel::headerData(int section, Qt::Orientation orientation, int r
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
         section < m_columns.size())
         return m_columns[section].title;
-    if (orientation == Qt::Horizontal && role == Qt::TextAlignmentRole && m_alignment)
-        return QVariant(m_alignment);
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 

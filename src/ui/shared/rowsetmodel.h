@@ -12,13 +12,17 @@ namespace th {
 struct GridColumn {
     QString field;
     QString title;
-    bool number = false; // shown as amount text, right-aligned
+    bool number = false;          // shown as amount text, right-aligned unless `alignment` says otherwise
+    Qt::Alignment alignment = {}; // empty: the view's default (numbers right)
 };
 
 class RowSetModel : public QAbstractTableModel {
     Q_OBJECT
 public:
+    using Column = GridColumn;
+
     explicit RowSetModel(QObject *parent = nullptr);
+    explicit RowSetModel(QList<GridColumn> columns, QObject *parent = nullptr);
 
     void setColumns(const QList<GridColumn> &columns);
     // Takes the rows (moved in when the caller no longer needs them).
@@ -27,8 +31,6 @@ public:
     const RowSet &rows() const { return m_rows; }
     // The raw value of a field (shown or not) of a row.
     QVariant value(int row, const QString &field) const;
-    // Every cell aligned so (instead of numbers right, texts left).
-    void setAlignment(Qt::Alignment alignment) { m_alignment = alignment; }
     // The column drawn red where its value rounds to a negative whole number; -1 for none.
     void setRedWhenNegative(int column) { m_red = column; }
 
@@ -43,7 +45,6 @@ private:
     QList<GridColumn> m_columns;
     QVector<int> m_fieldIndex; // per column, the row set's column (or -1)
     RowSet m_rows;
-    Qt::Alignment m_alignment;
     int m_red = -1;
 };
 
