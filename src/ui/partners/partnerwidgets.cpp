@@ -69,7 +69,7 @@ products::ProductSearch ProductFilterBoxes::search() const
 }
 
 namespace {
-QList<GridColumn> priceColumns(const QString &priceField)
+QList<RowSetModel::Column> priceColumns(const QString &priceField)
 {
     const Qt::Alignment centred = Qt::AlignCenter;
     return {{QStringLiteral("ProductSerial"), QStringLiteral("货品编号"), false, centred},
@@ -97,11 +97,8 @@ QTableView *makePriceGrid(QWidget *parent, RowSetModel *model, const QString &na
 
 RowSetModel *makePriceModel(QObject *parent, bool listPrice)
 {
-    auto *model = new RowSetModel(parent);
-    model->setColumns(
-        priceColumns(listPrice ? QStringLiteral("ProductPrice") : QStringLiteral("PriceValue")));
-    model->setAlignment(Qt::AlignCenter);
-    return model;
+    return new RowSetModel(
+        priceColumns(listPrice ? QStringLiteral("ProductPrice") : QStringLiteral("PriceValue")), parent);
 }
 
 std::optional<double> askPrice(AppContext &ctx, const QString &caption)
