@@ -9,6 +9,7 @@
 #include "ui/goodsreports/goodsreportpage.h"
 #include "ui/main/mainstatusbar.h"
 #include "ui/maintenance/maintenancepage.h"
+#include "ui/money/moneyreportpage.h"
 #include "ui/online/onlinelinks.h"
 #include "ui/products/stocklistpage.h"
 #include "ui/settings/settingspage.h"
@@ -109,6 +110,16 @@ TFormMain::TFormMain(AppContext &ctx, QWidget *parent) : QMainWindow(parent), m_
     m_ctx.showMainPage = [this](int page) { m_pages->setCurrentIndex(page); };
     m_ctx.showGoodsReport = [this](const goodsreports::BillCriteria &c) { showGoodsReport(c); };
     resize(792, 571);
+    // A new money bill, from whichever window, brings the money-bill page forward.
+    m_ctx.moneyBillAdded = [this] {
+        if (m_pages->isTabVisible(PageMoneyBills))
+            m_pages->setCurrentIndex(PageMoneyBills);
+    };
+}
+
+TFormMain::~TFormMain()
+{
+    m_ctx.moneyBillAdded = nullptr;
 }
 
 void TFormMain::buildLeftPanel(QFrame *panel)
@@ -195,6 +206,17 @@ void TFormMain::buildPages()
         m_cards[i] = new CardPage(cards[i].kind, m_ctx, m_pages);
         m_pageWidgets[cards[i].page] = m_cards[i];
         connect(m_cards[i], &CardPage::dataChanged, this, &TFormMain::refreshPages);
+        connect(m_cards[i], &CardPage::moneyReportRequested, this, &TFormMain::showMoneyReport);
+        connect(m_cards[i], &CardPage::billSearchRequested, this,
+                [this](const partners::BillSearchRequest &r) {
+                    if (r.target != partners::BillSearchRequest::MoneyBills)
+                        return;
+                    money::MoneyCriteria c;
+                    c.partnerExact = r.partnerName;
+                    c.from = r.from;
+                    c.to = r.to;
+                    showMoneyReport(c);
+                });
     }
     m_stockList = new StockListPage(m_ctx, m_pages);
     connect(m_stockList, &StockListPage::dataChanged, this, &TFormMain::refreshPages);
@@ -202,8 +224,9 @@ void TFormMain::buildPages()
     m_goodsReport = new GoodsReportPage(m_ctx, m_pages);
     connect(m_goodsReport, &GoodsReportPage::dataChanged, this, &TFormMain::refreshPages);
     connect(this, &TFormMain::pagesRefreshed, m_goodsReport, &GoodsReportPage::refresh);
-    // The money report grid comes with its report windows; until then it is an empty page.
-    m_moneyReport = new QWidget(m_pages);
+    m_moneyReport = new money::MoneyReportPage(m_ctx, m_pages);
+    connect(m_moneyReport, &money::MoneyReportPage::dataChanged, this, &TFormMain::refreshPages);
+    connect(this, &TFormMain::pagesRefreshed, m_moneyReport, &money::MoneyReportPage::rerunWhenShown);
     m_pageWidgets[PageGoodsReport] = m_goodsReport;
     m_pageWidgets[PageMoneyReport] = m_moneyReport;
     m_settings = new SettingsPage(m_ctx, m_pages);
@@ -232,6 +255,18 @@ void TFormMain::showGoodsReport(const goodsreports::BillCriteria &criteria)
 {
     m_goodsReport->run(criteria);
     m_pages->setCurrentIndex(PageGoodsReport);
+}
+
+QWidget *TFormMain::moneyReportContainer() const
+{
+    return m_moneyReport;
+}
+
+void TFormMain::showMoneyReport(const money::MoneyCriteria &criteria)
+{
+    m_moneyReport->run(criteria);
+    if (m_pages->isTabVisible(PageMoneyReport))
+        m_pages->setCurrentIndex(PageMoneyReport);
 }
 
 CardPage *TFormMain::cardPage(int pageIndex) const

@@ -270,6 +270,8 @@ void TFormGetPay::save()
         }
         changed = true;
         m_ctx.prompt.info(o.message);
+        if (m_ctx.moneyBillAdded)
+            m_ctx.moneyBillAdded();
         accept();
         return;
     }
