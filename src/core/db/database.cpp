@@ -1,5 +1,7 @@
 #include "core/db/database.h"
 
+#include "core/db/sqlitefile.h"
+
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -35,6 +37,7 @@ bool Database::isOpen() const
 
 void Database::close()
 {
+    m_statements.clear();
     QSqlDatabase db = handle();
     if (db.isOpen())
         db.close();
@@ -68,8 +71,49 @@ Outcome Database::open(const QString &path, bool create)
     probe.finish();
     QSqlQuery pragma(db);
     pragma.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+    if (m_dialect.kind() == Dialect::Kind::SQLite)
+        configureSqlite(path);
     m_path = path;
     return Outcome::success();
+}
+
+void Database::configureSqlite(const QString &path)
+{
+    QSqlQuery pragma(handle());
+    // Another window or process writing the same set makes this one wait
+    // rather than fail at once.
+    pragma.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(kBusyTimeoutMs));
+    // A write-ahead log (one flush per commit) on a local disk; the rollback
+    // journal on a network file system, where the log's shared memory cannot work.
+    // Switching may be refused while another connection holds the file; the
+    // file then keeps the journal it has.
+    pragma.exec(QStringLiteral("PRAGMA journal_mode = ") + sqlitefile::journalModeFor(path));
+    pragma.exec(QStringLiteral("PRAGMA synchronous = FULL"));
+    pragma.finish();
+}
+
+QSqlQuery *Database::reusableStatement(const QString &sql, QString *error) const
+{
+    if (const auto it = m_statements.constFind(sql); it != m_statements.cend())
+        return it->get();
+    if (m_statements.size() >= 128)
+        m_statements.clear(); // a bound on what is kept; the common ones come back at once
+    auto q = std::make_shared<QSqlQuery>(handle());
+    if (!q->prepare(sql)) {
+        if (error)
+            *error = q->lastError().text();
+        return nullptr;
+    }
+    m_statements.insert(sql, q);
+    return q.get();
+}
+
+QString Database::journalMode() const
+{
+    QSqlQuery q(handle());
+    if (!q.exec(QStringLiteral("PRAGMA journal_mode")) || !q.next())
+        return {};
+    return q.value(0).toString().toUpper();
 }
 
 bool Database::hasTable(const QString &table) const

@@ -183,6 +183,8 @@ Outcome add(Database &db, const ProductInput &in, bool withPicture, qint64 *newI
     if (!o)
         return o;
     Transaction t(db);
+    if (!t.active())
+        return t.outcome();
     Query q(db);
     const int n = countSerial(q, in.serial, 0);
     if (n < 0)
@@ -193,7 +195,7 @@ Outcome add(Database &db, const ProductInput &in, bool withPicture, qint64 *newI
     if (key < 0)
         return q.outcome();
     if (!t.commit())
-        return Outcome::fail(kMsgExecFailed);
+        return t.outcome();
     if (newIndex)
         *newIndex = key;
     return Outcome::success();
@@ -206,6 +208,8 @@ Outcome update(Database &db, qint64 productIndex, const ProductInput &in)
     if (!o)
         return o;
     Transaction t(db);
+    if (!t.active())
+        return t.outcome();
     Query q(db);
     if (!q.open(
             QStringLiteral("SELECT ProductSerial FROM Product WHERE ProductIndex = ? AND ProductIndex > 1"),
@@ -225,7 +229,7 @@ Outcome update(Database &db, qint64 productIndex, const ProductInput &in)
                  productIndex) < 0)
         return q.outcome();
     if (!t.commit())
-        return Outcome::fail(kMsgExecFailed);
+        return t.outcome();
     return Outcome::success();
 }
 
