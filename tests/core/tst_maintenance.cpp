@@ -147,7 +147,7 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("why");
         QTest::newRow("empty fake with the table names") << "fake"
-                                                         << "缺少字段";
+                                                         << "缺少数据表";
         QTest::newRow("damaged copy") << "damaged"
                                       << "文件已损坏";
         QTest::newRow("a column missing") << "column"
