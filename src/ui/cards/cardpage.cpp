@@ -4,7 +4,9 @@
 #include "core/products/productsearch.h"
 #include "ui/cards/cardwidget.h"
 #include "ui/goods/goodsactions.h"
+#include "ui/partners/partneractions.h"
 #include "ui/products/productactions.h"
+#include "ui/statements/statementactions.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -95,12 +97,15 @@ void CardPage::buildControls()
     case Customers:
     case Suppliers: {
         const bool c = m_kind == Customers;
-        // The partner search and lists open windows of the partner module.
-        col->addWidget(button(m_column, QStringLiteral("ButtonSearch"),
-                              c ? QStringLiteral("客户搜索") : QStringLiteral("供应商搜索")));
-        addReport(QStringLiteral("ButtonSummary"), QStringLiteral("统计报表"));
-        addReport(QStringLiteral("ButtonList"),
-                  c ? QStringLiteral("客户列表") : QStringLiteral("供应商列表"));
+        QPushButton *search = button(m_column, QStringLiteral("ButtonSearch"),
+                                     c ? QStringLiteral("客户搜索") : QStringLiteral("供应商搜索"));
+        col->addWidget(search);
+        connect(search, &QPushButton::clicked, this, &CardPage::partnerSearch);
+        connect(addReport(QStringLiteral("ButtonSummary"), QStringLiteral("统计报表")), &QPushButton::clicked,
+                this, [this] { partnerReport(false); });
+        connect(addReport(QStringLiteral("ButtonList"),
+                          c ? QStringLiteral("客户列表") : QStringLiteral("供应商列表")),
+                &QPushButton::clicked, this, [this] { partnerReport(true); });
         break;
     }
     case Accounts:
@@ -324,9 +329,16 @@ void CardPage::openCard(qint64 key)
 {
     switch (m_kind) {
     case Customers:
-    case Suppliers:
+    case Suppliers: {
+        const partners::PartnerWindowResult r = partners::openPartner(m_ctx, key, this);
+        if (r.changed)
+            emit dataChanged();
+        if (r.search.target != partners::BillSearchRequest::None)
+            emit billSearchRequested(r.search);
+        return;
+    }
     case Accounts:
-        // The partner and account windows belong to their own modules.
+        // The account window belongs to its own module.
         return;
     case Stock:
         if (products::editProduct(m_ctx, key, this))
@@ -362,6 +374,10 @@ void CardPage::newRecord()
 {
     bool changed = false;
     switch (m_kind) {
+    case Customers:
+    case Suppliers:
+        changed = partners::newPartner(m_ctx, this);
+        break;
     case Stock:
         changed = products::newProduct(m_ctx, this);
         break;
@@ -372,7 +388,7 @@ void CardPage::newRecord()
         changed = goods::newMoneyBill(m_ctx, this);
         break;
     default:
-        // New partners and accounts are made in their own modules' windows.
+        // New accounts are made in their own module's window.
         break;
     }
     if (changed)
@@ -387,10 +403,31 @@ void CardPage::productSearch()
     }
 }
 
+void CardPage::partnerSearch()
+{
+    if (partners::searchPartners(m_ctx, this)) {
+        // Both partner pages start again from their first page.
+        m_ctx.session.cardPage[Customers] = 0;
+        m_ctx.session.cardPage[Suppliers] = 0;
+        emit dataChanged();
+    }
+}
+
 void CardPage::stockReport(bool profit)
 {
     products::runStockReport(m_ctx, this, profit, m_sortField ? m_sortField->currentIndex() : 0,
                              m_sortDirection ? m_sortDirection->currentIndex() : 0);
+}
+
+void CardPage::partnerReport(bool list)
+{
+    const int type = m_kind == Customers ? 1 : 0;
+    const int field = m_sortField ? m_sortField->currentIndex() : 0;
+    const int direction = m_sortDirection ? m_sortDirection->currentIndex() : 0;
+    if (list)
+        statements::printPartnerList(m_ctx, this, type, field, direction);
+    else
+        statements::printSummary(m_ctx, this, type, field, direction);
 }
 
 void CardPage::hoverCard(CardWidget *card)
