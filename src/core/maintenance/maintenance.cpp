@@ -108,13 +108,16 @@ QString missingFromTemplate(QSqlDatabase &c, QSqlDatabase &b)
 {
     const QHash<QString, QStringList> have = tableColumns(c);
     const QHash<QString, QStringList> want = tableColumns(b);
-    for (auto it = want.cbegin(); it != want.cend(); ++it) {
-        if (!have.contains(it.key()))
-            return QStringLiteral("缺少数据表 %1").arg(it.key());
-        for (const QString &col : it.value())
-            if (!have.value(it.key()).contains(col))
-                return QStringLiteral("数据表 %1 缺少字段 %2").arg(it.key(), col);
-    }
+    QStringList tables = want.keys();
+    tables.sort();
+    // Whole tables first, so that a file of another kind says so plainly.
+    for (const QString &t : tables)
+        if (!have.contains(t))
+            return QStringLiteral("缺少数据表 %1").arg(t);
+    for (const QString &t : tables)
+        for (const QString &col : want.value(t))
+            if (!have.value(t).contains(col))
+                return QStringLiteral("数据表 %1 缺少字段 %2").arg(t, col);
     // The reserved rows every list leaves out.
     const struct {
         const char *table;
