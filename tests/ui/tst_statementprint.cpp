@@ -104,6 +104,14 @@ private slots:
         page.applyRights(modules::kSell);
         QVERIFY(child<QPushButton>(page, "ButtonSummary")->isVisibleTo(&page));
         child<QComboBox>(page, "BoxSortField")->setCurrentIndex(1); // by name
+        // Only a user with the right "经营报表" sees the report buttons.
+        b.session.signIn(QStringLiteral("张三"), QStringLiteral("新增单据"));
+        page.applyRights(modules::kSell);
+        QVERIFY(!child<QPushButton>(page, "ButtonSummary")->isVisibleTo(&page));
+        QVERIFY(!child<QPushButton>(page, "ButtonList")->isVisibleTo(&page));
+        b.session.signIn(QStringLiteral("管理员"), QStringLiteral("经营报表，数据总览"));
+        page.applyRights(modules::kSell);
+        QVERIFY(child<QPushButton>(page, "ButtonList")->isVisibleTo(&page));
         Previews p;
         answerPeriod(QDate(2026, 3, 1), QDate(2026, 3, 31));
         child<QPushButton>(page, "ButtonSummary")->click();
@@ -271,6 +279,22 @@ private slots:
             {QStringLiteral("summary"), statements::summaryJob(ctx, year, o)},
             {QStringLiteral("customerlist"), statements::partnerListJob(ctx, 1, 1, 0, o)},
             {QStringLiteral("supplierlist"), statements::partnerListJob(ctx, 0, 0, 0, o)}};
+        // The buttons as a user finds them: the customer page and the partner window.
+        session.signIn(QStringLiteral("管理员"),
+                       QStringLiteral("新增单据，修改单据，删除单据，数据总览，经营报表"));
+        session.partnerType = 1;
+        session.workingDate = last;
+        CardPage page(CardPage::Customers, ctx);
+        page.applyRights(modules::kSell);
+        page.resize(900, 520);
+        page.reload();
+        page.grab().save(dir + QStringLiteral("/customerpage.png"));
+        TFormCustomer w(ctx);
+        w.shownCustomerIndex =
+            q.scalar(QStringLiteral("SELECT CustomerIndex FROM Customer WHERE CustomerName = ?"), {busiest})
+                .toLongLong();
+        QVERIFY(w.prepare());
+        w.grab().save(dir + QStringLiteral("/partnerwindow.png"));
         for (const auto &[name, job] : jobs) {
             QVERIFY2(!job.templatePath.isEmpty(), qPrintable(name));
             QVERIFY(

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QSqlDatabase>
 #include <QString>
+#include <atomic>
 #include <memory>
 
 class QSqlQuery;
@@ -47,6 +48,23 @@ public:
     // True when the open file holds a table of that name.
     bool hasTable(const QString &table) const;
 
+    // What a second connection needs to reach the same books. Taken on the thread
+    // that owns this connection; handed to openReader() on another thread.
+    struct ReaderSource {
+        QString connection;
+        QString path;
+    };
+    ReaderSource readerSource() const { return {m_name, m_path}; }
+    // Opens this (otherwise unused) Database as a read-only connection of the
+    // calling thread on the books of `source`: same engine, same parameters.
+    // Long reports run on such a connection off the interface thread.
+    Outcome openReader(const ReaderSource &source);
+
+    // While `flag` is set to true, the statement running on this connection stops
+    // with an error (SQLite checks it every few thousand steps); nullptr removes
+    // the check. Engines without such a hook stop only between statements.
+    void setCancelFlag(const std::atomic<bool> *flag);
+
     // Password handed to engines that take one; SQLite files carry none.
     void setPassword(const QString &password) { m_password = password; }
 
@@ -60,7 +78,9 @@ public:
     int &transactionDepth() { return m_depth; }
 
 private:
-    void configureSqlite(const QString &path);
+    // Settings every connection of the program gets once it is open; a writer
+    // also gets the journal that suits the file system of `path`.
+    void prepareConnection(bool writer);
 
     QString m_name;
     QString m_path;
