@@ -14,11 +14,14 @@ namespace {
 
 void usage()
 {
-    std::fprintf(
-        stderr,
-        "usage: tallyhouse --print-bill <account set> <bill index> --pdf <file> [--folder <program folder>]\n"
-        "       tallyhouse --print-money <account set> <money index> --pdf <file> [--folder <program "
-        "folder>]\n");
+    std::fprintf(stderr, "usage: tallyhouse --print-bill <account set> <bill index> (--pdf <file> | --print) "
+                         "[--folder <program "
+                         "folder>]\n"
+                         "       tallyhouse --print-money <account set> <money index> (--pdf <file> | "
+                         "--print) [--folder <program "
+                         "folder>]\n"
+                         "  --pdf <file>  write the bill as a PDF file\n"
+                         "  --print       print the bill on the default printer\n");
 }
 
 bool noDisplay()
@@ -33,6 +36,7 @@ std::optional<int> runBatchCommand(int argc, char **argv)
 {
     int command = -1; // 0 goods bill, 1 money bill
     QString setPath, indexText, pdfPath, folder;
+    bool toPrinter = false;
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
         auto next = [&](QString &out) {
@@ -45,6 +49,8 @@ std::optional<int> runBatchCommand(int argc, char **argv)
             next(indexText);
         } else if (arg == QLatin1String("--pdf")) {
             next(pdfPath);
+        } else if (arg == QLatin1String("--print")) {
+            toPrinter = true;
         } else if (arg == QLatin1String("--folder")) {
             next(folder);
         }
@@ -53,7 +59,8 @@ std::optional<int> runBatchCommand(int argc, char **argv)
         return std::nullopt;
     bool numberOk = false;
     const qint64 index = indexText.toLongLong(&numberOk);
-    if (setPath.isEmpty() || !numberOk || pdfPath.isEmpty()) {
+    // Exactly one destination: a PDF file or the default printer.
+    if (setPath.isEmpty() || !numberOk || pdfPath.isEmpty() == !toPrinter) {
         usage();
         return 2;
     }
@@ -85,9 +92,9 @@ std::optional<int> runBatchCommand(int argc, char **argv)
         th::Database db(QStringLiteral("batchprint"));
         th::Outcome o = db.open(QFileInfo(setPath).absoluteFilePath());
         if (o) {
-            o = command == 0
-                    ? th::report::printGoodsBill(db, folder, index, th::report::Output::Pdf, pdfPath)
-                    : th::report::printMoneyBill(db, folder, index, th::report::Output::Pdf, pdfPath);
+            const auto output = toPrinter ? th::report::Output::DefaultPrinter : th::report::Output::Pdf;
+            o = command == 0 ? th::report::printGoodsBill(db, folder, index, output, pdfPath)
+                             : th::report::printMoneyBill(db, folder, index, output, pdfPath);
         }
         if (!o) {
             std::fprintf(stderr, "%s\n", o.message.toLocal8Bit().constData());

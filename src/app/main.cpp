@@ -4,15 +4,14 @@
 #include "core/session/session.h"
 #include "ui/main/tformmain.h"
 #include "ui/shared/appcontext.h"
+#include "ui/shared/chineselocale.h"
 #include "ui/shared/prompt.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFont>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
+#include <QIcon>
 #include <cstdio>
 #include <cstdlib>
 
@@ -51,11 +50,9 @@ int main(int argc, char **argv)
         QApplication::setFont(f);
     }
 
-    // Standard buttons and dialogs in Chinese, like the rest of the program.
-    QTranslator qtTexts;
-    if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTexts);
+    // Dates, standard buttons and dialogs in Chinese, like the rest of the program,
+    // whatever the system's locale.
+    th::useChineseLocale(app);
 
     QCommandLineParser parser;
     parser.addHelpOption();
@@ -68,6 +65,15 @@ int main(int argc, char **argv)
     th::Session session;
     session.setProgramFolder(parser.isSet(folderOpt) ? parser.value(folderOpt)
                                                      : QCoreApplication::applicationDirPath());
+    {
+        // The program's icon on its windows, and the desktop entry it belongs to.
+        QIcon icon;
+        for (int size : {48, 128, 256})
+            icon.addFile(session.programFolder + QStringLiteral("Res/TallyHouse-%1.png").arg(size),
+                         QSize(size, size));
+        QApplication::setWindowIcon(icon);
+        QGuiApplication::setDesktopFileName(QStringLiteral("tallyhouse"));
+    }
     th::Database db;
     th::MessageBoxPrompt prompt;
     th::AppContext ctx{db, session, prompt};

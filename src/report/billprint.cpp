@@ -2,6 +2,7 @@
 
 #include "core/common/numbers.h"
 #include "core/db/query.h"
+#include "core/goods/goodsbill.h"
 #include "core/reports/billprintdata.h"
 
 #include <QDir>
@@ -14,6 +15,13 @@ namespace {
 QString frfPath(const QString &programFolder, const QString &file)
 {
     return QDir(QDir(programFolder).filePath(QStringLiteral("Frf"))).filePath(file);
+}
+
+// What a printed bill calls its partner: the supplier on the purchase side.
+QString partnerWord(const QString &kind)
+{
+    return kind == goods::kKindBuy || kind == goods::kKindBuyReturn ? QStringLiteral("供应商")
+                                                                    : QStringLiteral("客户");
 }
 
 void addCompany(Variables &vars, const billprint::Company &c)
@@ -63,6 +71,8 @@ Outcome printGoodsBill(Database &db, const QString &programFolder, qint64 billIn
                  << DataSet{QStringLiteral("Customer"), bill.customer};
     addCompany(job.variables, company);
     job.variables.insert(QStringLiteral("MoneyCN"), bill.capitals);
+    job.variables.insert(QStringLiteral("PartnerKind"),
+                         partnerWord(bill.header.value(0, QStringLiteral("BillKind")).toString()));
     return run(job, output, pdfPath, parent);
 }
 

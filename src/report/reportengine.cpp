@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 
 namespace th::report {
 
@@ -76,6 +77,13 @@ Outcome run(const Job &job, Output output, const QString &pdfPath, QWidget *pare
         dialog.setMinMax(1, int(doc.pages.size()));
         if (dialog.exec() != QDialog::Accepted)
             return Outcome::success();
+        return printDocument(doc, printer);
+    }
+    case Output::DefaultPrinter: {
+        if (QPrinterInfo::defaultPrinter().isNull())
+            return Outcome::fail(QStringLiteral("没有可用的打印机，请先在系统中添加打印机"));
+        QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
+        printer.setDocName(doc.title);
         return printDocument(doc, printer);
     }
     case Output::Preview:

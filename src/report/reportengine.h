@@ -28,7 +28,9 @@ struct Job {
     QString title;           // preview window caption
 };
 
-enum class Output { Preview, Printer, Pdf };
+// Printer asks with the print dialog; DefaultPrinter prints straight to the
+// system's default printer (command line, no window).
+enum class Output { Preview, Printer, Pdf, DefaultPrinter };
 
 // Lays the job out and sends it to the chosen output. A template that cannot be
 // read, a missing column or an unwritable file gives a failed outcome with a

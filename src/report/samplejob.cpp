@@ -52,6 +52,12 @@ QVariant sampleValue(const QString &column, int row, bool single)
         return QStringLiteral("CH2505010%1").arg(row + 1);
     if (key.endsWith(QLatin1String("index")))
         return qint64(row + 2);
+    // A bill's own figures agree with each other: deposit + unpaid = total.
+    static const QMap<QString, double> billFigures{{QStringLiteral("billmoney"), 200},
+                                                   {QStringLiteral("billmoney2"), 200},
+                                                   {QStringLiteral("leftmoney"), 1034.5}};
+    if (single && billFigures.contains(key))
+        return billFigures.value(key);
     if (looksNumeric(column))
         return single ? 1234.5 : double((row + 1) * 12.5 + (row % 3) * 100);
     return QStringLiteral("示例%1").arg(row + 1);
@@ -67,6 +73,7 @@ QVariant sampleVariable(const QString &name)
         {QStringLiteral("moneycn"), amountInCapitals(1234.5)},
         {QStringLiteral("moneykind"), QStringLiteral("财务收入单")},
         {QStringLiteral("customerlisttype"), QStringLiteral("客户")},
+        {QStringLiteral("partnerkind"), QStringLiteral("客户")},
     };
     return known.value(name.toLower(), QStringLiteral("示例"));
 }

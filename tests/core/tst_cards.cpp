@@ -1,9 +1,11 @@
 // Card page figures: paging, icons and colours, partner goods and debt,
 // stock up to the working date, account totals, bill pages and their filters.
 #include "core/cards/cardservice.h"
+#include "core/common/picklists.h"
 #include "core/db/query.h"
 #include "core/support/cardsfixture.h"
 
+#include <QSet>
 #include <QTest>
 
 using namespace th;
@@ -79,29 +81,51 @@ private slots:
         QTEST(r.nextEnabled, "next");
     }
 
-    void sortOrderAndPage()
+    // Sorting by name follows pinyin, the partner drop-down too, and paging
+    // through the sorted list shows every partner exactly once.
+    void pinyinOrderAndPage()
     {
         BookFixture f;
         QVERIFY(f.ok());
-        const QStringList names{QStringLiteral("丙"), QStringLiteral("甲"), QStringLiteral("乙"),
-                                QStringLiteral("丁")};
-        for (const QString &n : names)
+        // 丙 bing, 丁 ding, 甲 jia, 乙 yi; by code point it would be 丁 丙 乙 甲.
+        const QStringList pinyin{QStringLiteral("丙"), QStringLiteral("丁"), QStringLiteral("甲"),
+                                 QStringLiteral("乙")};
+        for (const QString &n : {pinyin[2], pinyin[3], pinyin[0], pinyin[1]})
             f.addPartner(n, 1);
+        f.addPartner(QStringLiteral("甲"), 1); // a second 甲: ties broken by record
+        const QStringList ascending{pinyin[0], pinyin[1], pinyin[2], pinyin[2], pinyin[3]};
+
+        for (int direction : {0, 1}) {
+            PageOptions o = options(0, 2);
+            o.sortField = 1; // by name
+            o.sortDirection = direction;
+            QStringList seen;
+            QList<qint64> keys;
+            for (o.pageIndex = 0; o.pageIndex < 3; ++o.pageIndex) {
+                const PageResult r = loadPage(f.db(), m_session, PageKind::Customers, o);
+                QVERIFY(r.outcome.ok);
+                for (const auto &card : r.cards) {
+                    seen << card.values[0];
+                    keys << card.key;
+                }
+            }
+            QStringList expected = ascending;
+            if (direction == 1)
+                std::reverse(expected.begin(), expected.end());
+            QCOMPARE(seen, expected);
+            QCOMPARE(QSet<qint64>(keys.begin(), keys.end()).size(), 5);
+        }
+
+        Outcome outcome;
+        PickLists lists(f.db(), outcome);
+        QCOMPARE(lists.partners(1, m_session.customerFilter), ascending);
+        QVERIFY(outcome.ok);
+
+        // Back to record order with the page index kept.
         PageOptions o = options(1, 2);
-        o.sortField = 1; // by name
-        o.sortDirection = 1;
-        PageResult r = loadPage(f.db(), m_session, PageKind::Customers, o);
-        QCOMPARE(r.cards.size(), 2);
-        // Descending by name: 乙 甲 丙 丁 in code point order reversed.
-        QStringList sorted = names;
-        std::sort(sorted.begin(), sorted.end(), std::greater<QString>());
-        QCOMPARE(r.cards[0].values[0], sorted[2]);
-        QCOMPARE(r.cards[1].values[0], sorted[3]);
-        o.sortField = 0; // by record, same page index kept
-        o.sortDirection = 0;
-        r = loadPage(f.db(), m_session, PageKind::Customers, o);
-        QCOMPARE(r.cards[0].values[0], names[2]);
-        QCOMPARE(r.pagingText, QStringLiteral("共 4 记录，第 2/2 页"));
+        const PageResult r = loadPage(f.db(), m_session, PageKind::Customers, o);
+        QCOMPARE(r.cards[0].values[0], pinyin[0]);
+        QCOMPARE(r.pagingText, QStringLiteral("共 5 记录，第 2/3 页"));
     }
 
     void iconsAndColours_data()

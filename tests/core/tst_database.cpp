@@ -1,10 +1,12 @@
-// The database layer: bound values, the caller's failure message, key read-back
-// and transactions that land whole or not at all.
+// The database layer: bound values, the caller's failure message, key read-back,
+// transactions that land whole or not at all, and Chinese order on every connection.
+#include "core/db/collation.h"
 #include "core/db/query.h"
 #include "core/db/schema.h"
 #include "core/db/sqlitefile.h"
 
 #include <QFileInfo>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -188,6 +190,55 @@ private slots:
         QCOMPARE(q.scalar(QStringLiteral("SELECT count(*) FROM Customer WHERE CustomerName IN ('甲', '乙')"))
                      .toInt(),
                  2);
+    }
+
+    // Names in the order a Chinese user expects: figures by value, Latin letters
+    // without regard to case, then Chinese by pinyin (not by code point, which
+    // would put 三 before 佳 and 长 before 阿).
+    void chineseOrder()
+    {
+        const QStringList expected{
+            QStringLiteral("3号店"),   QStringLiteral("10号店"),   QStringLiteral("abc贸易"),
+            QStringLiteral("ABC贸易"), QStringLiteral("Zhang记"),  QStringLiteral("阿华百货"),
+            QStringLiteral("博远"),    QStringLiteral("佳和电器"), QStringLiteral("三墩五金"),
+            QStringLiteral("银行"),    QStringLiteral("张记")};
+        Query q(*m_db);
+        for (int i = expected.size() - 1; i >= 0; --i)
+            QVERIFY(q.insert(QStringLiteral("Customer"),
+                             {{"CustomerName", expected[i]}, {"CustomerType", 1}}) > 0);
+        const QString sql = QStringLiteral("SELECT CustomerName FROM Customer ORDER BY ") +
+                            orderByName(m_db->dialect(), QStringLiteral("CustomerName"));
+
+        // The program's own connection, and one opened the way a worker thread opens its own.
+        QStringList viaDatabase;
+        QVERIFY(q.open(sql));
+        while (q.next())
+            viaDatabase << q.raw().value(0).toString();
+        q.raw().finish();
+        QCOMPARE(viaDatabase, expected);
+
+        QStringList viaWorker;
+        {
+            QSqlDatabase worker =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("worker"));
+            worker.setDatabaseName(m_db->path());
+            QVERIFY(worker.open());
+            QSqlQuery plain(worker);
+            QVERIFY(!plain.exec(sql)); // unknown collation until registered
+            QVERIFY(registerChineseCollation(worker));
+            QVERIFY(plain.exec(sql));
+            while (plain.next())
+                viaWorker << plain.value(0).toString();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("worker"));
+        QCOMPARE(viaWorker, expected);
+
+        QStringList sorted = expected;
+        std::reverse(sorted.begin(), sorted.end());
+        std::sort(sorted.begin(), sorted.end(),
+                  [](const QString &a, const QString &b) { return compareChinese(a, b) < 0; });
+        QCOMPARE(sorted, expected);
+        QVERIFY(compareChinese(QStringLiteral("abc"), QStringLiteral("ABC")) != 0);
     }
 };
 

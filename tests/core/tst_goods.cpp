@@ -576,8 +576,9 @@ private slots:
                                             << QStringList{QStringLiteral("A1"), QStringLiteral("A12")};
         QTest::newRow("filters narrow together")
             << QStringLiteral("A") << QStringLiteral("工具") << 0 << QStringList{QStringLiteral("A12")};
+        // Classes in pinyin order: 工具 (gong) before 五金 (wu).
         QTest::newRow("by class") << QString() << QString() << 1
-                                  << QStringList{QStringLiteral("A1"), QStringLiteral("A12")};
+                                  << QStringList{QStringLiteral("A12"), QStringLiteral("A1")};
         QTest::newRow("quote filter matches nothing")
             << QStringLiteral("'") << QString() << 0 << QStringList{};
     }

@@ -86,35 +86,6 @@ private slots:
         QCOMPARE(r.toRange(), canonical);
     }
 
-    void ownerFilterText_data()
-    {
-        QTest::addColumn<bool>("allData");
-        QTest::addColumn<QString>("user");
-        QTest::addColumn<QString>("sql");
-        QTest::addColumn<QVariantList>("binds");
-        QTest::newRow("all-data: no condition")
-            << true << QStringLiteral("张伟") << QString() << QVariantList();
-        QTest::newRow("restricted") << false << QStringLiteral("张伟")
-                                    << QStringLiteral(" And (BillPower = ? Or BillPower = ?)")
-                                    << QVariantList{QStringLiteral("张伟"), QStringLiteral("财务主管")};
-        QTest::newRow("quote stays a value")
-            << false << QStringLiteral("O'Neil") << QStringLiteral(" And (BillPower = ? Or BillPower = ?)")
-            << QVariantList{QStringLiteral("O'Neil"), QStringLiteral("财务主管")};
-    }
-    void ownerFilterText()
-    {
-        QFETCH(bool, allData);
-        QFETCH(QString, user);
-        QFETCH(QString, sql);
-        QFETCH(QVariantList, binds);
-        OwnerFilter f(QStringLiteral("BillPower"));
-        f.reset(allData, user);
-        QCOMPARE(f.restricted(), !allData);
-        Binds got{QStringLiteral("earlier")};
-        QCOMPARE(f.sql(got), sql);
-        QCOMPARE(got, QVariantList{QStringLiteral("earlier")} + binds);
-    }
-
     void signInFillsFourFilters_data()
     {
         QTest::addColumn<QString>("range");
@@ -138,10 +109,10 @@ private slots:
             const QString sql = filters[i]->sql(binds);
             QCOMPARE(filters[i]->restricted(), restricted);
             QCOMPARE(sql.isEmpty(), !restricted); // the old search condition is gone
-            if (restricted) {
-                QCOMPARE(sql, QStringLiteral(" And (%1 = ? Or %1 = ?)").arg(columns[i]));
+            // Which rows the filter selects is checked in ownerFilterSelectsRows.
+            QCOMPARE(filters[i]->column(), columns[i]);
+            if (restricted)
                 QCOMPARE(binds, (Binds{QStringLiteral("李娜"), QStringLiteral("财务主管")}));
-            }
         }
     }
 

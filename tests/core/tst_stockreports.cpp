@@ -102,6 +102,8 @@ private slots:
         QTest::newRow("by number, descending")
             << 0 << 1 << QString() << QStringList{"P3", "P2", "P1", "总合计"};
         QTest::newRow("by class") << 1 << 0 << QString() << QStringList{"P3", "P2", "P1", "总合计"};
+        // 钢笔 gang, 铅笔 qian, 橡皮 xiang: by code point 橡皮 would come first.
+        QTest::newRow("by name") << 2 << 0 << QString() << QStringList{"P1", "P2", "P3", "总合计"};
         QTest::newRow("name contains 笔")
             << 0 << 0 << QStringLiteral("笔") << QStringList{"P1", "P2", "总合计"};
         QTest::newRow("no match") << 0 << 0 << QStringLiteral("'%") << QStringList{};

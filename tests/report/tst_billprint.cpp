@@ -45,6 +45,8 @@ private slots:
     void styleChoosesTheTemplate_data();
     void styleChoosesTheTemplate();
     void purchaseBillPrintsUnsignedAmounts();
+    void partnerLabelFollowsKind_data();
+    void partnerLabelFollowsKind();
     void capitalsStoredForEveryPrint_data();
     void capitalsStoredForEveryPrint();
     void missingBillAndBrokenTemplate();
@@ -200,6 +202,41 @@ void TestBillPrint::purchaseBillPrintsUnsignedAmounts()
     QVERIFY(m_last.text.contains(QStringLiteral("380.00")));
     QVERIFY(!m_last.text.contains(QStringLiteral("-500")));
     QVERIFY(!m_last.text.contains(QStringLiteral("-380")));
+}
+
+void TestBillPrint::partnerLabelFollowsKind_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("other");
+    for (const QString style : {"1", "2", "3", "4"}) {
+        QTest::addRow("purchase, style %s", qPrintable(style))
+            << QStringLiteral("采购进货单") << style << QStringLiteral("供应商") << QStringLiteral("客户");
+        QTest::addRow("purchase return, style %s", qPrintable(style))
+            << QStringLiteral("采购退货单") << style << QStringLiteral("供应商") << QStringLiteral("客户");
+        QTest::addRow("sale, style %s", qPrintable(style))
+            << QStringLiteral("销售出货单") << style << QStringLiteral("客户") << QStringLiteral("供应商");
+        QTest::addRow("sale return, style %s", qPrintable(style))
+            << QStringLiteral("销售退货单") << style << QStringLiteral("客户") << QStringLiteral("供应商");
+    }
+}
+
+// A purchase bill names its partner the supplier, a sales bill the customer,
+// in every bill style: never the other word.
+void TestBillPrint::partnerLabelFollowsKind()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, style);
+    QFETCH(QString, label);
+    QFETCH(QString, other);
+    setStyle(style);
+    const qint64 bill = addBill(kind, 10, 0, {{QStringLiteral("P1"), QStringLiteral("螺丝"), 1, 10}});
+    const Outcome o = report::printGoodsBill(*m_db, kStage, bill, report::Output::Preview);
+    QVERIFY2(o.ok, qPrintable(o.message));
+    QVERIFY2(m_last.text.contains(label), qPrintable(m_last.text));
+    QVERIFY2(!m_last.text.contains(other), qPrintable(m_last.text));
+    QVERIFY(!m_last.text.contains(QStringLiteral("[PartnerKind]")));
 }
 
 void TestBillPrint::capitalsStoredForEveryPrint_data()

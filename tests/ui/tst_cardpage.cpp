@@ -321,12 +321,12 @@ private slots:
         QVERIFY(page.card(0)->corner().isEmpty());
     }
 
-    // Not a check: pictures of the pages for a person to look at, when asked for.
-    void screenshots()
+    // Every card of a full page lies inside the page, clear of the tool column,
+    // in both screen modes; room beyond the page's minimum (the left panel
+    // folded away) widens the cards. With TH_SCREENSHOT_DIR set the pages are
+    // also saved as pictures.
+    void cardsFitAndTakeSpareRoom()
     {
-        const QByteArray dir = qgetenv("TH_SCREENSHOT_DIR");
-        if (dir.isEmpty())
-            QSKIP("set TH_SCREENSHOT_DIR to write pictures of the pages");
         UiBook b;
         QVERIFY(b.ok());
         b.copyAssets();
@@ -337,6 +337,7 @@ private slots:
         const QDate last = fromSqlDate(q.scalar(QStringLiteral("SELECT max(BillCreateTime) FROM Bill")));
         b.session.workingDate = last.isValid() ? last : QDate::currentDate();
         AppContext ctx{demo, b.session, b.prompt};
+        const QString dir = qEnvironmentVariable("TH_SCREENSHOT_DIR");
         for (const QString &screen : {keys::kScreen1024, keys::kScreen1440}) {
             ctx.settings().setValue(keys::kScreenPixel, screen);
             for (int kind : {0, 1, 2, 3, 4, 5}) {
@@ -349,8 +350,34 @@ private slots:
                 page.setGrid(big ? 4 : 3, big ? 7 : 5);
                 page.reload();
                 page.resize(page.minimumSize());
-                page.grab().save(QString::fromUtf8(dir) +
-                                 QStringLiteral("/cards-%1-%2.png").arg(big ? 1440 : 1024).arg(kind));
+                page.show(); // a hidden page hears of no resize
+                const QString what = QStringLiteral("%1, page %2").arg(screen).arg(kind);
+                const QRect column = child<QWidget>(page, "ToolColumn")->geometry();
+                int shown = 0;
+                int narrow = 0;
+                for (CardWidget *c : page.findChildren<CardWidget *>()) {
+                    if (c->isHidden())
+                        continue;
+                    ++shown;
+                    narrow = c->width();
+                    QVERIFY2(page.rect().contains(c->geometry()), qPrintable(what));
+                    QVERIFY2(c->geometry().right() < column.left(), qPrintable(what));
+                }
+                QVERIFY2(shown > 0, qPrintable(what));
+                if (!dir.isEmpty())
+                    page.grab().save(dir +
+                                     QStringLiteral("/cards-%1-%2.png").arg(big ? 1440 : 1024).arg(kind));
+
+                // 97 pixels more, as when the left panel is folded: wider cards, still inside.
+                page.resize(page.width() + 97, page.height());
+                for (CardWidget *c : page.findChildren<CardWidget *>()) {
+                    if (c->isHidden())
+                        continue;
+                    QVERIFY2(c->width() > narrow, qPrintable(what));
+                    QVERIFY2(page.rect().contains(c->geometry()), qPrintable(what));
+                }
+                QVERIFY2(child<QWidget>(page, "ToolColumn")->geometry().right() <= page.width(),
+                         qPrintable(what));
             }
         }
     }

@@ -17,6 +17,7 @@
 #include "ui/products/tformproduct3.h"
 #include "ui/products/tformproductreport2.h"
 #include "ui/products/tformproductsearch.h"
+#include "ui/shared/chinesewrap.h"
 #include "ui/shared/footergrid.h"
 #include "ui/support/cardsuifixture.h"
 
@@ -25,11 +26,13 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTextLayout>
 #include <QToolButton>
 
 using namespace th;
@@ -538,34 +541,62 @@ private slots:
         QVERIFY(o.ok);
     }
 
-    // Not a check: pictures of the windows for a person to look at, when asked for.
-    void screenshots()
+    // The report menu's tiles wrap between words, never inside one ("字|段");
+    // with TH_SCREENSHOT_DIR set the product windows are also saved as pictures.
+    void reportTilesWrapBetweenWords()
     {
-        const QByteArray dir = qgetenv("TH_SCREENSHOT_DIR");
-        if (dir.isEmpty())
-            QSKIP("set TH_SCREENSHOT_DIR to write pictures of the windows");
         UiBook b;
         QVERIFY(b.ok());
         b.copyAssets();
+        TFormProductReport2 r(b.folder());
+        r.show();
+        r.layout()->activate();
+        const QString between = QString(QChar(0x200B)) + QStringLiteral(" ，：；。、") + QChar(0x3000);
+        for (int i = 1; i <= 4; ++i) {
+            auto *tile = child<HoverTile>(r, QStringLiteral("Tile%1").arg(i));
+            QLabel *label = nullptr;
+            for (QLabel *l : tile->findChildren<QLabel *>())
+                if (l->wordWrap())
+                    label = l;
+            QVERIFY(label);
+            const QString text = label->text();
+            QTextLayout layout(text, label->font());
+            QTextOption option;
+            option.setWrapMode(QTextOption::WordWrap);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            int lines = 0;
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(label->contentsRect().width());
+                ++lines;
+                const int start = line.textStart();
+                if (start > 0)
+                    QVERIFY2(between.contains(text.at(start - 1)),
+                             qPrintable(withoutBreakMarks(text.left(start)) + QStringLiteral(" | ") +
+                                        withoutBreakMarks(text.mid(start))));
+            }
+            layout.endLayout();
+            QVERIFY2(lines >= 2, qPrintable(tile->text())); // long texts do wrap
+            QVERIFY(tile->text().contains(QStringLiteral("报表格式保存")) || i > 1);
+        }
+
+        const QString dir = qEnvironmentVariable("TH_SCREENSHOT_DIR");
+        if (dir.isEmpty())
+            return;
+        r.grab().save(dir + QStringLiteral("/productreport2.png"));
         const qint64 p = b.product(QStringLiteral("A01"), QStringLiteral("钢笔"), 3, 5);
         TFormProduct form(*b.ctx);
         QVERIFY(form.prepare(QStringLiteral("修改"), p));
         for (int page : {0, 1}) {
             child<QTabWidget>(form, "PageControl")->setCurrentIndex(page);
-            form.grab().save(QString::fromUtf8(dir) + QStringLiteral("/product-%1.png").arg(page));
+            form.grab().save(dir + QStringLiteral("/product-%1.png").arg(page));
         }
-        TFormProductReport2 r(b.folder());
-        r.grab().save(QString::fromUtf8(dir) + QStringLiteral("/productreport2.png"));
         TFormProductSearch s(*b.ctx);
         s.prepare();
-        s.grab().save(QString::fromUtf8(dir) + QStringLiteral("/productsearch.png"));
-        StockListPage list(*b.ctx);
-        list.resize(760, 300);
-        list.reload();
-        list.grab().save(QString::fromUtf8(dir) + QStringLiteral("/stocklist.png"));
+        s.grab().save(dir + QStringLiteral("/productsearch.png"));
         TFormProduct3 w(*b.ctx);
         w.prepare();
-        w.grab().save(QString::fromUtf8(dir) + QStringLiteral("/warning.png"));
+        w.grab().save(dir + QStringLiteral("/warning.png"));
     }
 };
 

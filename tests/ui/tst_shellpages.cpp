@@ -7,7 +7,10 @@
 #include "support/shellfolder.h"
 #include "ui/maintenance/maintenancepage.h"
 #include "ui/online/onlineaddresses.h"
+#include "ui/online/onlinelinks.h"
+#include "ui/online/tformonlinechat.h"
 #include "ui/settings/settingspage.h"
+#include "ui/shared/desktoplinks.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -273,6 +276,55 @@ private slots:
         QCOMPARE(online::saleUrl(s).toString(), QStringLiteral("https://home.example.cn/"));
         QVERIFY(s.setValue(QStringLiteral("SaleLink"), QStringLiteral("https://shop.example.cn/buy")));
         QCOMPARE(online::saleUrl(s).toString(), QStringLiteral("https://shop.example.cn/buy"));
+    }
+
+    // With no browser or file manager to start, every link says so and shows
+    // the address or path to copy; with one, nothing is shown.
+    void linksSayWhyWhenNothingStarts()
+    {
+        Fixture f;
+        const Settings s = f.settings();
+        QVERIFY(
+            s.write(keys::kOnline, QStringLiteral("ForumHost"), QStringLiteral("https://bbs.example.cn/")));
+        QVERIFY(s.setValue(QStringLiteral("SaleLink"), QStringLiteral("https://shop.example.cn/buy")));
+        QList<QUrl> asked;
+        bool starts = false;
+        desktopOpener() = [&](const QUrl &u) {
+            asked << u;
+            return starts;
+        };
+
+        TFormOnlineChat w(f.ctx);
+        w.findChild<QPushButton *>(QStringLiteral("ButtonForum"))->click();
+        QCOMPARE(asked.value(0).toString(), QStringLiteral("https://bbs.example.cn/NoteBook.asp"));
+        QVERIFY2(f.prompt.lastMessage().contains(QStringLiteral("无法启动网页浏览器")),
+                 qPrintable(f.prompt.lastMessage()));
+        QVERIFY(f.prompt.lastMessage().contains(QStringLiteral("https://bbs.example.cn/NoteBook.asp")));
+
+        f.prompt.clear();
+        online::contactSales(f.ctx);
+        QCOMPARE(f.prompt.messages().size(), 2); // the hotline note, then why the page did not open
+        QVERIFY(f.prompt.lastMessage().contains(QStringLiteral("https://shop.example.cn/buy")));
+
+        f.prompt.clear();
+        QVERIFY(!openLocalPath(f.prompt, f.pf.path(QStringLiteral("DataBase"))));
+        QVERIFY(f.prompt.lastMessage().contains(QStringLiteral("无法启动文件管理器")));
+        QVERIFY(
+            f.prompt.lastMessage().contains(QDir::toNativeSeparators(f.pf.path(QStringLiteral("DataBase")))));
+
+        f.prompt.clear();
+        QVERIFY(!openLocalPath(f.prompt, f.pf.path(QStringLiteral("没有这个文件夹"))));
+        QVERIFY(f.prompt.lastMessage().contains(QStringLiteral("找不到")));
+
+        starts = true;
+        f.prompt.clear();
+        QFile help(f.pf.path(QStringLiteral("Help.html")));
+        QVERIFY(help.open(QIODevice::WriteOnly));
+        help.close();
+        online::openHelp(f.ctx);
+        QCOMPARE(asked.last(), QUrl::fromLocalFile(f.pf.path(QStringLiteral("Help.html"))));
+        QCOMPARE(f.prompt.messages(), QStringList());
+        desktopOpener() = {};
     }
 
     void restoreFromThePage()

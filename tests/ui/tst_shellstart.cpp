@@ -1,12 +1,17 @@
 // The main window: start-up sequence, module arrangement by the navigator's
-// choice, the once-per-run bill style prompt, the working date and the layout.
+// choice, the once-per-run bill style prompt, the working date and the layout,
+// the status bar, and Chinese dates and dialogs under any system locale.
 #include "core/common/settings.h"
 #include "core/db/query.h"
 #include "support/shellfolder.h"
 #include "ui/cards/cardpage.h"
+#include "ui/main/mainstatusbar.h"
 #include "ui/main/tformmain.h"
+#include "ui/shared/chineselocale.h"
 
 #include <QDateEdit>
+#include <QFileDialog>
+#include <QLabel>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QtTest>
@@ -331,6 +336,78 @@ private slots:
         s.main->applyScreenLayout(true);
         QCOMPARE(s.main->cardGrid(), QSize(3, 5));
         QCOMPARE(s.main->sideBarPicture(), QString());
+    }
+
+    // Who, where, when: the status bar follows sign-in, module and working date.
+    void statusBarFollowsSignInAndDate()
+    {
+        Shell s;
+        s.user = QStringLiteral("张伟");
+        s.range = QStringLiteral("新增单据，修改单据，经营报表");
+        QVERIFY(s.main->startUp());
+        s.main->setWorkingDate(QDate(2026, 12, 3));
+        QCOMPARE(s.main->mainStatusBar()->texts(),
+                 QStringList({QStringLiteral("帐套：软件演示帐套"), QStringLiteral("操作员：张伟"),
+                              QStringLiteral("模块：销售管理"), QStringLiteral("工作日期：2026-12-03")}));
+        s.main->findChild<QToolButton *>(QStringLiteral("ButtonDayForward"))->click();
+        QCOMPARE(s.main->mainStatusBar()->texts().at(3), QStringLiteral("工作日期：2026-12-04"));
+        s.user = kUserAdmin;
+        s.module = modules::kStore;
+        s.main->runNavigatorButton();
+        QCOMPARE(s.main->mainStatusBar()->texts().mid(1, 2),
+                 QStringList({QStringLiteral("操作员：管理员"), QStringLiteral("模块：仓库管理")}));
+        // Pictures for a person to look at, when asked for: the window with its
+        // left panel open and folded.
+        if (const QString dir = qEnvironmentVariable("TH_SCREENSHOT_DIR"); !dir.isEmpty()) {
+            s.main->resize(1028, 742);
+            s.main->show();
+            s.main->grab().save(dir + QStringLiteral("/main-panel-open.png"));
+            s.main->toggleLeftPanel();
+            QApplication::processEvents();
+            s.main->grab().save(dir + QStringLiteral("/main-panel-folded.png"));
+        }
+    }
+
+    // Under an English or C system locale the program still shows 2026-12-03 and
+    // Chinese dialogs once the Chinese locale is in force.
+    void chineseDatesAndDialogsUnderForeignLocale_data()
+    {
+        QTest::addColumn<QLocale>("system");
+        QTest::newRow("C") << QLocale::c();
+        QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedKingdom);
+    }
+    void chineseDatesAndDialogsUnderForeignLocale()
+    {
+        QFETCH(QLocale, system);
+        const QLocale before;
+        QLocale::setDefault(system);
+        {
+            Shell s;
+            QVERIFY(s.main->startUp());
+            s.main->setWorkingDate(QDate(2026, 12, 3));
+            QCOMPARE(s.main->findChild<QDateEdit *>(QStringLiteral("DateWork"))->text(),
+                     QStringLiteral("2026-12-03"));
+        }
+        useChineseLocale(*qApp);
+        QCOMPARE(QLocale().language(), QLocale::Chinese);
+        QCOMPARE(QLocale().territory(), QLocale::China);
+        // The file type column of Qt's file dialog.
+        QCOMPARE(QCoreApplication::translate("QAbstractFileIconProvider", "Folder"),
+                 QStringLiteral("文件夹"));
+        QFileDialog dialog(nullptr, QStringLiteral("恢复数据"), QDir::tempPath(),
+                           QStringLiteral("帐套文件 (*.ddb)"));
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        auto *lookIn = dialog.findChild<QLabel *>(QStringLiteral("lookInLabel"));
+        QVERIFY(lookIn);
+        QVERIFY2(lookIn->text() != QStringLiteral("Look in:"), qPrintable(lookIn->text()));
+        QCOMPARE(dialog.nameFilters(), QStringList({QStringLiteral("帐套文件 (*.ddb)")}));
+        if (const QString dir = qEnvironmentVariable("TH_SCREENSHOT_DIR"); !dir.isEmpty()) {
+            dialog.resize(760, 480);
+            dialog.show();
+            QTest::qWait(300);
+            dialog.grab().save(dir + QStringLiteral("/file-dialog-%1.png").arg(QTest::currentDataTag()));
+        }
+        QLocale::setDefault(before);
     }
 };
 

@@ -163,11 +163,12 @@ private slots:
         QVERIFY(f.pf.ok());
         TFormDB form(f.ctx, QStringLiteral("新增"), 0);
         QVERIFY(form.load());
-        QCOMPARE(form.pathEdit()->text(), QStringLiteral("[RunPath]\\DataBase\\"));
+        // Shown as a real path of this system, not in the stored "[RunPath]\\" form.
+        const QString folder = QDir::toNativeSeparators(f.pf.path(QStringLiteral("DataBase/")));
+        QCOMPARE(form.pathEdit()->text(), folder);
         QCOMPARE(form.dateEdit()->date(), QDate::currentDate());
         form.nameEdit()->insert(name); // as typed: textChanged follows every edit
-        QCOMPARE(form.pathEdit()->text(),
-                 QStringLiteral("[RunPath]\\DataBase\\") + name + QStringLiteral(".ddb"));
+        QCOMPARE(form.pathEdit()->text(), folder + name + QStringLiteral(".ddb"));
         const int before = f.setRows();
         f.click(&form, "ButtonOK");
         QCOMPARE(f.prompt.messages(), QStringList({message}));
@@ -187,7 +188,8 @@ private slots:
         TFormDB form(f.ctx, QStringLiteral("修改"), index);
         QVERIFY(form.load());
         QCOMPARE(form.nameEdit()->text(), QStringLiteral("甲"));
-        QCOMPARE(form.pathEdit()->text(), QStringLiteral("[RunPath]\\DataBase\\甲.ddb"));
+        QCOMPARE(form.pathEdit()->text(),
+                 QDir::toNativeSeparators(f.pf.path(QStringLiteral("DataBase/甲.ddb"))));
         QCOMPARE(form.tipsEdit()->text(), QStringLiteral("提示甲"));
         form.nameEdit()->setText(QStringLiteral("乙"));
         f.click(&form, "ButtonOK");

@@ -125,7 +125,8 @@ private slots:
         // 杭州百货: S 300, R 50, M 100, N 150, P 100, P + N 250; 宁波商行: 80 sold.
         QVERIFY(r.text.contains(QStringLiteral("250")));
         QVERIFY(r.text.contains(QStringLiteral("330"))); // total of P + N
-        QVERIFY(r.text.indexOf(QStringLiteral("宁波商行")) < r.text.indexOf(QStringLiteral("杭州百货")));
+        // By name in pinyin: 杭州 (hang) before 宁波 (ning).
+        QVERIFY(r.text.indexOf(QStringLiteral("杭州百货")) < r.text.indexOf(QStringLiteral("宁波商行")));
         QVERIFY(!r.text.contains(QStringLiteral("温州电器厂")));
 
         // A period whose end is before its start is refused; nothing is shown.

@@ -315,9 +315,10 @@ QStringList column(Database &db, const QString &sql, const Binds &binds = {})
     return out;
 }
 
+// Dates in the caption are in the program's one Chinese form, under any locale.
 QString shortDate(const QDate &d)
 {
-    return QLocale::system().toString(d, QLocale::ShortFormat);
+    return d.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
 // Moves every bill and money date of the demonstration copy `days` back, as if

@@ -542,6 +542,35 @@ void windowIcons()
     });
     save(logo, QStringLiteral("Logo.png"));
 
+    // The program's own icon (window, desktop menu): a ledger with the 塔 mark.
+    for (int size : {48, 128, 256}) {
+        QImage icon = canvas(size, size);
+        paint(icon, [size](QPainter &p) {
+            p.scale(size / 256.0, size / 256.0);
+            QLinearGradient g(0, 0, 0, 256);
+            g.setColorAt(0, QColor(0x3d, 0x86, 0xd6));
+            g.setColorAt(1, kNavy);
+            p.setPen(Qt::NoPen);
+            p.setBrush(g);
+            p.drawRoundedRect(QRectF(12, 12, 232, 232), 48, 48);
+            p.setBrush(QColor(255, 255, 255, 235));
+            p.drawRoundedRect(QRectF(58, 44, 140, 168), 14, 14);
+            p.setPen(QPen(QColor(0x9d, 0xb7, 0xd8), 5));
+            for (int y : {150, 172, 194})
+                p.drawLine(QPointF(76, y), QPointF(180, y));
+            p.setPen(kNavy);
+            p.setFont(cjk(96));
+            p.drawText(QRectF(58, 38, 140, 110), Qt::AlignCenter, QStringLiteral("塔"));
+            p.setPen(Qt::NoPen);
+            p.setBrush(kGold);
+            p.drawEllipse(QRectF(176, 170, 56, 56));
+            p.setPen(QPen(kNavy, 8, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(QPointF(204, 184), QPointF(204, 212));
+            p.drawLine(QPointF(190, 198), QPointF(218, 198));
+        });
+        save(icon, QStringLiteral("TallyHouse-%1.png").arg(size));
+    }
+
     QImage maint = canvas(420, 200);
     paint(maint, [](QPainter &p) {
         p.setPen(Qt::NoPen);

@@ -1,5 +1,6 @@
 #include "core/accountsets/accountsetstore.h"
 
+#include "core/common/dates.h"
 #include "core/common/numbers.h"
 #include "core/db/query.h"
 #include "core/db/sqlitefile.h"
@@ -7,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QUuid>
@@ -31,11 +31,6 @@ Record toRecord(const RowSet &rows, int i)
     r.created = fromSqlDate(rows.value(i, QStringLiteral("SoftDataTime")));
     r.state = rows.value(i, QStringLiteral("SoftDataState")).toString();
     return r;
-}
-
-QString shortDate(const QDate &d)
-{
-    return QLocale::system().toString(d, QLocale::ShortFormat);
 }
 
 // An expression moving a stored date (or date and time) by a bound number of days.
@@ -293,8 +288,8 @@ bool isAccountSetFile(const QString &path, QString *why)
 QString demoTips(const QString &tips, const QDate &today)
 {
     QString out = tips;
-    out.replace(QStringLiteral("[XXXX]"), shortDate(today.addDays(-10)));
-    out.replace(QStringLiteral("[YYYY]"), shortDate(today));
+    out.replace(QStringLiteral("[XXXX]"), shownDate(today.addDays(-10)));
+    out.replace(QStringLiteral("[YYYY]"), shownDate(today));
     return out;
 }
 

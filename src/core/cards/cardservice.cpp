@@ -1,6 +1,7 @@
 #include "core/cards/cardservice.h"
 
 #include "core/common/numbers.h"
+#include "core/db/collation.h"
 #include "core/db/query.h"
 #include "core/goods/goodsbill.h"
 
@@ -142,9 +143,10 @@ PageResult partnerPage(Database &db, const Session &s, PageKind kind, const Page
     Binds binds{type};
     QString from = QStringLiteral("FROM Customer WHERE (CustomerIndex > 1) AND (CustomerType = ?)");
     from += s.customerFilter.sql(binds);
-    const QString order = orderBy(
-        {QStringLiteral("CustomerIndex"), QStringLiteral("CustomerName"), QStringLiteral("CustomerRegion")},
-        QStringLiteral("CustomerIndex"), o);
+    const QString order =
+        orderBy({QStringLiteral("CustomerIndex"), orderByName(db.dialect(), QStringLiteral("CustomerName")),
+                 orderByName(db.dialect(), QStringLiteral("CustomerRegion"))},
+                QStringLiteral("CustomerIndex"), o);
     Query q(db);
     int n = 0;
     if (!openPage(q, QStringLiteral("CustomerIndex, CustomerName, CustomerRegion, CustomerOwe"), from, order,
@@ -295,9 +297,10 @@ PageResult storePage(Database &db, const PageOptions &o, const products::Product
     const SqlCondition cond = search.condition(db.dialect());
     Binds binds = cond.binds;
     const QString from = QStringLiteral("FROM Product WHERE (ProductIndex > 1)") + cond.sql;
-    const QString order = orderBy(
-        {QStringLiteral("ProductSerial"), QStringLiteral("ProductClass"), QStringLiteral("ProductName")},
-        QStringLiteral("ProductIndex"), o);
+    const QString order =
+        orderBy({QStringLiteral("ProductSerial"), orderByName(db.dialect(), QStringLiteral("ProductClass")),
+                 orderByName(db.dialect(), QStringLiteral("ProductName"))},
+                QStringLiteral("ProductIndex"), o);
     Query q(db);
     int n = 0;
     if (!openPage(q,
@@ -359,7 +362,8 @@ PageResult goodsBillPage(Database &db, const Session &s, const PageOptions &o)
     }
     sql += s.billFilter.sql(binds);
     const QString order = orderBy({QStringLiteral("BillIndex"), QStringLiteral("BillSerial"),
-                                   QStringLiteral("BillUser"), QStringLiteral("BillKind")},
+                                   orderByName(db.dialect(), QStringLiteral("BillUser")),
+                                   orderByName(db.dialect(), QStringLiteral("BillKind"))},
                                   QStringLiteral("BillIndex"), o, true);
     Query q(db);
     int n = 0;
@@ -398,7 +402,8 @@ PageResult moneyBillPage(Database &db, const Session &s, const PageOptions &o)
     dateRange(o, sql, binds, QStringLiteral("MoneyCreateTime"));
     sql += s.moneyFilter.sql(binds);
     const QString order = orderBy({QStringLiteral("MoneyIndex"), QStringLiteral("MoneySerial"),
-                                   QStringLiteral("MoneyUser"), QStringLiteral("MoneyKind")},
+                                   orderByName(db.dialect(), QStringLiteral("MoneyUser")),
+                                   orderByName(db.dialect(), QStringLiteral("MoneyKind"))},
                                   QStringLiteral("MoneyIndex"), o, true);
     Query q(db);
     int n = 0;

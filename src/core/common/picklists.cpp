@@ -1,5 +1,6 @@
 #include "core/common/picklists.h"
 
+#include "core/db/collation.h"
 #include "core/db/query.h"
 
 namespace th {
@@ -35,7 +36,9 @@ QStringList PickLists::partners(int partnerType, const OwnerFilter &customerFilt
     Binds binds{partnerType};
     const QString sql = QStringLiteral("Select CustomerName From Customer Where (CustomerIndex > 1) And "
                                        "(CustomerType = ?)") +
-                        customerFilter.sql(binds) + QStringLiteral(" Order By CustomerName");
+                        customerFilter.sql(binds) + QStringLiteral(" Order By ") +
+                        orderByName(m_db.dialect(), QStringLiteral("CustomerName")) +
+                        QStringLiteral(", CustomerIndex");
     return list(sql, binds);
 }
 

@@ -1,5 +1,6 @@
 #include "core/db/database.h"
 
+#include "core/db/collation.h"
 #include "core/db/sqlitefile.h"
 
 #include <QFileInfo>
@@ -80,6 +81,8 @@ void Database::prepareConnection(bool writer)
 {
     if (m_dialect.kind() != Dialect::Kind::SQLite)
         return;
+    // Chinese order for ORDER BY; a collation lives with its connection.
+    registerChineseCollation(handle());
     QSqlQuery pragma(handle());
     pragma.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
     // Another window or process writing the same set makes this one wait

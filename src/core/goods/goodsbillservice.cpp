@@ -2,6 +2,7 @@
 
 #include "core/common/numbers.h"
 #include "core/common/picklists.h"
+#include "core/db/collation.h"
 #include "core/db/query.h"
 #include "core/goods/unfinishedbills.h"
 
@@ -543,16 +544,19 @@ RowSet GoodsBillService::products(const ProductFilter &f, int partnerType)
         where += QStringLiteral(" And ") + d.contains(column);
         binds << text;
     }
+    const QString name = orderByName(d, QStringLiteral("ProductName"));
+    const QString type = orderByName(d, QStringLiteral("ProductType"));
     QString order;
     switch (f.order) {
     case 1:
-        order = QStringLiteral(" Order By ProductClass,ProductName,ProductType,ProductIndex");
+        order = QStringLiteral(" Order By %1,%2,%3,ProductIndex")
+                    .arg(orderByName(d, QStringLiteral("ProductClass")), name, type);
         break;
     case 2:
-        order = QStringLiteral(" Order By ProductName,ProductType,ProductIndex");
+        order = QStringLiteral(" Order By %1,%2,ProductIndex").arg(name, type);
         break;
     default:
-        order = QStringLiteral(" Order By ProductSerial,ProductName,ProductIndex");
+        order = QStringLiteral(" Order By ProductSerial,%1,ProductIndex").arg(name);
         break;
     }
     const QString cols = QStringLiteral(
@@ -588,8 +592,9 @@ QStringList GoodsBillService::distinctProductValues(const QString &column)
     if (!allowed.contains(column))
         return {};
     Query q(m_db);
-    const RowSet r = q.fetch(
-        QStringLiteral("Select Distinct %1 From Product Where ProductIndex > 1 Order By %1").arg(column));
+    const RowSet r =
+        q.fetch(QStringLiteral("Select Distinct %1 From Product Where ProductIndex > 1 Order By %2")
+                    .arg(column, orderByName(m_db.dialect(), column)));
     m_outcome = q.outcome();
     return PickLists::firstColumn(r);
 }

@@ -1,6 +1,7 @@
 #include "core/partners/partnerservice.h"
 
 #include "core/common/numbers.h"
+#include "core/db/collation.h"
 #include "core/db/query.h"
 
 #include <QRegularExpression>
@@ -201,9 +202,9 @@ Outcome remove(Database &db, qint64 index)
 QStringList regions(Database &db, Outcome &outcome)
 {
     Query q(db);
-    const RowSet r =
-        q.fetch(QStringLiteral("Select Distinct CustomerRegion From Customer Where CustomerIndex > 1 "
-                               "Order By CustomerRegion"));
+    const RowSet r = q.fetch(
+        QStringLiteral("Select Distinct CustomerRegion From Customer Where CustomerIndex > 1 Order By ") +
+        orderByName(db.dialect(), QStringLiteral("CustomerRegion")));
     outcome = q.outcome();
     QStringList out;
     for (const auto &row : r.rows)

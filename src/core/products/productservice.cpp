@@ -1,6 +1,7 @@
 #include "core/products/productservice.h"
 
 #include "core/common/numbers.h"
+#include "core/db/collation.h"
 #include "core/db/query.h"
 
 #include <QHash>
@@ -293,10 +294,13 @@ std::optional<double> stockQuantity(Database &db, const QString &serial, const Q
 RowSet stockList(Database &db, const QDate &day, const ProductSearch &search, ListOrder order,
                  Outcome &outcome, const ProgressFn &progress)
 {
-    static const QString orders[] = {
-        QStringLiteral(" ORDER BY ProductSerial, ProductName, ProductIndex"),
-        QStringLiteral(" ORDER BY ProductClass, ProductName, ProductType, ProductIndex"),
-        QStringLiteral(" ORDER BY ProductName, ProductType, ProductIndex")};
+    const Dialect &d = db.dialect();
+    const QString name = orderByName(d, QStringLiteral("ProductName"));
+    const QString type = orderByName(d, QStringLiteral("ProductType"));
+    const QString orders[] = {QStringLiteral(" ORDER BY ProductSerial, %1, ProductIndex").arg(name),
+                              QStringLiteral(" ORDER BY %1, %2, %3, ProductIndex")
+                                  .arg(orderByName(d, QStringLiteral("ProductClass")), name, type),
+                              QStringLiteral(" ORDER BY %1, %2, ProductIndex").arg(name, type)};
     const SqlCondition cond = search.condition(db.dialect());
     Query q(db);
     RowSet rows =
@@ -360,9 +364,9 @@ QStringList distinctValues(Database &db, const QString &column, Outcome &outcome
         return out;
     }
     Query q(db);
-    if (!q.open(
-            QStringLiteral("SELECT DISTINCT %1 FROM Product WHERE ProductIndex > 1 ORDER BY %1").arg(column),
-            {}, QStringLiteral("LoadCombo失败"))) {
+    if (!q.open(QStringLiteral("SELECT DISTINCT %1 FROM Product WHERE ProductIndex > 1 ORDER BY %2")
+                    .arg(column, orderByName(db.dialect(), column)),
+                {}, QStringLiteral("LoadCombo失败"))) {
         outcome = q.outcome();
         return out;
     }

@@ -1,6 +1,8 @@
 #include "core/statements/statements.h"
 
+#include "core/common/dates.h"
 #include "core/common/numbers.h"
+#include "core/db/collation.h"
 #include "core/db/query.h"
 #include "core/goods/goodsbill.h"
 
@@ -88,10 +90,11 @@ bool loadPartner(Database &db, const QString &name, RowSet &partner, Outcome &ou
 }
 
 // The partner page's order: record, name or region, then the record as a tie-breaker.
-QString partnerOrder(int sortField, int sortDirection)
+QString partnerOrder(const Dialect &dialect, int sortField, int sortDirection)
 {
-    static const QString fields[] = {QStringLiteral("CustomerIndex"), QStringLiteral("CustomerName"),
-                                     QStringLiteral("CustomerRegion")};
+    const QString fields[] = {QStringLiteral("CustomerIndex"),
+                              orderByName(dialect, QStringLiteral("CustomerName")),
+                              orderByName(dialect, QStringLiteral("CustomerRegion"))};
     const QString dir = sortDirection == 1 ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
     const int f = qBound(0, sortField, 2);
     QString sql = QStringLiteral(" ORDER BY ") + fields[f] + dir;
@@ -119,8 +122,7 @@ Outcome checkPeriod(const QDate &start, const QDate &end)
 
 QString periodText(const QDate &start, const QDate &end)
 {
-    return start.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 至 ") +
-           end.toString(QStringLiteral("yyyy-MM-dd"));
+    return shownDate(start) + QStringLiteral(" 至 ") + shownDate(end);
 }
 
 QString partnerListType(int partnerType)
@@ -336,7 +338,7 @@ RowSet summary(Database &db, const OwnerFilter &filter, const SummaryRequest &re
     const QString from = partnersFrom(filter, request.partnerType, binds);
     Query q(db);
     if (!q.open(QStringLiteral("SELECT CustomerName, CustomerOwe ") + from +
-                    partnerOrder(request.sortField, request.sortDirection),
+                    partnerOrder(db.dialect(), request.sortField, request.sortDirection),
                 binds)) {
         outcome = q.outcome();
         return set;
@@ -427,8 +429,9 @@ RowSet partnerList(Database &db, const OwnerFilter &filter, int partnerType, int
     Binds binds;
     const QString from = partnersFrom(filter, partnerType, binds);
     Query q(db);
-    RowSet set = q.fetch(QStringLiteral("SELECT * ") + from + partnerOrder(sortField, sortDirection), binds,
-                         kMsgListFailed);
+    RowSet set =
+        q.fetch(QStringLiteral("SELECT * ") + from + partnerOrder(db.dialect(), sortField, sortDirection),
+                binds, kMsgListFailed);
     outcome = q.outcome();
     return set;
 }

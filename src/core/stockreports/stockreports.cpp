@@ -1,6 +1,8 @@
 #include "core/stockreports/stockreports.h"
 
+#include "core/common/dates.h"
 #include "core/common/numbers.h"
+#include "core/db/collation.h"
 #include "core/db/query.h"
 #include "core/goods/goodsbill.h"
 
@@ -36,8 +38,9 @@ QStringList gridColumns(int n)
 // The products of the report in the store page's order.
 bool loadProducts(Database &db, const ReportRequest &r, QVector<ProductRow> &out, Outcome &outcome)
 {
-    static const QString fields[] = {QStringLiteral("ProductSerial"), QStringLiteral("ProductClass"),
-                                     QStringLiteral("ProductName")};
+    const QString fields[] = {QStringLiteral("ProductSerial"),
+                              orderByName(db.dialect(), QStringLiteral("ProductClass")),
+                              orderByName(db.dialect(), QStringLiteral("ProductName"))};
     const QString dir = r.sortDirection == 1 ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
     const SqlCondition cond = r.search.condition(db.dialect());
     Query q(db);
@@ -99,8 +102,7 @@ bool rowProgress(const ProgressFn &progress, qint64 read, qint64 expected, RowSe
 
 QString periodText(const QDate &start, const QDate &end)
 {
-    return start.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 至 ") +
-           end.toString(QStringLiteral("yyyy-MM-dd"));
+    return shownDate(start) + QStringLiteral(" 至 ") + shownDate(end);
 }
 
 QString averageText(double amount, double quantity)

@@ -1,10 +1,12 @@
 #include "ui/accountsets/tformdb.h"
 
 #include "core/accountsets/accountsetstore.h"
+#include "core/common/dates.h"
 #include "ui/shared/okcancelbuttons.h"
 
 #include <QDateEdit>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,9 +32,9 @@ TFormDB::TFormDB(AppContext &ctx, const QString &mode, qint64 index, QWidget *pa
     m_date = new QDateEdit(this);
     m_date->setObjectName(QStringLiteral("DateCreate"));
     m_date->setCalendarPopup(true);
-    m_date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    m_date->setDisplayFormat(shownDateFormat());
     connect(m_name, &QLineEdit::textChanged, this,
-            [this](const QString &name) { m_path->setText(accountsets::proposedPath(m_ctx.session, name)); });
+            [this](const QString &name) { setPath(accountsets::proposedPath(m_ctx.session, name)); });
 
     auto *form = new QFormLayout;
     form->setContentsMargins(16, 12, 16, 4);
@@ -60,6 +62,12 @@ TFormDB::TFormDB(AppContext &ctx, const QString &mode, qint64 index, QWidget *pa
     setMinimumWidth(480);
 }
 
+void TFormDB::setPath(const QString &stored)
+{
+    m_storedPath = stored;
+    m_path->setText(QDir::toNativeSeparators(m_ctx.session.expandRunPath(stored)));
+}
+
 bool TFormDB::load()
 {
     if (m_mode == QStringLiteral("新增")) {
@@ -67,7 +75,7 @@ bool TFormDB::load()
         m_name->clear();
         m_remark->clear();
         m_tips->clear();
-        m_path->setText(m_ctx.session.defaultSetFolder);
+        setPath(m_ctx.session.defaultSetFolder);
         m_date->setDate(QDate::currentDate());
         return true;
     }
@@ -83,7 +91,7 @@ bool TFormDB::load()
     }
     const QSignalBlocker block(m_name);
     m_name->setText(r->name);
-    m_path->setText(r->path);
+    setPath(r->path);
     m_remark->setText(r->remark);
     m_tips->setText(r->tips);
     m_date->setDate(r->created.isValid() ? r->created : QDate::currentDate());
@@ -94,7 +102,7 @@ void TFormDB::save()
 {
     accountsets::Input in;
     in.name = m_name->text();
-    in.path = m_path->text();
+    in.path = m_storedPath;
     in.remark = m_remark->text();
     in.tips = m_tips->text();
     in.created = m_date->date();

@@ -27,7 +27,11 @@ public:
     QDateEdit *dateEdit() const { return m_date; }
 
 private:
+    // The path field shows the stored path as a real path of this system.
+    void setPath(const QString &stored);
+
     AppContext &m_ctx;
+    QString m_storedPath; // as kept in the master list, "[RunPath]\..." for the program folder
     QString m_mode;
     qint64 m_index;
     QLineEdit *m_name;

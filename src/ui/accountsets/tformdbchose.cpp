@@ -1,6 +1,7 @@
 #include "ui/accountsets/tformdbchose.h"
 
 #include "core/accountsets/accountsetstore.h"
+#include "core/common/dates.h"
 #include "ui/accountsets/tformdb.h"
 #include "ui/shared/selectedrowkey.h"
 
@@ -95,7 +96,7 @@ void TFormDBChose::listSets()
     m_grid->setRowCount(m_rows.size());
     for (int r = 0; r < m_rows.size(); ++r) {
         const QDate created = fromSqlDate(m_rows.value(r, QStringLiteral("SoftDataTime")));
-        auto *date = new QTableWidgetItem(created.toString(QStringLiteral("yyyy-MM-dd")));
+        auto *date = new QTableWidgetItem(shownDate(created));
         date->setData(Qt::UserRole, m_rows.value(r, QStringLiteral("SoftDataIndex")));
         m_grid->setItem(r, 0, date);
         m_grid->setItem(r, 1,

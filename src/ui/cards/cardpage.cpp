@@ -172,6 +172,12 @@ void CardPage::placeControls()
         width = 236;
         step = 243;
     }
+    // The grid's own width sets the page's minimum; room beyond it (a folded
+    // left panel, a wider window) widens the cards, up to a limit.
+    const int minimumGrid = 8 + (m_columns - 1) * step + width;
+    const int grow = qBound(0, (this->width() - minimumGrid - 150) / m_columns, 140);
+    width += grow;
+    step += grow;
     const int size = pageSize();
     for (int i = 0; i < kCardCount; ++i) {
         CardWidget *c = m_cards[i];
@@ -190,7 +196,13 @@ void CardPage::placeControls()
     m_new->setGeometry(qMax(270, bx) + 110, y, 100, 28);
     m_next->setGeometry(qMax(270, bx) + 220, y, 100, 28);
     m_column->setGeometry(gridWidth + 12, 8, 130, gridHeight);
-    setMinimumSize(gridWidth + 150, gridHeight + 40);
+    setMinimumSize(minimumGrid + 150, gridHeight + 40);
+}
+
+void CardPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeControls();
 }
 
 int CardPage::pageIndex() const

@@ -52,6 +52,7 @@ signals:
 
 protected:
     void mouseMoveEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     cards::PageKind pageKind() const { return cards::PageKind(int(m_kind)); }

@@ -114,6 +114,7 @@ TFormDesigner::TFormDesigner(AppContext &ctx, const QString &folder, QWidget *pa
     m_scroll->setWidget(m_view);
     m_scroll->setAlignment(Qt::AlignHCenter);
     m_scroll->setBackgroundRole(QPalette::Dark);
+    m_scroll->viewport()->installEventFilter(this);
 
     auto *split = new QSplitter(this);
     split->addWidget(left);
@@ -234,6 +235,22 @@ bool TFormDesigner::saveTo(const QString &path)
     return true;
 }
 
+void TFormDesigner::fitPreview()
+{
+    if (m_view->document().pages.isEmpty())
+        return;
+    m_view->setZoom(m_view->zoomForWidth(m_scroll->viewport()->width() -
+                                         m_scroll->verticalScrollBar()->sizeHint().width()));
+}
+
+bool TFormDesigner::eventFilter(QObject *watched, QEvent *event)
+{
+    // The pane changes width with the window and the splitter: the page follows.
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize)
+        fitPreview();
+    return QDialog::eventFilter(watched, event);
+}
+
 QString TFormDesigner::refreshPreview()
 {
     m_timer->stop();
@@ -257,8 +274,7 @@ QString TFormDesigner::refreshPreview()
         return o.message;
     }
     m_view->setDocument(doc);
-    m_view->setZoom(m_view->zoomForWidth(m_scroll->viewport()->width() -
-                                         m_scroll->verticalScrollBar()->sizeHint().width()));
+    fitPreview();
     m_status->setText(
         QStringLiteral("预览（示例数据）：共 %1 页。点一下预览中的文字，左边就会选中写它的那一行。")
             .arg(doc.pages.size()));

@@ -40,6 +40,7 @@ public:
 
 protected:
     void reject() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void askOpen();
@@ -47,6 +48,8 @@ private:
     void askSaveAs();
     void showFullPreview();
     void showHelp();
+    // Zooms the preview to the width of its pane.
+    void fitPreview();
     bool confirmDiscard();
     void updateCaption();
 

@@ -1,5 +1,6 @@
 #include "ui/goods/tformbuysell.h"
 
+#include "core/common/dates.h"
 #include "core/common/numbers.h"
 #include "report/billprint.h"
 #include "ui/goods/billbanner.h"
@@ -98,7 +99,7 @@ void TFormBuySell::buildUi()
     m_date = new QDateEdit(head);
     m_date->setObjectName(QStringLiteral("DateCreate"));
     m_date->setCalendarPopup(true);
-    m_date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    m_date->setDisplayFormat(shownDateFormat());
     m_deposit = new QLineEdit(head);
     m_deposit->setObjectName(QStringLiteral("EditDeposit"));
     m_deposit->setReadOnly(true);
@@ -163,6 +164,7 @@ void TFormBuySell::buildUi()
         lg->setColumnStretch(i, stretch[i]);
     }
     m_line[6]->setEnabled(false);
+    fitTypicalTexts(m_line);
     auto *buttons = new QGridLayout;
     m_lineAdd = new QPushButton(QStringLiteral("新增"), lines);
     m_lineAdd->setObjectName(QStringLiteral("ButtonLineAdd"));
@@ -404,7 +406,7 @@ void TFormBuySell::reloadLines()
         amount += r.value(row, QStringLiteral("StoreSum")).toDouble();
         m_model->appendRow(items);
     }
-    const int widths[8] = {90, 160, 150, 50, 70, 80, 90, 120};
+    const int widths[8] = {90, 160, 170, 50, 70, 80, 90, 120};
     for (int c = 0; c < 8; ++c)
         m_grid->view()->setColumnWidth(c, widths[c]);
     m_grid->clearFooter();

@@ -32,6 +32,7 @@ TFormProduct5::TFormProduct5(TFormBuySell &editor, QWidget *parent) : QDialog(pa
         grid->addWidget(m_line[i], 1, i);
     }
     m_line[6]->setEnabled(false);
+    fitTypicalTexts(m_line);
     m_line[4]->installEventFilter(this);
     auto *ok = new QPushButton(QStringLiteral("确定"), this);
     ok->setObjectName(QStringLiteral("ButtonOK"));

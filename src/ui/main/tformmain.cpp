@@ -1,12 +1,14 @@
 #include "ui/main/tformmain.h"
 
 #include "core/accountsets/accountsetstore.h"
+#include "core/common/dates.h"
 #include "core/db/query.h"
 #include "core/maintenance/maintenance.h"
 #include "ui/accountsets/tformdbchose.h"
 #include "ui/billstyle/billstyleactions.h"
 #include "ui/cards/cardpage.h"
 #include "ui/goods/tformunfinished.h"
+#include "ui/main/mainstatusbar.h"
 #include "ui/maintenance/maintenancepage.h"
 #include "ui/online/onlinelinks.h"
 #include "ui/products/stocklistpage.h"
@@ -106,6 +108,8 @@ TFormMain::TFormMain(AppContext &ctx, QWidget *parent) : QMainWindow(parent), m_
     row->addWidget(m_sideBar);
     row->addWidget(m_pages, 1);
     setCentralWidget(central);
+    m_status = new MainStatusBar(this);
+    setStatusBar(m_status);
 
     showChooser = [this] { return defaultChooser(); };
     showNavigator = [this] { return defaultNavigator(); };
@@ -134,7 +138,7 @@ void TFormMain::buildLeftPanel(QFrame *panel)
     m_date = new QDateEdit(m_ctx.session.workingDate, panel);
     m_date->setObjectName(QStringLiteral("DateWork"));
     m_date->setCalendarPopup(true);
-    m_date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    m_date->setDisplayFormat(shownDateFormat());
     m_date->setMinimumWidth(kLeftPanelWidth - 8);
     connect(m_date, &QDateEdit::dateChanged, this, [this](const QDate &d) {
         if (d != m_ctx.session.workingDate)
@@ -357,8 +361,10 @@ void TFormMain::setPageVisible(int index, bool visible)
 
 bool TFormMain::applyModule()
 {
-    if (!showNavigator())
+    if (!showNavigator()) {
+        m_status->showState(m_ctx.db, m_ctx.session); // a sign-in without a module
         return false;
+    }
     Session &s = m_ctx.session;
     const QString &m = s.module;
     using namespace modules;
@@ -425,6 +431,7 @@ bool TFormMain::applyModule()
         m_maintenance->load();
     }
 
+    m_status->showState(m_ctx.db, m_ctx.session);
     if (m == kBuy || m == kSell)
         maybeShowBillStyle();
     return true;
@@ -468,6 +475,8 @@ void TFormMain::refreshPages()
         m_cards[CardPage::Accounts]->reload();
         m_cards[CardPage::MoneyBills]->reload();
     }
+    // Every module change, sign-in and working-date change ends in a refresh.
+    m_status->showState(m_ctx.db, m_ctx.session);
     emit pagesRefreshed();
 }
 

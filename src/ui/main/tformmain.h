@@ -15,6 +15,7 @@ class QToolButton;
 namespace th {
 
 class CardPage;
+class MainStatusBar;
 class StockListPage;
 class SettingsPage;
 class MaintenancePage;
@@ -64,6 +65,7 @@ public:
     StockListPage *stockListPage() const { return m_stockList; }
     SettingsPage *settingsPage() const { return m_settings; }
     MaintenancePage *maintenancePage() const { return m_maintenance; }
+    MainStatusBar *mainStatusBar() const { return m_status; }
     // The empty containers of pages 6 and 8 that the report grids fill; a grid
     // that holds a result re-runs its search on pagesRefreshed().
     QWidget *goodsReportContainer() const { return m_goodsReport; }
@@ -117,6 +119,7 @@ private:
     QString m_sideBarFile;
     QSize m_grid{3, 5};
     bool m_inLayout = false;
+    MainStatusBar *m_status = nullptr;
 };
 
 } // namespace th

@@ -70,11 +70,11 @@ MaintenancePage::MaintenancePage(AppContext &ctx, QWidget *parent) : QWidget(par
     chooseBackupFile = [this](const QString &folder, const QString &proposed) {
         return QFileDialog::getSaveFileName(this, QStringLiteral("备份数据"),
                                             folder + QLatin1Char('/') + proposed,
-                                            QStringLiteral("Ddb Files (*.ddb *.DDB)"));
+                                            QStringLiteral("帐套文件 (*.ddb)"));
     };
     chooseRestoreFile = [this](const QString &folder) {
         return QFileDialog::getOpenFileName(this, QStringLiteral("恢复数据"), folder,
-                                            QStringLiteral("Ddb Files (*.ddb *.DDB)"));
+                                            QStringLiteral("帐套文件 (*.ddb)"));
     };
 }
 

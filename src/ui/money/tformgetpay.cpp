@@ -1,5 +1,6 @@
 #include "ui/money/tformgetpay.h"
 
+#include "core/common/dates.h"
 #include "core/common/numbers.h"
 #include "report/billprint.h"
 #include "ui/goods/billbanner.h"
@@ -67,7 +68,7 @@ TFormGetPay::TFormGetPay(AppContext &ctx, QWidget *parent) : QDialog(parent), m_
     m_date = new QDateEdit(this);
     m_date->setObjectName(QStringLiteral("DateCreate"));
     m_date->setCalendarPopup(true);
-    m_date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    m_date->setDisplayFormat(shownDateFormat());
     m_partner = listBox(this, kFocusPartner, true);
     m_amount = new QLineEdit(this);
     m_amount->setObjectName(kFocusAmount);

@@ -1,5 +1,6 @@
 #include "ui/money/tformmoneylist.h"
 
+#include "core/common/dates.h"
 #include "core/common/numbers.h"
 #include "core/db/query.h"
 #include "core/goods/goodsbill.h"
@@ -78,7 +79,7 @@ void TFormMoneyList::load()
             if (c >= 5)
                 text = amountText(v.toDouble());
             else if (c == 2)
-                text = fromSqlDate(v).toString(QStringLiteral("yyyy-MM-dd"));
+                text = shownDate(fromSqlDate(v));
             auto *item = new QStandardItem(text);
             item->setTextAlignment(Qt::AlignCenter);
             items << item;

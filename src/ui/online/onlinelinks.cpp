@@ -2,8 +2,8 @@
 
 #include "ui/online/onlineaddresses.h"
 #include "ui/online/tformonlinechat.h"
+#include "ui/shared/desktoplinks.h"
 
-#include <QDesktopServices>
 #include <QUrl>
 
 namespace th::online {
@@ -18,12 +18,12 @@ void contactSales(AppContext &ctx)
 {
     const Settings s = ctx.settings();
     ctx.prompt.info(QStringLiteral("请跟随以下链接购买软件，咨询热线") + hotline(s));
-    QDesktopServices::openUrl(saleUrl(s));
+    openWebAddress(ctx.prompt, saleUrl(s));
 }
 
 void openHelp(AppContext &ctx)
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(ctx.session.programFolder + QStringLiteral("Help.html")));
+    openLocalPath(ctx.prompt, ctx.session.programFolder + QStringLiteral("Help.html"));
 }
 
 } // namespace th::online

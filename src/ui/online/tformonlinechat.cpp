@@ -1,8 +1,8 @@
 #include "ui/online/tformonlinechat.h"
 
 #include "ui/online/onlineaddresses.h"
+#include "ui/shared/desktoplinks.h"
 
-#include <QDesktopServices>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -62,12 +62,12 @@ TFormOnlineChat::TFormOnlineChat(AppContext &ctx, QWidget *parent) : QDialog(par
 
 void TFormOnlineChat::chat()
 {
-    QDesktopServices::openUrl(online::chatUrl(m_ctx.settings()));
+    openWebAddress(m_ctx.prompt, online::chatUrl(m_ctx.settings()));
 }
 
 void TFormOnlineChat::forum()
 {
-    QDesktopServices::openUrl(online::forumUrl(m_ctx.settings()));
+    openWebAddress(m_ctx.prompt, online::forumUrl(m_ctx.settings()));
 }
 
 } // namespace th

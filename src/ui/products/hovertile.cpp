@@ -1,5 +1,7 @@
 #include "ui/products/hovertile.h"
 
+#include "ui/shared/chinesewrap.h"
+
 #include <QFile>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -22,7 +24,8 @@ HoverTile::HoverTile(const QString &text, const QString &picturePath, QWidget *p
             pm.load(picturePath);
         m_picture->setPixmap(pm.scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     }
-    m_text = new QLabel(text, this);
+    // Written with spaces between words, the text wraps between words only.
+    m_text = new QLabel(wrapAtChineseWords(text), this);
     m_text->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_text->setWordWrap(true);
     auto *l = new QHBoxLayout(this);
@@ -53,7 +56,7 @@ void HoverTile::setHighlighted(bool on)
 
 QString HoverTile::text() const
 {
-    return m_text->text();
+    return withoutBreakMarks(m_text->text());
 }
 
 void HoverTile::mousePressEvent(QMouseEvent *event)

@@ -18,15 +18,19 @@ TFormProductReport2::TFormProductReport2(const QString &programFolder, QWidget *
     setWindowTitle(QStringLiteral("报表处理"));
     setMouseTracking(true);
     const QString sp = QString(2, QChar(0x3000));
+    // Words are separated by spaces so that the tiles wrap between words.
     const QString texts[6] = {
-        sp + QStringLiteral("报表格式保存：把当前报表的字\n段长度保存起来，在以后显示该报表\n时，按现在保存的"
-                            "字段长度来显示"),
-        sp + QStringLiteral("报表格式恢复：采用系统默认的\n报表字段长度，对当前报表进行字段\n长度恢复，使报表"
-                            "格式回到初始状态"),
+        sp + QStringLiteral("报表 格式 保存：把 当前 报表 的 字段 长度 保存 起来，在 以后 显示 该 报表 时，"
+                            "按 现在 保存 的 字段 长度 来 显示"),
         sp + QStringLiteral(
-                 "报表导出EXCEL：把当前报表导\n出保存为EXCEL格式的文件，以便实\n现进一步的数据加工和处理"),
-        sp + QStringLiteral("货品库存报警：以列表形式显示\n当前仓库中缺货的货品，每种货品的\n缺货提示值可以单"
-                            "独设置，默认为零"),
+                 "报表 格式 恢复：采用 系统 默认 的 报表 字段 长度，对 当前 报表 进行 字段 长度 恢复，"
+                 "使 报表 格式 回到 初始 状态"),
+        sp + QStringLiteral(
+                 "报表 导出 EXCEL：把 当前 报表 导出 保存 为 EXCEL 格式 的 文件，以便 实现 进一步 的 "
+                 "数据 加工 和 处理"),
+        sp + QStringLiteral(
+                 "货品 库存 报警：以 列表 形式 显示 当前 仓库 中 缺货 的 货品，每种 货品 的 缺货 提示值 "
+                 "可以 单独 设置，默认 为 零"),
         QString(),
         QString()};
     const QStyle::StandardPixmap icons[4] = {QStyle::SP_DialogSaveButton, QStyle::SP_BrowserReload,

@@ -1,8 +1,8 @@
 #include "ui/shared/prompt.h"
 
-#include <QApplication>
 #include "ui/shared/tformask.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
 
@@ -18,18 +18,13 @@ const QString kAppTitle = QStringLiteral("塔利进销存");
 
 void MessageBoxPrompt::message(const QString &text, const QString &title, Icon icon)
 {
-    const QString t = title.isEmpty() ? kAppTitle : title;
-    switch (icon) {
-    case Icon::Information:
-        QMessageBox::information(parentWidget(), t, text);
-        break;
-    case Icon::Warning:
-        QMessageBox::warning(parentWidget(), t, text);
-        break;
-    case Icon::Error:
-        QMessageBox::critical(parentWidget(), t, text);
-        break;
-    }
+    const QMessageBox::Icon shape = icon == Icon::Error     ? QMessageBox::Critical
+                                    : icon == Icon::Warning ? QMessageBox::Warning
+                                                            : QMessageBox::Information;
+    QMessageBox box(shape, title.isEmpty() ? kAppTitle : title, text, QMessageBox::Ok, parentWidget());
+    // Addresses and paths in a message can be selected and copied.
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    box.exec();
 }
 
 bool MessageBoxPrompt::question(const QString &text, const QString &title)
@@ -67,8 +62,8 @@ bool ScriptedPrompt::question(const QString &text, const QString &title)
     return a;
 }
 
-std::optional<QString> ScriptedPrompt::askText(const QString &caption, const QString &label,
-                                               const QString &, bool)
+std::optional<QString> ScriptedPrompt::askText(const QString &caption, const QString &label, const QString &,
+                                               bool)
 {
     shown.append({QStringLiteral("ask"), label, caption});
     if (texts.empty())

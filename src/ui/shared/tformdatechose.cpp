@@ -1,5 +1,6 @@
 #include "ui/shared/tformdatechose.h"
 
+#include "core/common/dates.h"
 #include "ui/shared/okcancelbuttons.h"
 
 #include <QDateEdit>
@@ -19,7 +20,7 @@ TFormDateChose::TFormDateChose(QWidget *parent) : QDialog(parent)
     m_endEdit->setObjectName(QStringLiteral("DateEnd"));
     for (QDateEdit *e : {m_startEdit, m_endEdit}) {
         e->setCalendarPopup(true);
-        e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        e->setDisplayFormat(shownDateFormat());
     }
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("开始日期："), m_startEdit);

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Makes sure a CUPS scheduler runs and that its default printer is "PDF", a
+# virtual printer (cups-pdf) that writes every job as a PDF file. The printing
+# tests send bills and reports to it. Safe to run again.
+set -euo pipefail
+
+ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
+log="${TMPDIR:-/tmp}/tallyhouse-cupsd.log"
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ] && command -v sudo >/dev/null 2>&1; then SUDO="sudo"; fi
+
+running() { lpstat -r 2>/dev/null | grep -q "is running"; }
+
+if ! running; then
+  # No service manager in a container: start the scheduler ourselves. It puts
+  # itself in the background; its messages go to the log, not the terminal.
+  $SUDO mkdir -p /run/cups
+  $SUDO cupsd >"$log" 2>&1 || true
+  for _ in $(seq 1 50); do running && break; sleep 0.2; done
+fi
+if ! running; then
+  echo "print-queue: the CUPS scheduler does not start (see $log)" >&2
+  exit 1
+fi
+
+if ! lpstat -p PDF >/dev/null 2>&1; then
+  $SUDO lpadmin -p PDF -E -v cups-pdf:/ -P "$ppd"
+fi
+$SUDO cupsenable PDF
+$SUDO cupsaccept PDF
+if [ "$(lpstat -d 2>/dev/null | sed -n 's/^system default destination: //p')" != "PDF" ]; then
+  $SUDO lpadmin -d PDF
+fi
+echo "print-queue: default printer PDF ready"

@@ -1,0 +1,31 @@
+#pragma once
+// Chinese order (figures, Latin letters, then Chinese by pinyin; ICU) for SQLite:
+// a collation registered on each connection, used by name in ORDER BY through
+// orderByName below.
+#include "core/db/dialect.h"
+
+#include <QString>
+
+class QSqlDatabase;
+
+namespace th {
+
+// Name of the collation inside SQL statements.
+inline constexpr char kChineseCollation[] = "PINYIN";
+
+// Registers the Chinese collation on an open SQLite connection. Every connection
+// that runs ordered queries needs it, including connections of worker threads;
+// the collation belongs to the thread that uses the connection. Returns false
+// when the connection is not an open SQLite connection.
+bool registerChineseCollation(const QSqlDatabase &db);
+
+// A text column as an ORDER BY term in Chinese order, on either engine: the
+// collation above on SQLite, the server's ICU collation "zh-x-icu" on PostgreSQL.
+// The caller appends the direction and a unique key so that pages stay stable.
+QString orderByName(const Dialect &dialect, const QString &column);
+
+// The order the collation gives: negative, zero or positive like strcmp. Two
+// texts compare equal only when they are the same text.
+int compareChinese(const QString &a, const QString &b);
+
+} // namespace th
