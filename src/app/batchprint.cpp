@@ -64,6 +64,15 @@ std::optional<int> runBatchCommand(int argc, char **argv)
         usage();
         return 2;
     }
+    // Row 1 of the bill tables belongs to the blank account set: it is no bill.
+    if (index <= 1) {
+        std::fprintf(stderr, "%s\n",
+                     QStringLiteral("序号 %1 不是单据（序号 1 是帐套的保留记录），请给出大于 1 的单据序号")
+                         .arg(index)
+                         .toLocal8Bit()
+                         .constData());
+        return 1;
+    }
 
     // Pages are drawn with fonts, which needs a GUI application; without a
     // display the offscreen platform serves.

@@ -17,6 +17,12 @@ public:
     QString addDays(const QString &column) const;
     // True when the bound text occurs in the column (literal match, no wildcards).
     QString contains(const QString &column) const;
+    // Starts a transaction that will write: SQLite takes the write lock at once
+    // ("BEGIN IMMEDIATE"), so waiting for another writer happens here, under the
+    // busy timeout, and never half-way through.
+    QString beginWrite() const;
+    // True when an engine error code says another connection holds the lock.
+    bool isBusyError(const QString &nativeCode) const;
     // Column type of an auto-numbered integer key.
     QString autoKey() const;
 

@@ -62,6 +62,9 @@ public:
     void stepWorkingDate(int days);
     void toggleLeftPanel();
     bool leftPanelOpen() const { return m_leftOpen; }
+    // On leaving: the daily automatic copy of the open set (when the setting
+    // allows); a failure is kept in the settings and told at the next start.
+    void autoBackupOnLeaving();
 
     QTabWidget *pages() const { return m_pages; }
     CardPage *cardPage(int pageIndex) const;
@@ -98,6 +101,7 @@ signals:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -111,6 +115,7 @@ private:
     void backup();
     void onlineService();
     void contactSales();
+    void tellFailedAutoBackup();
 
     AppContext &m_ctx;
     QFrame *m_left = nullptr;

@@ -264,6 +264,8 @@ void TFormGetPay::save()
     if (isNewMode()) {
         const Outcome o = s.saveNew(in, m_ctx.session.module, m_ctx.session.partnerType);
         if (!o) {
+            if (!s.reproposed().isEmpty())
+                m_serial->setText(s.reproposed());
             m_ctx.prompt.error(o.message);
             focusInput(o.focus);
             return;
