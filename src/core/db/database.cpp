@@ -51,6 +51,7 @@ Outcome Database::open(const QString &path, bool create)
 
     QSqlDatabase db = handle();
     db.setDatabaseName(path);
+    db.setConnectOptions(m_readOnly ? QStringLiteral("QSQLITE_OPEN_READONLY") : QString());
     if (!m_password.isEmpty() && m_dialect.kind() != Dialect::Kind::SQLite)
         db.setPassword(m_password);
     if (!db.open())

@@ -35,6 +35,10 @@ public:
     // True when the open file holds a table of that name.
     bool hasTable(const QString &table) const;
 
+    // Opens later files without writing to them (reports made from the command line).
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    bool readOnly() const { return m_readOnly; }
+
     // Password handed to engines that take one; SQLite files carry none.
     void setPassword(const QString &password) { m_password = password; }
 
@@ -47,6 +51,7 @@ private:
     QString m_password;
     Dialect m_dialect;
     int m_depth = 0;
+    bool m_readOnly = false;
 };
 
 } // namespace th
