@@ -150,7 +150,8 @@ void TestTemplates::callersDataFitsTheTemplate_data()
                                 << QList<DataSet>{set(QStringLiteral("PrintReport"), grids(9), 3), list}
                                 << listType;
     QTest::newRow("PriceList") << QStringLiteral("PriceList.frf")
-                               << QList<DataSet>{set(QStringLiteral("PriceList"), price, 3)} << Variables{};
+                               << QList<DataSet>{set(QStringLiteral("PriceList"), price, 3)}
+                               << Variables{{QStringLiteral("CustomerName"), QStringLiteral("客户甲")}};
     QTest::newRow("CustomerSale") << QStringLiteral("CustomerSale.frf")
                                   << QList<DataSet>{set(QStringLiteral("PrintReport"), grids(9), 6), customer,
                                                     list}

@@ -4,6 +4,7 @@
 #include "core/products/productsearch.h"
 #include "ui/cards/cardwidget.h"
 #include "ui/goods/goodsactions.h"
+#include "ui/partners/partneractions.h"
 #include "ui/products/productactions.h"
 
 #include <QComboBox>
@@ -95,9 +96,10 @@ void CardPage::buildControls()
     case Customers:
     case Suppliers: {
         const bool c = m_kind == Customers;
-        // The partner search and lists open windows of the partner module.
-        col->addWidget(button(m_column, QStringLiteral("ButtonSearch"),
-                              c ? QStringLiteral("客户搜索") : QStringLiteral("供应商搜索")));
+        QPushButton *search = button(m_column, QStringLiteral("ButtonSearch"),
+                                     c ? QStringLiteral("客户搜索") : QStringLiteral("供应商搜索"));
+        col->addWidget(search);
+        connect(search, &QPushButton::clicked, this, &CardPage::partnerSearch);
         addReport(QStringLiteral("ButtonSummary"), QStringLiteral("统计报表"));
         addReport(QStringLiteral("ButtonList"),
                   c ? QStringLiteral("客户列表") : QStringLiteral("供应商列表"));
@@ -324,9 +326,16 @@ void CardPage::openCard(qint64 key)
 {
     switch (m_kind) {
     case Customers:
-    case Suppliers:
+    case Suppliers: {
+        const partners::PartnerWindowResult r = partners::openPartner(m_ctx, key, this);
+        if (r.changed)
+            emit dataChanged();
+        if (r.search.target != partners::BillSearchRequest::None)
+            emit billSearchRequested(r.search);
+        return;
+    }
     case Accounts:
-        // The partner and account windows belong to their own modules.
+        // The account window belongs to its own module.
         return;
     case Stock:
         if (products::editProduct(m_ctx, key, this))
@@ -362,6 +371,10 @@ void CardPage::newRecord()
 {
     bool changed = false;
     switch (m_kind) {
+    case Customers:
+    case Suppliers:
+        changed = partners::newPartner(m_ctx, this);
+        break;
     case Stock:
         changed = products::newProduct(m_ctx, this);
         break;
@@ -372,7 +385,7 @@ void CardPage::newRecord()
         changed = goods::newMoneyBill(m_ctx, this);
         break;
     default:
-        // New partners and accounts are made in their own modules' windows.
+        // New accounts are made in their own module's window.
         break;
     }
     if (changed)
@@ -383,6 +396,16 @@ void CardPage::productSearch()
 {
     if (products::searchProducts(m_ctx, this)) {
         resetPage();
+        emit dataChanged();
+    }
+}
+
+void CardPage::partnerSearch()
+{
+    if (partners::searchPartners(m_ctx, this)) {
+        // Both partner pages start again from their first page.
+        m_ctx.session.cardPage[Customers] = 0;
+        m_ctx.session.cardPage[Suppliers] = 0;
         emit dataChanged();
     }
 }

@@ -2,6 +2,7 @@
 // One card page of the main window: customers, suppliers, accounts, stock,
 // goods bills or money bills shown as a page of clickable cards.
 #include "core/cards/cardservice.h"
+#include "core/partners/partnerservice.h"
 #include "ui/shared/appcontext.h"
 
 #include <QWidget>
@@ -46,6 +47,8 @@ public:
 signals:
     // A window opened from this page changed data: the main window refreshes its pages.
     void dataChanged();
+    // A partner window closed for a search of that partner's goods or money bills.
+    void billSearchRequested(const th::partners::BillSearchRequest &request);
 
 protected:
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -60,6 +63,7 @@ private:
     void newRecord();
     void hoverCard(CardWidget *card);
     void productSearch();
+    void partnerSearch();
     void stockReport(bool profit);
 
     Kind m_kind;

@@ -1,0 +1,252 @@
+#include "core/partners/partnerservice.h"
+
+#include "core/common/numbers.h"
+#include "core/db/query.h"
+
+#include <QRegularExpression>
+
+namespace th::partners {
+
+namespace {
+
+const QChar kIdeographicSpace(0x3000);
+
+// The columns written from the editor, in the editor's order.
+ColumnValues columnValues(const PartnerInput &in, double owe)
+{
+    return {
+        {QStringLiteral("CustomerName"), in.name},       {QStringLiteral("CustomerRegion"), in.region},
+        {QStringLiteral("CustomerContact"), in.contact}, {QStringLiteral("CustomerHandPhone"), in.handPhone},
+        {QStringLiteral("CustomerPhone"), in.phone},     {QStringLiteral("CustomerFax"), in.fax},
+        {QStringLiteral("CustomerEmail"), in.email},     {QStringLiteral("CustomerAddress"), in.address},
+        {QStringLiteral("CustomerRemark"), in.remark},   {QStringLiteral("CustomerOwe"), owe}};
+}
+
+// True when any partner (customer or supplier) already has the name; nullopt on error.
+std::optional<bool> nameTaken(Database &db, const QString &name, Outcome &outcome)
+{
+    Query q(db);
+    const QVariant n = q.scalar(QStringLiteral("Select count(*) From Customer Where CustomerName = ?"),
+                                {name}, 0, kMsgCannotOpen);
+    if (!q.outcome()) {
+        outcome = q.outcome();
+        return std::nullopt;
+    }
+    return n.toInt() > 0;
+}
+
+} // namespace
+
+QString addedMessage(int partnerType, const QString &name)
+{
+    const QString who = partnerType == kTypeCustomer ? QStringLiteral("客户") : QStringLiteral("供应商");
+    return who + kIdeographicSpace + name + kIdeographicSpace + QStringLiteral("新增成功");
+}
+
+QString existsMessage(int partnerType)
+{
+    return partnerType == kTypeCustomer ? kMsgCustomerExists : kMsgSupplierExists;
+}
+
+std::optional<double> parseOpeningDebt(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return 0.0;
+    static const QRegularExpression pattern(QStringLiteral("^-?(\\d+\\.?\\d*|\\.\\d+)$"));
+    if (!pattern.match(t).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    return v + 0.0; // no "-0"
+}
+
+Outcome check(const PartnerInput &in, double *owe)
+{
+    if (in.name.isEmpty())
+        return Outcome::fail(kMsgNameEmpty, field::kName);
+    const auto v = parseOpeningDebt(in.owe);
+    if (!v)
+        return Outcome::fail(kMsgOweBad, field::kOwe);
+    if (owe)
+        *owe = *v;
+    return Outcome::success();
+}
+
+std::optional<Partner> find(Database &db, qint64 index, Outcome &outcome, const QString &failMessage)
+{
+    outcome = Outcome::success();
+    Query q(db);
+    if (!q.open(QStringLiteral("Select * From Customer Where CustomerIndex = ?"), {index}, failMessage)) {
+        outcome = q.outcome();
+        return std::nullopt;
+    }
+    if (!q.next())
+        return std::nullopt;
+    Partner p;
+    p.index = index;
+    p.type = q.value(QStringLiteral("CustomerType")).toInt();
+    p.input.name = q.text(QStringLiteral("CustomerName"));
+    p.input.region = q.text(QStringLiteral("CustomerRegion"));
+    p.input.contact = q.text(QStringLiteral("CustomerContact"));
+    p.input.handPhone = q.text(QStringLiteral("CustomerHandPhone"));
+    p.input.phone = q.text(QStringLiteral("CustomerPhone"));
+    p.input.fax = q.text(QStringLiteral("CustomerFax"));
+    p.input.email = q.text(QStringLiteral("CustomerEmail"));
+    p.input.address = q.text(QStringLiteral("CustomerAddress"));
+    p.input.remark = q.text(QStringLiteral("CustomerRemark"));
+    p.owe = q.number(QStringLiteral("CustomerOwe"));
+    p.input.owe = amountText(p.owe);
+    p.power = q.text(QStringLiteral("CustomerPower"));
+    return p;
+}
+
+Outcome add(Database &db, const Session &session, const PartnerInput &in, qint64 *newIndex)
+{
+    double owe = 0;
+    if (Outcome o = check(in, &owe); !o)
+        return o;
+    Outcome o;
+    const auto taken = nameTaken(db, in.name, o);
+    if (!taken)
+        return o;
+    if (*taken)
+        return Outcome::fail(existsMessage(session.partnerType), field::kName);
+    ColumnValues values = columnValues(in, owe);
+    values.prepend({QStringLiteral("CustomerType"), session.partnerType});
+    values.append({QStringLiteral("CustomerPower"), session.currentUser});
+    Query q(db);
+    const qint64 key = q.insert(QStringLiteral("Customer"), values, kMsgCannotOpen);
+    if (key < 0)
+        return q.outcome();
+    if (newIndex)
+        *newIndex = key;
+    return Outcome::success();
+}
+
+Outcome update(Database &db, qint64 index, const PartnerInput &in)
+{
+    double owe = 0;
+    if (Outcome o = check(in, &owe); !o)
+        return o;
+    Outcome o;
+    const auto stored = find(db, index, o, kMsgCannotOpen);
+    if (!o)
+        return o;
+    if (!stored)
+        return Outcome::fail(kMsgEditGone);
+    const QString oldName = stored->input.name;
+    const bool renamed = in.name != oldName;
+    if (renamed) {
+        const auto taken = nameTaken(db, in.name, o);
+        if (!taken)
+            return o;
+        if (*taken)
+            return Outcome::fail(existsMessage(stored->type), field::kName);
+    }
+    // The bills name their partner, so a rename moves them with the row: all or nothing.
+    Transaction t(db);
+    if (!t.active())
+        return Outcome::fail(kMsgExecFailed);
+    Query q(db);
+    if (renamed) {
+        if (q.exec(QStringLiteral("Update Bill Set BillUser = ? Where BillUser = ?"), {in.name, oldName}) <
+                0 ||
+            q.exec(QStringLiteral("Update MoneyTable Set MoneyUser = ? Where MoneyUser = ?"),
+                   {in.name, oldName}) < 0)
+            return q.outcome();
+    }
+    const int n = q.update(QStringLiteral("Customer"), columnValues(in, owe), QStringLiteral("CustomerIndex"),
+                           index, kMsgCannotOpen);
+    if (n < 0)
+        return q.outcome();
+    if (n == 0)
+        return Outcome::fail(stored->type == kTypeCustomer ? kMsgEditCustomerGone : kMsgEditSupplierGone);
+    if (!t.commit())
+        return Outcome::fail(kMsgExecFailed);
+    return Outcome::success();
+}
+
+Outcome checkDeletable(Database &db, qint64 index)
+{
+    Outcome o;
+    const auto p = find(db, index, o, kMsgOpenFailed);
+    if (!o)
+        return o;
+    return p ? Outcome::success() : Outcome::fail(kMsgDeleteGone);
+}
+
+Outcome remove(Database &db, qint64 index)
+{
+    if (index <= 1)
+        return Outcome::fail(kMsgDeleteGone);
+    Transaction t(db);
+    if (!t.active())
+        return Outcome::fail(kMsgExecFailed);
+    Query q(db);
+    if (q.exec(QStringLiteral("Delete From Price Where PriceCustomer = ?"), {index}) < 0)
+        return q.outcome();
+    const int n = q.exec(QStringLiteral("Delete From Customer Where CustomerIndex = ?"), {index});
+    if (n < 0)
+        return q.outcome();
+    if (n == 0)
+        return Outcome::fail(kMsgDeleteGone);
+    if (!t.commit())
+        return Outcome::fail(kMsgExecFailed);
+    return Outcome::success();
+}
+
+QStringList regions(Database &db, Outcome &outcome)
+{
+    Query q(db);
+    const RowSet r =
+        q.fetch(QStringLiteral("Select Distinct CustomerRegion From Customer Where CustomerIndex > 1 "
+                               "Order By CustomerRegion"));
+    outcome = q.outcome();
+    QStringList out;
+    for (const auto &row : r.rows)
+        if (!row.value(0).toString().isEmpty())
+            out << row.value(0).toString();
+    return out;
+}
+
+Outcome debtFigures(Database &db, const Partner &partner, const QDate &day, DebtFigures &out)
+{
+    const QVariant dayAfter = toSqlDate(day.addDays(1));
+    const double sign = partner.type == kTypeCustomer ? 1.0 : -1.0;
+    Query q(db);
+    const QVariant goods = q.scalar(
+        QStringLiteral("Select Sum(BillSum) From Bill Where (BillUser = ?) And (BillCreateTime < ?)"),
+        {partner.input.name, dayAfter});
+    if (!q.outcome())
+        return q.outcome();
+    // Money bills of the partner's own side; those of the finance module never count.
+    const QVariant money =
+        q.scalar(QStringLiteral("Select Sum(MoneySum) From MoneyTable Where (MoneyNature = ?) "
+                                "And (MoneyUser = ?) And (MoneyCreateTime < ?)"),
+                 {partner.type, partner.input.name, dayAfter});
+    if (!q.outcome())
+        return q.outcome();
+    out.opening = partner.owe;
+    out.goods = sign * roundHalfEven(goods.toDouble(), 2) + 0.0;
+    out.received = sign * roundHalfEven(money.toDouble(), 2) + 0.0;
+    out.owed = out.opening + out.goods - out.received + 0.0;
+    return Outcome::success();
+}
+
+BillSearchRequest billSearch(BillSearchRequest::Target target, const QString &partnerName,
+                             const QDate &workingDate, bool thisMonth)
+{
+    BillSearchRequest r;
+    r.target = target;
+    r.partnerName = partnerName;
+    if (thisMonth) {
+        r.from = QDate(workingDate.year(), workingDate.month(), 1);
+        r.to = r.from.addMonths(1).addDays(-1);
+    }
+    return r;
+}
+
+} // namespace th::partners
