@@ -51,7 +51,10 @@ Outcome Database::open(const QString &path, bool create)
 
     QSqlDatabase db = handle();
     db.setDatabaseName(path);
-    db.setConnectOptions(m_readOnly ? QStringLiteral("QSQLITE_OPEN_READONLY") : QString());
+    if (m_readOnly)
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    else if (db.connectOptions().contains(QStringLiteral("QSQLITE_OPEN_READONLY")))
+        db.setConnectOptions();
     if (!m_password.isEmpty() && m_dialect.kind() != Dialect::Kind::SQLite)
         db.setPassword(m_password);
     if (!db.open())
