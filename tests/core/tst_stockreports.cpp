@@ -9,6 +9,7 @@
 
 using namespace th;
 using namespace th::stockreports;
+using th::test::asLines;
 using th::test::BookFixture;
 
 namespace {
@@ -27,18 +28,6 @@ QStringList referenceRows(const QString &name)
         if (!line.isEmpty() && !line.startsWith(QLatin1Char('#')))
             rows << line;
     return rows;
-}
-
-QStringList asLines(const RowSet &set)
-{
-    QStringList out;
-    for (const QVariantList &r : set.rows) {
-        QStringList cells;
-        for (const QVariant &v : r)
-            cells << v.toString();
-        out << cells.join(QLatin1Char('|'));
-    }
-    return out;
 }
 
 // Three products; March bills of every kind for P1, a sale of P2, nothing for P3,

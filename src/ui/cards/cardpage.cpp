@@ -6,6 +6,7 @@
 #include "ui/goods/goodsactions.h"
 #include "ui/partners/partneractions.h"
 #include "ui/products/productactions.h"
+#include "ui/statements/statementactions.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -100,9 +101,11 @@ void CardPage::buildControls()
                                      c ? QStringLiteral("客户搜索") : QStringLiteral("供应商搜索"));
         col->addWidget(search);
         connect(search, &QPushButton::clicked, this, &CardPage::partnerSearch);
-        addReport(QStringLiteral("ButtonSummary"), QStringLiteral("统计报表"));
-        addReport(QStringLiteral("ButtonList"),
-                  c ? QStringLiteral("客户列表") : QStringLiteral("供应商列表"));
+        connect(addReport(QStringLiteral("ButtonSummary"), QStringLiteral("统计报表")), &QPushButton::clicked,
+                this, [this] { partnerReport(false); });
+        connect(addReport(QStringLiteral("ButtonList"),
+                          c ? QStringLiteral("客户列表") : QStringLiteral("供应商列表")),
+                &QPushButton::clicked, this, [this] { partnerReport(true); });
         break;
     }
     case Accounts:
@@ -414,6 +417,17 @@ void CardPage::stockReport(bool profit)
 {
     products::runStockReport(m_ctx, this, profit, m_sortField ? m_sortField->currentIndex() : 0,
                              m_sortDirection ? m_sortDirection->currentIndex() : 0);
+}
+
+void CardPage::partnerReport(bool list)
+{
+    const int type = m_kind == Customers ? 1 : 0;
+    const int field = m_sortField ? m_sortField->currentIndex() : 0;
+    const int direction = m_sortDirection ? m_sortDirection->currentIndex() : 0;
+    if (list)
+        statements::printPartnerList(m_ctx, this, type, field, direction);
+    else
+        statements::printSummary(m_ctx, this, type, field, direction);
 }
 
 void CardPage::hoverCard(CardWidget *card)

@@ -65,6 +65,8 @@ private:
     void productSearch();
     void partnerSearch();
     void stockReport(bool profit);
+    // "统计报表" (list false) or "客户列表" / "供应商列表" (list true) in the page's order.
+    void partnerReport(bool list);
 
     Kind m_kind;
     AppContext &m_ctx;

@@ -9,6 +9,7 @@
 #include "ui/partners/tformcustomer2.h"
 #include "ui/partners/tformcustomer3.h"
 #include "ui/shared/editpasswordprompt.h"
+#include "ui/statements/statementactions.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -132,11 +133,10 @@ TFormCustomer::TFormCustomer(AppContext &ctx, QWidget *parent)
     }
 
     QGroupBox *statistics = group(QStringLiteral("数据统计"));
-    m_summary = button(statistics, QStringLiteral("ActionSummary"), QString());
-    m_detail = button(statistics, QStringLiteral("ActionDetail"), QString());
-    // The partner statements come with the statement reports.
-    m_summary->setEnabled(false);
-    m_detail->setEnabled(false);
+    m_summary = button(statistics, QStringLiteral("ActionSaleMain"), QString());
+    m_detail = button(statistics, QStringLiteral("ActionSaleDetail"), QString());
+    connect(m_summary, &QPushButton::clicked, this, [this] { printStatistics(false); });
+    connect(m_detail, &QPushButton::clicked, this, [this] { printStatistics(true); });
     QGroupBox *records = group(QStringLiteral("资料管理"));
     QPushButton *prices = button(records, QStringLiteral("ActionPrices"), QStringLiteral("货品报价管理"));
     QPushButton *folder = button(records, QStringLiteral("ActionFolder"), QStringLiteral("客户文件目录"));
@@ -161,6 +161,16 @@ TFormCustomer::TFormCustomer(AppContext &ctx, QWidget *parent)
     auto *l = new QHBoxLayout(this);
     l->addWidget(left);
     l->addLayout(right, 1);
+}
+
+void TFormCustomer::printStatistics(bool detail)
+{
+    if (!m_partner)
+        return;
+    if (detail)
+        statements::printBillDetail(m_ctx, this, m_partner->input.name, m_partner->type);
+    else
+        statements::printStatement(m_ctx, this, m_partner->input.name, m_partner->type);
 }
 
 QPushButton *TFormCustomer::button(QWidget *parent, const QString &name, const QString &text)

@@ -37,6 +37,8 @@ public:
     void deleteRecord();
     void priceList();
     void openDocuments();
+    // "数据统计": the period statement (detail false) or the bill detail of this partner.
+    void printStatistics(bool detail);
 
     // The shown texts: 期初欠款, 货款总额, 已收/已付金额, 尚欠金额.
     QString figure(int i) const;

@@ -8,6 +8,18 @@
 
 namespace th::test {
 
+QStringList asLines(const RowSet &set)
+{
+    QStringList out;
+    for (const QVariantList &r : set.rows) {
+        QStringList cells;
+        for (const QVariant &v : r)
+            cells << v.toString();
+        out << cells.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
 BookFixture::BookFixture()
 {
     const QString path = m_dir.filePath(QStringLiteral("book.ddb"));

@@ -1,6 +1,7 @@
 #pragma once
 // A small account set for the card, product and stock report tests: a copy of
 // the blank template with helpers that post rows by the sign rules.
+#include "core/common/rowset.h"
 #include "core/db/database.h"
 
 #include <QDate>
@@ -14,6 +15,9 @@ struct Line {
     double quantity; // as typed, not signed
     double amount;   // line amount, not signed
 };
+
+// Each row of a report as its texts joined by "|", to compare with expected lines.
+QStringList asLines(const RowSet &set);
 
 class BookFixture {
 public:
