@@ -1,21 +1,31 @@
 // Times the card pages, the stock list, the product chooser, the stock warning,
 // both period reports and a ten-line bill save on the big book, each next to
-// the plain SQL that computes the same figures in one aggregate statement (the
-// floor), and the period reports also next to one query per product.
-//   bench_books <big.ddb> [repetitions]
-// Make the book first: cmake --build <build dir> --target bigbook
+// the fastest plain statement that gives the same figures (the floor, checked
+// against the program's figures), and the period reports also next to the
+// first design's one query per product. Then the grid filling, the longest
+// pause of the event loop while long reports run on the worker, and with
+// --growth the growth from a half to a double book.
+//   bench_books <big.ddb> [repetitions] [--growth <big-0.5.ddb> <big-2.ddb>]
+// Make the books first: cmake --build <build dir> --target bigbook (bigbook-growth)
 #include "core/cards/cardservice.h"
 #include "core/db/query.h"
 #include "core/goods/goodsbillservice.h"
 #include "core/products/productservice.h"
 #include "core/stockreports/stockreports.h"
+#include "ui/products/stocklistpage.h"
+#include "ui/shared/reportrunner.h"
+#include "ui/shared/rowsetmodel.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSqlRecord>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 
@@ -63,6 +73,62 @@ int drain(Database &db, const QString &sql, const Binds &binds)
     return n;
 }
 
+// Reads every row of one statement into a row set.
+RowSet fetchAll(Database &db, const QString &sql, const Binds &binds)
+{
+    Query q(db);
+    RowSet r = q.fetch(sql, binds);
+    if (!q.outcome().ok) {
+        std::fprintf(stderr, "floor failed: %s\n%s\n", qPrintable(q.outcome().detail), qPrintable(sql));
+        std::exit(1);
+    }
+    return r;
+}
+
+// True when the floor's rows are the program's: same products in the same order
+// with the same figure (the floor's column after the product columns).
+bool sameFigures(const RowSet &mine, const QString &figure, const RowSet &floor, int floorFigure)
+{
+    if (mine.size() != floor.size())
+        return false;
+    const int key = mine.columnIndex(QStringLiteral("ProductIndex"));
+    const int fig = mine.columnIndex(figure);
+    for (int i = 0; i < mine.size(); ++i)
+        if (mine.rows[i][key].toLongLong() != floor.rows[i][0].toLongLong() ||
+            std::abs(mine.rows[i][fig].toDouble() - floor.rows[i][floorFigure].toDouble()) > 1e-6)
+            return false;
+    return true;
+}
+
+struct Floor {
+    double ms = 0;
+    QString note;
+};
+
+// Times each way of writing the statement, keeps those that give the program's
+// figures, and returns the fastest of them.
+Floor fastestFloor(Database &db, const RowSet &mine, const QString &figure, int floorFigure,
+                   const QStringList &sums, const std::function<QString(const QString &)> &wrap,
+                   const Binds &binds)
+{
+    Floor best{-1, {}};
+    QStringList notes;
+    for (int i = 0; i < sums.size(); ++i) {
+        const QString sql = wrap(sums[i]);
+        const RowSet rows = fetchAll(db, sql, binds);
+        if (!sameFigures(mine, figure, rows, floorFigure)) {
+            notes << QStringLiteral("#%1 differs").arg(i + 1);
+            continue;
+        }
+        const double ms = timeIt([&] { drain(db, sql, binds); });
+        notes << QStringLiteral("#%1 %2").arg(i + 1).arg(ms, 0, 'f', 1);
+        if (best.ms < 0 || ms < best.ms)
+            best.ms = ms;
+    }
+    best.note = QStringLiteral("floors: ") + notes.join(QStringLiteral(", "));
+    return best;
+}
+
 void print(const char *name, double mine, double floor, const char *note = "")
 {
     std::printf("%-34s %10.2f ms %10.2f ms %7.2fx  %s\n", name, mine, floor, floor > 0 ? mine / floor : 0.0,
@@ -73,13 +139,23 @@ void print(const char *name, double mine, double floor, const char *note = "")
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: bench_books <big.ddb> [repetitions]\n");
+        std::fprintf(stderr,
+                     "usage: bench_books <big.ddb> [repetitions] [--growth <half.ddb> <double.ddb>]\n");
         return 2;
     }
-    if (argc >= 3)
-        g_reps = qMax(1, atoi(argv[2]));
+    QStringList growth;
+    for (int i = 2; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--growth" && i + 2 < argc) {
+            growth << QString::fromLocal8Bit(argv[i + 1]) << QString::fromLocal8Bit(argv[i + 2]);
+            i += 2;
+        } else {
+            g_reps = qMax(1, atoi(argv[i]));
+        }
+    }
     // Work on a copy: the bill save writes into the book.
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("book.ddb"));
@@ -205,25 +281,113 @@ int main(int argc, char **argv)
         print(name, mine, timeIt([&] { drain(db, floorSql, fb); }));
     }
 
-    // ---- stock list, chooser, warning.
-    // The floor of the stock figures: the line sums per product up to the day in
-    // one grouped statement (opening stock is added per product; 5,000 additions).
-    // Grouping on the plain column makes the engine read the lines through the
-    // number index, one random read per line (about four times slower here).
-    const QString stockFloor = QStringLiteral(
-        "SELECT StoreSerial || '', Sum(StoreNumber) FROM Store JOIN Bill ON Bill.BillIndex = Store.StoreBill "
-        "WHERE BillCreateTime < ? GROUP BY StoreSerial || ''");
-    const QString stockFloorIndexed = QStringLiteral(
-        "SELECT StoreSerial, Sum(StoreNumber) FROM Store JOIN Bill ON Bill.BillIndex = Store.StoreBill "
-        "WHERE BillCreateTime < ? GROUP BY StoreSerial");
+    // ---- stock list and warning. The floor is the fastest of the single plain
+    // statements below that give the same list (every product with its stock and
+    // value, in the list's order), each checked against the program's figures.
+    const QString productCols = QStringLiteral(
+        "p.ProductIndex, p.ProductSerial, p.ProductClass, p.ProductName, p.ProductType, p.ProductUnit, "
+        "p.ProductOriginal, p.ProductPriceIn, p.ProductPriceOut");
+    const QStringList stockSums{
+        // Join each line to its bill, group per product number.
+        QStringLiteral("SELECT StoreSerial, Sum(StoreNumber) AS q FROM Store JOIN Bill ON Bill.BillIndex = "
+                       "Store.StoreBill WHERE BillCreateTime < ?1 GROUP BY StoreSerial"),
+        // The same, the bills found through the date index.
+        QStringLiteral(
+            "SELECT StoreSerial || '' AS StoreSerial, Sum(StoreNumber) AS q FROM Store JOIN Bill ON "
+            "Bill.BillIndex = Store.StoreBill WHERE BillCreateTime < ?1 GROUP BY StoreSerial || ''"),
+        // Lines whose bill exists with a date up to the day.
+        QStringLiteral(
+            "SELECT StoreSerial, Sum(StoreNumber) AS q FROM Store WHERE EXISTS (SELECT 1 FROM Bill "
+            "WHERE BillIndex = StoreBill AND BillCreateTime < ?1) GROUP BY StoreSerial"),
+        // All lines less those of later bills and of bills that are gone, in one statement.
+        QStringLiteral(
+            "SELECT StoreSerial, Sum(n) AS q FROM (SELECT StoreSerial, StoreNumber AS n, 1 AS c FROM Store "
+            "UNION ALL SELECT StoreSerial, -StoreNumber, -1 FROM Store WHERE StoreBill IN (SELECT BillIndex "
+            "FROM Bill WHERE BillCreateTime >= ?1 OR BillCreateTime IS NULL) UNION ALL SELECT StoreSerial, "
+            "-StoreNumber, -1 FROM Store WHERE StoreBill IS NULL OR StoreBill IN (SELECT DISTINCT StoreBill "
+            "FROM Store WHERE StoreBill NOT IN (SELECT BillIndex FROM Bill))) GROUP BY StoreSerial HAVING "
+            "Sum(c) > 0"),
+        // The same as three grouped sums joined per product number.
+        QStringLiteral(
+            "SELECT a.StoreSerial, a.q - IFNULL(l.q, 0) - IFNULL(g.q, 0) AS q FROM (SELECT StoreSerial, "
+            "Sum(StoreNumber) AS q, count(*) AS n FROM Store GROUP BY StoreSerial) a LEFT JOIN (SELECT "
+            "StoreSerial, Sum(StoreNumber) AS q, count(*) AS n FROM Store WHERE StoreBill IN (SELECT "
+            "BillIndex "
+            "FROM Bill WHERE BillCreateTime >= ?1 OR BillCreateTime IS NULL) GROUP BY StoreSerial) l ON "
+            "l.StoreSerial = a.StoreSerial LEFT JOIN (SELECT StoreSerial, Sum(StoreNumber) AS q, count(*) AS "
+            "n "
+            "FROM Store WHERE StoreBill IS NULL OR StoreBill IN (SELECT DISTINCT StoreBill FROM Store WHERE "
+            "StoreBill NOT IN (SELECT BillIndex FROM Bill)) GROUP BY StoreSerial) g ON g.StoreSerial = "
+            "a.StoreSerial WHERE a.n - IFNULL(l.n, 0) - IFNULL(g.n, 0) > 0")};
+    const auto stockListSql = [&](const QString &sums) {
+        return QStringLiteral("SELECT ") + productCols +
+               QStringLiteral(
+                   ", CASE WHEN t.q IS NULL THEN p.ProductOriginal ELSE Round(t.q + p.ProductOriginal, "
+                   "3) END AS c, CASE WHEN t.q IS NULL THEN p.ProductPriceIn * p.ProductOriginal ELSE "
+                   "Round(p.ProductPriceIn * (t.q + p.ProductOriginal), 3) END FROM Product p LEFT JOIN (") +
+               sums +
+               QStringLiteral(") t ON t.StoreSerial = p.ProductSerial WHERE p.ProductIndex > 1 ORDER BY "
+                              "p.ProductSerial, p.ProductName, p.ProductIndex");
+    };
+    const auto warningSql = [&](const QString &sums) {
+        return QStringLiteral(
+                   "SELECT * FROM (SELECT p.ProductIndex, p.ProductSerial, p.ProductClass, p.ProductName, "
+                   "p.ProductType, p.ProductUnit, p.ProductOriginal, p.ProductWarnNum, CASE WHEN t.q IS NULL "
+                   "THEN p.ProductOriginal ELSE Round(t.q + p.ProductOriginal, 3) END AS c FROM Product p "
+                   "LEFT "
+                   "JOIN (") +
+               sums +
+               QStringLiteral(") t ON t.StoreSerial = p.ProductSerial WHERE p.ProductIndex > 1) WHERE c <= "
+                              "ProductWarnNum ORDER BY ProductSerial, ProductIndex");
+    };
+    // The list as the stock list statement of the book's first design writes it.
+    const QString stockBaseline = QStringLiteral(
+        "SELECT ProductIndex, ProductSerial, ProductClass, ProductName, ProductType, ProductUnit, "
+        "ProductOriginal, "
+        "ProductPriceIn, ProductPriceOut, ProductCount, ProductSum FROM (SELECT ProductIndex, ProductSerial, "
+        "ProductClass, ProductName, ProductType, ProductUnit, ProductOriginal, ProductPriceIn, "
+        "ProductPriceOut, "
+        "iif(Round(Sum(StoreNumber),3) IS NULL, ProductOriginal, Round(Sum(StoreNumber)+ProductOriginal,3)) "
+        "AS "
+        "ProductCount, iif(Round(Sum(StoreNumber),3) IS NULL, ProductPriceIn*ProductOriginal, "
+        "Round(ProductPriceIn*(Sum(StoreNumber)+ProductOriginal),3)) AS ProductSum FROM (Product LEFT JOIN "
+        "(SELECT StoreSerial, StoreNumber FROM Store, Bill WHERE (StoreBill = BillIndex) AND (BillCreateTime "
+        "<= "
+        "?)) AS T1 ON T1.StoreSerial = Product.ProductSerial) WHERE (ProductIndex > 1) GROUP BY "
+        "ProductIndex, "
+        "ProductSerial, ProductClass, ProductName, ProductType, ProductUnit, ProductOriginal, "
+        "ProductPriceIn, "
+        "ProductPriceOut) WHERE ProductIndex > 1 ORDER BY ProductSerial, ProductName");
     {
         Outcome out;
+        RowSet mineRows;
         const double mine =
-            timeIt([&] { products::stockList(db, last, {}, products::ListOrder::Serial, out); });
-        print("stock list (every product)", mine, timeIt([&] { drain(db, stockFloor, {dayAfter}); }));
-        print("  same, grouped on the column", timeIt([&] { drain(db, stockFloorIndexed, {dayAfter}); }, 1),
-              timeIt([&] { drain(db, stockFloor, {dayAfter}); }),
-              "(the number index path against the floor)");
+            timeIt([&] { mineRows = products::stockList(db, last, {}, products::ListOrder::Serial, out); });
+        const Floor f = fastestFloor(db, mineRows, QStringLiteral("ProductCount"), 9, stockSums, stockListSql,
+                                     {dayAfter});
+        print("stock list (every product)", mine, f.ms, qPrintable(f.note));
+        const double base = timeIt([&] { drain(db, stockBaseline, {lastText}); }, 1);
+        std::printf("%-34s %10.2f ms  (%.1fx the program)\n", "  the first design's statement", base,
+                    base / mine);
+    }
+    {
+        Outcome out;
+        RowSet mineRows;
+        const double mine = timeIt([&] { mineRows = products::stockWarning(db, last, out); });
+        const Floor f =
+            fastestFloor(db, mineRows, QStringLiteral("ProductCount"), 8, stockSums, warningSql, {dayAfter});
+        print("stock warning", mine, f.ms, qPrintable(f.note));
+    }
+    {
+        // A working date a year back: the bills of the last year are taken away.
+        Outcome out;
+        const QDate back = last.addYears(-1);
+        RowSet mineRows;
+        const double mine =
+            timeIt([&] { mineRows = products::stockList(db, back, {}, products::ListOrder::Serial, out); });
+        const Floor f = fastestFloor(db, mineRows, QStringLiteral("ProductCount"), 9, stockSums, stockListSql,
+                                     {toSqlDate(back.addDays(1))});
+        print("stock list, a year back", mine, f.ms, qPrintable(f.note));
     }
     {
         goods::GoodsBillService service(db, last);
@@ -245,11 +409,6 @@ int main(int argc, char **argv)
             "WHERE p.ProductIndex > 1");
         print("product chooser (no filter)", mineAll, timeIt([&] { drain(db, floorAll, {}); }));
     }
-    {
-        Outcome out;
-        const double mine = timeIt([&] { products::stockWarning(db, last, out); });
-        print("stock warning", mine, timeIt([&] { drain(db, stockFloor, {dayAfter}); }));
-    }
 
     // ---- period reports over the last year.
     stockreports::ReportRequest year;
@@ -266,24 +425,27 @@ int main(int argc, char **argv)
                            "< ? GROUP BY StoreSerial, BillKind");
         const double floor = timeIt([&] { drain(db, floorSql, period); });
         // One query per product and kind, as the report was first written.
-        Query pq(db);
-        const RowSet serials =
-            pq.fetch(QStringLiteral("SELECT ProductSerial FROM Product WHERE ProductIndex > 1"));
         const double perProduct = timeIt(
             [&] {
-                Query q(db);
+                const RowSet serials =
+                    fetchAll(db,
+                             QStringLiteral(
+                                 "SELECT * FROM Product WHERE (ProductIndex > 1) ORDER BY ProductSerial ASC"),
+                             {});
                 for (const QVariantList &s : serials.rows)
                     for (const QString &k : {kBuy, kBuyReturn, kSale, kSaleReturn})
-                        q.scalar(QStringLiteral("SELECT Abs(Round(Sum(StoreNumber),3)) FROM Store, Bill "
-                                                "WHERE StoreBill = BillIndex "
-                                                "AND StoreSerial = ? AND BillKind = ? AND BillCreateTime >= "
-                                                "? AND BillCreateTime < ?"),
-                                 {s[0], k, period[0], period[1]});
+                        drain(
+                            db,
+                            QStringLiteral("SELECT ABS(Round(Sum(StoreNumber),3)) AS TotalCount, "
+                                           "ABS(Round(Sum(StoreSum),2)) AS TotalMoney FROM Store, Bill WHERE "
+                                           "(StoreBill = BillIndex) AND (StoreSerial = ?) AND (BillKind = ?) "
+                                           "AND (BillCreateTime BETWEEN ? AND ?)"),
+                            {s[0], k, toSqlDate(year.start), toSqlDate(year.end)});
             },
             1);
         print("report 进出汇总, one year", mine, floor);
-        std::printf("%-34s %10.2f ms  (%.0fx the program)\n", "  one query per product and kind", perProduct,
-                    perProduct / mine);
+        std::printf("%-34s %10.2f ms  (%.0fx the program)\n", "  first design: 4 queries a product",
+                    perProduct, perProduct / mine);
     }
     {
         Outcome out;
@@ -297,23 +459,26 @@ int main(int argc, char **argv)
         const double floor = timeIt([&] {
             drain(db, floorSql, {kSale, period[0], period[1], kSale, kSaleReturn});
         });
-        Query pq(db);
-        const RowSet keys =
-            pq.fetch(QStringLiteral("SELECT ProductIndex FROM Product WHERE ProductIndex > 1"));
         const double perProduct = timeIt(
             [&] {
-                Query q(db);
+                const RowSet keys =
+                    fetchAll(db,
+                             QStringLiteral(
+                                 "SELECT * FROM Product WHERE (ProductIndex > 1) ORDER BY ProductSerial ASC"),
+                             {});
                 for (const QVariantList &k : keys.rows)
-                    q.scalar(
-                        QStringLiteral(
-                            "SELECT Abs(Round(Sum(StoreNumber),3)) FROM Store, Product, Bill WHERE "
-                            "StoreSerial = ProductSerial AND StoreBill = BillIndex AND ProductIndex = ? AND "
-                            "(BillKind = ? OR BillKind = ?) AND BillCreateTime >= ? AND BillCreateTime < ?"),
-                        {k[0], kSale, kSaleReturn, period[0], period[1]});
+                    drain(
+                        db,
+                        QStringLiteral("SELECT ABS(Round(Sum(StoreNumber),3)) AS TotalCount, "
+                                       "ABS(Round(Sum(StoreSum),2)) AS TotalMoney FROM Store, Product, Bill "
+                                       "WHERE (StoreSerial = ProductSerial) AND (StoreBill = BillIndex) AND "
+                                       "(ProductIndex = ?) AND (BillKind = ? OR BillKind = ?) AND "
+                                       "(BillCreateTime BETWEEN ? AND ?)"),
+                        {k[0], kSale, kSaleReturn, toSqlDate(year.start), toSqlDate(year.end)});
             },
             1);
         print("report 销售利润, one year", mine, floor);
-        std::printf("%-34s %10.2f ms  (%.0fx the program)\n", "  one query per product", perProduct,
+        std::printf("%-34s %10.2f ms  (%.0fx the program)\n", "  first design: 1 query a product", perProduct,
                     perProduct / mine);
     }
 
@@ -327,14 +492,14 @@ int main(int argc, char **argv)
             pq.scalar(QStringLiteral("SELECT CustomerName FROM Customer WHERE CustomerType = 1 AND "
                                      "CustomerIndex > 1 LIMIT 1"))
                 .toString();
-        int n = 0;
+        // The number proposal runs when the editor opens, apart from the save.
+        goods::BillHeader h;
+        h.kind = kSale;
+        h.date = last;
+        h.partner = partner;
+        h.salesman = QStringLiteral("张伟");
+        const double proposal = timeIt([&] { h.serial = service.proposeSerial(kSale, last); });
         const double mine = timeIt([&] {
-            goods::BillHeader h;
-            h.kind = kSale;
-            h.date = last;
-            h.partner = partner;
-            h.serial = service.proposeSerial(kSale, last);
-            h.salesman = QStringLiteral("张伟");
             qint64 bill = 1;
             for (const QVariantList &s : serials.rows) {
                 goods::LineInput l;
@@ -354,7 +519,6 @@ int main(int argc, char **argv)
                 std::fprintf(stderr, "saveNew: %s %s\n", qPrintable(r.message), qPrintable(r.detail));
                 std::exit(1);
             }
-            ++n;
         });
         const double floor = timeIt([&] {
             Transaction t(db);
@@ -370,7 +534,128 @@ int main(int argc, char **argv)
                                                    {"StoreSum", 25.0}});
             t.commit();
         });
-        print("bill save, 10 lines", mine, floor, "(floor: 11 inserts in one transaction)");
+        print("bill: 10 line posts and the save", mine, floor, "(floor: 11 inserts in one transaction)");
+        print("bill: number proposal", proposal, floor, "(against the same floor)");
+    }
+    // ---- grids: a table model over the row set against items set cell by cell
+    // into a model attached to the view, at the book's size and twice it.
+    {
+        Outcome out;
+        const RowSet list = products::stockList(db, last, {}, products::ListOrder::Serial, out);
+        RowSet twice = list;
+        twice.rows += list.rows;
+        const QList<GridColumn> columns = StockListPage::gridColumns();
+        for (const RowSet *rows : {&list, static_cast<const RowSet *>(&twice)}) {
+            QTableView view;
+            view.resize(900, 600);
+            view.show();
+            RowSetModel model;
+            view.setModel(&model);
+            const double mine = timeIt([&] {
+                model.setRows(*rows, columns);
+                app.processEvents();
+            });
+            QTableView oldView;
+            oldView.resize(900, 600);
+            oldView.show();
+            QStandardItemModel items;
+            oldView.setModel(&items);
+            QVector<int> fields;
+            for (const GridColumn &c : columns)
+                fields << rows->columnIndex(c.field);
+            const double cells = timeIt(
+                [&] {
+                    items.clear();
+                    items.setColumnCount(int(columns.size()));
+                    items.setRowCount(rows->size());
+                    for (int r = 0; r < rows->size(); ++r)
+                        for (int c = 0; c < columns.size(); ++c)
+                            items.setItem(r, c, new QStandardItem(rows->rows[r].value(fields[c]).toString()));
+                    app.processEvents();
+                },
+                1);
+            std::printf("%-34s %10.2f ms  (cell by cell into the live view: %.0f ms)\n",
+                        qPrintable(QStringLiteral("grid fill, %1 rows").arg(rows->size())), mine, cells);
+        }
+    }
+
+    // ---- the longest pause of the interface thread's event loop while long
+    // work runs through the report runner (a timer asks for a turn every ms).
+    {
+        stockreports::ReportRequest tenYears;
+        tenYears.start = fromSqlDate(info.scalar(QStringLiteral("SELECT min(BillCreateTime) FROM Bill")));
+        tenYears.end = last;
+        const QList<std::pair<const char *, ReportFn>> works{
+            {"event loop gap: 进出汇总, ten years",
+             [&](Database &d, const ProgressFn &p, Outcome &o) {
+                 return stockreports::inOutReport(d, tenYears, o, p);
+             }},
+            {"event loop gap: 销售利润, ten years",
+             [&](Database &d, const ProgressFn &p, Outcome &o) {
+                 return stockreports::salesProfitReport(d, tenYears, o, p);
+             }},
+            {"event loop gap: stock list", [&](Database &d, const ProgressFn &p, Outcome &o) {
+                 return products::stockList(d, last, {}, products::ListOrder::Serial, o, p);
+             }}};
+        for (const auto &[name, work] : works) {
+            QVector<double> gaps, totals;
+            for (int i = 0; i < g_reps; ++i) {
+                QElapsedTimer clock, between;
+                double longest = 0;
+                QTimer tick;
+                tick.setInterval(1);
+                QObject::connect(&tick, &QTimer::timeout, [&] {
+                    longest = qMax(longest, between.nsecsElapsed() / 1e6);
+                    between.restart();
+                });
+                clock.start();
+                between.start();
+                tick.start();
+                Outcome o;
+                const auto rows = runReport(db, nullptr, work, o);
+                tick.stop();
+                longest = qMax(longest, between.nsecsElapsed() / 1e6);
+                if (!rows) {
+                    std::fprintf(stderr, "%s: %s %s\n", name, qPrintable(o.message), qPrintable(o.detail));
+                    std::exit(1);
+                }
+                gaps << longest;
+                totals << clock.nsecsElapsed() / 1e6;
+            }
+            std::sort(gaps.begin(), gaps.end());
+            std::sort(totals.begin(), totals.end());
+            std::printf("%-34s %10.2f ms  (median of %d runs; the work took %.0f ms)\n", name,
+                        gaps[gaps.size() / 2], int(gaps.size()), totals[totals.size() / 2]);
+        }
+    }
+
+    // ---- growth: the same operations on a half and a double book.
+    if (!growth.isEmpty()) {
+        const QStringList books{growth[0], QString::fromLocal8Bit(argv[1]), growth[1]};
+        const char *names[3] = {"stock list", "product chooser (no filter)", "进出汇总, ten years"};
+        double t[3][3] = {};
+        for (int b = 0; b < 3; ++b) {
+            Database gdb(QStringLiteral("growth%1").arg(b));
+            if (!gdb.open(books[b]).ok) {
+                std::fprintf(stderr, "cannot open %s\n", qPrintable(books[b]));
+                return 1;
+            }
+            Query gi(gdb);
+            const QDate glast =
+                fromSqlDate(gi.scalar(QStringLiteral("SELECT max(BillCreateTime) FROM Bill")));
+            stockreports::ReportRequest all;
+            all.start = fromSqlDate(gi.scalar(QStringLiteral("SELECT min(BillCreateTime) FROM Bill")));
+            all.end = glast;
+            Outcome o;
+            t[0][b] = timeIt([&] { products::stockList(gdb, glast, {}, products::ListOrder::Serial, o); });
+            goods::GoodsBillService service(gdb, glast);
+            t[1][b] = timeIt([&] { service.products({}, 1); });
+            t[2][b] = timeIt([&] { stockreports::inOutReport(gdb, all, o); });
+        }
+        std::printf("\n%-34s %10s %10s %10s %8s %8s\n", "growth", "x0.5", "x1", "x2", "1/0.5", "2/1");
+        for (int k = 0; k < 3; ++k)
+            std::printf("%-34s %7.1f ms %7.1f ms %7.1f ms %7.2fx %7.2fx\n", names[k], t[k][0], t[k][1],
+                        t[k][2], t[k][1] / t[k][0], t[k][2] / t[k][1]);
     }
     return 0;
 }

@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6svg6
   libqt6opengl6-dev qt6-charts-dev
   libsimpleini-dev libsodium-dev libxlsxwriter-dev
-  sqlite3 poppler-utils unzip
+  sqlite3 libsqlite3-dev poppler-utils unzip
   xvfb xauth xdg-utils
   fonts-wqy-zenhei fonts-noto-cjk
   qt6-translations-l10n

@@ -264,6 +264,68 @@ private slots:
         QCOMPARE(rows.value(0, "ProductSerial").toString(), QStringLiteral("B01"));
     }
 
+    // The list takes the lines that do not count away from the sum of all lines;
+    // on every day, and with a search, it must give what the join of each line
+    // to its bill gives: orphan lines (bill gone or none), bills dated later,
+    // several products on one bill, products without lines.
+    void stockMatchesTheJoinOfLinesToBills_data()
+    {
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("before every bill") << QDate(2026, 1, 1) << QString();
+        QTest::newRow("on a bill's day") << QDate(2026, 3, 2) << QString();
+        QTest::newRow("between bills") << QDate(2026, 3, 20) << QString();
+        QTest::newRow("after every bill") << QDate(2027, 1, 1) << QString();
+        QTest::newRow("searched") << QDate(2026, 3, 20) << QStringLiteral("笔");
+    }
+
+    void stockMatchesTheJoinOfLinesToBills()
+    {
+        QFETCH(QDate, day);
+        QFETCH(QString, name);
+        BookFixture f;
+        QVERIFY(f.ok());
+        f.addProduct(QStringLiteral("A01"), QStringLiteral("钢笔"), 10, 2);
+        f.addProduct(QStringLiteral("B01"), QStringLiteral("铅笔"), 3, 0.5);
+        f.addProduct(QStringLiteral("C01"), QStringLiteral("橡皮"), 1.5, 1);
+        f.addProduct(QStringLiteral("D01"), QStringLiteral("尺子"), 4, 1);
+        const QString buy = QStringLiteral("采购进货单");
+        const QString sale = QStringLiteral("销售出货单");
+        f.addBill(buy, QDate(2026, 3, 1), QStringLiteral("供"),
+                  {{QStringLiteral("A01"), 2.5, 5}, {QStringLiteral("B01"), 7, 3.5}});
+        f.addBill(sale, QDate(2026, 3, 2), QStringLiteral("客"),
+                  {{QStringLiteral("A01"), 1, 3}, {QStringLiteral("C01"), 0.25, 1}});
+        f.addBill(sale, QDate(2026, 4, 9), QStringLiteral("客"), {{QStringLiteral("A01"), 5, 3}});
+        f.addBill(buy, QDate(2026, 6, 1), QStringLiteral("供"), {{QStringLiteral("C01"), 7, 7}});
+        const qint64 gone = f.addBill(sale, QDate(2026, 3, 5), QStringLiteral("客"),
+                                      {{QStringLiteral("B01"), 2, 1}, {QStringLiteral("A01"), 4, 8}});
+        Query q(f.db());
+        QCOMPARE(q.exec(QStringLiteral("DELETE FROM Bill WHERE BillIndex = ?"), {gone}), 1);
+        QVERIFY(q.insert(QStringLiteral("Store"), {{"StoreBill", QVariant()},
+                                                   {"StoreSerial", QStringLiteral("B01")},
+                                                   {"StoreNumber", 9.0}}) > 0);
+
+        ProductSearch search;
+        search.name = name;
+        Outcome o;
+        const RowSet rows = stockList(f.db(), day, search, ListOrder::Serial, o);
+        QVERIFY(o.ok);
+        const RowSet expected =
+            q.fetch(QStringLiteral(
+                        "SELECT ProductSerial, ProductOriginal + IFNULL((SELECT Sum(StoreNumber) FROM Store "
+                        "JOIN Bill ON BillIndex = StoreBill WHERE StoreSerial = ProductSerial AND "
+                        "BillCreateTime <= ?), 0) FROM Product WHERE ProductIndex > 1 AND (? = '' OR "
+                        "instr(ProductName, ?) > 0) ORDER BY ProductSerial"),
+                    {toSqlDate(day), name, name});
+        QVERIFY(q.outcome().ok);
+        QCOMPARE(rows.size(), expected.size());
+        QVERIFY(rows.size() >= 2);
+        for (int i = 0; i < rows.size(); ++i) {
+            QCOMPARE(rows.value(i, "ProductSerial").toString(), expected.rows[i][0].toString());
+            QCOMPARE(rows.value(i, "ProductCount").toDouble(), expected.rows[i][1].toDouble());
+        }
+    }
+
     void warningAtEquality()
     {
         BookFixture f;

@@ -69,12 +69,15 @@ private slots:
         fill(f);
         Outcome o;
         QList<int> steps;
-        const RowSet rows = inOutReport(f.db(), march(), o, [&](int p) { steps << p; });
+        const RowSet rows = inOutReport(f.db(), march(), o, [&](int p) {
+            steps << p;
+            return true;
+        });
         QVERIFY(o.ok);
         QCOMPARE(rows.columns.size(), 15);
         QCOMPARE(rows.columns.last(), QStringLiteral("ReportGrid15"));
         QCOMPARE(asLines(rows), referenceRows(QStringLiteral("stockreport_inout.txt")));
-        QCOMPARE(steps, (QList<int>{50, 100}));
+        QCOMPARE(steps, (QList<int>{10, 100}));
     }
 
     void salesProfitMatchesReference()

@@ -370,6 +370,33 @@ private slots:
                  QStringLiteral("150"));
     }
 
+    // A hidden list is not refilled for a module entry or a date step, only when
+    // it is shown; a list on screen is refilled at once.
+    void hiddenListReloadsWhenShown()
+    {
+        UiBook b;
+        QVERIFY(b.ok());
+        b.product(QStringLiteral("A01"), QStringLiteral("钢笔"), 10);
+        QTabWidget tabs;
+        auto *cards = new QWidget;
+        auto *list = new StockListPage(*b.ctx);
+        tabs.addTab(cards, QStringLiteral("库存"));
+        tabs.addTab(list, QStringLiteral("商品信息"));
+        tabs.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tabs));
+        list->reloadWhenShown();
+        QVERIFY(!list->isListOpen());
+        tabs.setCurrentWidget(list);
+        QTRY_VERIFY(list->isListOpen());
+        QCOMPARE(list->rows().size(), 1);
+        QCOMPARE(list->grid()->view()->model()->index(0, 6).data().toString(), QStringLiteral("10"));
+
+        b.product(QStringLiteral("A02"), QStringLiteral("铅笔"), 1);
+        list->reloadWhenShown();
+        QCOMPARE(list->rows().size(), 2);
+        QCOMPARE(list->grid()->view()->model()->rowCount(), 2);
+    }
+
     void emptyListAndNoSelection()
     {
         UiBook b;

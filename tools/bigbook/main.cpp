@@ -2,7 +2,7 @@
 // 2,000 partners, 150,000 goods bills with 600,000 lines, 100,000 money bills
 // and 5 accounts, posted by the program's sign rules, starting from a copy of
 // the blank template.
-//   th_bigbook <TallyShare.dll> <out.ddb> [--scale <fraction>]
+//   th_bigbook <TallyShare.dll> <out.ddb> [--scale <factor>]   (0 < factor <= 20)
 #include "core/common/numbers.h"
 #include "core/db/query.h"
 
@@ -61,13 +61,14 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     if (argc < 3) {
-        std::fprintf(stderr, "usage: th_bigbook <TallyShare.dll> <out.ddb> [--scale <fraction>]\n");
+        std::fprintf(stderr, "usage: th_bigbook <TallyShare.dll> <out.ddb> [--scale <factor>]\n");
         return 2;
     }
     Sizes n;
     if (argc >= 5 && QByteArray(argv[3]) == "--scale") {
         const double f = QByteArray(argv[4]).toDouble();
-        if (f > 0 && f <= 1) {
+        // Above 1 the same ten years hold more products, partners and bills.
+        if (f > 0 && f <= 20) {
             n.products = qMax(50, int(n.products * f));
             n.customers = qMax(14, int(n.customers * f));
             n.suppliers = qMax(6, int(n.suppliers * f));

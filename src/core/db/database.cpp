@@ -1,8 +1,10 @@
 #include "core/db/database.h"
 
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <sqlite3.h>
 
 namespace th {
 
@@ -70,10 +72,71 @@ Outcome Database::open(const QString &path, bool create)
         return Outcome::fail(QStringLiteral("文件“%1”不是有效的数据库文件").arg(path), {}, detail);
     }
     probe.finish();
-    QSqlQuery pragma(db);
-    pragma.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+    prepareConnection();
     m_path = path;
     return Outcome::success();
+}
+
+void Database::prepareConnection()
+{
+    if (m_dialect.kind() != Dialect::Kind::SQLite)
+        return;
+    QSqlQuery pragma(handle());
+    pragma.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+}
+
+namespace {
+
+// The connect option that makes a connection refuse every write.
+QString readOnlyOption(Dialect::Kind kind)
+{
+    return kind == Dialect::Kind::SQLite ? QStringLiteral("QSQLITE_OPEN_READONLY")
+                                         : QStringLiteral("options='-c default_transaction_read_only=on'");
+}
+
+sqlite3 *sqliteHandle(const QSqlDatabase &db)
+{
+    if (!db.driver())
+        return nullptr;
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(v.constData());
+}
+
+int stopWhenFlagged(void *flag)
+{
+    return static_cast<const std::atomic<bool> *>(flag)->load(std::memory_order_relaxed) ? 1 : 0;
+}
+
+} // namespace
+
+Outcome Database::openReader(const ReaderSource &source)
+{
+    close();
+    QSqlDatabase::removeDatabase(m_name);
+    QSqlDatabase db = QSqlDatabase::cloneDatabase(source.connection, m_name);
+    m_dialect = Dialect::forDriver(db.driverName());
+    QString options = db.connectOptions();
+    if (!options.isEmpty())
+        options += QLatin1Char(';');
+    db.setConnectOptions(options + readOnlyOption(m_dialect.kind()));
+    if (!db.open())
+        return Outcome::fail(kMsgOpenFailed, {}, db.lastError().text());
+    prepareConnection();
+    m_path = source.path;
+    return Outcome::success();
+}
+
+void Database::setCancelFlag(const std::atomic<bool> *flag)
+{
+    sqlite3 *h = sqliteHandle(handle());
+    if (!h)
+        return;
+    if (flag)
+        sqlite3_progress_handler(h, 1000, stopWhenFlagged, const_cast<std::atomic<bool> *>(flag));
+    else
+        sqlite3_progress_handler(h, 0, nullptr, nullptr);
 }
 
 bool Database::hasTable(const QString &table) const

@@ -6,6 +6,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <atomic>
 
 namespace th {
 
@@ -39,6 +40,23 @@ public:
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
     bool readOnly() const { return m_readOnly; }
 
+    // What a second connection needs to reach the same books. Taken on the thread
+    // that owns this connection; handed to openReader() on another thread.
+    struct ReaderSource {
+        QString connection;
+        QString path;
+    };
+    ReaderSource readerSource() const { return {m_name, m_path}; }
+    // Opens this (otherwise unused) Database as a read-only connection of the
+    // calling thread on the books of `source`: same engine, same parameters.
+    // Long reports run on such a connection off the interface thread.
+    Outcome openReader(const ReaderSource &source);
+
+    // While `flag` is set to true, the statement running on this connection stops
+    // with an error (SQLite checks it every few thousand steps); nullptr removes
+    // the check. Engines without such a hook stop only between statements.
+    void setCancelFlag(const std::atomic<bool> *flag);
+
     // Password handed to engines that take one; SQLite files carry none.
     void setPassword(const QString &password) { m_password = password; }
 
@@ -46,6 +64,9 @@ public:
     int &transactionDepth() { return m_depth; }
 
 private:
+    // Settings every connection of the program gets once it is open.
+    void prepareConnection();
+
     QString m_name;
     QString m_path;
     QString m_password;

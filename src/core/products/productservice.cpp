@@ -56,11 +56,22 @@ namespace {
 
 // Line quantities per product number up to `day`, narrowed to the searched products.
 bool stockSums(Database &db, const QDate &day, const SqlCondition &search, QHash<QString, double> &out,
-               Outcome &outcome)
+               Outcome &outcome, const ProgressFn &progress)
 {
-    // Every line's quantity per product, less the lines that do not count on `day`
-    // (their bill is dated later, or gone). Both sums are read in product-number
-    // order from the Store index alone; the lines left out are usually few.
+    // A statement stopped by a cancel fails too: the outcome says it was a cancel.
+    const auto stopped = [&](int percent, const Outcome &failure) {
+        outcome = reportProgress(progress, percent) ? failure : Outcome::fail(kMsgCancelled);
+        return !outcome.ok;
+    };
+    if (stopped(10, Outcome::success()))
+        return false;
+    // Every line's quantity per product, less the lines that do not count on `day`:
+    // those of bills dated later (the bills found through the date index; on the
+    // usual working date there are none) and those whose bill is gone (each bill
+    // number of the lines looked up once, in order, among the bills' keys). The
+    // first sum is read from the Store index alone; the two taken away are
+    // usually empty. Joining every line to its bill instead costs one random
+    // read of the bills per line, several times the whole of this.
     QString narrow;
     Binds searchBinds;
     if (!search.sql.isEmpty()) {
@@ -69,40 +80,47 @@ bool stockSums(Database &db, const QDate &day, const SqlCondition &search, QHash
             search.sql + QLatin1Char(')');
         searchBinds = search.binds;
     }
+    const QString sums = QStringLiteral("SELECT StoreSerial, Sum(StoreNumber), count(*) FROM Store WHERE ");
+    const QString group = QStringLiteral(" GROUP BY StoreSerial");
+    const std::pair<QString, Binds> statements[] = {
+        {sums + QStringLiteral("1 = 1") + narrow + group, searchBinds},
+        {sums +
+             QStringLiteral("StoreBill IN (SELECT BillIndex FROM Bill WHERE BillCreateTime >= ? OR "
+                            "BillCreateTime IS NULL)") +
+             narrow + group,
+         Binds{dayAfter(day)} + searchBinds},
+        {sums +
+             QStringLiteral("(StoreBill IS NULL OR StoreBill IN (SELECT DISTINCT StoreBill FROM Store WHERE "
+                            "StoreBill NOT IN (SELECT BillIndex FROM Bill)))") +
+             narrow + group,
+         searchBinds}};
     struct Part {
         double qty = 0;
         qint64 lines = 0;
     };
     QHash<QString, Part> all;
     Query q(db);
-    if (!q.open(QStringLiteral("SELECT StoreSerial, Sum(StoreNumber), count(*) FROM Store WHERE 1 = 1") +
-                    narrow + QStringLiteral(" GROUP BY StoreSerial"),
-                searchBinds, kMsgListFailed)) {
-        outcome = q.outcome();
-        return false;
-    }
-    while (q.next())
-        all.insert(q.raw().value(0).toString(), {q.raw().value(1).toDouble(), q.raw().value(2).toLongLong()});
-    Binds binds{dayAfter(day)};
-    binds << searchBinds;
-    if (!q.open(QStringLiteral(
-                    "SELECT StoreSerial, Sum(StoreNumber), count(*) FROM Store WHERE (StoreBill IS NULL OR "
-                    "StoreBill NOT IN (SELECT BillIndex FROM Bill WHERE BillCreateTime < ?))") +
-                    narrow + QStringLiteral(" GROUP BY StoreSerial"),
-                binds, kMsgListFailed)) {
-        outcome = q.outcome();
-        return false;
-    }
-    while (q.next()) {
-        Part &p = all[q.raw().value(0).toString()];
-        p.qty -= q.raw().value(1).toDouble();
-        p.lines -= q.raw().value(2).toLongLong();
+    int percent = 10;
+    for (const auto &[sql, binds] : statements) {
+        const double sign = percent == 10 ? 1.0 : -1.0;
+        percent += 30;
+        if (!q.open(sql, binds, kMsgListFailed)) {
+            stopped(percent, q.outcome());
+            return false;
+        }
+        while (q.next()) {
+            Part &p = all[q.raw().value(0).toString()];
+            p.qty += sign * q.raw().value(1).toDouble();
+            p.lines += qint64(sign) * q.raw().value(2).toLongLong();
+        }
+        if (stopped(percent, Outcome::success()))
+            return false;
     }
     // A product without a counted line has no sum (its stock is its opening stock).
     for (auto it = all.cbegin(); it != all.cend(); ++it)
         if (it->lines > 0)
             out.insert(it.key(), it->qty);
-    return true;
+    return !stopped(100, Outcome::success());
 }
 
 // Round(x, 3) as the engine rounds: halves away from zero.
@@ -269,7 +287,7 @@ std::optional<double> stockQuantity(Database &db, const QString &serial, const Q
 }
 
 RowSet stockList(Database &db, const QDate &day, const ProductSearch &search, ListOrder order,
-                 Outcome &outcome)
+                 Outcome &outcome, const ProgressFn &progress)
 {
     static const QString orders[] = {
         QStringLiteral(" ORDER BY ProductSerial, ProductName, ProductIndex"),
@@ -285,7 +303,7 @@ RowSet stockList(Database &db, const QDate &day, const ProductSearch &search, Li
                 cond.binds, kMsgListFailed);
     outcome = q.outcome();
     QHash<QString, double> sums;
-    if (!outcome.ok || !stockSums(db, day, cond, sums, outcome))
+    if (!outcome.ok || !stockSums(db, day, cond, sums, outcome, progress))
         return {};
     // Stock = opening stock + the lines' quantities; value at the purchase price.
     rows.columns << QStringLiteral("ProductCount") << QStringLiteral("ProductSum");
@@ -301,7 +319,7 @@ RowSet stockList(Database &db, const QDate &day, const ProductSearch &search, Li
     return rows;
 }
 
-RowSet stockWarning(Database &db, const QDate &day, Outcome &outcome)
+RowSet stockWarning(Database &db, const QDate &day, Outcome &outcome, const ProgressFn &progress)
 {
     Query q(db);
     RowSet all = q.fetch(
@@ -311,7 +329,7 @@ RowSet stockWarning(Database &db, const QDate &day, Outcome &outcome)
         {}, kMsgListFailed);
     outcome = q.outcome();
     QHash<QString, double> sums;
-    if (!outcome.ok || !stockSums(db, day, {}, sums, outcome))
+    if (!outcome.ok || !stockSums(db, day, {}, sums, outcome, progress))
         return {};
     RowSet rows;
     rows.columns = all.columns;

@@ -2,6 +2,7 @@
 // The product catalogue: reading, checking, adding, changing and deleting one
 // product, its stock on a day, the stock list and the stock warning list.
 #include "core/common/outcome.h"
+#include "core/common/progress.h"
 #include "core/common/rowset.h"
 #include "core/db/database.h"
 #include "core/products/productsearch.h"
@@ -93,10 +94,11 @@ std::optional<double> stockQuantity(Database &db, const QString &serial, const Q
 enum class ListOrder { Serial = 0, Class = 1, Name = 2 };
 
 // Every product (narrowed by the search) with ProductCount and ProductSum on `day`.
+// A cancel through `progress` gives no rows and the outcome kMsgCancelled.
 RowSet stockList(Database &db, const QDate &day, const ProductSearch &search, ListOrder order,
-                 Outcome &outcome);
+                 Outcome &outcome, const ProgressFn &progress = {});
 // Products whose stock on `day` is at or below their warning quantity.
-RowSet stockWarning(Database &db, const QDate &day, Outcome &outcome);
+RowSet stockWarning(Database &db, const QDate &day, Outcome &outcome, const ProgressFn &progress = {});
 // Distinct values of one product column for the search boxes.
 QStringList distinctValues(Database &db, const QString &column, Outcome &outcome);
 

@@ -77,10 +77,22 @@ QString periodLines(const QString &select, const QString &groupBy, int kinds, co
     return sql + QStringLiteral(" GROUP BY ") + groupBy;
 }
 
-void report(const Progress &p, int value)
+// Reports `percent`; on a cancel empties `set` and says so in `outcome`.
+bool goOn(const ProgressFn &progress, int percent, RowSet &set, Outcome &outcome)
 {
-    if (p)
-        p(value);
+    if (reportProgress(progress, percent))
+        return true;
+    set.rows.clear();
+    outcome = Outcome::fail(kMsgCancelled);
+    return false;
+}
+
+// Progress while the grouped rows arrive: from 10 to 95 over the rows expected.
+bool rowProgress(const ProgressFn &progress, qint64 read, qint64 expected, RowSet &set, Outcome &outcome)
+{
+    if (read == 0 || read % 256 != 0)
+        return true;
+    return goOn(progress, 10 + int(85 * qMin(read, expected) / qMax<qint64>(expected, 1)), set, outcome);
 }
 
 } // namespace
@@ -98,7 +110,7 @@ QString averageText(double amount, double quantity)
     return QString::number(amount / quantity + 0.0, 'f', 2);
 }
 
-RowSet inOutReport(Database &db, const ReportRequest &r, Outcome &outcome, const Progress &progress)
+RowSet inOutReport(Database &db, const ReportRequest &r, Outcome &outcome, const ProgressFn &progress)
 {
     RowSet set;
     set.columns = gridColumns(15);
@@ -106,7 +118,8 @@ RowSet inOutReport(Database &db, const ReportRequest &r, Outcome &outcome, const
     QVector<ProductRow> products;
     if (!loadProducts(db, r, products, outcome) || products.isEmpty())
         return set;
-    report(progress, 50);
+    if (!goOn(progress, 10, set, outcome))
+        return set;
 
     const QString kinds[4] = {kKindBuy, kKindBuyReturn, kKindSale, kKindSaleReturn};
     const SqlCondition cond = r.search.condition(db.dialect());
@@ -117,7 +130,8 @@ RowSet inOutReport(Database &db, const ReportRequest &r, Outcome &outcome, const
                                            "Abs(Round(Sum(StoreSum),2))"),
                             QStringLiteral("StoreSerial, BillKind"), 4, cond),
                 binds)) {
-        outcome = q.outcome();
+        // A statement stopped by a cancel fails too: say which it was.
+        outcome = goOn(progress, 10, set, outcome) ? q.outcome() : outcome;
         return set;
     }
     struct Sums {
@@ -125,7 +139,9 @@ RowSet inOutReport(Database &db, const ReportRequest &r, Outcome &outcome, const
         double a[4] = {0, 0, 0, 0};
     };
     QHash<QString, Sums> sums;
-    while (q.next()) {
+    for (qint64 read = 0; q.next(); ++read) {
+        if (!rowProgress(progress, read, 4 * qint64(products.size()), set, outcome))
+            return set;
         const QString kind = q.raw().value(1).toString();
         for (int k = 0; k < 4; ++k)
             if (kind == kinds[k]) {
@@ -151,11 +167,11 @@ RowSet inOutReport(Database &db, const ReportRequest &r, Outcome &outcome, const
     for (int k = 0; k < 4; ++k)
         last << amountText(total.q[k]) << QString() << amountText(total.a[k]);
     set.rows << last;
-    report(progress, 100);
+    goOn(progress, 100, set, outcome);
     return set;
 }
 
-RowSet salesProfitReport(Database &db, const ReportRequest &r, Outcome &outcome, const Progress &progress)
+RowSet salesProfitReport(Database &db, const ReportRequest &r, Outcome &outcome, const ProgressFn &progress)
 {
     RowSet set;
     set.columns = gridColumns(9);
@@ -163,7 +179,8 @@ RowSet salesProfitReport(Database &db, const ReportRequest &r, Outcome &outcome,
     QVector<ProductRow> products;
     if (!loadProducts(db, r, products, outcome) || products.isEmpty())
         return set;
-    report(progress, 50);
+    if (!goOn(progress, 10, set, outcome))
+        return set;
 
     // A = sold amounts minus returned amounts, the money of the net quantity sold.
     const SqlCondition cond = r.search.condition(db.dialect());
@@ -175,12 +192,16 @@ RowSet salesProfitReport(Database &db, const ReportRequest &r, Outcome &outcome,
                                 "Round(Sum(CASE WHEN Bill.BillKind = ? THEN StoreSum ELSE -StoreSum END),2)"),
                             QStringLiteral("StoreSerial"), 2, cond),
                 binds)) {
-        outcome = q.outcome();
+        // A statement stopped by a cancel fails too: say which it was.
+        outcome = goOn(progress, 10, set, outcome) ? q.outcome() : outcome;
         return set;
     }
     QHash<QString, std::pair<double, double>> sums;
-    while (q.next())
+    for (qint64 read = 0; q.next(); ++read) {
+        if (!rowProgress(progress, read, products.size(), set, outcome))
+            return set;
         sums.insert(q.raw().value(0).toString(), {q.raw().value(1).toDouble(), q.raw().value(2).toDouble()});
+    }
 
     double tq = 0, tc = 0, ta = 0, tp = 0;
     set.rows.reserve(products.size() + 1);
@@ -207,7 +228,7 @@ RowSet salesProfitReport(Database &db, const ReportRequest &r, Outcome &outcome,
     }
     set.rows << QVariantList{kTotal,         QString(),      QString(),      QString(),     QString(),
                              amountText(tq), amountText(tc), amountText(ta), amountText(tp)};
-    report(progress, 100);
+    goOn(progress, 100, set, outcome);
     return set;
 }
 

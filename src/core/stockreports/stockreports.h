@@ -4,12 +4,12 @@
 // row per product (in the store page's order, narrowed by the product search)
 // and a total row, all values as text in columns ReportGrid1.. ReportGridN.
 #include "core/common/outcome.h"
+#include "core/common/progress.h"
 #include "core/common/rowset.h"
 #include "core/db/database.h"
 #include "core/products/productsearch.h"
 
 #include <QDate>
-#include <functional>
 
 namespace th::stockreports {
 
@@ -21,15 +21,14 @@ struct ReportRequest {
     products::ProductSearch search;
 };
 
-// Progress callback: 25, 50, 100 as the report moves on.
-using Progress = std::function<void(int)>;
-
 // ReportGrid1..15; an empty row set with a successful outcome when no product matches.
+// Progress moves 10, 50, 100; a cancel (false from `progress`) gives no rows and
+// the outcome kMsgCancelled.
 RowSet inOutReport(Database &db, const ReportRequest &request, Outcome &outcome,
-                   const Progress &progress = {});
+                   const ProgressFn &progress = {});
 // ReportGrid1..9.
 RowSet salesProfitReport(Database &db, const ReportRequest &request, Outcome &outcome,
-                         const Progress &progress = {});
+                         const ProgressFn &progress = {});
 
 // "start 至 end", the period line of both reports.
 QString periodText(const QDate &start, const QDate &end);

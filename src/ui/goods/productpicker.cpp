@@ -1,14 +1,13 @@
 #include "ui/goods/productpicker.h"
 
-#include "core/common/numbers.h"
 #include "core/goods/goodsbillservice.h"
+#include "ui/shared/rowsetmodel.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QStandardItemModel>
 #include <QStyle>
 #include <QTableView>
 #include <QToolButton>
@@ -64,7 +63,7 @@ ProductPicker::ProductPicker(AppContext &ctx, int *order, QWidget *parent)
     filters->addWidget(m_orderBox, 0, 10);
     filters->setColumnStretch(11, 1);
 
-    m_model = new QStandardItemModel(this);
+    m_model = new RowSetModel(this);
     m_view = new QTableView(this);
     m_view->setObjectName(QStringLiteral("GridProducts"));
     m_view->setModel(m_model);
@@ -120,28 +119,17 @@ void ProductPicker::search()
         return;
     }
     const QString price = GoodsBillService::priceColumn(side);
-    m_columns = {QStringLiteral("ProductSerial"), QStringLiteral("ProductClass"),
-                 QStringLiteral("ProductName"),   QStringLiteral("ProductType"),
-                 QStringLiteral("ProductUnit"),   price,
-                 QStringLiteral("ProductCount"),  QStringLiteral("ProductIndex")};
-    m_model->clear();
-    m_model->setHorizontalHeaderLabels({QStringLiteral("货品编号"), QStringLiteral("货品类别"),
-                                        QStringLiteral("货品名称"), QStringLiteral("货品规格"),
-                                        QStringLiteral("单位"), QStringLiteral("参考单价"),
-                                        QStringLiteral("货品数量"), QStringLiteral("ProductIndex")});
-    for (int row = 0; row < r.size(); ++row) {
-        QList<QStandardItem *> items;
-        for (int c = 0; c < m_columns.size(); ++c) {
-            const QVariant v = r.value(row, m_columns[c]);
-            const bool number = c >= 5;
-            auto *item = new QStandardItem(number && c < 7 ? amountText(v.toDouble()) : v.toString());
-            if (number)
-                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            items << item;
-        }
-        m_model->appendRow(items);
-    }
-    m_view->setColumnHidden(7, true);
+    const QList<GridColumn> columns{{QStringLiteral("ProductSerial"), QStringLiteral("货品编号")},
+                                    {QStringLiteral("ProductClass"), QStringLiteral("货品类别")},
+                                    {QStringLiteral("ProductName"), QStringLiteral("货品名称")},
+                                    {QStringLiteral("ProductType"), QStringLiteral("货品规格")},
+                                    {QStringLiteral("ProductUnit"), QStringLiteral("单位")},
+                                    {price, QStringLiteral("参考单价"), true},
+                                    {QStringLiteral("ProductCount"), QStringLiteral("货品数量"), true}};
+    m_columns.clear();
+    for (const GridColumn &c : columns)
+        m_columns << c.field;
+    m_model->setRows(r, columns);
     const int widths[] = {90, 90, 150, 150, 50, 80, 80};
     for (int c = 0; c < 7; ++c)
         m_view->setColumnWidth(c, widths[c]);
@@ -156,10 +144,11 @@ int ProductPicker::rowCount() const
 
 QString ProductPicker::cell(int row, const QString &column) const
 {
-    const int c = int(m_columns.indexOf(column));
-    if (c < 0 || row < 0 || row >= m_model->rowCount())
+    if (row < 0 || row >= m_model->rowCount())
         return {};
-    return m_model->item(row, c)->text();
+    // Shown columns as shown; the others (the key) as stored.
+    const int c = int(m_columns.indexOf(column));
+    return c < 0 ? m_model->value(row, column).toString() : m_model->index(row, c).data().toString();
 }
 
 QString ProductPicker::currentSerial() const

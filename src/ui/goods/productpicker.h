@@ -7,7 +7,10 @@
 
 class QComboBox;
 class QTableView;
-class QStandardItemModel;
+
+namespace th {
+class RowSetModel;
+}
 
 namespace th::goods {
 
@@ -40,7 +43,7 @@ private:
     QComboBox *m_boxes[4];
     QComboBox *m_orderBox;
     QTableView *m_view;
-    QStandardItemModel *m_model;
+    RowSetModel *m_model;
     QStringList m_columns;
 };
 

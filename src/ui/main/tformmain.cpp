@@ -351,7 +351,7 @@ bool TFormMain::applyModule()
         refreshPages();
     } else if (m == kStore) {
         m_cards[CardPage::Stock]->reload();
-        m_stockList->reload();
+        m_stockList->reloadWhenShown();
     } else if (m == kSetting || m == kMaintain) {
         m_settings->load();
         m_maintenance->load();
@@ -394,7 +394,7 @@ void TFormMain::refreshPages()
     }
     if (finance || m == kStore) {
         m_cards[CardPage::Stock]->reload();
-        m_stockList->reload();
+        m_stockList->reloadWhenShown();
     }
     if (finance || m == kMoney) {
         m_cards[CardPage::Accounts]->reload();

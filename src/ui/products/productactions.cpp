@@ -3,8 +3,8 @@
 #include "core/stockreports/stockreports.h"
 #include "ui/products/tformproduct.h"
 #include "ui/products/tformproductsearch.h"
+#include "ui/shared/reportrunner.h"
 #include "ui/shared/tformdatechose.h"
-#include "ui/shared/tformprogress.h"
 
 namespace th::products {
 
@@ -33,13 +33,29 @@ bool searchProducts(AppContext &ctx, QWidget *parent)
     return form.exec() == QDialog::Accepted;
 }
 
+namespace {
+
+RowSet stockReportRows(Database &db, const stockreports::ReportRequest &request, bool profit,
+                       Outcome &outcome, const ProgressFn &progress)
+{
+    return profit ? stockreports::salesProfitReport(db, request, outcome, progress)
+                  : stockreports::inOutReport(db, request, outcome, progress);
+}
+
+} // namespace
+
 report::Job stockReportJob(AppContext &ctx, const stockreports::ReportRequest &request, bool profit,
-                           Outcome &outcome, const stockreports::Progress &progress)
+                           Outcome &outcome)
+{
+    const RowSet rows = stockReportRows(ctx.db, request, profit, outcome, {});
+    return outcome ? stockReportJob(ctx, request, profit, rows) : report::Job{};
+}
+
+report::Job stockReportJob(AppContext &ctx, const stockreports::ReportRequest &request, bool profit,
+                           const RowSet &rows)
 {
     report::Job job;
-    const RowSet rows = profit ? stockreports::salesProfitReport(ctx.db, request, outcome, progress)
-                               : stockreports::inOutReport(ctx.db, request, outcome, progress);
-    if (!outcome || rows.isEmpty())
+    if (rows.isEmpty())
         return job;
     const QString period = stockreports::periodText(request.start, request.end);
     RowSet list;
@@ -71,17 +87,19 @@ void runStockReport(AppContext &ctx, QWidget *parent, bool profit, int sortField
     request.sortDirection = sortDirection;
     request.search = rememberedSearch(ctx.session);
 
-    TFormProgress progress(parent);
-    progress.start();
-    progress.setPosition(25);
     Outcome o;
-    const report::Job job =
-        stockReportJob(ctx, request, profit, o, [&progress](int p) { progress.setPosition(p); });
-    progress.finish();
-    if (!o) {
-        ctx.prompt.error(o.message);
+    const std::optional<RowSet> rows = runReport(
+        ctx.db, parent,
+        [request, profit](Database &db, const ProgressFn &progress, Outcome &outcome) {
+            return stockReportRows(db, request, profit, outcome, progress);
+        },
+        o);
+    if (!rows) {
+        if (!wasCancelled(o))
+            ctx.prompt.error(o.message);
         return;
     }
+    const report::Job job = stockReportJob(ctx, request, profit, *rows);
     if (job.templatePath.isEmpty())
         return;
     const Outcome shown = report::run(job, report::Output::Preview, {}, parent);

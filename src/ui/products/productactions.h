@@ -21,6 +21,9 @@ void runStockReport(AppContext &ctx, QWidget *parent, bool profit, int sortField
 // The report job of "进出汇总" or "销售利润" for a period, without windows. An empty
 // data set (no product matches) leaves the job's template path empty.
 report::Job stockReportJob(AppContext &ctx, const stockreports::ReportRequest &request, bool profit,
-                           Outcome &outcome, const stockreports::Progress &progress = {});
+                           Outcome &outcome);
+// The same job over rows the report has already gathered.
+report::Job stockReportJob(AppContext &ctx, const stockreports::ReportRequest &request, bool profit,
+                           const RowSet &rows);
 
 } // namespace th::products

@@ -7,15 +7,17 @@
 #include "ui/products/productgrid.h"
 #include "ui/products/tformproduct3.h"
 #include "ui/products/tformproductreport2.h"
+#include "ui/shared/deferredreload.h"
 #include "ui/shared/footergrid.h"
 #include "ui/shared/gridexport.h"
+#include "ui/shared/reportrunner.h"
+#include "ui/shared/rowsetmodel.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QStandardItemModel>
 #include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -24,18 +26,6 @@ namespace th {
 
 namespace {
 const int kDefaults[8] = {83, 150, 130, 50, 70, 70, 70, 80};
-
-QList<products::GridColumn> listColumns()
-{
-    return {{QStringLiteral("ProductSerial"), QStringLiteral("货品编号")},
-            {QStringLiteral("ProductName"), QStringLiteral("货品名称")},
-            {QStringLiteral("ProductType"), QStringLiteral("货品规格")},
-            {QStringLiteral("ProductUnit"), QStringLiteral("单位")},
-            {QStringLiteral("ProductPriceIn"), QStringLiteral("进货单价"), true},
-            {QStringLiteral("ProductPriceOut"), QStringLiteral("出货单价"), true},
-            {QStringLiteral("ProductCount"), QStringLiteral("货品数量"), true},
-            {QStringLiteral("ProductSum"), QStringLiteral("库存金额"), true}};
-}
 } // namespace
 
 const QStringList &StockListPage::columnKeys()
@@ -47,6 +37,17 @@ const QStringList &StockListPage::columnKeys()
     return keys;
 }
 
+QList<GridColumn> StockListPage::gridColumns()
+{
+    return {{QStringLiteral("ProductSerial"), QStringLiteral("货品编号")},
+            {QStringLiteral("ProductName"), QStringLiteral("货品名称")},
+            {QStringLiteral("ProductType"), QStringLiteral("货品规格")},
+            {QStringLiteral("ProductUnit"), QStringLiteral("单位")},
+            {QStringLiteral("ProductPriceIn"), QStringLiteral("进货单价"), true},
+            {QStringLiteral("ProductPriceOut"), QStringLiteral("出货单价"), true},
+            {QStringLiteral("ProductCount"), QStringLiteral("货品数量"), true},
+            {QStringLiteral("ProductSum"), QStringLiteral("库存金额"), true}};
+}
 int StockListPage::defaultWidth(int column)
 {
     return column >= 0 && column < 8 ? kDefaults[column] : 80;
@@ -75,11 +76,11 @@ StockListPage::StockListPage(AppContext &ctx, QWidget *parent) : QWidget(parent)
     bar->addWidget(new QLabel(QStringLiteral("排序方式"), this));
     bar->addWidget(m_sort);
 
-    m_model = new QStandardItemModel(this);
+    m_model = new RowSetModel(this);
     m_grid = new FooterGrid(this);
     m_grid->setObjectName(QStringLiteral("GridStock"));
     m_grid->setModel(m_model);
-    products::fillModel(*m_model, {}, listColumns());
+    m_model->setColumns(gridColumns());
 
     auto *l = new QVBoxLayout(this);
     l->addLayout(bar);
@@ -91,21 +92,36 @@ StockListPage::StockListPage(AppContext &ctx, QWidget *parent) : QWidget(parent)
     // The sort choice is not saved; it runs the store page refresh.
     connect(m_sort, &QComboBox::currentIndexChanged, this, [this] { emit dataChanged(); });
     connect(m_grid->view(), &QTableView::doubleClicked, this, &StockListPage::editSelected);
+    m_deferred = new DeferredReload(this, [this] { reload(); });
+}
+
+void StockListPage::reloadWhenShown()
+{
+    m_deferred->request();
 }
 
 void StockListPage::applyRights(const QString &) {}
 
 void StockListPage::reload()
 {
+    m_deferred->clear();
     Outcome o;
-    m_rows =
-        products::stockList(m_ctx.db, m_ctx.session.workingDate, products::rememberedSearch(m_ctx.session),
-                            products::ListOrder(m_sort->currentIndex()), o);
-    m_open = o.ok;
-    products::fillModel(*m_model, m_rows, listColumns());
+    const QDate day = m_ctx.session.workingDate;
+    const products::ProductSearch search = products::rememberedSearch(m_ctx.session);
+    const auto order = products::ListOrder(m_sort->currentIndex());
+    std::optional<RowSet> rows = runReport(
+        m_ctx.db, this,
+        [day, search, order](Database &db, const ProgressFn &progress, Outcome &outcome) {
+            return products::stockList(db, day, search, order, outcome, progress);
+        },
+        o);
+    m_open = rows.has_value();
+    m_rows = rows ? std::move(*rows) : RowSet{};
+    m_model->setRows(m_rows, gridColumns());
     m_grid->clearFooter();
-    if (!o) {
-        m_ctx.prompt.error(o.message);
+    if (!m_open) {
+        if (!wasCancelled(o))
+            m_ctx.prompt.error(o.message);
         applyWidths();
         return;
     }

@@ -2,13 +2,15 @@
 // The "商品信息" page: the stock list grid with its footers and report buttons.
 #include "core/common/rowset.h"
 #include "ui/shared/appcontext.h"
+#include "ui/shared/rowsetmodel.h"
 
 #include <QWidget>
 
 class QComboBox;
-class QStandardItemModel;
 
 namespace th {
+
+class DeferredReload;
 
 class FooterGrid;
 
@@ -18,6 +20,8 @@ public:
     explicit StockListPage(AppContext &ctx, QWidget *parent = nullptr);
     // Refills the list up to the working date.
     void reload();
+    // The same when the page is on screen; otherwise the next time it is shown.
+    void reloadWhenShown();
     // The list has no rights-dependent buttons; kept for the main window's module switch.
     void applyRights(const QString &module);
 
@@ -33,8 +37,9 @@ public:
     const RowSet &rows() const { return m_rows; }
     bool isListOpen() const { return m_open; }
 
-    // Field names of the eight columns, their default widths.
+    // Field names of the eight columns, their default widths; the grid's columns.
     static const QStringList &columnKeys();
+    static QList<GridColumn> gridColumns();
     static int defaultWidth(int column);
 
 signals:
@@ -47,10 +52,11 @@ private:
 
     AppContext &m_ctx;
     FooterGrid *m_grid;
-    QStandardItemModel *m_model;
+    RowSetModel *m_model;
     QComboBox *m_sort;
     RowSet m_rows;
     bool m_open = false;
+    DeferredReload *m_deferred;
 };
 
 } // namespace th

@@ -2,6 +2,8 @@
 
 #include "core/products/productservice.h"
 #include "ui/products/productgrid.h"
+#include "ui/shared/reportrunner.h"
+#include "ui/shared/rowsetmodel.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -13,7 +15,7 @@
 namespace th {
 
 namespace {
-QList<products::GridColumn> warningColumns()
+QList<GridColumn> warningColumns()
 {
     return {{QStringLiteral("ProductSerial"), QStringLiteral("货品编号")},
             {QStringLiteral("ProductClass"), QStringLiteral("货品类别")},
@@ -39,7 +41,7 @@ TFormProduct3::TFormProduct3(AppContext &ctx, QWidget *parent)
     close->setObjectName(QStringLiteral("ButtonClose"));
     connect(print, &QPushButton::clicked, this, &TFormProduct3::print);
     connect(close, &QPushButton::clicked, this, &TFormProduct3::accept);
-    m_model = new QStandardItemModel(this);
+    m_model = new RowSetModel(this);
     m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("GridWarning"));
     m_grid->setModel(m_model);
@@ -59,12 +61,20 @@ TFormProduct3::TFormProduct3(AppContext &ctx, QWidget *parent)
 bool TFormProduct3::prepare()
 {
     Outcome o;
-    m_rows = products::stockWarning(m_ctx.db, m_ctx.session.workingDate, o);
-    m_open = o.ok;
-    products::fillModel(*m_model, m_rows, warningColumns());
+    const QDate day = m_ctx.session.workingDate;
+    std::optional<RowSet> rows = runReport(
+        m_ctx.db, parentWidget(),
+        [day](Database &db, const ProgressFn &progress, Outcome &outcome) {
+            return products::stockWarning(db, day, outcome, progress);
+        },
+        o);
+    m_open = rows.has_value();
+    m_rows = rows ? std::move(*rows) : RowSet{};
+    m_model->setRows(m_rows, warningColumns());
     m_grid->resizeColumnsToContents();
-    if (!o) {
-        m_ctx.prompt.error(o.message);
+    if (!m_open) {
+        if (!wasCancelled(o))
+            m_ctx.prompt.error(o.message);
         return false;
     }
     return true;

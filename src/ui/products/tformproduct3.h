@@ -5,10 +5,11 @@
 
 #include <QDialog>
 
-class QStandardItemModel;
 class QTableView;
 
 namespace th {
+
+class RowSetModel;
 
 class TFormProduct3 : public QDialog {
     Q_OBJECT
@@ -24,7 +25,7 @@ private:
     AppContext &m_ctx;
     RowSet m_rows;
     bool m_open = false;
-    QStandardItemModel *m_model;
+    RowSetModel *m_model;
     QTableView *m_grid;
 };
 

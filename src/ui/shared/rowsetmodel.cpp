@@ -1,0 +1,82 @@
+#include "ui/shared/rowsetmodel.h"
+
+#include "core/common/numbers.h"
+
+namespace th {
+
+RowSetModel::RowSetModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+void RowSetModel::setColumns(const QList<GridColumn> &columns)
+{
+    beginResetModel();
+    m_columns = columns;
+    mapColumns();
+    endResetModel();
+}
+
+void RowSetModel::setRows(RowSet rows)
+{
+    beginResetModel();
+    m_rows = std::move(rows);
+    mapColumns();
+    endResetModel();
+}
+
+void RowSetModel::setRows(RowSet rows, const QList<GridColumn> &columns)
+{
+    beginResetModel();
+    m_columns = columns;
+    m_rows = std::move(rows);
+    mapColumns();
+    endResetModel();
+}
+
+void RowSetModel::mapColumns()
+{
+    m_fieldIndex.clear();
+    for (const GridColumn &c : m_columns)
+        m_fieldIndex << m_rows.columnIndex(c.field);
+}
+
+QVariant RowSetModel::value(int row, const QString &field) const
+{
+    return row >= 0 && row < m_rows.size() ? m_rows.value(row, field) : QVariant();
+}
+
+int RowSetModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_rows.size();
+}
+
+int RowSetModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant RowSetModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size() || index.column() >= m_columns.size())
+        return {};
+    const GridColumn &c = m_columns[index.column()];
+    switch (role) {
+    case Qt::DisplayRole: {
+        const int f = m_fieldIndex[index.column()];
+        const QVariant v = f >= 0 ? m_rows.rows[index.row()].value(f) : QVariant();
+        return c.number ? QVariant(amountText(v.toDouble())) : QVariant(v.toString());
+    }
+    case Qt::TextAlignmentRole:
+        return c.number ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
+    default:
+        return {};
+    }
+}
+
+QVariant RowSetModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
+        section < m_columns.size())
+        return m_columns[section].title;
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+} // namespace th

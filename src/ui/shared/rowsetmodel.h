@@ -1,0 +1,43 @@
+#pragma once
+// A read-only table model over a row set, for grids that can hold thousands of
+// rows: the view reads the cells it paints, and a new row set replaces the old
+// one in a single reset (linear in the rows, whether or not a view is attached).
+#include "core/common/rowset.h"
+
+#include <QAbstractTableModel>
+
+namespace th {
+
+struct GridColumn {
+    QString field;
+    QString title;
+    bool number = false; // shown as amount text, right-aligned
+};
+
+class RowSetModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit RowSetModel(QObject *parent = nullptr);
+
+    void setColumns(const QList<GridColumn> &columns);
+    // Takes the rows (moved in when the caller no longer needs them).
+    void setRows(RowSet rows);
+    void setRows(RowSet rows, const QList<GridColumn> &columns);
+    const RowSet &rows() const { return m_rows; }
+    // The raw value of a field (shown or not) of a row.
+    QVariant value(int row, const QString &field) const;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    void mapColumns();
+
+    QList<GridColumn> m_columns;
+    QVector<int> m_fieldIndex; // per column, the row set's column (or -1)
+    RowSet m_rows;
+};
+
+} // namespace th
