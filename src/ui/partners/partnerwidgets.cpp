@@ -2,7 +2,7 @@
 
 #include "core/partners/priceservice.h"
 #include "core/products/productservice.h"
-#include "ui/partners/rowsetmodel.h"
+#include "ui/shared/rowsetmodel.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -71,12 +71,13 @@ products::ProductSearch ProductFilterBoxes::search() const
 namespace {
 QList<RowSetModel::Column> priceColumns(const QString &priceField)
 {
-    return {{QStringLiteral("ProductSerial"), QStringLiteral("货品编号")},
-            {QStringLiteral("ProductClass"), QStringLiteral("货品类别")},
-            {QStringLiteral("ProductName"), QStringLiteral("货品名称")},
-            {QStringLiteral("ProductType"), QStringLiteral("货品规格")},
-            {QStringLiteral("ProductUnit"), QStringLiteral("单位")},
-            {priceField, QStringLiteral("参考价格"), true}};
+    const Qt::Alignment centred = Qt::AlignCenter;
+    return {{QStringLiteral("ProductSerial"), QStringLiteral("货品编号"), false, centred},
+            {QStringLiteral("ProductClass"), QStringLiteral("货品类别"), false, centred},
+            {QStringLiteral("ProductName"), QStringLiteral("货品名称"), false, centred},
+            {QStringLiteral("ProductType"), QStringLiteral("货品规格"), false, centred},
+            {QStringLiteral("ProductUnit"), QStringLiteral("单位"), false, centred},
+            {priceField, QStringLiteral("参考价格"), true, centred}};
 }
 } // namespace
 

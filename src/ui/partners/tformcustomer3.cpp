@@ -2,10 +2,10 @@
 
 #include "core/partners/priceservice.h"
 #include "ui/partners/partnerwidgets.h"
-#include "ui/partners/rowsetmodel.h"
 #include "ui/partners/tformcustomer4.h"
 #include "ui/products/productgrid.h"
 #include "ui/shared/gridexport.h"
+#include "ui/shared/rowsetmodel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

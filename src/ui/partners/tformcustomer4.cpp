@@ -2,7 +2,7 @@
 
 #include "core/partners/priceservice.h"
 #include "ui/partners/partnerwidgets.h"
-#include "ui/partners/rowsetmodel.h"
+#include "ui/shared/rowsetmodel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -29,16 +29,14 @@ QString readerName()
 
 } // namespace
 
-std::optional<RowSet> runReport(Database &db, QWidget *parent, const ReportFn &work, Outcome &outcome,
-                                const QString &caption)
+bool runWork(Database &db, QWidget *parent, const WorkFn &work, Outcome &outcome, const QString &caption)
 {
     if (!db.isOpen()) {
         outcome = Outcome::fail(kMsgOpenFailed);
-        return std::nullopt;
+        return false;
     }
     const Database::ReaderSource source = db.readerSource();
     WorkState state;
-    RowSet rows;
     Outcome result;
     std::unique_ptr<QThread> thread(QThread::create([&] {
         Database reader(readerName());
@@ -50,7 +48,7 @@ std::optional<RowSet> runReport(Database &db, QWidget *parent, const ReportFn &w
             state.percent.store(p);
             return !state.cancel.load();
         };
-        rows = work(reader, progress, result);
+        work(reader, progress, result);
         reader.setCancelFlag(nullptr);
     }));
 
@@ -86,12 +84,16 @@ std::optional<RowSet> runReport(Database &db, QWidget *parent, const ReportFn &w
 
     if (state.cancel.load()) {
         outcome = Outcome::fail(kMsgCancelled);
-        return std::nullopt;
+        return false;
     }
     outcome = result;
-    if (!result)
-        return std::nullopt;
-    return rows;
+    return outcome.ok;
+}
+
+std::optional<RowSet> runReport(Database &db, QWidget *parent, const ReportFn &work, Outcome &outcome,
+                                const QString &caption)
+{
+    return runOnWorker(db, parent, work, outcome, caption);
 }
 
 } // namespace th

@@ -6,6 +6,12 @@ namespace th {
 
 RowSetModel::RowSetModel(QObject *parent) : QAbstractTableModel(parent) {}
 
+RowSetModel::RowSetModel(QList<GridColumn> columns, QObject *parent)
+    : QAbstractTableModel(parent), m_columns(std::move(columns))
+{
+    mapColumns();
+}
+
 void RowSetModel::setColumns(const QList<GridColumn> &columns)
 {
     beginResetModel();
@@ -61,11 +67,15 @@ QVariant RowSetModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole: {
         const int f = m_fieldIndex[index.column()];
-        const QVariant v = f >= 0 ? m_rows.rows[index.row()].value(f) : QVariant();
-        return c.number ? QVariant(amountText(v.toDouble())) : QVariant(v.toString());
+        if (f < 0)
+            return {};
+        const QVariant v = m_rows.rows[index.row()].value(f);
+        return c.number ? QVariant(amountText(v.toDouble())) : v;
     }
     case Qt::TextAlignmentRole:
-        return c.number ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
+        if (c.alignment)
+            return int(c.alignment);
+        return c.number ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
     default:
         return {};
     }

@@ -11,13 +11,17 @@ namespace th {
 struct GridColumn {
     QString field;
     QString title;
-    bool number = false; // shown as amount text, right-aligned
+    bool number = false;          // shown as amount text, right-aligned unless `alignment` says otherwise
+    Qt::Alignment alignment = {}; // empty: the view's default (numbers right)
 };
 
 class RowSetModel : public QAbstractTableModel {
     Q_OBJECT
 public:
+    using Column = GridColumn;
+
     explicit RowSetModel(QObject *parent = nullptr);
+    explicit RowSetModel(QList<GridColumn> columns, QObject *parent = nullptr);
 
     void setColumns(const QList<GridColumn> &columns);
     // Takes the rows (moved in when the caller no longer needs them).

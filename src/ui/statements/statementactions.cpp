@@ -1,14 +1,16 @@
 #include "ui/statements/statementactions.h"
 
+#include "ui/shared/reportrunner.h"
 #include "ui/shared/tformdatechose.h"
-#include "ui/shared/tformprogress.h"
 
 namespace th::statements {
 
 namespace {
 
-using PeriodWork = std::function<report::Job(const QDate &start, const QDate &end, Outcome &outcome,
-                                             const ProgressFn &progress)>;
+// Runs on the report worker: `ctx` carries the worker's own connection; the
+// process state is only read.
+using PeriodWork = std::function<report::Job(AppContext &ctx, const QDate &start, const QDate &end,
+                                             Outcome &outcome, const ProgressFn &progress)>;
 
 QString templatePath(const AppContext &ctx, const QString &file)
 {
@@ -51,8 +53,8 @@ void show(AppContext &ctx, QWidget *parent, const report::Job &job, const Outcom
         ctx.prompt.error(shown.message);
 }
 
-// Asks the period, refuses a reversed one, builds the job under the progress
-// window and shows it.
+// Asks the period, refuses a reversed one, builds the job on the report worker
+// under the progress window and shows it.
 void runPeriodReport(AppContext &ctx, QWidget *parent, const PeriodWork &work)
 {
     TFormDateChose dates(parent);
@@ -64,15 +66,18 @@ void runPeriodReport(AppContext &ctx, QWidget *parent, const PeriodWork &work)
         ctx.prompt.warn(period.message);
         return;
     }
-    TFormProgress progress(parent);
-    progress.start();
+    const QDate start = dates.startDate();
+    const QDate end = dates.endDate();
     Outcome o;
-    const report::Job job = work(dates.startDate(), dates.endDate(), o, [&progress](int p) {
-        progress.setPosition(p);
-        return true;
-    });
-    progress.finish();
-    show(ctx, parent, job, o);
+    const std::optional<report::Job> job = runOnWorker(
+        ctx.db, parent,
+        [&](Database &db, const ProgressFn &p, Outcome &out) {
+            AppContext worker{db, ctx.session, ctx.prompt};
+            return work(worker, start, end, out, p);
+        },
+        o);
+    if (!wasCancelled(o))
+        show(ctx, parent, job.value_or(report::Job{}), o);
 }
 
 } // namespace
@@ -132,29 +137,35 @@ report::Job partnerListJob(AppContext &ctx, int partnerType, int sortField, int 
 
 void printStatement(AppContext &ctx, QWidget *parent, const QString &name, int partnerType)
 {
-    runPeriodReport(ctx, parent, [&](const QDate &start, const QDate &end, Outcome &o, const ProgressFn &p) {
-        return statementJob(ctx, name, partnerType, start, end, o, p);
-    });
+    runPeriodReport(
+        ctx, parent,
+        [&](AppContext &worker, const QDate &start, const QDate &end, Outcome &o, const ProgressFn &p) {
+            return statementJob(worker, name, partnerType, start, end, o, p);
+        });
 }
 
 void printBillDetail(AppContext &ctx, QWidget *parent, const QString &name, int partnerType)
 {
-    runPeriodReport(ctx, parent, [&](const QDate &start, const QDate &end, Outcome &o, const ProgressFn &p) {
-        return billDetailJob(ctx, name, partnerType, start, end, o, p);
-    });
+    runPeriodReport(
+        ctx, parent,
+        [&](AppContext &worker, const QDate &start, const QDate &end, Outcome &o, const ProgressFn &p) {
+            return billDetailJob(worker, name, partnerType, start, end, o, p);
+        });
 }
 
 void printSummary(AppContext &ctx, QWidget *parent, int partnerType, int sortField, int sortDirection)
 {
-    runPeriodReport(ctx, parent, [&](const QDate &start, const QDate &end, Outcome &o, const ProgressFn &p) {
-        SummaryRequest request;
-        request.start = start;
-        request.end = end;
-        request.partnerType = partnerType;
-        request.sortField = sortField;
-        request.sortDirection = sortDirection;
-        return summaryJob(ctx, request, o, p);
-    });
+    runPeriodReport(
+        ctx, parent,
+        [&](AppContext &worker, const QDate &start, const QDate &end, Outcome &o, const ProgressFn &p) {
+            SummaryRequest request;
+            request.start = start;
+            request.end = end;
+            request.partnerType = partnerType;
+            request.sortField = sortField;
+            request.sortDirection = sortDirection;
+            return summaryJob(worker, request, o, p);
+        });
 }
 
 void printPartnerList(AppContext &ctx, QWidget *parent, int partnerType, int sortField, int sortDirection)
