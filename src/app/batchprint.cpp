@@ -32,6 +32,18 @@ bool noDisplay()
 
 } // namespace
 
+std::unique_ptr<QGuiApplication> startHeadlessApplication()
+{
+    if (QCoreApplication::instance())
+        return {};
+    if (noDisplay())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int appArgc = 1;
+    static char appName[] = "tallyhouse";
+    static char *appArgv[] = {appName, nullptr};
+    return std::make_unique<QGuiApplication>(appArgc, appArgv);
+}
+
 std::optional<int> runBatchCommand(int argc, char **argv)
 {
     int command = -1; // 0 goods bill, 1 money bill
@@ -74,16 +86,7 @@ std::optional<int> runBatchCommand(int argc, char **argv)
         return 1;
     }
 
-    // Pages are drawn with fonts, which needs a GUI application; without a
-    // display the offscreen platform serves.
-    if (noDisplay())
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int appArgc = 1;
-    static char appName[] = "tallyhouse";
-    static char *appArgv[] = {appName, nullptr};
-    std::unique_ptr<QGuiApplication> app;
-    if (!QCoreApplication::instance())
-        app = std::make_unique<QGuiApplication>(appArgc, appArgv);
+    const std::unique_ptr<QGuiApplication> app = startHeadlessApplication();
     if (folder.isEmpty())
         folder = QCoreApplication::applicationDirPath();
 

@@ -57,6 +57,10 @@ Outcome Database::open(const QString &path, bool create)
 
     QSqlDatabase db = handle();
     db.setDatabaseName(path);
+    if (m_readOnly)
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    else if (db.connectOptions().contains(QStringLiteral("QSQLITE_OPEN_READONLY")))
+        db.setConnectOptions();
     if (!m_password.isEmpty() && m_dialect.kind() != Dialect::Kind::SQLite)
         db.setPassword(m_password);
     if (!db.open())
@@ -73,7 +77,7 @@ Outcome Database::open(const QString &path, bool create)
     }
     probe.finish();
     m_path = path;
-    prepareConnection(true);
+    prepareConnection(!m_readOnly);
     return Outcome::success();
 }
 

@@ -48,6 +48,10 @@ public:
     // True when the open file holds a table of that name.
     bool hasTable(const QString &table) const;
 
+    // Opens later files without writing to them (reports made from the command line).
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    bool readOnly() const { return m_readOnly; }
+
     // What a second connection needs to reach the same books. Taken on the thread
     // that owns this connection; handed to openReader() on another thread.
     struct ReaderSource {
@@ -88,6 +92,7 @@ private:
     Dialect m_dialect;
     int m_depth = 0;
     mutable QHash<QString, std::shared_ptr<QSqlQuery>> m_statements;
+    bool m_readOnly = false;
 };
 
 } // namespace th
