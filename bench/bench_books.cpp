@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 
 using namespace th;
@@ -40,16 +41,32 @@ const QString kSaleReturn = QStringLiteral("销售退货单");
 
 int g_reps = 5;
 
-// Median wall time in milliseconds of `reps` runs after one warm-up run.
-double timeIt(const std::function<void()> &work, int reps = g_reps)
+// CPU time of the whole process in milliseconds: on a machine shared with other
+// work it moves far less than the wall time, which counts the waits for a core.
+double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+double wallMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// Median time in milliseconds of `reps` runs after one warm-up run, CPU time
+// unless `clock` says otherwise (writes wait for the disk: wall time).
+double timeIt(const std::function<void()> &work, int reps = g_reps, double (*clock)() = cpuMs)
 {
     work();
     QVector<double> times;
     for (int i = 0; i < reps; ++i) {
-        QElapsedTimer t;
-        t.start();
+        const double start = clock();
         work();
-        times << t.nsecsElapsed() / 1e6;
+        times << clock() - start;
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
@@ -142,6 +159,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     if (argc < 2) {
         std::fprintf(stderr,
                      "usage: bench_books <big.ddb> [repetitions] [--growth <half.ddb> <double.ddb>]\n");
@@ -177,6 +195,7 @@ int main(int argc, char **argv)
                 info.scalar(QStringLiteral("SELECT count(*) FROM Store")).toLongLong(),
                 info.scalar(QStringLiteral("SELECT count(*) FROM MoneyTable")).toLongLong(),
                 qPrintable(lastText));
+    std::printf("CPU time of the process, median of %d runs after a warm-up run\n", g_reps);
     std::printf("%-34s %13s %13s %8s\n", "operation", "program", "floor", "ratio");
 
     Session session;
@@ -498,43 +517,50 @@ int main(int argc, char **argv)
         h.date = last;
         h.partner = partner;
         h.salesman = QStringLiteral("张伟");
-        const double proposal = timeIt([&] { h.serial = service.proposeSerial(kSale, last); });
-        const double mine = timeIt([&] {
-            qint64 bill = 1;
-            for (const QVariantList &s : serials.rows) {
-                goods::LineInput l;
-                l.serial = s[0].toString();
-                l.name = QStringLiteral("货品");
-                l.quantity = QStringLiteral("2");
-                l.price = QStringLiteral("12.5");
-                l.amount = QStringLiteral("25");
-                const Outcome r = service.addLine(bill, h, l);
+        const double proposal =
+            timeIt([&] { h.serial = service.proposeSerial(kSale, last); }, g_reps, wallMs);
+        const double mine = timeIt(
+            [&] {
+                qint64 bill = 1;
+                for (const QVariantList &s : serials.rows) {
+                    goods::LineInput l;
+                    l.serial = s[0].toString();
+                    l.name = QStringLiteral("货品");
+                    l.quantity = QStringLiteral("2");
+                    l.price = QStringLiteral("12.5");
+                    l.amount = QStringLiteral("25");
+                    const Outcome r = service.addLine(bill, h, l);
+                    if (!r) {
+                        std::fprintf(stderr, "addLine: %s %s\n", qPrintable(r.message), qPrintable(r.detail));
+                        std::exit(1);
+                    }
+                }
+                const Outcome r = service.saveNew(bill, h);
                 if (!r) {
-                    std::fprintf(stderr, "addLine: %s %s\n", qPrintable(r.message), qPrintable(r.detail));
+                    std::fprintf(stderr, "saveNew: %s %s\n", qPrintable(r.message), qPrintable(r.detail));
                     std::exit(1);
                 }
-            }
-            const Outcome r = service.saveNew(bill, h);
-            if (!r) {
-                std::fprintf(stderr, "saveNew: %s %s\n", qPrintable(r.message), qPrintable(r.detail));
-                std::exit(1);
-            }
-        });
-        const double floor = timeIt([&] {
-            Transaction t(db);
-            Query q(db);
-            const qint64 bill = q.insert(
-                QStringLiteral("Bill"),
-                {{"BillKind", kSale}, {"BillCreateTime", last}, {"BillUser", partner}, {"BillSum", 250.0}});
-            for (const QVariantList &s : serials.rows)
-                q.insert(QStringLiteral("Store"), {{"StoreBill", bill},
-                                                   {"StoreSerial", s[0]},
-                                                   {"StoreNumber", -2.0},
-                                                   {"StorePrice", 12.5},
-                                                   {"StoreSum", 25.0}});
-            t.commit();
-        });
-        print("bill: 10 line posts and the save", mine, floor, "(floor: 11 inserts in one transaction)");
+            },
+            g_reps, wallMs);
+        const double floor = timeIt(
+            [&] {
+                Transaction t(db);
+                Query q(db);
+                const qint64 bill = q.insert(QStringLiteral("Bill"), {{"BillKind", kSale},
+                                                                      {"BillCreateTime", last},
+                                                                      {"BillUser", partner},
+                                                                      {"BillSum", 250.0}});
+                for (const QVariantList &s : serials.rows)
+                    q.insert(QStringLiteral("Store"), {{"StoreBill", bill},
+                                                       {"StoreSerial", s[0]},
+                                                       {"StoreNumber", -2.0},
+                                                       {"StorePrice", 12.5},
+                                                       {"StoreSum", 25.0}});
+                t.commit();
+            },
+            g_reps, wallMs);
+        print("bill: 10 line posts and the save", mine, floor,
+              "(wall time; floor: 11 inserts in one transaction)");
         print("bill: number proposal", proposal, floor, "(against the same floor)");
     }
     // ---- grids: a table model over the row set against items set cell by cell

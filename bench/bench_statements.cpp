@@ -7,6 +7,7 @@
 //   bench_statements <big.ddb> [repetitions]
 // Make the book first: cmake --build <build dir> --target bigbook
 #include "core/common/numbers.h"
+#include "core/db/collation.h"
 #include "core/db/query.h"
 #include "core/statements/statements.h"
 
@@ -78,22 +79,26 @@ double cents(const QVariant &v)
 
 // The summary's floor: one statement joining every partner of the side to its
 // grouped goods and money figures, each read from the covering index alone.
-QString summaryFloor()
+QString summaryFloor(const Dialect &dialect)
 {
     return QStringLiteral(
-        "SELECT c.CustomerName, c.CustomerOwe, g.s, g.r, g.b, m.m, m.b FROM Customer c "
-        "LEFT JOIN (SELECT BillUser, "
-        "Sum(CASE WHEN BillKind = ? AND BillCreateTime >= ? AND BillCreateTime < ? THEN BillSum ELSE 0 END) "
-        "AS s, "
-        "Sum(CASE WHEN BillKind = ? AND BillCreateTime >= ? AND BillCreateTime < ? THEN BillSum ELSE 0 END) "
-        "AS r, "
-        "Sum(CASE WHEN BillCreateTime < ? THEN BillSum ELSE 0 END) AS b "
-        "FROM Bill WHERE BillKind || '' IN (?, ?) GROUP BY BillUser) g ON g.BillUser = c.CustomerName "
-        "LEFT JOIN (SELECT MoneyUser, "
-        "Sum(CASE WHEN MoneyCreateTime >= ? AND MoneyCreateTime < ? THEN MoneySum ELSE 0 END) AS m, "
-        "Sum(CASE WHEN MoneyCreateTime < ? THEN MoneySum ELSE 0 END) AS b "
-        "FROM MoneyTable WHERE MoneyNature + 0 = ? GROUP BY MoneyUser) m ON m.MoneyUser = c.CustomerName "
-        "WHERE c.CustomerIndex > 1 AND c.CustomerType = ? ORDER BY c.CustomerName, c.CustomerIndex");
+               "SELECT c.CustomerName, c.CustomerOwe, g.s, g.r, g.b, m.m, m.b FROM Customer c "
+               "LEFT JOIN (SELECT BillUser, "
+               "Sum(CASE WHEN BillKind = ? AND BillCreateTime >= ? AND BillCreateTime < ? THEN BillSum ELSE "
+               "0 END) "
+               "AS s, "
+               "Sum(CASE WHEN BillKind = ? AND BillCreateTime >= ? AND BillCreateTime < ? THEN BillSum ELSE "
+               "0 END) "
+               "AS r, "
+               "Sum(CASE WHEN BillCreateTime < ? THEN BillSum ELSE 0 END) AS b "
+               "FROM Bill WHERE BillKind || '' IN (?, ?) GROUP BY BillUser) g ON g.BillUser = c.CustomerName "
+               "LEFT JOIN (SELECT MoneyUser, "
+               "Sum(CASE WHEN MoneyCreateTime >= ? AND MoneyCreateTime < ? THEN MoneySum ELSE 0 END) AS m, "
+               "Sum(CASE WHEN MoneyCreateTime < ? THEN MoneySum ELSE 0 END) AS b "
+               "FROM MoneyTable WHERE MoneyNature + 0 = ? GROUP BY MoneyUser) m ON m.MoneyUser = "
+               "c.CustomerName "
+               "WHERE c.CustomerIndex > 1 AND c.CustomerType = ? ORDER BY ") +
+           orderByName(dialect, QStringLiteral("c.CustomerName")) + QStringLiteral(", c.CustomerIndex");
 }
 
 void benchSummary(Database &db, int type, const QDate &start, const QDate &end)
@@ -121,7 +126,7 @@ void benchSummary(Database &db, int type, const QDate &start, const QDate &end)
     const Binds fb{deliver, from,     after, giveBack, from, after, from,
                    deliver, giveBack, from,  after,    from, type,  type};
     RowSet floor;
-    const double tf = timeIt([&] { floor = must(db, summaryFloor(), fb); });
+    const double tf = timeIt([&] { floor = must(db, summaryFloor(db.dialect()), fb); });
 
     // The same figures, partner by partner.
     if (floor.size() + 1 != mine.size()) {

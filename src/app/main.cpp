@@ -39,6 +39,7 @@ int main(int argc, char **argv)
                      argv[0]);
         return 1;
     }
+    th::preferChineseSystemDates();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TallyHouse"));
     {

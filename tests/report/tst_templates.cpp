@@ -53,6 +53,8 @@ private slots:
     void callersDataFitsTheTemplate_data();
     void callersDataFitsTheTemplate();
     void documentedExampleWorks();
+    void sampleBillAddsUp_data();
+    void sampleBillAddsUp();
 };
 
 void TestTemplates::everyTemplateLaysOutOnSampleData_data()
@@ -215,6 +217,36 @@ void TestTemplates::documentedExampleWorks()
     QVERIFY2(o.ok, qPrintable(o.message));
     QVERIFY(out.pages.size() >= 2);
     QVERIFY(out.plainText().contains(QStringLiteral("共 40 条，合计 820,000.00 元")));
+}
+
+void TestTemplates::sampleBillAddsUp_data()
+{
+    QTest::addColumn<QString>("file");
+    for (const char *f : {"Bill.frf", "Bill2.frf", "Bill3.frf", "Bill4.frf"})
+        QTest::newRow(f) << QString::fromLatin1(f);
+}
+
+// The designer's sample bill is one a shop owner could believe: deposit plus
+// unpaid is the total, and the partner is called what a sales bill calls it.
+void TestTemplates::sampleBillAddsUp()
+{
+    QFETCH(QString, file);
+    Job job;
+    QVERIFY(sampleJob(QDir(kFrf).filePath(file), {}, job).ok);
+    const DataSet *bill = nullptr;
+    for (const DataSet &d : job.dataSets)
+        if (d.name == QStringLiteral("Bill"))
+            bill = &d;
+    QVERIFY(bill);
+    const double total = bill->rows.value(0, QStringLiteral("BillSum2")).toDouble();
+    const double paid = bill->rows.value(0, QStringLiteral("BillMoney2")).toDouble();
+    const double unpaid = bill->rows.value(0, QStringLiteral("LeftMoney")).toDouble();
+    QVERIFY(paid > 0 && unpaid > 0);
+    QCOMPARE(paid + unpaid, total);
+    Document doc;
+    QVERIFY(prepareJob(job, doc).ok);
+    QVERIFY2(doc.plainText().contains(QStringLiteral("客户")), qPrintable(doc.plainText()));
+    QVERIFY(!doc.plainText().contains(QStringLiteral("示例：")));
 }
 
 QTEST_MAIN(TestTemplates)

@@ -14,6 +14,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTest>
 #include <QToolButton>
 
@@ -194,6 +196,29 @@ private slots:
         QVERIFY(w.isVisible());
         QCOMPARE(w.billIndex, qint64(1));
         QCOMPARE(f.data.count(QStringLiteral("Select count(*) From Bill")), 1);
+    }
+
+    // A typical model number shows in full in the line's 规格 box, not cut off.
+    void typeBoxShowsATypicalModel()
+    {
+        th::testing::GoodsUiFixture f;
+        QVERIFY(f.open());
+        TFormBuySell w(*f.ctx);
+        QVERIFY(w.load());
+        w.resize(w.minimumSizeHint());
+        w.show();
+        auto *type = child<QLineEdit>(w, "EditLineType");
+        const QString model = QStringLiteral("正泰 DZ47-63 C32 2P");
+        type->setText(model);
+        type->setCursorPosition(0);
+        // The text area of a line edit: its width less the frame and margins.
+        QStyleOptionFrame option;
+        option.initFrom(type);
+        const QRect text = type->style()->subElementRect(QStyle::SE_LineEditContents, &option, type);
+        QVERIFY2(type->fontMetrics().horizontalAdvance(model) <= text.width(),
+                 qPrintable(QStringLiteral("%1 px for %2 px of text")
+                                .arg(text.width())
+                                .arg(type->fontMetrics().horizontalAdvance(model))));
     }
 
     void badNumberIsRefusedWithoutWriting()

@@ -227,25 +227,21 @@ PartnerReport statement(Database &db, const QString &name, int partnerType, cons
         return r;
 
     // Debt before the period: opening debt, goods bills and money before the start.
-    const QVariant goodsBefore =
-        q.scalar(QStringLiteral("SELECT Sum(BillSum) FROM Bill WHERE BillUser = ? AND BillCreateTime < ?"),
-                 {name, from}, 0.0);
-    if (!q.outcome()) {
+    if (!q.open(QStringLiteral(
+                    "SELECT (SELECT Sum(BillSum) FROM Bill WHERE BillUser = ? AND BillCreateTime < ?), "
+                    "(SELECT Sum(MoneySum) FROM MoneyTable WHERE MoneyNature = ? AND MoneyUser = ? "
+                    "AND MoneyCreateTime < ?)"),
+                {name, from, partnerType, name, from})) {
         outcome = q.outcome();
         return r;
     }
-    const QVariant moneyBefore =
-        q.scalar(QStringLiteral("SELECT Sum(MoneySum) FROM MoneyTable WHERE "
-                                "MoneyNature = ? AND MoneyUser = ? AND MoneyCreateTime < ?"),
-                 {partnerType, name, from}, 0.0);
-    if (!q.outcome()) {
-        outcome = q.outcome();
-        return r;
-    }
+    q.next();
+    const double goodsBefore = q.raw().value(0).toDouble();
+    const double moneyBefore = q.raw().value(1).toDouble();
     if (!step(progress, 65, outcome))
         return r;
     const double owe = r.partner.value(0, QStringLiteral("CustomerOwe")).toDouble();
-    const double before = owe + sign * (cents(goodsBefore.toDouble()) - cents(moneyBefore.toDouble()));
+    const double before = owe + sign * (cents(goodsBefore) - cents(moneyBefore));
     rows << figureRow(QStringLiteral("前累计欠款"), before);
     rows << figureRow(QStringLiteral("新累计欠款"), before + periodDebt);
     step(progress, 100, outcome);

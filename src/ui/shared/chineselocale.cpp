@@ -36,6 +36,17 @@ public:
 
 } // namespace
 
+void preferChineseSystemDates()
+{
+    // LC_ALL outranks LC_TIME; what it chose stays in force for the character type.
+    if (qEnvironmentVariableIsSet("LC_ALL")) {
+        if (!qEnvironmentVariableIsSet("LC_CTYPE"))
+            qputenv("LC_CTYPE", qgetenv("LC_ALL"));
+        qunsetenv("LC_ALL");
+    }
+    qputenv("LC_TIME", "zh_CN.UTF-8");
+}
+
 void useChineseLocale(QCoreApplication &app)
 {
     const QLocale chinese(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China);

@@ -5,6 +5,11 @@ class QCoreApplication;
 
 namespace th {
 
+// Qt's file dialog dates its files in the system locale, which Qt reads from
+// the environment when the application starts: asks for Chinese dates there.
+// Call before the application object is made.
+void preferChineseSystemDates();
+
 // Sets Chinese (China) as the default locale and installs Qt's Chinese texts on
 // `app` (the translators live as long as it). Call before any window is made.
 void useChineseLocale(QCoreApplication &app);
