@@ -145,6 +145,15 @@ void TestTemplates::callersDataFitsTheTemplate_data()
                                                                               QStringLiteral("BillEarn")},
                                                            4)}
                                      << Variables{};
+    const QStringList detail = {
+        QStringLiteral("BillIndex"),   QStringLiteral("BillCreateTime"), QStringLiteral("BillSerial"),
+        QStringLiteral("BillKind"),    QStringLiteral("BillUser"),       QStringLiteral("BillPower"),
+        QStringLiteral("StoreSerial"), QStringLiteral("StoreClass"),     QStringLiteral("StoreName"),
+        QStringLiteral("StoreType"),   QStringLiteral("StoreUnit"),      QStringLiteral("StoreNumber"),
+        QStringLiteral("StorePrice"),  QStringLiteral("StoreSum"),       QStringLiteral("StoreRemark")};
+    QTest::newRow("BillReport3") << QStringLiteral("BillReport3.frf")
+                                 << QList<DataSet>{set(QStringLiteral("BillReport3"), detail, 5)}
+                                 << Variables{};
     for (const QString &f : {QStringLiteral("MoneyReport.frf"), QStringLiteral("MoneyReport2.frf")})
         QTest::newRow(qPrintable(f)) << f << QList<DataSet>{set(QStringLiteral("MoneyReport"), money, 4)}
                                      << Variables{};

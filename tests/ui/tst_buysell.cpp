@@ -166,9 +166,12 @@ private slots:
         QCOMPARE(grid->footer(6), QStringLiteral("64.5"));
 
         f.prompt.clear();
+        int shownPage = -1;
+        f.ctx->showMainPage = [&shownPage](int page) { shownPage = page; };
         w.saveBill();
         QCOMPARE(f.prompt.messages(), QStringList{kMsgSavedNew});
         QCOMPARE(w.result(), int(QDialog::Accepted));
+        QCOMPARE(shownPage, 5); // the main window turns to "货品单据"
         QCOMPARE(f.data.number(QStringLiteral("Select BillSum From Bill Where BillIndex = ?"), {w.billIndex}),
                  64.5);
         QCOMPARE(f.data.count(QStringLiteral("Select count(*) From Bill Where BillIndex > 1")), 1);

@@ -2,6 +2,7 @@
 // The process state: who is signed in, what they may do, which module is open
 // and the working date. One object, handed to the services that need it.
 #include "core/db/query.h"
+#include "core/goodsreports/billcriteria.h"
 
 #include <QDate>
 #include <QString>
@@ -44,11 +45,11 @@ private:
 };
 
 struct Rights {
-    bool add = false;      // 新增单据
-    bool edit = false;     // 修改单据
-    bool remove = false;   // 删除单据
-    bool allData = false;  // 数据总览
-    bool reports = false;  // 经营报表
+    bool add = false;     // 新增单据
+    bool edit = false;    // 修改单据
+    bool remove = false;  // 删除单据
+    bool allData = false; // 数据总览
+    bool reports = false; // 经营报表
 
     static Rights parse(const QString &powerRange);
     QString toRange() const;
@@ -91,6 +92,9 @@ public:
     bool billStylePending = true;
     bool maximized = false;
     QDate workingDate = QDate::currentDate();
+    // The last goods-bill search, kept for the whole run: the report page, its
+    // refreshes and the line detail all list what it asks for.
+    goodsreports::BillCriteria goodsBillCriteria;
 
     // Card page indices: customers, suppliers, accounts, stock, goods bills, money bills.
     enum CardPage { Customers, Suppliers, Accounts, Stock, GoodsBills, MoneyBills, CardPageCount };

@@ -8,6 +8,7 @@
 #include "ui/goods/tformproduct2.h"
 #include "ui/goods/tformproduct4.h"
 #include "ui/goods/tformproduct5.h"
+#include "ui/main/tformmain.h"
 #include "ui/money/tformmoneylist.h"
 #include "ui/products/productactions.h"
 #include "ui/shared/editpasswordprompt.h"
@@ -521,6 +522,9 @@ void TFormBuySell::saveBill()
             if (!p)
                 m_ctx.prompt.error(p.message);
         }
+        // The new bill shows among the goods bill cards.
+        if (m_ctx.showMainPage)
+            m_ctx.showMainPage(TFormMain::PageGoodsBills);
         accept();
         return;
     }

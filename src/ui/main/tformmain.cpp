@@ -8,6 +8,7 @@
 #include "ui/billstyle/billstyleactions.h"
 #include "ui/cards/cardpage.h"
 #include "ui/goods/tformunfinished.h"
+#include "ui/goodsreports/goodsreportpage.h"
 #include "ui/main/mainstatusbar.h"
 #include "ui/maintenance/maintenancepage.h"
 #include "ui/online/onlinelinks.h"
@@ -114,6 +115,8 @@ TFormMain::TFormMain(AppContext &ctx, QWidget *parent) : QMainWindow(parent), m_
     showChooser = [this] { return defaultChooser(); };
     showNavigator = [this] { return defaultNavigator(); };
     showBillStyle = [this] { billstyle::showBillStyle(m_ctx, this); };
+    m_ctx.showMainPage = [this](int page) { m_pages->setCurrentIndex(page); };
+    m_ctx.showGoodsReport = [this](const goodsreports::BillCriteria &c) { showGoodsReport(c); };
     resize(792, 571);
 }
 
@@ -205,8 +208,10 @@ void TFormMain::buildPages()
     m_stockList = new StockListPage(m_ctx, m_pages);
     connect(m_stockList, &StockListPage::dataChanged, this, &TFormMain::refreshPages);
     m_pageWidgets[PageProducts] = m_stockList;
-    // The two report grids come with the report windows; until then they are empty pages.
-    m_goodsReport = new QWidget(m_pages);
+    m_goodsReport = new GoodsReportPage(m_ctx, m_pages);
+    connect(m_goodsReport, &GoodsReportPage::dataChanged, this, &TFormMain::refreshPages);
+    connect(this, &TFormMain::pagesRefreshed, m_goodsReport, &GoodsReportPage::refresh);
+    // The money report grid comes with its report windows; until then it is an empty page.
     m_moneyReport = new QWidget(m_pages);
     m_pageWidgets[PageGoodsReport] = m_goodsReport;
     m_pageWidgets[PageMoneyReport] = m_moneyReport;
@@ -225,6 +230,17 @@ void TFormMain::buildPages()
         m_pages->addTab(m_pageWidgets[i], captions[i]);
         m_pages->setTabVisible(i, false);
     }
+}
+
+QWidget *TFormMain::goodsReportContainer() const
+{
+    return m_goodsReport;
+}
+
+void TFormMain::showGoodsReport(const goodsreports::BillCriteria &criteria)
+{
+    m_goodsReport->run(criteria);
+    m_pages->setCurrentIndex(PageGoodsReport);
 }
 
 CardPage *TFormMain::cardPage(int pageIndex) const
@@ -420,6 +436,7 @@ bool TFormMain::applyModule()
     for (CardPage *c : m_cards)
         c->applyRights(m);
     m_stockList->applyRights(m);
+    m_goodsReport->applyRights(m);
 
     if (m == kBuy || m == kSell || m == kMoney) {
         refreshPages();

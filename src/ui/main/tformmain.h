@@ -15,6 +15,7 @@ class QToolButton;
 namespace th {
 
 class CardPage;
+class GoodsReportPage;
 class MainStatusBar;
 class StockListPage;
 class SettingsPage;
@@ -66,9 +67,13 @@ public:
     SettingsPage *settingsPage() const { return m_settings; }
     MaintenancePage *maintenancePage() const { return m_maintenance; }
     MainStatusBar *mainStatusBar() const { return m_status; }
-    // The empty containers of pages 6 and 8 that the report grids fill; a grid
+    // Page 6, the goods-bill report; it re-runs its search on pagesRefreshed().
+    GoodsReportPage *goodsReportPage() const { return m_goodsReport; }
+    QWidget *goodsReportContainer() const;
+    // Lists the goods bills that match `criteria` on page 6 and brings it to the front.
+    void showGoodsReport(const goodsreports::BillCriteria &criteria);
+    // The empty container of page 8 that the money report grid fills; a grid
     // that holds a result re-runs its search on pagesRefreshed().
-    QWidget *goodsReportContainer() const { return m_goodsReport; }
     QWidget *moneyReportContainer() const { return m_moneyReport; }
     // The picture file shown in the side bar (relative to the program folder), empty when none.
     QString sideBarPicture() const { return m_sideBarFile; }
@@ -109,7 +114,7 @@ private:
     QDateEdit *m_date = nullptr;
     CardPage *m_cards[6] = {};
     StockListPage *m_stockList = nullptr;
-    QWidget *m_goodsReport = nullptr;
+    GoodsReportPage *m_goodsReport = nullptr;
     QWidget *m_moneyReport = nullptr;
     SettingsPage *m_settings = nullptr;
     MaintenancePage *m_maintenance = nullptr;

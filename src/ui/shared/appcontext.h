@@ -1,10 +1,12 @@
 #pragma once
 // What every window is handed: the connection, the process state, the settings
-// file and the prompt interface.
+// file, the prompt interface and a way to show a page of the main window.
 #include "core/common/settings.h"
 #include "core/db/database.h"
 #include "core/session/session.h"
 #include "ui/shared/prompt.h"
+
+#include <functional>
 
 namespace th {
 
@@ -12,6 +14,12 @@ struct AppContext {
     Database &db;
     Session &session;
     Prompt &prompt;
+    // Set by the main window: brings one of its pages (TFormMain::PageIndex) to the
+    // front. Empty where there is no main window (tests of single windows).
+    std::function<void(int page)> showMainPage{};
+    // Set by the main window: lists the goods bills that match (the search becomes
+    // Session::goodsBillCriteria) on the "货品单据报表" page and brings it to the front.
+    std::function<void(const goodsreports::BillCriteria &criteria)> showGoodsReport{};
     Settings settings() const { return Settings(session.settingsFile); }
 };
 

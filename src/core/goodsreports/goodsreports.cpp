@@ -1,0 +1,256 @@
+#include "core/goodsreports/goodsreports.h"
+
+#include "core/common/numbers.h"
+#include "core/db/query.h"
+#include "core/goods/goodsbill.h"
+
+#include <QHash>
+#include <QSqlRecord>
+#include <cmath>
+
+namespace th::goodsreports {
+
+namespace {
+
+// How often the row loops ask whether to go on.
+constexpr int kRowsPerStep = 512;
+
+// The bills of the module's side the user may see, narrowed by the bill criteria.
+QString sideAndOwner(const Session &session, const BillCriteria &criteria, const Dialect &d, Binds &binds)
+{
+    const SqlCondition bill = criteria.billCondition(d);
+    QString sql = bill.sql;
+    binds << bill.binds;
+    sql += session.billFilter.sql(binds);
+    sql += QStringLiteral(" And (BillKind = ? Or BillKind = ?)");
+    if (session.partnerType == 1)
+        binds << goods::kKindSale << goods::kKindSaleReturn;
+    else
+        binds << goods::kKindBuy << goods::kKindBuyReturn;
+    return sql;
+}
+
+// Reads the rows of an open query, asking `progress` between 10 and 95 as it goes.
+bool readRows(Query &q, RowSet &set, const ProgressFn &progress, Outcome &outcome)
+{
+    const int n = q.raw().record().count();
+    int seen = 0;
+    while (q.next()) {
+        QVariantList row;
+        row.reserve(n);
+        for (int i = 0; i < n; ++i)
+            row << q.raw().value(i);
+        set.rows << row;
+        if (++seen % kRowsPerStep == 0) {
+            // The row count is not known ahead: the bar closes in on 95 as rows come.
+            const int percent = 95 - int(85.0 * kRowsPerStep / (seen + kRowsPerStep));
+            if (!reportProgress(progress, percent)) {
+                outcome = Outcome::fail(kMsgCancelled);
+                set.rows.clear();
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Runs the statement and reads its rows into `set`; false on failure or cancel.
+bool fetchRows(Database &db, const QString &sql, const Binds &binds, RowSet &set, const ProgressFn &progress,
+               Outcome &outcome)
+{
+    Query q(db);
+    if (!q.open(sql, binds)) {
+        outcome = q.outcome();
+        return false;
+    }
+    if (!reportProgress(progress, 10)) {
+        outcome = Outcome::fail(kMsgCancelled);
+        return false;
+    }
+    return readRows(q, set, progress, outcome);
+}
+
+bool started(const ProgressFn &progress, Outcome &outcome)
+{
+    outcome = Outcome::success();
+    if (reportProgress(progress, 5))
+        return true;
+    outcome = Outcome::fail(kMsgCancelled);
+    return false;
+}
+
+} // namespace
+
+QStringList billReportFields(bool withProfit)
+{
+    QStringList f{QStringLiteral("BillIndex"),      QStringLiteral("BillSerial"), QStringLiteral("BillKind"),
+                  QStringLiteral("BillCreateTime"), QStringLiteral("BillUser"),   QStringLiteral("BillSum"),
+                  QStringLiteral("BillMoney")};
+    if (withProfit)
+        f << QStringLiteral("BillCost") << QStringLiteral("BillEarn");
+    return f << QStringLiteral("BillPower") << QStringLiteral("BillState") << QStringLiteral("BillRemark");
+}
+
+QStringList billOrderNames()
+{
+    return {QStringLiteral("按时间排"), QStringLiteral("按类型排"), QStringLiteral("按金额排"),
+            QStringLiteral("按编号排"), QStringLiteral("按客户排"), QStringLiteral("按业务员排")};
+}
+
+RowSet billReport(Database &db, const Session &session, const BillCriteria &criteria, BillOrder order,
+                  bool withProfit, Outcome &outcome, const ProgressFn &progress)
+{
+    RowSet set;
+    set.columns = billReportFields(false);
+    if (!started(progress, outcome))
+        return set;
+
+    const Dialect &d = db.dialect();
+    Binds binds;
+    QString sql = QStringLiteral("SELECT BillIndex, BillSerial, BillKind, BillCreateTime, BillUser, BillSum, "
+                                 "BillMoney, BillPower, BillState, BillRemark");
+    if (withProfit)
+        // Over all lines of the bill, whatever the product search matched.
+        sql += QStringLiteral(", (SELECT Sum(ProductPriceIn * StoreNumber) FROM Store JOIN Product ON "
+                              "ProductSerial = StoreSerial WHERE StoreBill = Bill.BillIndex AND "
+                              "ProductIndex > 1) AS CostSum");
+    const SqlCondition lines = criteria.lineCondition(d);
+    sql += QStringLiteral(" FROM Bill WHERE (BillIndex > 1) AND EXISTS (SELECT 1 FROM Store WHERE "
+                          "StoreBill = Bill.BillIndex") +
+           lines.sql + QLatin1Char(')');
+    binds << lines.binds;
+    sql += sideAndOwner(session, criteria, d, binds);
+    static const char *const orders[] = {" ORDER BY BillCreateTime, BillIndex",
+                                         " ORDER BY BillKind, BillIndex",
+                                         " ORDER BY BillSum DESC, BillCreateTime, BillIndex",
+                                         " ORDER BY BillSerial, BillCreateTime, BillIndex",
+                                         " ORDER BY BillUser, BillCreateTime, BillIndex",
+                                         " ORDER BY BillPower, BillCreateTime, BillIndex"};
+    sql += QString::fromLatin1(orders[qBound(0, int(order), 5)]);
+
+    RowSet raw;
+    if (!fetchRows(db, sql, binds, raw, progress, outcome))
+        return set;
+
+    if (!withProfit) {
+        set.rows = std::move(raw.rows);
+    } else {
+        set.columns = billReportFields(true);
+        set.rows.reserve(raw.rows.size());
+        for (QVariantList &r : raw.rows) {
+            const double cost = roundHalfEven(std::abs(r.takeLast().toDouble()), 2) + 0.0;
+            const double sum = r.at(5).toDouble();
+            const double earn = r.at(2).toString() == goods::kKindSale ? sum - cost : sum + cost;
+            r.insert(7, roundHalfEven(earn, 2) + 0.0);
+            r.insert(7, cost);
+            set.rows << std::move(r);
+        }
+    }
+    reportProgress(progress, 100);
+    return set;
+}
+
+QStringList detailOrderNames()
+{
+    return {QStringLiteral("按开单时间排"), QStringLiteral("按单据编号排"), QStringLiteral("按单据类型排"),
+            QStringLiteral("按客户名称排"), QStringLiteral("按业务员排"),   QStringLiteral("按货品编号排"),
+            QStringLiteral("按货品类别排"), QStringLiteral("按货品名称排"), QStringLiteral("按货品规格排"),
+            QStringLiteral("按货品数量排"), QStringLiteral("按货品金额排")};
+}
+
+QString detailOrderField(int order)
+{
+    // "按单据编号排" orders by the record number, as the bills were entered.
+    static const char *const fields[] = {"BillCreateTime", "BillIndex",   "BillKind",   "BillUser",
+                                         "BillPower",      "StoreSerial", "StoreClass", "StoreName",
+                                         "StoreType",      "StoreNumber", "StoreSum"};
+    return QString::fromLatin1(fields[qBound(0, order, 10)]);
+}
+
+RowSet billDetail(Database &db, const Session &session, const BillCriteria &criteria, int order,
+                  bool descending, Outcome &outcome, const ProgressFn &progress)
+{
+    RowSet set;
+    set.columns = QStringList{
+        QStringLiteral("BillIndex"),   QStringLiteral("BillCreateTime"), QStringLiteral("BillSerial"),
+        QStringLiteral("BillKind"),    QStringLiteral("BillUser"),       QStringLiteral("BillPower"),
+        QStringLiteral("StoreSerial"), QStringLiteral("StoreClass"),     QStringLiteral("StoreName"),
+        QStringLiteral("StoreType"),   QStringLiteral("StoreUnit"),      QStringLiteral("StoreNumber"),
+        QStringLiteral("StorePrice"),  QStringLiteral("StoreSum"),       QStringLiteral("StoreRemark")};
+    if (!started(progress, outcome))
+        return set;
+
+    const Dialect &d = db.dialect();
+    Binds binds;
+    QString sql = QStringLiteral("SELECT ") + set.columns.join(QStringLiteral(", ")) +
+                  QStringLiteral(" FROM Bill JOIN Store ON StoreBill = BillIndex WHERE (BillIndex > 1)");
+    const SqlCondition lines = criteria.lineCondition(d);
+    sql += sideAndOwner(session, criteria, d, binds) + lines.sql;
+    binds << lines.binds;
+    const QString dir = descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
+    sql += QStringLiteral(" ORDER BY ") + detailOrderField(order) + dir +
+           QStringLiteral(", BillIndex, StoreIndex");
+
+    if (!fetchRows(db, sql, binds, set, progress, outcome))
+        return set;
+    reportProgress(progress, 100);
+    return set;
+}
+
+QString columnTitle(const QString &field, bool detail)
+{
+    if (detail && field == QLatin1String("BillCreateTime"))
+        return QStringLiteral("开单时间");
+    static const QHash<QString, QString> titles = {
+        {QStringLiteral("BillIndex"), QStringLiteral("记录号")},
+        {QStringLiteral("BillSerial"), QStringLiteral("单据编号")},
+        {QStringLiteral("BillKind"), QStringLiteral("单据类型")},
+        {QStringLiteral("BillCreateTime"), QStringLiteral("录入时间")},
+        {QStringLiteral("BillUser"), QStringLiteral("客户名称")},
+        {QStringLiteral("BillSum"), QStringLiteral("单据金额")},
+        {QStringLiteral("BillMoney"), QStringLiteral("单据订金")},
+        {QStringLiteral("BillCost"), QStringLiteral("单据成本")},
+        {QStringLiteral("BillEarn"), QStringLiteral("单据利润")},
+        {QStringLiteral("BillPower"), QStringLiteral("业务员")},
+        {QStringLiteral("BillState"), QStringLiteral("单据状态")},
+        {QStringLiteral("BillRemark"), QStringLiteral("备注信息")},
+        {QStringLiteral("StoreSerial"), QStringLiteral("货品编号")},
+        {QStringLiteral("StoreClass"), QStringLiteral("货品类别")},
+        {QStringLiteral("StoreName"), QStringLiteral("货品名称")},
+        {QStringLiteral("StoreType"), QStringLiteral("货品规格")},
+        {QStringLiteral("StoreUnit"), QStringLiteral("单位")},
+        {QStringLiteral("StoreNumber"), QStringLiteral("数量")},
+        {QStringLiteral("StorePrice"), QStringLiteral("单价")},
+        {QStringLiteral("StoreSum"), QStringLiteral("金额")},
+        {QStringLiteral("StoreRemark"), QStringLiteral("备注")}};
+    return titles.value(field, field);
+}
+
+QStringList columnTitles(const RowSet &rows, bool detail)
+{
+    QStringList out;
+    for (const QString &c : rows.columns)
+        out << columnTitle(c, detail);
+    return out;
+}
+
+Outcome settleBills(Database &db, const QVector<qint64> &billIndexes)
+{
+    Transaction t(db);
+    if (!t.active())
+        return Outcome::fail(kMsgSettleFailed);
+    Query q(db);
+    for (qint64 bill : billIndexes) {
+        if (q.exec(QStringLiteral("UPDATE Bill SET BillState = ? WHERE BillIndex = ?"),
+                   {goods::kStateSettled, bill}) < 0) {
+            Outcome o = q.outcome();
+            o.message = kMsgSettleFailed;
+            return o;
+        }
+    }
+    if (!t.commit())
+        return Outcome::fail(kMsgSettleFailed);
+    return Outcome::success();
+}
+
+} // namespace th::goodsreports
