@@ -380,6 +380,29 @@ private slots:
         QVERIFY(locked);
     }
 
+    void partnerGoodsSearchRunsTheGoodsReport()
+    {
+        th::testing::GoodsUiFixture f;
+        QVERIFY(f.open());
+        std::optional<goodsreports::BillCriteria> ran;
+        f.ctx->showGoodsReport = [&](const goodsreports::BillCriteria &c) { ran = c; };
+        CardPage page(CardPage::Customers, *f.ctx);
+        page.reload();
+        int card = -1;
+        for (int i = 0; i < CardPage::kCardCount; ++i)
+            if (!page.card(i)->isHidden() && page.card(i)->key() == f.data.customer)
+                card = i;
+        QVERIFY(card >= 0);
+        th::testing::onNextModal(
+            [](QWidget *w) { w->findChild<QPushButton *>(QStringLiteral("ActionGoodsMonth"))->click(); });
+        page.clickCard(card);
+        QVERIFY(ran);
+        QCOMPARE(ran->partnerExact, QStringLiteral("客户甲"));
+        QVERIFY(ran->useDates);
+        QCOMPARE(ran->from, QDate(2025, 3, 1));
+        QCOMPARE(ran->to, QDate(2025, 3, 31));
+    }
+
     void billEditorProposesSpecialPrices()
     {
         th::testing::GoodsUiFixture f;
