@@ -350,7 +350,10 @@ void CardPage::openCard(qint64 key)
         const partners::PartnerWindowResult r = partners::openPartner(m_ctx, key, this);
         if (r.changed)
             emit dataChanged();
-        if (r.search.target != partners::BillSearchRequest::None)
+        // The partner's goods bills go to the goods-bill report page.
+        if (r.search.target == partners::BillSearchRequest::GoodsBills && m_ctx.showGoodsReport)
+            m_ctx.showGoodsReport(partners::goodsBillCriteria(r.search));
+        else if (r.search.target != partners::BillSearchRequest::None)
             emit billSearchRequested(r.search);
         return;
     }
