@@ -7,6 +7,7 @@
 #include "core/db/database.h"
 #include "core/session/session.h"
 #include "report/reportengine.h"
+#include "ui/shared/appcontext.h"
 
 #include <QDate>
 #include <QString>
@@ -16,15 +17,16 @@ namespace th::headless {
 
 // What the options of the command asked for; unset dates are invalid QDates.
 struct ReportArgs {
-    QDate date;            // --date (stock, warning, partners, accounts)
-    QDate from, to;        // --from / --to
-    bool customers = true; // --type customer | supplier
-    QString partner;       // --partner
-    QString kind;          // --kind (bill or money kind)
-    QString state;         // --state
-    QString product;       // --product (name part)
-    QString serial;        // --serial (bill number part)
-    bool profit = false;   // --profit
+    QDate date;             // --date (stock, warning, partners, accounts)
+    QDate from, to;         // --from / --to
+    bool customers = true;  // --type customer | supplier
+    bool typeGiven = false; // --type was on the command line
+    QString partner;        // --partner
+    QString kind;           // --kind (bill or money kind)
+    QString state;          // --state
+    QString product;        // --product (name part)
+    QString serial;         // --serial (bill number part)
+    bool profit = false;    // --profit
 };
 
 struct Column {
@@ -50,8 +52,8 @@ struct NamedReport {
 const QList<NamedReport> &namedReports();
 const NamedReport *findReport(const QString &name);
 
-// Runs the report's core function on the open set; `programFolder` holds Frf/.
-Outcome makeReport(const NamedReport &report, Database &db, const Session &session,
-                   const QString &programFolder, const ReportArgs &args, MadeReport &out);
+// Runs the report's core function on the open set of `ctx` (whose program
+// folder holds Frf/), as the signed-in user of its session.
+Outcome makeReport(const NamedReport &report, AppContext &ctx, const ReportArgs &args, MadeReport &out);
 
 } // namespace th::headless

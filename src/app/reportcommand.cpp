@@ -313,6 +313,9 @@ std::optional<int> runReportCommand(int argc, char **argv)
         return 2;
     }
     args.customers = type == QLatin1String("customer");
+    for (int i = 1; i < argc; ++i)
+        if (QString::fromLocal8Bit(argv[i]) == QLatin1String("--type"))
+            args.typeGiven = true;
     if (report->needsPartner && args.partner.isEmpty()) {
         say(QStringLiteral("报表 %1 需要往来单位：--partner 名称").arg(report->name));
         return 2;
@@ -342,8 +345,12 @@ std::optional<int> runReportCommand(int argc, char **argv)
         if (o && !user.isEmpty())
             o = signIn(db, session, user);
         th::headless::MadeReport made;
+        th::ScriptedPrompt silent; // the report functions ask nothing; failures come back as outcomes
+        th::AppContext ctx{db, session, silent};
         if (o)
-            o = th::headless::makeReport(*report, db, session, folder, args, made);
+            o = th::headless::makeReport(*report, ctx, args, made);
+        if (o && !pdf.isEmpty() && made.job.templatePath.isEmpty())
+            o = th::Outcome::fail(QStringLiteral("没有可以输出的记录"));
         if (o)
             o = !csv.isEmpty()    ? writeCsv(csv, made)
                 : !xlsx.isEmpty() ? writeXlsx(xlsx, made)

@@ -4,8 +4,11 @@
 #include "core/common/numbers.h"
 #include "core/db/query.h"
 #include "core/goods/goodsbill.h"
+#include "core/goodsreports/goodsreports.h"
+#include "core/money/moneyreport.h"
 #include "core/products/productservice.h"
 #include "core/session/session.h"
+#include "core/statements/statements.h"
 #include "core/stockreports/stockreports.h"
 #include "core/support/cardsfixture.h"
 
@@ -98,6 +101,8 @@ using Expected = std::function<QList<QStringList>(Database &)>;
 
 QString shown(const QVariant &v)
 {
+    if (!v.isValid() || v.isNull())
+        return {};
     return v.typeId() == QMetaType::QString ? v.toString() : amountText(v.toDouble());
 }
 
@@ -233,6 +238,69 @@ void TestReportCli::sameFiguresAsWindows_data()
             keys << QStringLiteral("ReportGrid%1").arg(i);
         return pick(rows, keys, 9);
     }) << QStringList{};
+    QTest::newRow("summary") << (QStringList{QStringLiteral("summary")} + range)
+                             << Expected([](Database &db) {
+                                    statements::SummaryRequest r;
+                                    r.start = QDate(2026, 3, 1);
+                                    r.end = QDate(2026, 3, 31);
+                                    Outcome o;
+                                    return pick(statements::summary(db, admin().customerFilter, r, o),
+                                                {"ReportGrid1", "ReportGrid2", "ReportGrid3", "ReportGrid4",
+                                                 "ReportGrid5", "ReportGrid6", "ReportGrid7"},
+                                                7);
+                                })
+                             << QStringList{"老王五金", "500", "20", "200", "280", "100", "380"};
+    QTest::newRow("bills with profit")
+        << (QStringList{QStringLiteral("bills"), QStringLiteral("--profit")} + range)
+        << Expected([](Database &db) {
+               Session s = admin();
+               s.partnerType = 1;
+               goodsreports::BillCriteria c;
+               c.useDates = true;
+               c.from = QDate(2026, 3, 1);
+               c.to = QDate(2026, 3, 31);
+               Outcome o;
+               return pick(goodsreports::billReport(db, s, c, goodsreports::BillOrder::Time, true, o),
+                           goodsreports::billReportFields(true), 0);
+           })
+        << QStringList{};
+    QTest::newRow("receipts") << (QStringList{QStringLiteral("money"), QStringLiteral("--kind"),
+                                              QStringLiteral("财务收入单")} +
+                                  range)
+                              << Expected([](Database &db) {
+                                     money::MoneyReportRequest r;
+                                     r.criteria.from = QDate(2026, 3, 1);
+                                     r.criteria.to = QDate(2026, 3, 31);
+                                     r.criteria.kind = money::MoneyCriteria::Receipts;
+                                     r.module = modules::kMoney;
+                                     Outcome o;
+                                     QStringList keys;
+                                     for (const auto &c : money::moneyReportColumns())
+                                         keys << c.field;
+                                     return pick(money::moneyReport(db, r, o), keys, 0);
+                                 })
+                              << QStringList{};
+    QTest::newRow("month") << (QStringList{QStringLiteral("month")} + range) << Expected([](Database &db) {
+        Outcome o;
+        const Session s = admin();
+        return pick(
+            money::monthReport(db, QDate(2026, 3, 1), QDate(2026, 3, 31), s.accountFilter, s.moneyFilter, o),
+            {"ReportGrid1", "ReportGrid2", "ReportGrid3", "ReportGrid4", "ReportGrid5", "ReportGrid6"}, 0);
+    }) << QStringList{};
+    QTest::newRow("statement of a supplier")
+        << (QStringList{QStringLiteral("statement"), QStringLiteral("--partner"),
+                        QStringLiteral("宏达批发")} +
+            range)
+        << Expected([](Database &db) {
+               Outcome o;
+               return pick(statements::statement(db, QStringLiteral("宏达批发"), 0, QDate(2026, 3, 1),
+                                                 QDate(2026, 3, 31), o)
+                               .rows,
+                           {"ReportGrid1", "ReportGrid2", "ReportGrid3", "ReportGrid4", "ReportGrid5",
+                            "ReportGrid6", "ReportGrid7", "ReportGrid8"},
+                           8);
+           })
+        << QStringList{};
 }
 
 void TestReportCli::sameFiguresAsWindows()
@@ -294,6 +362,9 @@ void TestReportCli::refusals_data()
     QTest::newRow("missing set") << QStringList{"stock", "--set", "/nonexistent/x.ddb"}
                                  << QStringLiteral("帐套文件不存在");
     QTest::newRow("foreign file") << QStringList{"stock", "--set", "@FOREIGN@"} << QStringLiteral("不是");
+    QTest::newRow("unknown partner") << QStringList{"statement", "--set",      set,    "--partner", "无此户",
+                                                    "--from",    "2026-03-01", "--to", "2026-03-31"}
+                                     << QStringLiteral("找不到往来单位");
     QTest::newRow("unknown user") << QStringList{"stock", "--set", set, "--user", "无此人"}
                                   << QStringLiteral("找不到用户");
 }
