@@ -40,6 +40,18 @@ template <typename T> T *child(QWidget *w, const QString &name)
 {
     return w->findChild<T *>(name);
 }
+// With TH_SCREENSHOT_DIR set, windows are also saved as pictures for a look.
+void savePicture(QWidget *w, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("TH_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        return;
+    w->resize(w->sizeHint().expandedTo(QSize(900, 500)));
+    w->show();
+    QApplication::processEvents();
+    w->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
+}
+
 void click(QWidget *w, const QString &name)
 {
     auto *b = w->findChild<QAbstractButton *>(name);
@@ -111,6 +123,7 @@ private slots:
         QVERIFY(w.load(b.f.data.account));
         QCOMPARE(w.shownAccountName(), QStringLiteral("现金"));
         QCOMPARE(w.shownAccountBalance(), QStringLiteral("650 元")); // 500 + 200 - 50
+        savePicture(&w, QStringLiteral("account-window"));
         QVERIFY(!child<QPushButton>(&w, QStringLiteral("ActionGet"))->isHidden());
         click(&w, QStringLiteral("ActionMonth"));
         QVERIFY(w.reportWanted);
@@ -290,6 +303,7 @@ private slots:
         QCOMPARE(m->index(1, 7).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::red));
         QCOMPARE(m->index(0, 7).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::black));
         QCOMPARE(m->headerData(4, Qt::Horizontal).toString(), QStringLiteral("客户名称"));
+        savePicture(&page, QStringLiteral("money-report-page"));
 
         // A sort change re-runs: by amount, largest first.
         page.sortBox()->setCurrentIndex(2);
