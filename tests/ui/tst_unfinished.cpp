@@ -10,6 +10,19 @@
 using namespace th;
 using namespace th::goods;
 
+namespace {
+// With TH_SCREENSHOT_DIR set, the window is also saved as a picture for a look.
+void savePicture(QWidget *w, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("TH_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        return;
+    w->show();
+    QApplication::processEvents();
+    w->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+} // namespace
+
 class TestUnfinished : public QObject {
     Q_OBJECT
 
@@ -62,6 +75,7 @@ private slots:
         TFormUnfinished w(*f->ctx);
         QVERIFY(w.load());
         QCOMPARE(w.count(), 1);
+        savePicture(&w, QStringLiteral("unfinished-bills"));
         w.selectRow(0);
         f->prompt.answers = {false};
         w.deleteSelected();

@@ -1,6 +1,7 @@
 #include "core/money/moneyreport.h"
 
 #include "core/common/numbers.h"
+#include "core/db/collation.h"
 #include "core/money/moneybillservice.h"
 
 #include <QHash>
@@ -105,13 +106,17 @@ QStringList moneySortItems()
 RowSet moneyReport(Database &db, const MoneyReportRequest &request, Outcome &outcome,
                    const ProgressFn &progress)
 {
-    static const char *orders[] = {
-        " Order By MoneyCreateTime,MoneyIndex",
-        " Order By AccountName,MoneyCreateTime,MoneyIndex",
-        " Order By MoneySum Desc,MoneyCreateTime,MoneyIndex",
-        " Order By MoneySerial,MoneyCreateTime,MoneyIndex",
-        " Order By MoneyUser,MoneyCreateTime,MoneyIndex",
-        " Order By MoneyPower,MoneyCreateTime,MoneyIndex",
+    // Names (account, partner, salesman) in Chinese order; the time and the key
+    // break ties so that the list keeps a stable order.
+    const Dialect &d = db.dialect();
+    const QString tail = QStringLiteral(",MoneyCreateTime,MoneyIndex");
+    const QString orders[] = {
+        QStringLiteral(" Order By MoneyCreateTime,MoneyIndex"),
+        QStringLiteral(" Order By ") + orderByName(d, QStringLiteral("AccountName")) + tail,
+        QStringLiteral(" Order By MoneySum Desc") + tail,
+        QStringLiteral(" Order By MoneySerial") + tail,
+        QStringLiteral(" Order By ") + orderByName(d, QStringLiteral("MoneyUser")) + tail,
+        QStringLiteral(" Order By ") + orderByName(d, QStringLiteral("MoneyPower")) + tail,
     };
     outcome = Outcome::success();
     RowSet r;
@@ -128,7 +133,7 @@ RowSet moneyReport(Database &db, const MoneyReportRequest &request, Outcome &out
         sql += QStringLiteral(" And (MoneyNature = ?)");
         binds << request.partnerType;
     }
-    sql += QString::fromLatin1(orders[qBound(0, request.sort, 5)]);
+    sql += orders[qBound(0, request.sort, 5)];
     Query q(db);
     if (!q.open(sql, binds)) {
         outcome = q.outcome();

@@ -1,5 +1,6 @@
 #include "ui/goods/tformunfinished.h"
 
+#include "core/common/dates.h"
 #include "core/common/numbers.h"
 #include "core/goods/goodsbillservice.h"
 #include "ui/goods/goodsactions.h"
@@ -79,7 +80,7 @@ void TFormUnfinished::fill()
         const UnfinishedBill &b = m_bills[r];
         const QStringList cells = {b.serial,
                                    b.kind,
-                                   QLocale::system().toString(b.date, QLocale::ShortFormat),
+                                   shownDate(b.date),
                                    b.partner,
                                    amountText(std::abs(b.sum)),
                                    QString::number(b.lines)};
