@@ -519,8 +519,12 @@ int main(int argc, char **argv)
         h.salesman = QStringLiteral("张伟");
         const double proposal =
             timeIt([&] { h.serial = service.proposeSerial(kSale, last); }, g_reps, wallMs);
+        // Every timed save is a new bill, so each takes a number of its own (a
+        // number already in the books is refused); the proposal is timed above.
+        int run = 0;
         const double mine = timeIt(
             [&] {
+                h.serial = QStringLiteral("BX%1").arg(900000 + ++run);
                 qint64 bill = 1;
                 for (const QVariantList &s : serials.rows) {
                     goods::LineInput l;
