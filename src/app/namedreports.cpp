@@ -1,6 +1,7 @@
 #include "app/namedreports.h"
 
 #include "core/cards/cardservice.h"
+#include "core/common/dates.h"
 #include "core/common/settings.h"
 #include "core/goodsreports/goodsreports.h"
 #include "core/money/moneyreport.h"
@@ -192,7 +193,7 @@ Outcome stockPeriod(bool profit, AppContext &ctx, const ReportArgs &a, MadeRepor
                    << kind + QStringLiteral("金额");
         out.columns = gridColumns(titles);
     }
-    const QString period = stockreports::periodText(a.from, a.to);
+    const QString period = shownPeriod(a.from, a.to);
     setJob(out, frf(folder, profit ? QStringLiteral("ProductSale.frf") : QStringLiteral("ProductMonth.frf")),
            profit ? QStringLiteral("销售利润") : QStringLiteral("进出汇总"),
            profit ? QStringLiteral("PrintReport") : QStringLiteral("PrintReport3"));

@@ -1,6 +1,8 @@
 // Money accounts and money reports: criteria as bound clauses, the module's
 // nature filter, the search inputs, the month report's period edges, and the
 // account create / change / delete rules with the deposits they carry.
+#include "core/cards/cardservice.h"
+#include "core/common/dates.h"
 #include "core/common/picklists.h"
 #include "core/db/query.h"
 #include "core/money/accountservice.h"
@@ -256,7 +258,7 @@ private slots:
         QCOMPARE(row(0), QStringLiteral("现金|1100|40|15|25|1125"));
         QCOMPARE(row(1), QStringLiteral("银行|0|0|0.5|-0.5|-0.5"));
         QCOMPARE(row(2), QStringLiteral("总合计|1100|40|15.5|24.5|1124.5"));
-        QCOMPARE(monthPeriodText(QDate(2026, 3, 1), QDate(2026, 3, 31)),
+        QCOMPARE(shownPeriod(QDate(2026, 3, 1), QDate(2026, 3, 31)),
                  QStringLiteral("2026-03-01 至 2026-03-31"));
 
         // Accounts are narrowed by the account filter; no account gives no lines at all.
@@ -301,13 +303,12 @@ private slots:
         const OwnerFilter money(QStringLiteral("MoneyPower"));
         QCOMPARE(s.balance(acc->index, QDate(2026, 3, 15), money), 650.0);
         Outcome o;
-        const RowSet r = accountBalances(f.db(), QDate(2026, 3, 15),
-                                         OwnerFilter(QStringLiteral("AccountPower")), money, o);
+        const RowSet r = cards::accountFigures(f.db(), Session(), QDate(2026, 3, 15), o);
         QVERIFY(o.ok);
         QCOMPARE(r.size(), 1);
-        QCOMPARE(r.value(0, QStringLiteral("AccountBalance")).toDouble(), 650.0);
+        QCOMPARE(r.value(0, QStringLiteral("Balance")).toDouble(), 650.0);
         // The month movement runs over the whole month, as on the card.
-        QCOMPARE(r.value(0, QStringLiteral("AccountMonth")).toDouble(), -850.0);
+        QCOMPARE(r.value(0, QStringLiteral("MonthSum")).toDouble(), -850.0);
     }
 
     void createAndChange()

@@ -257,48 +257,4 @@ RowSet monthReport(Database &db, const QDate &start, const QDate &end, const Own
     return r;
 }
 
-QString monthPeriodText(const QDate &start, const QDate &end)
-{
-    return start.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 至 ") +
-           end.toString(QStringLiteral("yyyy-MM-dd"));
-}
-
-QString customerListType(int partnerType)
-{
-    return partnerType == 1 ? QStringLiteral("客户") : QStringLiteral("供应商");
-}
-
-RowSet accountBalances(Database &db, const QDate &day, const OwnerFilter &accountFilter,
-                       const OwnerFilter &moneyFilter, Outcome &outcome, const ProgressFn &progress)
-{
-    outcome = Outcome::success();
-    RowSet r;
-    r.columns = {QStringLiteral("AccountIndex"), QStringLiteral("AccountName"), QStringLiteral("AccountBase"),
-                 QStringLiteral("AccountBalance"), QStringLiteral("AccountMonth")};
-    if (cancelled(progress, 0, outcome))
-        return r;
-    QVector<AccountRow> accounts;
-    if (!accountRows(db, accountFilter, accounts, outcome) || accounts.isEmpty())
-        return r;
-    // The balance runs up to the day, the movement over the whole month of it.
-    const QDate first(day.year(), day.month(), 1);
-    const QDate afterMonth = first.addMonths(1);
-    AccountSums sums;
-    if (!sumsPerAccount(db,
-                        QStringLiteral("Sum(CASE WHEN MoneyCreateTime < ? THEN MoneySum ELSE 0 END), "
-                                       "Sum(CASE WHEN MoneyCreateTime >= ? THEN MoneySum ELSE 0 END)"),
-                        {toSqlDate(day.addDays(1)), toSqlDate(first)}, qMax(afterMonth, day.addDays(1)),
-                        moneyFilter, sums, outcome))
-        return r;
-    if (cancelled(progress, 50, outcome))
-        return r;
-    for (const AccountRow &a : accounts) {
-        const QVector<double> v = sums.value(a.index, {0, 0});
-        r.rows << QVariantList{a.index, a.name, a.base, a.base + v[0], v[1]};
-    }
-    if (cancelled(progress, 100, outcome))
-        return {};
-    return r;
-}
-
 } // namespace th::money

@@ -74,15 +74,4 @@ Outcome buildCriteria(const MoneySearchInput &in, MoneyCriteria &criteria);
 // Progress 25, 50, 100. No account: no rows (not even the total).
 RowSet monthReport(Database &db, const QDate &start, const QDate &end, const OwnerFilter &accountFilter,
                    const OwnerFilter &moneyFilter, Outcome &outcome, const ProgressFn &progress = {});
-// "2026-03-01 至 2026-03-31": the period line of the month report.
-QString monthPeriodText(const QDate &start, const QDate &end);
-// Answer of the report variable "CustomerListType": "客户" or "供应商".
-QString customerListType(int partnerType);
-
-// Every account the user may see with its balance up to `day` and its movement
-// in the month of `day`, as the account cards show them. Columns: AccountIndex,
-// AccountName, AccountBase, AccountBalance, AccountMonth.
-RowSet accountBalances(Database &db, const QDate &day, const OwnerFilter &accountFilter,
-                       const OwnerFilter &moneyFilter, Outcome &outcome, const ProgressFn &progress = {});
-
 } // namespace th::money

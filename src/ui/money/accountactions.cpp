@@ -1,7 +1,9 @@
 #include "ui/money/accountactions.h"
 
+#include "core/common/dates.h"
 #include "core/money/accountservice.h"
 #include "core/money/moneyreport.h"
+#include "core/statements/statements.h"
 #include "ui/money/tformaccount.h"
 #include "ui/money/tformaccount2.h"
 #include "ui/shared/periodreport.h"
@@ -41,7 +43,7 @@ report::Job monthReportJob(const AppContext &ctx, const QDate &start, const QDat
     if (rows.isEmpty())
         return job;
     const Session &s = ctx.session;
-    const QString period = monthPeriodText(start, end);
+    const QString period = shownPeriod(start, end);
     RowSet list;
     list.columns = {QStringLiteral("ListIndex"), QStringLiteral("ListValue")};
     list.rows = {{1, period}, {2, QString()}};
@@ -49,7 +51,7 @@ report::Job monthReportJob(const AppContext &ctx, const QDate &start, const QDat
     job.title = QStringLiteral("财务月结");
     job.dataSets << report::DataSet{QStringLiteral("PrintReport"), rows}
                  << report::DataSet{QStringLiteral("PrintList"), list};
-    job.variables.insert(QStringLiteral("CustomerListType"), customerListType(s.partnerType));
+    job.variables.insert(QStringLiteral("CustomerListType"), statements::partnerListType(s.partnerType));
     job.variables.insert(QStringLiteral("Period"), period);
     return job;
 }

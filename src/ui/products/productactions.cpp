@@ -1,5 +1,6 @@
 #include "ui/products/productactions.h"
 
+#include "core/common/dates.h"
 #include "core/stockreports/stockreports.h"
 #include "ui/products/tformproduct.h"
 #include "ui/products/tformproductsearch.h"
@@ -56,7 +57,7 @@ report::Job stockReportJob(AppContext &ctx, const stockreports::ReportRequest &r
     report::Job job;
     if (rows.isEmpty())
         return job;
-    const QString period = stockreports::periodText(request.start, request.end);
+    const QString period = shownPeriod(request.start, request.end);
     RowSet list;
     list.columns = {QStringLiteral("ListIndex"), QStringLiteral("ListValue")};
     list.rows = {{1, period}, {2, QString()}};

@@ -220,24 +220,8 @@ void StockListPage::search()
 void StockListPage::reportHandling()
 {
     TFormProductReport2 w(m_ctx.session.programFolder, this);
-    if (w.exec() != QDialog::Accepted)
-        return;
-    switch (w.choice()) {
-    case 1:
-        saveWidths();
-        break;
-    case 2:
-        restoreWidths();
-        break;
-    case 3:
-        exportList();
-        break;
-    case 4:
-        showWarning();
-        break;
-    default:
-        break;
-    }
+    w.execAndRun({[this] { saveWidths(); }, [this] { restoreWidths(); }, [this] { exportList(); },
+                  [this] { showWarning(); }});
 }
 
 } // namespace th
