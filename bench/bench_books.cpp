@@ -7,6 +7,7 @@
 // --growth the growth from a half to a double book.
 //   bench_books <big.ddb> [repetitions] [--growth <big-0.5.ddb> <big-2.ddb>]
 // Make the books first: cmake --build <build dir> --target bigbook (bigbook-growth)
+#include "benchtiming.h"
 #include "core/cards/cardservice.h"
 #include "core/db/query.h"
 #include "core/goods/goodsbillservice.h"
@@ -41,53 +42,15 @@ const QString kSaleReturn = QStringLiteral("销售退货单");
 
 int g_reps = 5;
 
-// CPU time of the whole process in milliseconds: on a machine shared with other
-// work it moves far less than the wall time, which counts the waits for a core.
-double cpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
-double wallMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
+using bench::cpuMs;
+using bench::drain;
+using bench::wallMs;
 
 // Median time in milliseconds of `reps` runs after one warm-up run, CPU time
 // unless `clock` says otherwise (writes wait for the disk: wall time).
 double timeIt(const std::function<void()> &work, int reps = g_reps, double (*clock)() = cpuMs)
 {
-    work();
-    QVector<double> times;
-    for (int i = 0; i < reps; ++i) {
-        const double start = clock();
-        work();
-        times << clock() - start;
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-// Runs one statement and reads every row, as a grid would.
-int drain(Database &db, const QString &sql, const Binds &binds)
-{
-    Query q(db);
-    if (!q.open(sql, binds)) {
-        std::fprintf(stderr, "floor failed: %s\n%s\n", qPrintable(q.outcome().detail), qPrintable(sql));
-        std::exit(1);
-    }
-    int n = 0;
-    const int cols = q.raw().record().count();
-    while (q.next()) {
-        for (int c = 0; c < cols; ++c)
-            q.raw().value(c);
-        ++n;
-    }
-    return n;
+    return bench::medianMs(work, reps, clock);
 }
 
 // Reads every row of one statement into a row set.
@@ -519,8 +482,12 @@ int main(int argc, char **argv)
         h.salesman = QStringLiteral("张伟");
         const double proposal =
             timeIt([&] { h.serial = service.proposeSerial(kSale, last); }, g_reps, wallMs);
+        // Every timed save is a new bill, so each takes a number of its own (a
+        // number already in the books is refused); the proposal is timed above.
+        int run = 0;
         const double mine = timeIt(
             [&] {
+                h.serial = QStringLiteral("BX%1").arg(900000 + ++run);
                 qint64 bill = 1;
                 for (const QVariantList &s : serials.rows) {
                     goods::LineInput l;

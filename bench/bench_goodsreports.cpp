@@ -4,6 +4,7 @@
 // same rows (the floor).
 //   bench_goodsreports <big.ddb> [repetitions]
 // Make the book first: cmake --build <build dir> --target bigbook
+#include "benchtiming.h"
 #include "core/db/query.h"
 #include "core/goodsreports/goodsreports.h"
 
@@ -21,36 +22,13 @@ namespace {
 
 int g_reps = 3;
 
+// Median wall time in milliseconds of the runs after one warm-up run.
 double timeIt(const std::function<void()> &work)
 {
-    work();
-    QVector<double> times;
-    for (int i = 0; i < g_reps; ++i) {
-        QElapsedTimer t;
-        t.start();
-        work();
-        times << t.nsecsElapsed() / 1e6;
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return bench::medianMs(work, g_reps, bench::wallMs);
 }
 
-int drain(Database &db, const QString &sql, const Binds &binds)
-{
-    Query q(db);
-    if (!q.open(sql, binds)) {
-        std::fprintf(stderr, "floor failed: %s\n", qPrintable(q.outcome().detail));
-        std::exit(1);
-    }
-    int n = 0;
-    const int cols = q.raw().record().count();
-    while (q.next()) {
-        for (int c = 0; c < cols; ++c)
-            q.raw().value(c);
-        ++n;
-    }
-    return n;
-}
+using bench::drain;
 
 } // namespace
 

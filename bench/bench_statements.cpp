@@ -6,6 +6,8 @@
 // next to the one-query-per-partner-and-figure way.
 //   bench_statements <big.ddb> [repetitions]
 // Make the book first: cmake --build <build dir> --target bigbook
+#include "benchtiming.h"
+#include "core/common/dates.h"
 #include "core/common/numbers.h"
 #include "core/db/collation.h"
 #include "core/db/query.h"
@@ -35,16 +37,7 @@ int g_mismatches = 0;
 // Median wall time in milliseconds of `reps` runs after one warm-up run.
 double timeIt(const std::function<void()> &work, int reps = g_reps)
 {
-    work();
-    QVector<double> times;
-    for (int i = 0; i < reps; ++i) {
-        QElapsedTimer t;
-        t.start();
-        work();
-        times << t.nsecsElapsed() / 1e6;
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return bench::medianMs(work, reps, bench::wallMs);
 }
 
 RowSet must(Database &db, const QString &sql, const Binds &binds)
@@ -286,7 +279,7 @@ int main(int argc, char **argv)
                 info.scalar(QStringLiteral("SELECT count(*) FROM Customer")).toLongLong(),
                 info.scalar(QStringLiteral("SELECT count(*) FROM Bill")).toLongLong(),
                 info.scalar(QStringLiteral("SELECT count(*) FROM MoneyTable")).toLongLong(),
-                qPrintable(statements::periodText(start, last)));
+                qPrintable(shownPeriod(start, last)));
     std::printf("%-40s %13s %13s %8s\n", "operation", "program", "floor", "ratio");
     benchSummary(db, 1, start, last);
     benchSummary(db, 0, start, last);

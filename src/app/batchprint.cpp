@@ -32,6 +32,18 @@ bool noDisplay()
 
 } // namespace
 
+std::unique_ptr<QGuiApplication> startHeadlessApplication()
+{
+    if (QCoreApplication::instance())
+        return {};
+    if (noDisplay())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int appArgc = 1;
+    static char appName[] = "tallyhouse";
+    static char *appArgv[] = {appName, nullptr};
+    return std::make_unique<QGuiApplication>(appArgc, appArgv);
+}
+
 std::optional<int> runBatchCommand(int argc, char **argv)
 {
     int command = -1; // 0 goods bill, 1 money bill
@@ -64,17 +76,17 @@ std::optional<int> runBatchCommand(int argc, char **argv)
         usage();
         return 2;
     }
+    // Row 1 of the bill tables belongs to the blank account set: it is no bill.
+    if (index <= 1) {
+        std::fprintf(stderr, "%s\n",
+                     QStringLiteral("序号 %1 不是单据（序号 1 是帐套的保留记录），请给出大于 1 的单据序号")
+                         .arg(index)
+                         .toLocal8Bit()
+                         .constData());
+        return 1;
+    }
 
-    // Pages are drawn with fonts, which needs a GUI application; without a
-    // display the offscreen platform serves.
-    if (noDisplay())
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int appArgc = 1;
-    static char appName[] = "tallyhouse";
-    static char *appArgv[] = {appName, nullptr};
-    std::unique_ptr<QGuiApplication> app;
-    if (!QCoreApplication::instance())
-        app = std::make_unique<QGuiApplication>(appArgc, appArgv);
+    const std::unique_ptr<QGuiApplication> app = startHeadlessApplication();
     if (folder.isEmpty())
         folder = QCoreApplication::applicationDirPath();
 

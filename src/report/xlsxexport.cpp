@@ -1,5 +1,8 @@
 #include "report/xlsxexport.h"
 
+#include "core/common/filemodes.h"
+#include "core/db/sqlitefile.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -137,13 +140,13 @@ Outcome writeGridXlsx(const QString &path, const QStringList &titles, const QVec
         return Outcome::fail(
             QStringLiteral("无法写入文件“%1”：%2").arg(path, QString::fromUtf8(lxw_strerror(err))));
     }
-    if (QFile::exists(path) && !QFile::remove(path)) {
+    // The temporary file is private to the user; the export gets the permissions
+    // the user's files usually have, then replaces an earlier file in one step.
+    giveUsualPermissions(tempPath);
+    QString error;
+    if (!sqlitefile::replaceFile(tempPath, path, &error)) {
         QFile::remove(tempPath);
-        return Outcome::fail(QStringLiteral("无法写入文件“%1”：文件正被其他程序使用").arg(path));
-    }
-    if (!QFile::rename(tempPath, path)) {
-        QFile::remove(tempPath);
-        return Outcome::fail(QStringLiteral("无法写入文件“%1”").arg(path));
+        return Outcome::fail(QStringLiteral("无法写入文件“%1”：%2").arg(path, error));
     }
     return Outcome::success();
 }

@@ -93,6 +93,11 @@ private slots:
                 << (QStringLiteral("坏") + c + QStringLiteral("名")) << kMsgBadName;
         QTest::newRow("empty") << QString() << kMsgEmptyName;
         QTest::newRow("duplicate") << kDemoName << kMsgNameExists;
+        QTest::newRow("line break") << QStringLiteral("新\n公司") << kMsgControlInName;
+        QTest::newRow("tab") << QStringLiteral("新\t公司") << kMsgControlInName;
+        QTest::newRow("blank before") << QStringLiteral(" 新公司") << kMsgBlankAroundName;
+        QTest::newRow("ideographic blank after") << QStringLiteral("新公司\u3000") << kMsgBlankAroundName;
+        QTest::newRow("too long for a file name") << QString(84, QChar(0x6C49)) << kMsgNameTooLong;
     }
     void createRefusesBadInput()
     {

@@ -115,6 +115,96 @@ private slots:
         QCOMPARE(th::amountText(value), text);
     }
 
+    // Ties are decided on the decimal text the user sees, at every magnitude.
+    void roundingTies_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("1e-3 even") << 0.00125 << QStringLiteral("0.0012");
+        QTest::newRow("1e-2 odd") << 0.01235 << QStringLiteral("0.0124");
+        QTest::newRow("1e0 even") << 1.00005 << QStringLiteral("1");
+        QTest::newRow("1e1 even") << 12.34565 << QStringLiteral("12.3456");
+        QTest::newRow("1e2 odd") << 123.45675 << QStringLiteral("123.4568");
+        QTest::newRow("1e3 even") << 1234.56785 << QStringLiteral("1234.5678");
+        QTest::newRow("1e3 product") << 0.5 * 6012.9499 << QStringLiteral("3006.475");
+        QTest::newRow("1e4 odd, carry") << 12345.67895 << QStringLiteral("12345.679");
+        QTest::newRow("1e5 even") << 123456.78905 << QStringLiteral("123456.789");
+        QTest::newRow("1e6 odd") << 1234567.89015 << QStringLiteral("1234567.8902");
+        QTest::newRow("1e7 even") << 12345678.90125 << QStringLiteral("12345678.9012");
+        QTest::newRow("1e8 odd") << 123456789.01235 << QStringLiteral("123456789.0124");
+        QTest::newRow("1e9 even") << 1234567890.12345 << QStringLiteral("1234567890.1234");
+        QTest::newRow("1e10 odd") << 12345678901.23455 << QStringLiteral("12345678901.2346");
+        QTest::newRow("1e11 even") << 123456789012.00005 << QStringLiteral("123456789012");
+        QTest::newRow("1e10 above half") << 12345678901.00006 << QStringLiteral("12345678901.0001");
+        QTest::newRow("negative tie") << -1234.56785 << QStringLiteral("-1234.5678");
+        QTest::newRow("carry into integer") << 9999.99995 << QStringLiteral("10000");
+    }
+    void roundingTies()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QCOMPARE(th::amountText(value), text);
+    }
+
+    void centTies_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<double>("cents");
+        QTest::newRow("1e-2") << 0.125 << 0.12;
+        QTest::newRow("1e0 product") << 0.5 * 2.25 << 1.12;
+        QTest::newRow("1e6 odd") << 1234567.835 << 1234567.84;
+        QTest::newRow("1e9 even") << 1234567890.125 << 1234567890.12;
+        QTest::newRow("1e12 even") << 1234567890123.125 << 1234567890123.12;
+        QTest::newRow("1e12 odd") << 1234567890123.135 << 1234567890123.14;
+    }
+    void centTies()
+    {
+        QFETCH(double, value);
+        QFETCH(double, cents);
+        QCOMPARE(th::roundHalfEven(value, 2), cents);
+    }
+
+    // What a clerk types with a Chinese input method, a stray blank or a unit.
+    void typedNumbers_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("message"); // empty: accepted
+        const QString tooLarge = th::kMsgTooLarge;
+        QTest::newRow("full-width digits") << QStringLiteral("１２") << 12.0 << QString();
+        QTest::newRow("full-width point") << QStringLiteral("１２．５") << 12.5 << QString();
+        QTest::newRow("blanks around") << QStringLiteral("  5 ") << 5.0 << QString();
+        QTest::newRow("ideographic blank") << QStringLiteral("\u30005\u3000") << 5.0 << QString();
+        QTest::newRow("empty is zero") << QString() << 0.0 << QString();
+        QTest::newRow("blank is zero") << QStringLiteral("  ") << 0.0 << QString();
+        QTest::newRow("fifteen digits")
+            << QStringLiteral("999999999999999") << 999999999999999.0 << QString();
+        QTest::newRow("unit") << QStringLiteral("5个") << 0.0 << th::notANumberMessage(QStringLiteral("5个"));
+        QTest::newRow("letters") << QStringLiteral("abc") << 0.0
+                                 << th::notANumberMessage(QStringLiteral("abc"));
+        QTest::newRow("exponent") << QStringLiteral("1e+15") << 0.0
+                                  << th::notANumberMessage(QStringLiteral("1e+15"));
+        QTest::newRow("inner blank") << QStringLiteral("1 2") << 0.0
+                                     << th::notANumberMessage(QStringLiteral("1 2"));
+        QTest::newRow("two points") << QStringLiteral("1.2.3") << 0.0
+                                    << th::notANumberMessage(QStringLiteral("1.2.3"));
+        QTest::newRow("minus") << QStringLiteral("-3") << 0.0 << th::kMsgNegative;
+        QTest::newRow("full-width minus") << QStringLiteral("－３") << 0.0 << th::kMsgNegative;
+        QTest::newRow("sixteen digits") << QStringLiteral("1000000000000000") << 0.0 << tooLarge;
+    }
+    void typedNumbers()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, value);
+        QFETCH(QString, message);
+        QString got;
+        const std::optional<double> v = th::readTypedNumber(text, &got);
+        QCOMPARE(got, message);
+        QCOMPARE(v.has_value(), message.isEmpty());
+        if (v)
+            QCOMPARE(*v, value);
+    }
+
     void nextSerial_data()
     {
         QTest::addColumn<QString>("text");
@@ -215,6 +305,8 @@ private slots:
         QTest::newRow("half to even fen") << 0.125 << caps(QStringLiteral("零元壹角贰分"));
         QTest::newRow("nine digits") << 9876543.21
                                      << caps(QStringLiteral("玖佰捌拾柒万陆仟伍佰肆拾叁元贰角壹分"));
+        QTest::newRow("half cent decided on the text")
+            << 1234567.835 << caps(QStringLiteral("壹佰贰拾叁万肆仟伍佰陆拾柒元捌角肆分"));
         QTest::newRow("ten million loses its 1")
             << 10000000.0 << caps(QStringLiteral("零佰零拾零万零仟零佰零拾零元零角零分"));
     }

@@ -3,7 +3,9 @@
 #include "core/db/collation.h"
 #include "core/db/query.h"
 #include "core/db/schema.h"
+#include "core/db/sqlitefile.h"
 
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -132,6 +134,62 @@ private slots:
                           {QStringLiteral("%")})
                      .toInt(),
                  0);
+    }
+
+    // A local disk gets the write-ahead log; a network file system keeps the rollback journal.
+    void journalFollowsTheFileSystem_data()
+    {
+        QTest::addColumn<bool>("network");
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("local disk") << false << QStringLiteral("WAL");
+        QTest::newRow("network file system") << true << QStringLiteral("DELETE");
+    }
+    void journalFollowsTheFileSystem()
+    {
+        QFETCH(bool, network);
+        QFETCH(QString, mode);
+        const QString path = m_dir.filePath(QStringLiteral("j.ddb"));
+        sqlitefile::setNetworkProbeForTesting([network](const QString &) { return network; });
+        {
+            Database other(QStringLiteral("journal"));
+            QVERIFY(other.open(path, true).ok);
+            QCOMPARE(other.journalMode(), mode);
+            Query q(other);
+            QCOMPARE(q.scalar(QStringLiteral("PRAGMA synchronous")).toInt(), 2); // FULL
+            QVERIFY(q.exec(QStringLiteral("CREATE TABLE t (x)")) >= 0);
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO t VALUES (1)")) == 1);
+            QCOMPARE(QFileInfo::exists(path + QStringLiteral("-wal")), !network);
+        }
+        sqlitefile::setNetworkProbeForTesting({});
+        QVERIFY(!QFileInfo::exists(path + QStringLiteral("-wal"))); // folded in on close
+        QFile::remove(path);
+    }
+
+    // A writer waits for another's write; when the wait runs out it says the set
+    // is busy, and nothing of it is written.
+    void busySetIsToldAndNothingWritten()
+    {
+        Database other(QStringLiteral("other"));
+        QVERIFY(other.open(m_db->path()).ok);
+        Query oq(other);
+        QVERIFY(oq.exec(QStringLiteral("PRAGMA busy_timeout = 50")) >= 0);
+        Transaction holder(*m_db);
+        QVERIFY(holder.active());
+        Query q(*m_db);
+        QVERIFY(q.insert(QStringLiteral("Customer"), {{"CustomerName", QStringLiteral("甲")}}) > 0);
+        {
+            Transaction t(other);
+            QVERIFY(!t.active());
+            QCOMPARE(t.outcome().message, kMsgSetBusy);
+        }
+        QVERIFY(holder.commit());
+        Transaction t(other);
+        QVERIFY(t.active());
+        QVERIFY(oq.insert(QStringLiteral("Customer"), {{"CustomerName", QStringLiteral("乙")}}) > 0);
+        QVERIFY(t.commit());
+        QCOMPARE(q.scalar(QStringLiteral("SELECT count(*) FROM Customer WHERE CustomerName IN ('甲', '乙')"))
+                     .toInt(),
+                 2);
     }
 
     // Names in the order a Chinese user expects: figures by value, Latin letters

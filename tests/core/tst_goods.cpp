@@ -279,34 +279,39 @@ private slots:
         QCOMPARE(later.saveEdited(9999, h).message, kMsgEditGone);
     }
 
+    // What a clerk types: normalised when the number is plain, refused with the
+    // message (and nothing written) when it is not.
     void typedNumbers_data()
     {
         QTest::addColumn<QString>("quantity");
-        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("message"); // empty: accepted
         QTest::addColumn<double>("storeNumber");
-        QTest::newRow("plain") << QStringLiteral("3") << true << -3.0;
-        QTest::newRow("minus sign reads as 0") << QStringLiteral("-3") << true << 0.0;
-        QTest::newRow("unit reads as 0") << QStringLiteral("3个") << true << 0.0;
-        QTest::newRow("empty reads as 0") << QString() << true << 0.0;
-        QTest::newRow("trailing point") << QStringLiteral("3.") << true << -3.0;
-        QTest::newRow("two points refused") << QStringLiteral("1.2.3") << false << 0.0;
+        QTest::newRow("plain") << QStringLiteral("3") << QString() << -3.0;
+        QTest::newRow("full-width digits") << QStringLiteral("１２") << QString() << -12.0;
+        QTest::newRow("blanks around") << QStringLiteral("  5 ") << QString() << -5.0;
+        QTest::newRow("empty reads as 0") << QString() << QString() << 0.0;
+        QTest::newRow("trailing point") << QStringLiteral("3.") << QString() << -3.0;
+        QTest::newRow("minus sign") << QStringLiteral("-3") << kMsgNegative << 0.0;
+        QTest::newRow("unit") << QStringLiteral("5个") << notANumberMessage(QStringLiteral("5个")) << 0.0;
+        QTest::newRow("two points") << QStringLiteral("1.2.3") << notANumberMessage(QStringLiteral("1.2.3"))
+                                    << 0.0;
+        QTest::newRow("too large") << QStringLiteral("1000000000000000") << kMsgTooLarge << 0.0;
+        // 2 x 6e14 = 1.2e15 would be written "1.2e+15" and read back as 0.
+        QTest::newRow("product too large") << QStringLiteral("600000000000000") << kMsgTooLarge << 0.0;
     }
     void typedNumbers()
     {
         QFETCH(QString, quantity);
-        QFETCH(bool, accepted);
+        QFETCH(QString, message);
         QFETCH(double, storeNumber);
         GoodsBillService s(*f->db);
         qint64 bill = 1;
         LineInput l = lineOf(QStringLiteral("A1"), quantity, QStringLiteral("2"));
-        l.amount = GoodsBillService::lineAmount(quantity, QStringLiteral("2"));
-        if (!accepted)
-            l.amount = quantity; // what a window would hand over if it copied the text
         const Outcome o = s.addLine(bill, headerOf(kKindSale), l);
-        QCOMPARE(o.ok, accepted);
-        if (!accepted) {
+        QCOMPARE(o.message, message);
+        QCOMPARE(o.ok, message.isEmpty());
+        if (!o.ok) {
             QCOMPARE(o.focus, kFocusQuantity);
-            QVERIFY(o.message.contains(quantity));
             QCOMPARE(bill, qint64(1));
             QCOMPARE(f->count(QStringLiteral("Select count(*) From Store")), 0);
             QCOMPARE(f->count(QStringLiteral("Select count(*) From Bill Where BillIndex > 1")), 0);
@@ -316,6 +321,40 @@ private slots:
                  storeNumber);
         QCOMPARE(f->number(QStringLiteral("Select StoreSum From Store Where StoreBill = ?"), {bill}),
                  -storeNumber * 2);
+    }
+
+    // Two windows proposed the same number: the second save offers the next free one.
+    void takenNumberIsReproposed()
+    {
+        GoodsBillService first(*f->db);
+        GoodsBillService second(*f->db);
+        const BillHeader h = headerOf(kKindSale);
+        const QString proposed = first.proposeSerial(kKindSale, h.date);
+        QCOMPARE(second.proposeSerial(kKindSale, h.date), proposed);
+        BillHeader a = h;
+        a.serial = proposed;
+        qint64 billA = 1;
+        QVERIFY(
+            first.addLine(billA, a, lineOf(QStringLiteral("A1"), QStringLiteral("1"), QStringLiteral("2")))
+                .ok);
+        QVERIFY(first.saveNew(billA, a).ok);
+
+        qint64 billB = 1;
+        QVERIFY(
+            second.addLine(billB, a, lineOf(QStringLiteral("A1"), QStringLiteral("1"), QStringLiteral("3")))
+                .ok);
+        const Outcome o = second.saveNew(billB, a);
+        QVERIFY(!o.ok);
+        QCOMPARE(o.focus, kFocusSerial);
+        const QString again = second.reproposed();
+        QVERIFY(!again.isEmpty() && again != proposed);
+        QVERIFY(o.message.contains(again));
+        BillHeader b = a;
+        b.serial = again;
+        QVERIFY(second.saveNew(billB, b).ok);
+        QCOMPARE(f->count(QStringLiteral("Select count(*) From Bill Where BillIndex > 1")), 2);
+        QCOMPARE(f->count(QStringLiteral("Select count(Distinct BillSerial) From Bill Where BillIndex > 1")),
+                 2);
     }
 
     void deleteRemovesLinesAndBothDeposits()
@@ -510,8 +549,11 @@ private slots:
         QTest::newRow("plain") << QStringLiteral("3") << QStringLiteral("2.5") << QStringLiteral("7.5");
         QTest::newRow("four decimals")
             << QStringLiteral("1") << QStringLiteral("0.33333") << QStringLiteral("0.3333");
-        QTest::newRow("minus reads 0")
-            << QStringLiteral("-3") << QStringLiteral("2.5") << QStringLiteral("0");
+        QTest::newRow("minus shows no amount") << QStringLiteral("-3") << QStringLiteral("2.5") << QString();
+        QTest::newRow("full-width") << QStringLiteral("３") << QStringLiteral("２．５")
+                                    << QStringLiteral("7.5");
+        QTest::newRow("too large shows no amount")
+            << QStringLiteral("600000000000000") << QStringLiteral("2") << QString();
         QTest::newRow("not a number") << QStringLiteral("1.2.3") << QStringLiteral("2") << QString();
     }
     void lineAmount()

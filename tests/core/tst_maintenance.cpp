@@ -6,6 +6,8 @@
 #include "support/shellfolder.h"
 
 #include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QtTest>
 
 using namespace th;
@@ -26,6 +28,37 @@ class TestMaintenance : public QObject {
             names << rows.value(i, QStringLiteral("CustomerName")).toString();
         return names.join(QLatin1Char(','));
     }
+    // A blank set "甲" in the program folder, open on the folder's connection;
+    // its path, empty when that failed.
+    static QString openNewSet(ProgramFolder &pf)
+    {
+        const QString setFile = pf.path(QStringLiteral("DataBase/甲.ddb"));
+        if (!pf.ok() || !pf.makeSet(QStringLiteral("DataBase/甲.ddb")) || !pf.db().open(setFile).ok)
+            return {};
+        return setFile;
+    }
+
+    // The customers of a set file, read without changing anything about it.
+    static QString namesReadOnly(const QString &path)
+    {
+        QStringList names;
+        {
+            QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("readonly"));
+            c.setDatabaseName(path);
+            c.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+            if (c.open()) {
+                QSqlQuery q(c);
+                q.exec(QStringLiteral(
+                    "SELECT CustomerName FROM Customer WHERE CustomerIndex > 1 ORDER BY CustomerIndex"));
+                while (q.next())
+                    names << q.value(0).toString();
+            } else {
+                names << QStringLiteral("(none)");
+            }
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("readonly"));
+        return names.join(QLatin1Char(','));
+    }
     static void addCustomer(Database &db, const QString &name)
     {
         Query q(db);
@@ -42,10 +75,8 @@ private slots:
     void backupAndRestoreRoundTrip()
     {
         ProgramFolder pf;
-        QVERIFY(pf.ok());
-        QVERIFY(pf.makeSet(QStringLiteral("DataBase/甲.ddb")));
-        const QString setFile = pf.path(QStringLiteral("DataBase/甲.ddb"));
-        QVERIFY(pf.db().open(setFile).ok);
+        const QString setFile = openNewSet(pf);
+        QVERIFY(!setFile.isEmpty());
         addCustomer(pf.db(), QStringLiteral("第一位"));
 
         QVERIFY(!QFileInfo::exists(backupFolder(pf.session)));
@@ -90,10 +121,8 @@ private slots:
     {
         QFETCH(QString, kind);
         ProgramFolder pf;
-        QVERIFY(pf.ok());
-        QVERIFY(pf.makeSet(QStringLiteral("DataBase/甲.ddb")));
-        const QString setFile = pf.path(QStringLiteral("DataBase/甲.ddb"));
-        QVERIFY(pf.db().open(setFile).ok);
+        const QString setFile = openNewSet(pf);
+        QVERIFY(!setFile.isEmpty());
         addCustomer(pf.db(), QStringLiteral("留下"));
         QString source = pf.path(QStringLiteral("source.ddb"));
         if (kind == QLatin1String("text")) {
@@ -110,6 +139,170 @@ private slots:
         QVERIFY(pf.db().isOpen());
         QCOMPARE(customerNames(pf.db()), QStringLiteral("留下"));
         QCOMPARE(ProgramFolder::bytes(setFile), before);
+    }
+
+    // Files that would replace the books with junk are refused before anything is touched.
+    void restoreRefusesUnfitSets_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("empty fake with the table names") << "fake"
+                                                         << "缺少数据表";
+        QTest::newRow("damaged copy") << "damaged"
+                                      << "文件已损坏";
+        QTest::newRow("a column missing") << "column"
+                                          << "缺少字段 productunit";
+        QTest::newRow("a reserved row missing") << "reserved"
+                                                << "缺少保留记录";
+    }
+    void restoreRefusesUnfitSets()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, why);
+        ProgramFolder pf;
+        const QString setFile = openNewSet(pf);
+        QVERIFY(!setFile.isEmpty());
+        addCustomer(pf.db(), QStringLiteral("留下"));
+        const QString source = pf.path(QStringLiteral("source.ddb"));
+        if (kind == QLatin1String("fake")) {
+            Database fake(QStringLiteral("fake"));
+            QVERIFY(fake.open(source, true).ok);
+            Query q(fake);
+            for (const char *t : {"Bill", "Store", "Product", "Customer", "Account", "MoneyTable",
+                                  "Parameter", "Power", "PowerEdit", "Company"})
+                QVERIFY(q.exec(QStringLiteral("CREATE TABLE %1 (x INTEGER)").arg(QString::fromLatin1(t))) >=
+                        0);
+        } else {
+            QVERIFY(pf.makeSet(QStringLiteral("source.ddb")));
+            Database src(QStringLiteral("source"));
+            QVERIFY(src.open(source).ok);
+            Query q(src);
+            if (kind == QLatin1String("column")) {
+                QVERIFY(q.exec(QStringLiteral("ALTER TABLE Product DROP COLUMN ProductUnit")) >= 0);
+            } else if (kind == QLatin1String("reserved")) {
+                QVERIFY(q.exec(QStringLiteral("DELETE FROM Customer WHERE CustomerIndex = 1")) == 1);
+            } else {
+                // Enough rows for several pages, then a page in the middle overwritten.
+                Transaction t(src);
+                for (int i = 0; i < 2000; ++i)
+                    q.insert(QStringLiteral("Customer"),
+                             {{"CustomerName", QStringLiteral("客户%1").arg(i)}, {"CustomerType", 1}});
+                QVERIFY(t.commit());
+            }
+            src.close();
+            if (kind == QLatin1String("damaged")) {
+                QFile f(source);
+                QVERIFY(f.open(QIODevice::ReadWrite));
+                QVERIFY(f.size() > 8 * 4096);
+                f.seek(f.size() - 3 * 4096 + 100);
+                f.write(QByteArray(2000, '\x5a'));
+            }
+        }
+        const Outcome o = restore(pf.db(), pf.session, source);
+        QVERIFY(!o.ok);
+        QVERIFY2(o.message.startsWith(kMsgNotAccountSet) && o.message.contains(why), qPrintable(o.message));
+        QVERIFY(pf.db().isOpen());
+        QCOMPARE(customerNames(pf.db()), QStringLiteral("留下"));
+        QVERIFY(!QFileInfo::exists(backupFolder(pf.session))); // not even the copy before a restore
+    }
+
+    // At every step of a restore the set's path holds a whole set, the old or the
+    // new one; a fault at any step leaves the old one, open again.
+    void restoreStepsLeaveOldOrNew_data()
+    {
+        QTest::addColumn<QString>("faultAt");
+        QTest::newRow("no fault") << QString();
+        QTest::newRow("after the copy") << "copied";
+        QTest::newRow("after the kept copy") << "kept";
+        QTest::newRow("after folding the log") << "folded";
+    }
+    void restoreStepsLeaveOldOrNew()
+    {
+        QFETCH(QString, faultAt);
+        ProgramFolder pf;
+        const QString setFile = openNewSet(pf);
+        QVERIFY(!setFile.isEmpty());
+        addCustomer(pf.db(), QStringLiteral("备份里的"));
+        QVERIFY(ensureBackupFolder(pf.session).ok);
+        const QString source = backupFolder(pf.session) + QStringLiteral("/b.ddb");
+        QVERIFY(backup(pf.db(), source).ok);
+        addCustomer(pf.db(), QStringLiteral("之后的"));
+        // The last rows sit in the write-ahead log, not yet in the file.
+        QCOMPARE(pf.db().journalMode(), QStringLiteral("WAL"));
+        QVERIFY(QFileInfo(setFile + QStringLiteral("-wal")).size() > 0);
+
+        QStringList seen;
+        setRestoreStepHookForTesting([&](const QString &step) {
+            seen << step + QLatin1Char('=') + namesReadOnly(setFile);
+            return step != faultAt;
+        });
+        const Outcome o = restore(pf.db(), pf.session, source);
+        setRestoreStepHookForTesting({});
+        QCOMPARE(o.ok, faultAt.isEmpty());
+        QVERIFY(pf.db().isOpen());
+        for (const QString &state : seen)
+            QVERIFY2(state.endsWith(QStringLiteral("=备份里的,之后的")) ||
+                         state.endsWith(QStringLiteral("=备份里的")),
+                     qPrintable(state));
+        QCOMPARE(customerNames(pf.db()),
+                 faultAt.isEmpty() ? QStringLiteral("备份里的") : QStringLiteral("备份里的,之后的"));
+        QVERIFY(!QFileInfo::exists(setFile + QStringLiteral(".restore")) &&
+                !QFileInfo::exists(pf.path(QStringLiteral("DataBase/.甲.ddb.restore"))));
+    }
+
+    // A source whose last rows are still in its write-ahead log is restored whole.
+    void restoreReadsThroughTheSourceLog()
+    {
+        ProgramFolder pf;
+        QVERIFY(!openNewSet(pf).isEmpty());
+        QVERIFY(pf.makeSet(QStringLiteral("other.ddb")));
+        Database other(QStringLiteral("other"));
+        QVERIFY(other.open(pf.path(QStringLiteral("other.ddb"))).ok);
+        addCustomer(other, QStringLiteral("日志里的"));
+        QVERIFY(QFileInfo(pf.path(QStringLiteral("other.ddb-wal"))).size() > 0);
+        const Outcome o = restore(pf.db(), pf.session, pf.path(QStringLiteral("other.ddb")));
+        QVERIFY2(o.ok, qPrintable(o.message));
+        QCOMPARE(customerNames(pf.db()), QStringLiteral("日志里的"));
+    }
+
+    // One automatic copy a day, the newest ten kept, manual backups never touched.
+    void automaticBackupRotation()
+    {
+        ProgramFolder pf;
+        const QString setFile = openNewSet(pf);
+        QVERIFY(!setFile.isEmpty());
+        addCustomer(pf.db(), QStringLiteral("最新"));
+        QVERIFY(ensureBackupFolder(pf.session).ok);
+        const QString folder = backupFolder(pf.session) + QLatin1Char('/');
+        const QDateTime now(QDate(2025, 3, 20), QTime(18, 30));
+        for (int day = 1; day <= 12; ++day)
+            QVERIFY(ProgramFolder::copy(
+                pf.path(QStringLiteral("TallyShare.dll")),
+                folder +
+                    QStringLiteral("自动备份_甲_202503%1-180000.ddb").arg(day, 2, 10, QLatin1Char('0'))));
+        const QStringList others = {QStringLiteral("塔利进销存2025-03-01.ddb"),
+                                    QStringLiteral("自动备份_乙_20250301-180000.ddb")};
+        for (const QString &name : others)
+            QVERIFY(ProgramFolder::copy(pf.path(QStringLiteral("TallyShare.dll")), folder + name));
+
+        bool made = false;
+        QVERIFY(autoBackup(pf.session, setFile, now, &made).ok);
+        QVERIFY(made);
+        const QStringList kept = automaticBackups(pf.session, setFile);
+        QCOMPARE(kept.size(), kAutoBackupsKept);
+        QCOMPARE(QFileInfo(kept.first()).fileName(), QStringLiteral("自动备份_甲_20250320-183000.ddb"));
+        QCOMPARE(QFileInfo(kept.last()).fileName(), QStringLiteral("自动备份_甲_20250304-180000.ddb"));
+        for (const QString &name : others)
+            QVERIFY(QFileInfo::exists(folder + name));
+        {
+            Database copy(QStringLiteral("auto-check"));
+            QVERIFY(copy.open(kept.first()).ok);
+            QCOMPARE(customerNames(copy), QStringLiteral("最新"));
+        }
+        // Later the same day: nothing more.
+        QVERIFY(autoBackup(pf.session, setFile, now.addSecs(3600), &made).ok);
+        QVERIFY(!made);
+        QCOMPARE(automaticBackups(pf.session, setFile).size(), kAutoBackupsKept);
     }
 
     void loginMode()

@@ -200,6 +200,7 @@ private slots:
         QTest::newRow("zero") << QStringLiteral("0") << 0.0;
         QTest::newRow("four decimals") << QStringLiteral("1.2345") << 1.2345;
         QTest::newRow("empty serial accepted") << QStringLiteral("5") << 5.0;
+        QTest::newRow("full-width digits and blanks") << QStringLiteral(" １２．５　") << 12.5;
     }
     void acceptedAmounts()
     {
@@ -245,6 +246,7 @@ private slots:
         QCOMPARE(m->sum, 80.0);
         // A payment on the same bill subtracts.
         MoneyInput pay = inputOf(kKindPayment, QStringLiteral("30"));
+        pay.serial = QStringLiteral("ZC06061501");
         pay.linkedBill = bill;
         qint64 payKey = 0;
         QVERIFY(s.saveNew(pay, modules::kSell, 1, &payKey).ok);

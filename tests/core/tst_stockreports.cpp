@@ -1,5 +1,6 @@
 // The two period reports: lines, averages and totals against small reference
 // files, the period bounds, the product search and the store page order.
+#include "core/common/dates.h"
 #include "core/db/query.h"
 #include "core/stockreports/stockreports.h"
 #include "core/support/cardsfixture.h"
@@ -179,7 +180,7 @@ private slots:
         QFETCH(double, amount);
         QFETCH(double, quantity);
         QTEST(averageText(amount, quantity), "text");
-        QCOMPARE(periodText(QDate(2026, 3, 1), QDate(2026, 3, 31)),
+        QCOMPARE(shownPeriod(QDate(2026, 3, 1), QDate(2026, 3, 31)),
                  QStringLiteral("2026-03-01 至 2026-03-31"));
     }
 

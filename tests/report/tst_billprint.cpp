@@ -371,6 +371,13 @@ void TestBillPrint::commandLinePrintsToPdf()
                    &err),
              2);
     QVERIFY(err.contains(QStringLiteral("usage")));
+    // Row 1 is the blank set's reserved row: no blank bill is printed from it.
+    for (const QString &command : {QStringLiteral("--print-bill"), QStringLiteral("--print-money")}) {
+        QFile::remove(pdf);
+        QCOMPARE(runIt({command, set, QStringLiteral("1"), QStringLiteral("--pdf"), pdf}, &err), 1);
+        QVERIFY2(err.contains(QStringLiteral("保留记录")), qPrintable(err));
+        QVERIFY(!QFileInfo::exists(pdf));
+    }
     QVERIFY(m_db->open(set).ok);
 }
 

@@ -11,6 +11,8 @@
 #include <QXmlStreamReader>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace th;
 
 namespace {
@@ -84,6 +86,7 @@ private slots:
     void cancelAndUnwritablePath();
     void cellTypes_data();
     void cellTypes();
+    void shownFiguresExportAsNumbers();
 
 private:
     QStandardItemModel *makeModel(int rows);
@@ -270,6 +273,40 @@ void TestGridExport::cellTypes()
     QCOMPARE(cell.text, text);
     if (cell.type == report::XlsxCell::Number)
         QCOMPARE(cell.number, value.toDouble());
+}
+
+
+// Grids like the stock list show their figures as right-aligned text: they reach
+// the sheet as numbers (so that a SUM works), left-aligned digits stay text, and
+// the file gets the user's usual permissions.
+void TestGridExport::shownFiguresExportAsNumbers()
+{
+    auto *m = new QStandardItemModel(1, 4, this);
+    m->setHorizontalHeaderLabels({QStringLiteral("货品编号"), QStringLiteral("库存数量"),
+                                  QStringLiteral("库存金额"), QStringLiteral("备注")});
+    const QStringList texts = {QStringLiteral("0012"), QStringLiteral("-3.5"), QStringLiteral("1234567.891"),
+                               QStringLiteral("12")};
+    for (int c = 0; c < texts.size(); ++c) {
+        auto *item = new QStandardItem(texts[c]);
+        if (c == 1 || c == 2)
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        m->setItem(0, c, item);
+    }
+    QTableView view;
+    view.setModel(m);
+    const mode_t old = ::umask(022);
+    exportGrid(*m_ctx, &view);
+    ::umask(old);
+    const QMap<QString, Cell> cells = readSheet(m_chosen);
+    QCOMPARE(cells.value(QStringLiteral("A4")).type, QStringLiteral("s"));
+    QCOMPARE(cells.value(QStringLiteral("A4")).value, QStringLiteral("0012"));
+    QCOMPARE(cells.value(QStringLiteral("B4")).type, QStringLiteral("n"));
+    QCOMPARE(cells.value(QStringLiteral("B4")).value.toDouble(), -3.5);
+    QCOMPARE(cells.value(QStringLiteral("C4")).type, QStringLiteral("n"));
+    QCOMPARE(cells.value(QStringLiteral("C4")).value.toDouble(), 1234567.891);
+    QCOMPARE(cells.value(QStringLiteral("D4")).type, QStringLiteral("s"));
+    QCOMPARE(QFile(m_chosen).permissions() & (QFile::ReadGroup | QFile::ReadOther),
+             QFile::ReadGroup | QFile::ReadOther);
 }
 
 QTEST_MAIN(TestGridExport)

@@ -42,6 +42,14 @@ void type(QWidget &w, const QString &name, const QString &text)
 {
     child<QLineEdit>(w, name)->setText(text);
 }
+// The shown card of a record, or -1.
+int cardOf(CardPage &page, qint64 key)
+{
+    for (int i = 0; i < CardPage::kCardCount; ++i)
+        if (!page.card(i)->isHidden() && page.card(i)->key() == key)
+            return i;
+    return -1;
+}
 void selectRow(QTableView *grid, int row)
 {
     grid->selectRow(row);
@@ -353,10 +361,7 @@ private slots:
 
         // A card click: that partner's window; a sale started there is for it, locked.
         page.reload();
-        int card = -1;
-        for (int i = 0; i < CardPage::kCardCount; ++i)
-            if (!page.card(i)->isHidden() && page.card(i)->key() == f.data.customer)
-                card = i;
+        const int card = cardOf(page, f.data.customer);
         QVERIFY(card >= 0);
         QString title;
         QString partner;
@@ -378,6 +383,26 @@ private slots:
         QCOMPARE(title, QStringLiteral("客户甲"));
         QCOMPARE(partner, QStringLiteral("客户甲"));
         QVERIFY(locked);
+    }
+
+    void partnerGoodsSearchRunsTheGoodsReport()
+    {
+        th::testing::GoodsUiFixture f;
+        QVERIFY(f.open());
+        std::optional<goodsreports::BillCriteria> ran;
+        f.ctx->showGoodsReport = [&](const goodsreports::BillCriteria &c) { ran = c; };
+        CardPage page(CardPage::Customers, *f.ctx);
+        page.reload();
+        const int card = cardOf(page, f.data.customer);
+        QVERIFY(card >= 0);
+        th::testing::onNextModal(
+            [](QWidget *w) { w->findChild<QPushButton *>(QStringLiteral("ActionGoodsMonth"))->click(); });
+        page.clickCard(card);
+        QVERIFY(ran);
+        QCOMPARE(ran->partnerExact, QStringLiteral("客户甲"));
+        QVERIFY(ran->useDates);
+        QCOMPARE(ran->from, QDate(2025, 3, 1));
+        QCOMPARE(ran->to, QDate(2025, 3, 31));
     }
 
     void billEditorProposesSpecialPrices()

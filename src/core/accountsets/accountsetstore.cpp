@@ -4,6 +4,7 @@
 #include "core/common/numbers.h"
 #include "core/db/query.h"
 #include "core/db/serveradmin.h"
+#include "core/db/sqlitefile.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,6 +53,16 @@ Outcome checkName(const QString &name)
         return Outcome::fail(kMsgBadName, QStringLiteral("EditName"));
     if (name.trimmed().isEmpty())
         return Outcome::fail(kMsgEmptyName, QStringLiteral("EditName"));
+    // The name becomes a file name: no line breaks, tabs or other control
+    // characters, and no blanks at either end that the eye cannot tell apart.
+    for (QChar c : name)
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format ||
+            c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            return Outcome::fail(kMsgControlInName, QStringLiteral("EditName"));
+    if (name != name.trimmed())
+        return Outcome::fail(kMsgBlankAroundName, QStringLiteral("EditName"));
+    if (QFile::encodeName(name + QStringLiteral(".ddb")).size() > kMaxFileNameBytes)
+        return Outcome::fail(kMsgNameTooLong, QStringLiteral("EditName"));
     return Outcome::success();
 }
 
@@ -170,6 +181,8 @@ Outcome create(Database &master, const Session &session, const Input &input)
                 .arg(QDir::toNativeSeparators(target)),
             QStringLiteral("EditName"));
     QDir().mkpath(QFileInfo(target).absolutePath());
+    // A log or journal left by an earlier file of that name must not meet the new one.
+    sqlitefile::removeSideFiles(target);
     QFile templateFile(session.programFolder + QStringLiteral("TallyShare.dll"));
     if (!templateFile.copy(target))
         return Outcome::fail(kMsgCopyFailed + QString::number(int(templateFile.error())), {},
@@ -220,6 +233,11 @@ Outcome update(Database &master, const Session &session, qint64 index, const Inp
                 QStringLiteral("帐套数据库文件“%1”已经存在，为保护其中的数据不被覆盖，请换一个帐套名称")
                     .arg(QDir::toNativeSeparators(newFile)),
                 QStringLiteral("EditName"));
+        // The file moves alone: a log beside it is folded in first, and a set
+        // still open in another window is not moved from under it.
+        if (!sqlitefile::settle(oldFile))
+            return Outcome::fail(kMsgSetInUse);
+        sqlitefile::removeSideFiles(oldFile);
         QFile f(oldFile);
         if (!f.rename(newFile))
             return Outcome::fail(QDir::toNativeSeparators(oldFile) + QLatin1Char('\n') + kMsgRenameFailed +
@@ -321,6 +339,8 @@ Outcome shiftDemoDates(Database &set, const QDate &today, int &days)
         return Outcome::success();
 
     Transaction t(set);
+    if (!t.active())
+        return t.outcome();
     const struct {
         const char *table;
         const char *column;

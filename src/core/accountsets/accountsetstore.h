@@ -23,6 +23,12 @@ inline const QString kStateLost = QStringLiteral("丢失");
 
 inline const QString kMsgBadName = QStringLiteral("帐套名称不能包含/\\:*?\"<>|.等字符");
 inline const QString kMsgEmptyName = QStringLiteral("帐套名称不能为空");
+inline const QString kMsgControlInName = QStringLiteral("帐套名称不能包含换行、制表符等控制字符");
+inline const QString kMsgBlankAroundName = QStringLiteral("帐套名称的开头和结尾不能有空格");
+// A file name holds at most 255 bytes; the name gets ".ddb" added.
+inline constexpr int kMaxFileNameBytes = 255;
+inline const QString kMsgNameTooLong =
+    QStringLiteral("帐套名称太长，不能用作文件名，请缩短到80个汉字（或250个字母）以内");
 inline const QString kMsgNameExists = QStringLiteral("该帐套名称已经存在，请重新操作");
 inline const QString kMsgCreated = QStringLiteral("帐套新增成功");
 inline const QString kMsgUpdated = QStringLiteral("帐套信息修改成功");
@@ -34,6 +40,8 @@ inline const QString kMsgDeleteQuestion = QStringLiteral("删除后数据将不�
 inline const QString kMsgDeleteTitle = QStringLiteral("删除警告");
 inline const QString kMsgMissingFile = QStringLiteral("数据库连接失败，请检查该帐套的数据库文件是否存在");
 inline const QString kMsgCopyFailed = QStringLiteral("帐套数据库创建失败，失败号为：");
+inline const QString kMsgSetInUse =
+    QStringLiteral("该帐套正在另一个窗口中使用，请先关闭使用它的窗口，再修改帐套名称");
 inline const QString kMsgRenameFailed = QStringLiteral("帐套数据库文件改名错误，错误号为：");
 
 struct Record {

@@ -135,6 +135,38 @@ void colour(Card &c, PageKind kind)
 
 // ---- customers and suppliers --------------------------------------------------
 
+// Goods totals and money paid per partner up to `day` (unsigned as stored), for
+// the named partners or, with no names, for all of them.
+bool partnerSums(Database &db, bool customers, const QDate &day, const QStringList &names,
+                 QHash<QString, double> &goods, QHash<QString, double> &paid, Outcome &outcome)
+{
+    const QString namedGoods =
+        names.isEmpty() ? QString() : QStringLiteral(" AND BillUser IN (%1)").arg(marks(int(names.size())));
+    const QString namedMoney =
+        names.isEmpty() ? QString() : QStringLiteral(" AND MoneyUser IN (%1)").arg(marks(int(names.size())));
+    const QVariantList nameBinds(names.cbegin(), names.cend());
+    Binds gb{customers ? kKindSale : kKindBuy, customers ? kKindSaleReturn : kKindBuyReturn,
+             toSqlDate(day.addDays(1))};
+    gb << nameBinds;
+    if (!groupedSums(
+            db,
+            QStringLiteral("SELECT BillUser, Round(Sum(BillSum),2) FROM Bill WHERE (BillKind = ? OR "
+                           "BillKind = ?) AND BillCreateTime < ?") +
+                namedGoods + QStringLiteral(" GROUP BY BillUser"),
+            gb, customers ? QStringLiteral("统计客户货款时出错") : QStringLiteral("统计供应商货款时出错"),
+            goods, outcome))
+        return false;
+    Binds mb{customers ? 1 : 0, toSqlDate(day.addDays(1))};
+    mb << nameBinds;
+    return groupedSums(
+        db,
+        QStringLiteral("SELECT MoneyUser, Round(Sum(MoneySum),2) FROM MoneyTable WHERE MoneyNature "
+                       "= ? AND MoneyCreateTime < ?") +
+            namedMoney + QStringLiteral(" GROUP BY MoneyUser"),
+        mb, customers ? QStringLiteral("统计客户付款时出错") : QStringLiteral("统计供应商付款时出错"), paid,
+        outcome);
+}
+
 PageResult partnerPage(Database &db, const Session &s, PageKind kind, const PageOptions &o)
 {
     PageResult r;
@@ -168,27 +200,7 @@ PageResult partnerPage(Database &db, const Session &s, PageKind kind, const Page
 
     QHash<QString, double> goods;
     QHash<QString, double> paid;
-    Binds gb{customers ? kKindSale : kKindBuy, customers ? kKindSaleReturn : kKindBuyReturn,
-             toSqlDate(o.workingDate.addDays(1))};
-    gb << QVariantList(names.cbegin(), names.cend());
-    if (!groupedSums(
-            db,
-            QStringLiteral(
-                "SELECT BillUser, Round(Sum(BillSum),2) FROM Bill WHERE (BillKind = ? OR BillKind = ?) "
-                "AND BillCreateTime < ? AND BillUser IN (%1) GROUP BY BillUser")
-                .arg(marks(int(names.size()))),
-            gb, customers ? QStringLiteral("统计客户货款时出错") : QStringLiteral("统计供应商货款时出错"),
-            goods, r.outcome))
-        return r;
-    Binds mb{type, toSqlDate(o.workingDate.addDays(1))};
-    mb << QVariantList(names.cbegin(), names.cend());
-    if (!groupedSums(
-            db,
-            QStringLiteral("SELECT MoneyUser, Round(Sum(MoneySum),2) FROM MoneyTable WHERE MoneyNature = ? "
-                           "AND MoneyCreateTime < ? AND MoneyUser IN (%1) GROUP BY MoneyUser")
-                .arg(marks(int(names.size()))),
-            mb, customers ? QStringLiteral("统计客户付款时出错") : QStringLiteral("统计供应商付款时出错"),
-            paid, r.outcome))
+    if (!partnerSums(db, customers, o.workingDate, names, goods, paid, r.outcome))
         return r;
 
     const double sign = customers ? 1.0 : -1.0;
@@ -209,9 +221,18 @@ PageResult partnerPage(Database &db, const Session &s, PageKind kind, const Page
 
 // ---- accounts -------------------------------------------------------------------
 
-PageResult accountPage(Database &db, const Session &s, const PageOptions &o)
+struct AccountRow {
+    qint64 key;
+    QString name;
+    double balance; // opening amount + money up to the day
+    double month;   // money of the day's month
+};
+
+// Every account the filters let through, in key order, with its card figures.
+// One pass over the money rows gives both sums per account.
+bool accountRows(Database &db, const Session &s, const QDate &day, QVector<AccountRow> &rows,
+                 Outcome &outcome)
 {
-    PageResult r;
     Binds binds;
     QString sql =
         QStringLiteral("SELECT AccountIndex, AccountName, AccountBase FROM Account WHERE (AccountIndex > 1)");
@@ -219,68 +240,70 @@ PageResult accountPage(Database &db, const Session &s, const PageOptions &o)
     sql += QStringLiteral(" ORDER BY AccountIndex");
     Query q(db);
     if (!q.open(sql, binds, refreshMessage(PageKind::Accounts))) {
-        r.outcome = q.outcome();
-        return r;
+        outcome = q.outcome();
+        return false;
     }
-    struct Row {
-        qint64 key;
-        QString name;
-        double base;
-    };
-    QVector<Row> rows;
     while (q.next())
         rows.append(
-            {q.raw().value(0).toLongLong(), q.raw().value(1).toString(), q.raw().value(2).toDouble()});
-    finishPaging(r, int(rows.size()), o);
-    if (rows.isEmpty()) {
-        r.pagingText = QStringLiteral("合计：0 元");
-        return r;
-    }
+            {q.raw().value(0).toLongLong(), q.raw().value(1).toString(), q.raw().value(2).toDouble(), 0});
+    if (rows.isEmpty())
+        return true;
 
-    // One pass over the money rows: the balance up to the working date and the
-    // movement of the working date's month, per account.
     const QString failMessage = QStringLiteral("统计帐户金额时出错");
-    const QVariant dayAfter = toSqlDate(o.workingDate.addDays(1));
-    const QVariant mStart = toSqlDate(monthStart(o.workingDate));
-    const QVariant mEndAfter = toSqlDate(monthEnd(o.workingDate).addDays(1));
+    const QVariant dayAfter = toSqlDate(day.addDays(1));
+    const QVariant mStart = toSqlDate(monthStart(day));
+    const QVariant mEndAfter = toSqlDate(monthEnd(day).addDays(1));
     Binds sb{dayAfter, mStart, mEndAfter, qMax(dayAfter.toString(), mEndAfter.toString())};
     const QString filter = s.moneyFilter.sql(sb);
     QHash<QString, double> upTo;
     QHash<QString, double> month;
-    {
-        Query m(db);
-        if (!m.open(
-                QStringLiteral(
+    Query m(db);
+    if (!m.open(QStringLiteral(
                     "SELECT MoneyAccount, Round(Sum(CASE WHEN MoneyCreateTime < ? THEN MoneySum END),2), "
                     "Round(Sum(CASE WHEN MoneyCreateTime >= ? AND MoneyCreateTime < ? THEN MoneySum END),2) "
                     "FROM MoneyTable WHERE MoneyCreateTime < ?") +
                     filter + QStringLiteral(" GROUP BY MoneyAccount"),
                 sb, failMessage)) {
-            r.outcome = m.outcome();
-            return r;
-        }
-        while (m.next()) {
-            const QString key = m.raw().value(0).toString();
-            upTo.insert(key, m.raw().value(1).toDouble());
-            month.insert(key, m.raw().value(2).toDouble());
-        }
+        outcome = m.outcome();
+        return false;
     }
+    while (m.next()) {
+        const QString key = m.raw().value(0).toString();
+        upTo.insert(key, m.raw().value(1).toDouble());
+        month.insert(key, m.raw().value(2).toDouble());
+    }
+    for (AccountRow &row : rows) {
+        const QString key = QString::number(row.key);
+        row.balance += upTo.value(key, 0.0);
+        row.month = month.value(key, 0.0);
+    }
+    return true;
+}
 
+PageResult accountPage(Database &db, const Session &s, const PageOptions &o)
+{
+    PageResult r;
+    QVector<AccountRow> rows;
+    if (!accountRows(db, s, o.workingDate, rows, r.outcome))
+        return r;
+    finishPaging(r, int(rows.size()), o);
+    if (rows.isEmpty()) {
+        r.pagingText = QStringLiteral("合计：0 元");
+        return r;
+    }
     const Paging p = slice(o);
     double total = 0;
     for (int i = 0; i < rows.size(); ++i) {
-        const QString key = QString::number(rows[i].key);
-        const double balance = rows[i].base + upTo.value(key, 0.0);
-        total += balance;
+        total += rows[i].balance;
         if (i < p.first || i >= p.last)
             continue;
         Card c;
         c.key = rows[i].key;
         setCaptions(c, QStringLiteral("名称："), QStringLiteral("金额："), QStringLiteral("当月："));
         c.values[0] = rows[i].name;
-        c.values[1] = amountText(balance) + kYuan;
-        c.values[2] = amountText(month.value(key, 0.0)) + kYuan;
-        c.amount = balance;
+        c.values[1] = amountText(rows[i].balance) + kYuan;
+        c.values[2] = amountText(rows[i].month) + kYuan;
+        c.amount = rows[i].balance;
         colour(c, PageKind::Accounts);
         r.cards << c;
     }
@@ -524,6 +547,50 @@ PageResult loadPage(Database &db, const Session &session, PageKind kind, const P
         return moneyBillPage(db, session, options);
     }
     return {};
+}
+
+RowSet partnerFigures(Database &db, const Session &session, bool customers, const QDate &day,
+                      Outcome &outcome)
+{
+    RowSet out;
+    out.columns = {QStringLiteral("CustomerName"), QStringLiteral("GoodsSum"), QStringLiteral("PaidSum"),
+                   QStringLiteral("OweSum")};
+    Binds binds{customers ? 1 : 0};
+    QString sql = QStringLiteral(
+        "SELECT CustomerName, CustomerOwe FROM Customer WHERE (CustomerIndex > 1) AND (CustomerType = ?)");
+    sql += session.customerFilter.sql(binds);
+    sql += QStringLiteral(" ORDER BY CustomerIndex");
+    Query q(db);
+    if (!q.open(sql, binds, refreshMessage(customers ? PageKind::Customers : PageKind::Suppliers))) {
+        outcome = q.outcome();
+        return out;
+    }
+    QHash<QString, double> goods;
+    QHash<QString, double> paid;
+    if (!partnerSums(db, customers, day, {}, goods, paid, outcome))
+        return out;
+    const double sign = customers ? 1.0 : -1.0;
+    while (q.next()) {
+        const QString name = q.raw().value(0).toString();
+        const double g = sign * goods.value(name, 0.0) + 0.0;
+        const double m = sign * paid.value(name, 0.0) + 0.0;
+        out.rows.append({name, g, m, q.raw().value(1).toDouble() + g - m});
+    }
+    outcome = Outcome::success();
+    return out;
+}
+
+RowSet accountFigures(Database &db, const Session &session, const QDate &day, Outcome &outcome)
+{
+    RowSet out;
+    out.columns = {QStringLiteral("AccountName"), QStringLiteral("Balance"), QStringLiteral("MonthSum")};
+    QVector<AccountRow> rows;
+    if (!accountRows(db, session, day, rows, outcome))
+        return out;
+    for (const AccountRow &r : rows)
+        out.rows.append({r.name, r.balance, r.month});
+    outcome = Outcome::success();
+    return out;
 }
 
 namespace {

@@ -3,6 +3,7 @@
 // accounts, products, goods bills or money bills with their sums up to the
 // working date, computed from the stored rows by grouped queries.
 #include "core/common/outcome.h"
+#include "core/common/rowset.h"
 #include "core/db/database.h"
 #include "core/products/productsearch.h"
 #include "core/session/session.h"
@@ -72,6 +73,15 @@ struct PageResult {
 // their figures. `search` narrows the store page.
 PageResult loadPage(Database &db, const Session &session, PageKind kind, const PageOptions &options,
                     const products::ProductSearch &search = {});
+
+// Every partner of one side (customers or suppliers) with the figures of its card
+// up to `day`: CustomerName, GoodsSum, PaidSum, OweSum (opening debt + goods - paid),
+// narrowed by the partner filter in force, in key order. One grouped query per figure.
+RowSet partnerFigures(Database &db, const Session &session, bool customers, const QDate &day,
+                      Outcome &outcome);
+// Every account with the figures of its card: AccountName, Balance (up to `day`),
+// MonthSum (the movement of `day`'s month), in key order.
+RowSet accountFigures(Database &db, const Session &session, const QDate &day, Outcome &outcome);
 
 // The stored row behind a bill card: its kind, or the card's messages
 // ("单据表打开失败" on a database error, "找不到要修改的记录" when it is gone).

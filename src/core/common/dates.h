@@ -12,6 +12,8 @@ namespace th {
 QString shownDateFormat();
 // "2026-12-03"; empty for an invalid date.
 QString shownDate(const QDate &date);
+// "2026-03-01 至 2026-03-31", the period line of every period report.
+QString shownPeriod(const QDate &start, const QDate &end);
 // "2026-12-03 14:05"; empty for an invalid moment.
 QString shownDateTime(const QDateTime &moment);
 

@@ -1,5 +1,7 @@
 #include "core/common/numbers.h"
 
+#include <QLocale>
+#include <QRegularExpression>
 #include <cmath>
 
 namespace th {
@@ -49,18 +51,39 @@ QString notANumberMessage(const QString &text)
 
 double roundHalfEven(double value, int decimals)
 {
-    const double scale = std::pow(10.0, decimals);
-    const double scaled = value * scale;
-    // Take the decimal reading of the product so that 0.125 * 100 counts as a half.
-    const double nearest = std::nearbyint(scaled);
-    double r;
-    if (std::fabs(std::fabs(scaled - std::trunc(scaled)) - 0.5) < 1e-9) {
-        const double lower = std::floor(scaled);
-        r = (std::fmod(lower, 2.0) == 0.0) ? lower : lower + 1.0;
-    } else {
-        r = nearest;
+    if (!std::isfinite(value) || decimals < 0)
+        return value;
+    // The shortest decimal text of the double is what the user sees and typed.
+    const QString text = QString::number(std::fabs(value), 'f', QLocale::FloatingPointShortest);
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    if (point < 0 || text.size() - point - 1 <= decimals)
+        return value;
+    QString kept = text.left(point) + text.mid(point + 1, decimals);
+    const QChar first = text.at(point + 1 + decimals);
+    const QString rest = text.mid(point + 2 + decimals);
+    bool up = first > QLatin1Char('5');
+    if (first == QLatin1Char('5')) {
+        const bool above = rest.contains(QRegularExpression(QStringLiteral("[1-9]")));
+        const bool odd = (kept.at(kept.size() - 1).unicode() - u'0') % 2 == 1;
+        up = above || odd;
     }
-    return r / scale;
+    if (up) {
+        qsizetype i = kept.size() - 1;
+        for (; i >= 0; --i) {
+            if (kept[i] == QLatin1Char('9')) {
+                kept[i] = QLatin1Char('0');
+                continue;
+            }
+            kept[i] = QChar(char16_t(kept[i].unicode() + 1));
+            break;
+        }
+        if (i < 0)
+            kept.prepend(QLatin1Char('1'));
+    }
+    if (decimals > 0)
+        kept.insert(kept.size() - decimals, QLatin1Char('.'));
+    const double r = kept.toDouble();
+    return value < 0 ? -r : r;
 }
 
 QString amountText(double value)
@@ -68,10 +91,56 @@ QString amountText(double value)
     double r = roundHalfEven(value, 4);
     if (r == 0.0)
         r = 0.0; // no "-0"
-    QString s = QString::number(r, 'g', 15);
-    if (s.contains(QLatin1Char('e')))
-        return s;
-    return s;
+    return QString::number(r, 'g', 15);
+}
+
+bool fitsAmountText(double value)
+{
+    return std::isfinite(value) && std::fabs(roundHalfEven(value, 4)) < kMaxAmount;
+}
+
+QString normalizedNumberText(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0xFF10 && u <= 0xFF19) // full-width digits
+            out += QChar(char16_t(u'0' + (u - 0xFF10)));
+        else if (u == 0xFF0E || u == 0x3002) // full-width point, ideographic full stop
+            out += QLatin1Char('.');
+        else if (u == 0xFF0D || u == 0x2212) // full-width minus, minus sign
+            out += QLatin1Char('-');
+        else if (u == 0x3000)
+            out += QLatin1Char(' ');
+        else
+            out += c;
+    }
+    return out.trimmed();
+}
+
+std::optional<double> readTypedNumber(const QString &text, QString *message)
+{
+    const QString t = normalizedNumberText(text);
+    if (t.isEmpty())
+        return 0.0;
+    if (t.startsWith(QLatin1Char('-')) && t.size() > 1) {
+        if (message)
+            *message = kMsgNegative;
+        return std::nullopt;
+    }
+    std::optional<double> v = isDecimal(t) ? parseAmount(t) : std::nullopt;
+    if (!v) {
+        if (message)
+            *message = notANumberMessage(text.trimmed());
+        return std::nullopt;
+    }
+    if (!fitsAmountText(*v)) {
+        if (message)
+            *message = kMsgTooLarge;
+        return std::nullopt;
+    }
+    return v;
 }
 
 QString nextSerial(const QString &text)

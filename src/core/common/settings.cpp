@@ -53,6 +53,8 @@ const Defaults &mainDefaults()
         {keys::kPrintType, keys::kPrintPortrait},
         {keys::kPrintMode, keys::kPrintModeManual},
         {keys::kDatabasePassword, QStringLiteral("TallyHouse")},
+        {keys::kAutoBackup, QStringLiteral("1")},
+        {keys::kAutoBackupFailed, QString()},
     };
     return d;
 }

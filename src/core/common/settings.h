@@ -22,6 +22,11 @@ inline const QString kPrintMode = QStringLiteral("PrintMode");
 // Password handed to database engines that take one (SQLite files carry none).
 inline const QString kDatabasePassword = QStringLiteral("DatabasePassword");
 
+// "1" (the default) makes the program keep a daily copy of the open set on leaving.
+inline const QString kAutoBackup = QStringLiteral("AutoBackup");
+// Why the last automatic copy failed, told (and cleared) at the next start.
+inline const QString kAutoBackupFailed = QStringLiteral("AutoBackupFailed");
+
 // Values of the keys above.
 inline const QString kLoginModeChooser = QStringLiteral("软件启动时首先弹出帐套选择框");
 inline const QString kLoginModeAuto = QStringLiteral("自动登录到上次登录的软件帐套");

@@ -1,6 +1,7 @@
 #include "core/db/database.h"
 
 #include "core/db/collation.h"
+#include "core/db/sqlitefile.h"
 
 #include <QFileInfo>
 #include <QSqlDriver>
@@ -87,6 +88,7 @@ bool Database::isOpen() const
 
 void Database::close()
 {
+    m_statements.clear();
     QSqlDatabase db = handle();
     if (db.isOpen())
         db.close();
@@ -113,6 +115,7 @@ Outcome Database::open(const QString &path, bool create)
 
     QSqlDatabase db = useDriver(kSqlite);
     db.setDatabaseName(path);
+    db.setConnectOptions(m_readOnly ? QStringLiteral("QSQLITE_OPEN_READONLY") : QString());
     if (!db.open())
         return Outcome::fail(kMsgOpenFailed, {}, db.lastError().text());
 
@@ -126,8 +129,8 @@ Outcome Database::open(const QString &path, bool create)
         return Outcome::fail(QStringLiteral("文件“%1”不是有效的数据库文件").arg(path), {}, detail);
     }
     probe.finish();
-    prepareConnection();
     m_path = path;
+    prepareConnection(!m_readOnly);
     return Outcome::success();
 }
 
@@ -141,7 +144,10 @@ Outcome Database::openServer(const ServerLocation &where)
     db.setDatabaseName(where.database);
     db.setUserName(where.user);
     db.setPassword(m_password);
-    db.setConnectOptions(QStringLiteral("connect_timeout=8;application_name=TallyHouse"));
+    QString options = QStringLiteral("connect_timeout=8;application_name=TallyHouse");
+    if (m_readOnly)
+        options += QStringLiteral(";options='-c default_transaction_read_only=on'");
+    db.setConnectOptions(options);
     db.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
     if (!db.open()) {
         const QString detail = db.lastError().text();
@@ -154,7 +160,7 @@ Outcome Database::openServer(const ServerLocation &where)
     return Outcome::success();
 }
 
-void Database::prepareConnection()
+void Database::prepareConnection(bool writer)
 {
     if (m_dialect.kind() != Dialect::Kind::SQLite)
         return;
@@ -162,6 +168,18 @@ void Database::prepareConnection()
     registerChineseCollation(handle());
     QSqlQuery pragma(handle());
     pragma.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+    // Another window or process writing the same set makes this one wait
+    // rather than fail at once.
+    pragma.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(kBusyTimeoutMs));
+    if (!writer)
+        return;
+    // A write-ahead log (one flush per commit) on a local disk; the rollback
+    // journal on a network file system, where the log's shared memory cannot work.
+    // Switching may be refused while another connection holds the file; the
+    // file then keeps the journal it has.
+    pragma.exec(QStringLiteral("PRAGMA journal_mode = ") + sqlitefile::journalModeFor(m_path));
+    pragma.exec(QStringLiteral("PRAGMA synchronous = FULL"));
+    pragma.finish();
 }
 
 namespace {
@@ -202,8 +220,8 @@ Outcome Database::openReader(const ReaderSource &source)
     db.setConnectOptions(options + readOnlyOption(m_dialect.kind()));
     if (!db.open())
         return Outcome::fail(kMsgOpenFailed, {}, db.lastError().text());
-    prepareConnection();
     m_path = source.path;
+    prepareConnection(false);
     return Outcome::success();
 }
 
@@ -216,6 +234,30 @@ void Database::setCancelFlag(const std::atomic<bool> *flag)
         sqlite3_progress_handler(h, 1000, stopWhenFlagged, const_cast<std::atomic<bool> *>(flag));
     else
         sqlite3_progress_handler(h, 0, nullptr, nullptr);
+}
+
+QSqlQuery *Database::reusableStatement(const QString &sql, QString *error) const
+{
+    if (const auto it = m_statements.constFind(sql); it != m_statements.cend())
+        return it->get();
+    if (m_statements.size() >= 128)
+        m_statements.clear(); // a bound on what is kept; the common ones come back at once
+    auto q = std::make_shared<QSqlQuery>(handle());
+    if (!q->prepare(sql)) {
+        if (error)
+            *error = q->lastError().text();
+        return nullptr;
+    }
+    m_statements.insert(sql, q);
+    return q.get();
+}
+
+QString Database::journalMode() const
+{
+    QSqlQuery q(handle());
+    if (!q.exec(QStringLiteral("PRAGMA journal_mode")) || !q.next())
+        return {};
+    return q.value(0).toString().toUpper();
 }
 
 bool Database::hasTable(const QString &table) const

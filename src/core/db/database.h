@@ -5,15 +5,22 @@
 #include "core/db/dialect.h"
 #include "core/db/serverlocation.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QString>
 #include <atomic>
+#include <memory>
+
+class QSqlQuery;
 
 namespace th {
 
 // Default message when a read fails, and when a write statement fails.
 inline const QString kMsgOpenFailed = QStringLiteral("数据库打开失败");
 inline const QString kMsgExecFailed = QStringLiteral("SQL命令执行出错");
+// When another window or process keeps the set busy beyond the wait.
+inline const QString kMsgSetBusy =
+    QStringLiteral("帐套正在另一个窗口中保存数据，本次操作没有写入任何内容，请稍后再试一次");
 
 class Database {
 public:
@@ -41,8 +48,17 @@ public:
     QSqlDatabase handle() const;
     const Dialect &dialect() const { return m_dialect; }
 
+    // How long a statement waits for another connection's write to finish.
+    static constexpr int kBusyTimeoutMs = 5000;
+    // The journal the open SQLite file runs with ("WAL", "DELETE", ...).
+    QString journalMode() const;
+
     // True when the open file holds a table of that name.
     bool hasTable(const QString &table) const;
+
+    // Opens later files without writing to them (reports made from the command line).
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    bool readOnly() const { return m_readOnly; }
 
     // What a second connection needs to reach the same books. Taken on the thread
     // that owns this connection; handed to openReader() on another thread.
@@ -65,12 +81,19 @@ public:
     // kept in memory only, for this connection.
     void setPassword(const QString &password) { m_password = password; }
 
+    // A prepared statement kept for reuse, so that the writes made once per bill
+    // line are prepared once; nullptr (with the engine's text in `error`) when it
+    // does not prepare. Dropped when the file is closed. Only for statements
+    // that return no rows, which are finished before the next use.
+    QSqlQuery *reusableStatement(const QString &sql, QString *error) const;
+
     // Savepoint depth, kept by Transaction.
     int &transactionDepth() { return m_depth; }
 
 private:
-    // Settings every connection of the program gets once it is open.
-    void prepareConnection();
+    // Settings every connection of the program gets once it is open; a writer
+    // also gets the journal that suits the file system of `path`.
+    void prepareConnection(bool writer);
 
     QString m_name;
     QString m_path;
@@ -80,6 +103,8 @@ private:
     bool m_needsPassword = false;
 
     QSqlDatabase useDriver(const QString &driver);
+    mutable QHash<QString, std::shared_ptr<QSqlQuery>> m_statements;
+    bool m_readOnly = false;
 };
 
 } // namespace th

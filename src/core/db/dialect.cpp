@@ -44,6 +44,22 @@ QString Dialect::rowId() const
     return m_kind == Kind::PostgreSQL ? QStringLiteral("th_row") : QStringLiteral("rowid");
 }
 
+QString Dialect::beginWrite() const
+{
+    return m_kind == Kind::PostgreSQL ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE");
+}
+
+bool Dialect::isBusyError(const QString &nativeCode) const
+{
+    if (m_kind == Kind::PostgreSQL)
+        return nativeCode == QLatin1String("55P03") || nativeCode == QLatin1String("40001") ||
+               nativeCode == QLatin1String("40P01");
+    // SQLITE_BUSY, SQLITE_LOCKED and their extended codes.
+    bool ok = false;
+    const int code = nativeCode.toInt(&ok);
+    return ok && ((code & 0xff) == 5 || (code & 0xff) == 6);
+}
+
 QString Dialect::autoKey() const
 {
     return m_kind == Kind::PostgreSQL ? QStringLiteral("SERIAL PRIMARY KEY")

@@ -31,6 +31,12 @@ public:
     // The hidden number of a row in the order rows were entered, for tables
     // without a key: SQLite's rowid, on PostgreSQL a column the schema adds.
     QString rowId() const;
+    // Starts a transaction that will write: SQLite takes the write lock at once
+    // ("BEGIN IMMEDIATE"), so waiting for another writer happens here, under the
+    // busy timeout, and never half-way through.
+    QString beginWrite() const;
+    // True when an engine error code says another connection holds the lock.
+    bool isBusyError(const QString &nativeCode) const;
     // Column type of an auto-numbered integer key.
     QString autoKey() const;
     // A statement of the schema source (written for SQLite) in this engine's words.

@@ -70,7 +70,7 @@ bool Query::run(const QString &sql, const Binds &binds, const QString &failMessa
     for (const QVariant &b : binds)
         m_q.addBindValue(toStored(b));
     if (!m_q.exec()) {
-        m_outcome = Outcome::fail(failMessage, {}, m_q.lastError().text());
+        fail(m_q.lastError(), failMessage);
         m_q.finish();
         return false;
     }
@@ -82,12 +82,39 @@ bool Query::open(const QString &sql, const Binds &binds, const QString &failMess
     return run(sql, binds, failMessage);
 }
 
+QSqlQuery *Query::runReused(const QString &sql, const Binds &binds, const QString &failMessage)
+{
+    m_outcome = Outcome::success();
+    QString error;
+    QSqlQuery *st = m_db.reusableStatement(sql, &error);
+    if (!st) {
+        m_outcome = Outcome::fail(failMessage, {}, error);
+        return nullptr;
+    }
+    for (int i = 0; i < binds.size(); ++i)
+        st->bindValue(i, toStored(binds[i]));
+    if (!st->exec()) {
+        fail(st->lastError(), failMessage);
+        st->finish();
+        return nullptr;
+    }
+    return st;
+}
+
+void Query::fail(const QSqlError &e, const QString &failMessage)
+{
+    // A statement that waited out the busy timeout says so, not the caller's text.
+    const bool busy = m_db.dialect().isBusyError(e.nativeErrorCode());
+    m_outcome = Outcome::fail(busy ? kMsgSetBusy : failMessage, {}, e.text());
+}
+
 int Query::exec(const QString &sql, const Binds &binds, const QString &failMessage)
 {
-    if (!run(sql, binds, failMessage))
+    QSqlQuery *st = runReused(sql, binds, failMessage);
+    if (!st)
         return -1;
-    const int n = m_q.numRowsAffected();
-    m_q.finish();
+    const int n = st->numRowsAffected();
+    st->finish();
     return n;
 }
 
@@ -118,20 +145,20 @@ qint64 Query::insert(const QString &table, const ColumnValues &values, const QSt
     QString sql = cols.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
                                  : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                        .arg(table, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
-    if (m_db.isServer()) {
-        // The server hands the new key back with the insert itself.
-        // A table without a key answers with its row number, as SQLite does.
+    // The server hands the new key back with the insert itself; a table
+    // without a key answers with its row number, as SQLite does.
+    if (m_db.isServer())
         sql += QStringLiteral(" RETURNING ") + schema::rowKeyOf(m_db, table);
-        if (!run(sql, binds, failMessage))
-            return -1;
-        const qint64 id = m_q.next() ? m_q.value(0).toLongLong() : -1;
-        m_q.finish();
+    QSqlQuery *st = runReused(sql, binds, failMessage);
+    if (!st)
+        return -1;
+    if (m_db.isServer()) {
+        const qint64 id = st->next() ? st->value(0).toLongLong() : -1;
+        st->finish();
         return id;
     }
-    if (!run(sql, binds, failMessage))
-        return -1;
-    const QVariant id = m_q.lastInsertId();
-    m_q.finish();
+    const QVariant id = st->lastInsertId();
+    st->finish();
     return id.isValid() ? id.toLongLong() : -1;
 }
 
@@ -226,19 +253,19 @@ QVariant Query::scalar(const QString &sql, const Binds &binds, const QVariant &f
 
 // PostgreSQL takes savepoints only inside a transaction: the outermost guard
 // there is BEGIN ... COMMIT, the inner ones savepoints as on SQLite.
-static bool outermostOnServer(Database &db)
-{
-    return db.isServer() && db.transactionDepth() == 0;
-}
 
 Transaction::Transaction(Database &db) : m_db(db)
 {
     int &depth = m_db.transactionDepth();
-    m_name = QStringLiteral("th_sp%1").arg(depth + 1);
     QSqlQuery q(m_db.handle());
-    if (q.exec(outermostOnServer(m_db) ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT ") + m_name)) {
+    // The outermost guard begins as a writer; inner ones are savepoints.
+    if (depth > 0)
+        m_name = QStringLiteral("th_sp%1").arg(depth + 1);
+    if (q.exec(m_name.isEmpty() ? m_db.dialect().beginWrite() : QStringLiteral("SAVEPOINT ") + m_name)) {
         m_active = true;
         ++depth;
+    } else {
+        failed(q);
     }
 }
 
@@ -248,14 +275,24 @@ Transaction::~Transaction()
         rollback();
 }
 
+void Transaction::failed(const QSqlQuery &q)
+{
+    const QSqlError e = q.lastError();
+    m_outcome = Outcome::fail(m_db.dialect().isBusyError(e.nativeErrorCode()) ? kMsgSetBusy : kMsgExecFailed,
+                              {}, e.text());
+}
+
 bool Transaction::commit()
 {
     if (!m_active)
         return false;
     QSqlQuery q(m_db.handle());
-    const bool server = m_db.isServer() && m_db.transactionDepth() == 1;
-    if (!q.exec(server ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE SAVEPOINT ") + m_name)) {
+    if (!q.exec(m_name.isEmpty() ? QStringLiteral("COMMIT")
+                                 : QStringLiteral("RELEASE SAVEPOINT ") + m_name)) {
+        failed(q);
+        const Outcome why = m_outcome;
         rollback();
+        m_outcome = why;
         return false;
     }
     m_active = false;
@@ -268,7 +305,7 @@ void Transaction::rollback()
     if (!m_active)
         return;
     QSqlQuery q(m_db.handle());
-    if (m_db.isServer() && m_db.transactionDepth() == 1) {
+    if (m_name.isEmpty()) {
         q.exec(QStringLiteral("ROLLBACK"));
     } else {
         q.exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_name);
@@ -276,6 +313,8 @@ void Transaction::rollback()
     }
     m_active = false;
     --m_db.transactionDepth();
+    if (m_outcome.ok)
+        m_outcome = Outcome::fail(kMsgExecFailed);
 }
 
 } // namespace th

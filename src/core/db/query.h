@@ -6,6 +6,7 @@
 #include "core/db/database.h"
 
 #include <QDate>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 #include <initializer_list>
@@ -58,6 +59,10 @@ public:
 
 private:
     bool run(const QString &sql, const Binds &binds, const QString &failMessage);
+    // Runs a statement that returns no rows on the connection's kept prepared
+    // statement for that text; nullptr on error (see outcome()).
+    QSqlQuery *runReused(const QString &sql, const Binds &binds, const QString &failMessage);
+    void fail(const QSqlError &e, const QString &failMessage);
     static bool isIdentifier(const QString &name);
     QString columnName(const QString &reported) const;
 
@@ -79,11 +84,17 @@ public:
     bool active() const { return m_active; }
     bool commit();
     void rollback();
+    // Why the guard could not begin or commit: the set being busy in another
+    // window, or a plain write failure.
+    const Outcome &outcome() const { return m_outcome; }
 
 private:
+    void failed(const QSqlQuery &q);
+
     Database &m_db;
-    QString m_name;
+    QString m_name; // savepoint of a nested guard; empty for the outermost one
     bool m_active = false;
+    Outcome m_outcome;
 };
 
 QString toSqlDate(const QDate &d);

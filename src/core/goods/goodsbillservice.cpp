@@ -4,6 +4,7 @@
 #include "core/common/picklists.h"
 #include "core/db/collation.h"
 #include "core/db/query.h"
+#include "core/goods/unfinishedbills.h"
 
 #include <cmath>
 
@@ -25,6 +26,19 @@ std::optional<double> linesTotal(Query &q, qint64 billIndex)
         return std::nullopt;
     return total;
 }
+// `serial`, or the first running number after it that no bill carries.
+QString freeSerial(Query &q, QString serial)
+{
+    for (int tries = 0; tries < 1000 && !serial.isEmpty(); ++tries) {
+        const QVariant used = q.scalar(
+            QStringLiteral("Select BillIndex From Bill Where BillSerial = ? And BillIndex > 1"), {serial});
+        if (!used.isValid())
+            break;
+        serial = nextSerial(serial);
+    }
+    return serial;
+}
+
 } // namespace
 
 GoodsBillService::GoodsBillService(Database &db, QDate today) : m_db(db), m_today(today) {}
@@ -51,6 +65,11 @@ QString GoodsBillService::proposeSerial(const QString &kind, const QDate &date)
 qint64 GoodsBillService::createProvisional(const BillHeader &h)
 {
     m_outcome = Outcome::success();
+    Transaction t(m_db);
+    if (!t.active()) {
+        m_outcome = t.outcome();
+        return -1;
+    }
     Query q(m_db);
     const qint64 key = q.insert(QStringLiteral("Bill"),
                                 {{"BillKind", h.kind},
@@ -64,8 +83,20 @@ qint64 GoodsBillService::createProvisional(const BillHeader &h)
                                  {"BillPower", h.salesman},
                                  {"BillState", h.state}},
                                 kMsgOpenFailed);
-    if (key < 0)
+    if (key < 0) {
         m_outcome = q.outcome();
+        return -1;
+    }
+    // Marked until saved or discarded, so that a window killed meanwhile leaves
+    // a bill that is found again.
+    if (Outcome o = drafts::mark(m_db, key); !o) {
+        m_outcome = o;
+        return -1;
+    }
+    if (!t.commit()) {
+        m_outcome = t.outcome();
+        return -1;
+    }
     return key;
 }
 
@@ -108,24 +139,28 @@ std::optional<ProductMatch> GoodsBillService::lookupProduct(const QString &seria
 
 QString GoodsBillService::lineAmount(const QString &quantity, const QString &price)
 {
-    const auto q = parseAmount(quantity);
-    const auto p = parseAmount(price);
-    if (!q || !p)
+    const auto q = readTypedNumber(quantity, nullptr);
+    const auto p = readTypedNumber(price, nullptr);
+    if (!q || !p || !fitsAmountText(*q * *p))
         return {};
     return amountText(*q * *p);
 }
 
 Outcome GoodsBillService::parseLine(const LineInput &line, double &quantity, double &price, double &amount)
 {
-    const auto q = parseAmount(line.quantity);
+    QString message;
+    const auto q = readTypedNumber(line.quantity, &message);
     if (!q)
-        return Outcome::fail(notANumberMessage(line.quantity), kFocusQuantity);
-    const auto p = parseAmount(line.price);
+        return Outcome::fail(message, kFocusQuantity);
+    const auto p = readTypedNumber(line.price, &message);
     if (!p)
-        return Outcome::fail(notANumberMessage(line.price), kFocusPrice);
-    const auto a = parseAmount(line.amount);
+        return Outcome::fail(message, kFocusPrice);
+    const auto a = readTypedNumber(line.amount, &message);
     if (!a)
-        return Outcome::fail(notANumberMessage(line.amount), kFocusAmount);
+        return Outcome::fail(message, kFocusAmount);
+    // The product must also be writable, or the amount shown would read back as 0.
+    if (!fitsAmountText(*q * *p))
+        return Outcome::fail(kMsgTooLarge, kFocusQuantity);
     quantity = *q;
     price = *p;
     amount = *a;
@@ -165,7 +200,7 @@ Outcome GoodsBillService::addLine(qint64 &billIndex, const BillHeader &h, const 
 
     Transaction t(m_db);
     if (!t.active())
-        return fail(Outcome::fail(kMsgExecFailed));
+        return fail(t.outcome());
     qint64 index = billIndex;
     if (Outcome o = ensureRow(index, h); !o)
         return o;
@@ -187,7 +222,7 @@ Outcome GoodsBillService::addLine(qint64 &billIndex, const BillHeader &h, const 
                {kindSign(h.kind) * amount, index}, kMsgOpenFailed) < 0)
         return fail(q.outcome());
     if (!t.commit())
-        return fail(Outcome::fail(kMsgExecFailed));
+        return fail(t.outcome());
     billIndex = index;
     return m_outcome = Outcome::success();
 }
@@ -204,7 +239,7 @@ Outcome GoodsBillService::changeLine(qint64 billIndex, const QString &kind, qint
 
     Transaction t(m_db);
     if (!t.active())
-        return fail(Outcome::fail(kMsgExecFailed));
+        return fail(t.outcome());
     Query q(m_db);
     if (!q.open(QStringLiteral("Select StoreSum From Store Where StoreIndex = ?"), {storeIndex}))
         return fail(q.outcome());
@@ -230,7 +265,7 @@ Outcome GoodsBillService::changeLine(qint64 billIndex, const QString &kind, qint
                {kindSign(kind) * (amount - old), billIndex}, kMsgOpenFailed) < 0)
         return fail(q.outcome());
     if (!t.commit())
-        return fail(Outcome::fail(kMsgExecFailed));
+        return fail(t.outcome());
     return m_outcome = Outcome::success();
 }
 
@@ -240,7 +275,7 @@ Outcome GoodsBillService::deleteLine(qint64 billIndex, const QString &kind, qint
         *gone = false;
     Transaction t(m_db);
     if (!t.active())
-        return fail(Outcome::fail(kMsgExecFailed));
+        return fail(t.outcome());
     Query q(m_db);
     if (!q.open(QStringLiteral("Select StoreSum From Store Where StoreIndex = ?"), {storeIndex}))
         return fail(q.outcome());
@@ -256,7 +291,7 @@ Outcome GoodsBillService::deleteLine(qint64 billIndex, const QString &kind, qint
                {kindSign(kind) * old, billIndex}, kMsgOpenFailed) < 0)
         return fail(q.outcome());
     if (!t.commit())
-        return fail(Outcome::fail(kMsgExecFailed));
+        return fail(t.outcome());
     return m_outcome = Outcome::success();
 }
 
@@ -270,9 +305,10 @@ std::optional<double> GoodsBillService::checkHeader(const BillHeader &h)
         fail(Outcome::fail(kMsgBadBillNumber, kFocusSerial));
         return std::nullopt;
     }
-    const auto deposit = parseAmount(h.deposit);
+    QString message;
+    const auto deposit = readTypedNumber(h.deposit, &message);
     if (!deposit)
-        fail(Outcome::fail(notANumberMessage(h.deposit)));
+        fail(Outcome::fail(message));
     return deposit;
 }
 
@@ -284,11 +320,26 @@ Outcome GoodsBillService::saveNew(qint64 &billIndex, const BillHeader &h)
 
     Transaction t(m_db);
     if (!t.active())
-        return fail(Outcome::fail(kMsgExecFailed));
+        return fail(t.outcome());
     Query q(m_db);
     const auto total = linesTotal(q, billIndex);
     if (!total)
         return fail(q.outcome());
+    m_reproposed.clear();
+    // Another window may have saved a bill under the same proposed number since
+    // this one was proposed: offer the next free number instead of a duplicate.
+    if (!h.serial.isEmpty()) {
+        const QVariant other = q.scalar(
+            QStringLiteral(
+                "Select BillIndex From Bill Where BillSerial = ? And BillIndex <> ? And BillIndex > 1"),
+            {h.serial, billIndex});
+        if (!q.outcome())
+            return fail(q.outcome());
+        if (other.isValid()) {
+            m_reproposed = freeSerial(q, proposeSerial(h.kind, h.date));
+            return fail(Outcome::fail(kMsgSerialTaken.arg(h.serial, m_reproposed), kFocusSerial));
+        }
+    }
     const int sign = kindSign(h.kind);
     const ColumnValues values{{"BillKind", h.kind},       {"BillRecordTime", m_today},
                               {"BillCreateTime", h.date}, {"BillUser", h.partner},
@@ -312,8 +363,10 @@ Outcome GoodsBillService::saveNew(qint64 &billIndex, const BillHeader &h)
                 return fail(q.outcome());
         }
     }
+    if (Outcome o = drafts::clear(m_db, billIndex); !o)
+        return fail(o);
     if (!t.commit())
-        return fail(Outcome::fail(kMsgExecFailed));
+        return fail(t.outcome());
     billIndex = index;
     m_outcome = Outcome::success();
     m_outcome.message = kMsgSavedNew;
@@ -328,7 +381,7 @@ Outcome GoodsBillService::saveEdited(qint64 billIndex, const BillHeader &h)
 
     Transaction t(m_db);
     if (!t.active())
-        return fail(Outcome::fail(kMsgExecFailed));
+        return fail(t.outcome());
     Query q(m_db);
     const auto total = linesTotal(q, billIndex);
     if (!total)
@@ -352,8 +405,11 @@ Outcome GoodsBillService::saveEdited(qint64 billIndex, const BillHeader &h)
                   {"BillState", h.state}},
                  QStringLiteral("BillIndex"), billIndex, kMsgOpenFailed) < 0)
         return fail(q.outcome());
+    // An unfinished bill opened to finish it is finished by this save.
+    if (Outcome o = drafts::clear(m_db, billIndex); !o)
+        return fail(o);
     if (!t.commit())
-        return fail(Outcome::fail(kMsgExecFailed));
+        return fail(t.outcome());
     m_outcome = Outcome::success();
     m_outcome.message = kMsgSavedEdit;
     return m_outcome;
@@ -398,7 +454,7 @@ Outcome GoodsBillService::cascade(qint64 billIndex)
 {
     Transaction t(m_db);
     if (!t.active())
-        return fail(Outcome::fail(kMsgExecFailed));
+        return fail(t.outcome());
     Query q(m_db);
     if (q.exec(QStringLiteral("Delete From Store Where StoreBill = ?"), {billIndex}) < 0)
         return fail(q.outcome());
@@ -406,8 +462,10 @@ Outcome GoodsBillService::cascade(qint64 billIndex)
         return fail(q.outcome());
     if (q.exec(QStringLiteral("Delete From Bill Where BillIndex = ?"), {billIndex}) < 0)
         return fail(q.outcome());
+    if (Outcome o = drafts::clear(m_db, billIndex); !o)
+        return fail(o);
     if (!t.commit())
-        return fail(Outcome::fail(kMsgExecFailed));
+        return fail(t.outcome());
     return m_outcome = Outcome::success();
 }
 

@@ -126,7 +126,10 @@ public:
 
     // Save of a new bill (inserts the row when billIndex is 1) and of an edited bill.
     // Refusals carry the message and the input to focus; success carries the success text.
+    // A new bill whose number another bill has meanwhile taken is refused with
+    // kMsgSerialTaken; reproposed() then holds the next free number.
     Outcome saveNew(qint64 &billIndex, const BillHeader &h);
+    QString reproposed() const { return m_reproposed; }
     Outcome saveEdited(qint64 billIndex, const BillHeader &h);
 
     bool exists(qint64 billIndex);
@@ -174,6 +177,7 @@ private:
     Database &m_db;
     QDate m_today;
     Outcome m_outcome;
+    QString m_reproposed;
 };
 
 } // namespace th::goods

@@ -1,6 +1,7 @@
 #include "core/goodsreports/goodsreports.h"
 
 #include "core/common/numbers.h"
+#include "core/db/collation.h"
 #include "core/db/query.h"
 #include "core/goods/goodsbill.h"
 
@@ -120,13 +121,17 @@ RowSet billReport(Database &db, const Session &session, const BillCriteria &crit
            lines.sql + QLatin1Char(')');
     binds << lines.binds;
     sql += sideAndOwner(session, criteria, d, binds);
-    static const char *const orders[] = {" ORDER BY BillCreateTime, BillIndex",
-                                         " ORDER BY BillKind, BillIndex",
-                                         " ORDER BY BillSum DESC, BillCreateTime, BillIndex",
-                                         " ORDER BY BillSerial, BillCreateTime, BillIndex",
-                                         " ORDER BY BillUser, BillCreateTime, BillIndex",
-                                         " ORDER BY BillPower, BillCreateTime, BillIndex"};
-    sql += QString::fromLatin1(orders[qBound(0, int(order), 5)]);
+    // Names (kind, partner, clerk) in Chinese order.
+    const QString orders[] = {
+        QStringLiteral(" ORDER BY BillCreateTime, BillIndex"),
+        QStringLiteral(" ORDER BY %1, BillIndex").arg(orderByName(d, QStringLiteral("BillKind"))),
+        QStringLiteral(" ORDER BY BillSum DESC, BillCreateTime, BillIndex"),
+        QStringLiteral(" ORDER BY BillSerial, BillCreateTime, BillIndex"),
+        QStringLiteral(" ORDER BY %1, BillCreateTime, BillIndex")
+            .arg(orderByName(d, QStringLiteral("BillUser"))),
+        QStringLiteral(" ORDER BY %1, BillCreateTime, BillIndex")
+            .arg(orderByName(d, QStringLiteral("BillPower")))};
+    sql += orders[qBound(0, int(order), 5)];
 
     RowSet raw;
     if (!fetchRows(db, sql, binds, raw, progress, outcome))
@@ -188,7 +193,11 @@ RowSet billDetail(Database &db, const Session &session, const BillCriteria &crit
     sql += sideAndOwner(session, criteria, d, binds) + lines.sql;
     binds << lines.binds;
     const QString dir = descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
-    sql += QStringLiteral(" ORDER BY ") + detailOrderField(order) + dir +
+    static const QStringList names{QStringLiteral("BillKind"),  QStringLiteral("BillUser"),
+                                   QStringLiteral("BillPower"), QStringLiteral("StoreClass"),
+                                   QStringLiteral("StoreName"), QStringLiteral("StoreType")};
+    const QString field = detailOrderField(order);
+    sql += QStringLiteral(" ORDER BY ") + (names.contains(field) ? orderByName(d, field) : field) + dir +
            QStringLiteral(", BillIndex, StoreIndex");
 
     if (!fetchRows(db, sql, binds, set, progress, outcome))

@@ -6,6 +6,7 @@
 #include "core/session/session.h"
 
 #include <QDate>
+#include <functional>
 
 namespace th {
 
@@ -33,8 +34,9 @@ QString proposedBackupName(const QDate &today);
 QString currentSetFile(const Database &db, const Session &session, const Settings &settings);
 
 // A consistent snapshot of the open set into `target`, replacing a file of that
-// name only once the snapshot is complete. The connection stays open.
-Outcome backup(Database &db, const QString &target);
+// name only once the snapshot is complete (and, with `verify`, has passed
+// SQLite's integrity check). The connection stays open.
+Outcome backup(Database &db, const QString &target, bool verify = false);
 
 // The open set (a server set above all: this is its backup) into a new
 // .ddb file `target`, read as one consistent moment and checked (row counts and
@@ -49,11 +51,31 @@ inline const QString kMsgDownloadDone = QStringLiteral("下载成功：服务器
 Outcome uploadToServer(Database &db, const ServerLocation &where, const QString &password,
                        const ProgressFn &progress);
 
-// Replaces the open set with `source` after checking that it is an account set.
-// The current file is first copied to `keptCopy` (in the backup folder) and the
-// connection is reopened on the restored file; on any failure the previous file
-// stays in place and the connection is reopened on it.
+// Replaces the open set with `source`. The file is first read read-only: it must
+// pass SQLite's integrity check and hold every table and column of the blank
+// template with its reserved rows. A clean copy is made beside the set, the
+// current data is kept in `keptCopy` (in the backup folder), and one rename puts
+// the copy in place, so the set's path always holds the old or the new set. The
+// connection is reopened on the result; on any failure the previous file stays.
 Outcome restore(Database &db, const Session &session, const QString &source, QString *keptCopy = nullptr);
+// Called between the steps of a restore ("copied", "kept", "folded", "replaced");
+// returning false stops it there as a fault would.
+void setRestoreStepHookForTesting(std::function<bool(const QString &step)> hook);
+
+// Automatic copies: "自动备份_" + the set file's base name + "_yyyyMMdd-HHmmss.ddb"
+// in the backup folder. At most one a day; the newest kAutoBackupsKept of a set
+// are kept, older automatic ones removed; other files there are never touched.
+inline constexpr int kAutoBackupsKept = 10;
+inline const QString kAutoBackupPrefix = QStringLiteral("自动备份_");
+inline const QString kMsgAutoBackupFailed = QStringLiteral("上次退出软件时帐套自动备份失败：");
+// The automatic copies of the set file `setPath` in the backup folder, newest first.
+QStringList automaticBackups(const Session &session, const QString &setPath);
+// Writes an integrity-checked snapshot of the set file `setPath` through a
+// connection of its own (so it may run on any thread), unless a copy of that
+// day is there already; then drops the oldest automatic copies beyond the limit.
+// `made` tells whether a copy was written.
+Outcome autoBackup(const Session &session, const QString &setPath, const QDateTime &now,
+                   bool *made = nullptr);
 
 // Writes LoginMode; the message to show is kMsgLoginModeSet + mode.
 Outcome setLoginMode(const Settings &settings, const QString &mode);

@@ -44,16 +44,20 @@ Outcome MoneyBillService::check(const MoneyInput &in, qint64 *accountIndex, doub
         return fail(Outcome::fail(kMsgNoAccount, kFocusAccount));
     if (in.reason.isEmpty())
         return fail(Outcome::fail(kMsgNoReason, kFocusReason));
-    if (!isDecimal(in.amount))
+    // Full-width digits and blanks around the amount read as the number meant.
+    const QString typed = normalizedNumberText(in.amount);
+    if (!isDecimal(typed))
         return fail(Outcome::fail(kMsgBadAmount, kFocusAmount));
-    const int point = in.amount.indexOf(QLatin1Char('.'));
-    if (point >= 0 && in.amount.size() - point - 1 > 4)
+    const qsizetype point = typed.indexOf(QLatin1Char('.'));
+    if (point >= 0 && typed.size() - point - 1 > 4)
         return fail(Outcome::fail(kMsgAmountDecimals, kFocusAmount));
     // Digits and points that make no number ("1.2.3", ".") are refused here,
     // before anything is asked or written.
-    const auto value = parseAmount(in.amount);
+    const auto value = parseAmount(typed);
     if (!value)
         return fail(Outcome::fail(notANumberMessage(in.amount), kFocusAmount));
+    if (!fitsAmountText(*value))
+        return fail(Outcome::fail(kMsgTooLarge, kFocusAmount));
     if (in.type.isEmpty())
         return fail(Outcome::fail(kMsgNoType, kFocusType));
     if (in.token.isEmpty())
@@ -100,8 +104,24 @@ Outcome MoneyBillService::saveNew(const MoneyInput &in, const QString &module, i
     const bool receipt = in.kind != kKindPayment;
     Transaction t(m_db);
     if (!t.active())
-        return fail(Outcome::fail(kMsgExecFailed));
+        return fail(t.outcome());
     Query q(m_db);
+    // Another window may have saved a money bill under the same proposed number
+    // meanwhile: offer the next free number instead of a duplicate.
+    m_reproposed.clear();
+    if (!in.serial.isEmpty()) {
+        const QString taken = QStringLiteral("Select MoneyIndex From MoneyTable Where MoneySerial = ? And MoneyIndex > 1");
+        QVariant other = q.scalar(taken, {in.serial});
+        if (!q.outcome())
+            return fail(q.outcome());
+        if (other.isValid()) {
+            QString next = proposeSerial(in.kind, in.date);
+            for (int tries = 0; tries < 1000 && q.scalar(taken, {next}).isValid(); ++tries)
+                next = nextSerial(next);
+            m_reproposed = next;
+            return fail(Outcome::fail(kMsgSerialTaken.arg(in.serial, next), kFocusSerial));
+        }
+    }
     const qint64 key = q.insert(QStringLiteral("MoneyTable"),
                                 {{"MoneyKind", in.kind},
                                  {"MoneyAccount", account},
@@ -127,7 +147,7 @@ Outcome MoneyBillService::saveNew(const MoneyInput &in, const QString &module, i
                {signedAmount(in.kind, amount), in.linkedBill}, kMsgOpenFailed) < 0)
         return fail(q.outcome());
     if (!t.commit())
-        return fail(Outcome::fail(kMsgExecFailed));
+        return fail(t.outcome());
     if (newIndex)
         *newIndex = key;
     m_outcome = Outcome::success();
@@ -143,7 +163,7 @@ Outcome MoneyBillService::saveEdited(qint64 moneyIndex, const MoneyInput &in)
         return o;
     Transaction t(m_db);
     if (!t.active())
-        return fail(Outcome::fail(kMsgExecFailed));
+        return fail(t.outcome());
     Query q(m_db);
     if (!q.open(QStringLiteral("Select MoneyKind,MoneyBill,MoneySum From MoneyTable Where MoneyIndex = ?"),
                 {moneyIndex}))
@@ -175,7 +195,7 @@ Outcome MoneyBillService::saveEdited(qint64 moneyIndex, const MoneyInput &in)
                {oldSum, newSum, bill}, kMsgOpenFailed) < 0)
         return fail(q.outcome());
     if (!t.commit())
-        return fail(Outcome::fail(kMsgExecFailed));
+        return fail(t.outcome());
     m_outcome = Outcome::success();
     m_outcome.message = kMsgSavedEdit;
     return m_outcome;
@@ -194,7 +214,7 @@ Outcome MoneyBillService::remove(qint64 moneyIndex)
 {
     Transaction t(m_db);
     if (!t.active())
-        return fail(Outcome::fail(kMsgExecFailed));
+        return fail(t.outcome());
     Query q(m_db);
     if (!q.open(QStringLiteral("Select MoneyBill,MoneySum From MoneyTable Where MoneyIndex = ?"),
                 {moneyIndex}))
@@ -209,7 +229,7 @@ Outcome MoneyBillService::remove(qint64 moneyIndex)
     if (q.exec(QStringLiteral("Delete From MoneyTable Where MoneyIndex = ?"), {moneyIndex}) < 0)
         return fail(q.outcome());
     if (!t.commit())
-        return fail(Outcome::fail(kMsgExecFailed));
+        return fail(t.outcome());
     return m_outcome = Outcome::success();
 }
 

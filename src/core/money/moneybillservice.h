@@ -98,7 +98,10 @@ public:
 
     // Writes a new money row and adds its signed amount to the linked bill's BillMoney.
     // Runs the checks first. Returns the new MoneyIndex in `newIndex`.
+    // A number that another money bill has taken meanwhile is refused with
+    // kMsgSerialTaken; reproposed() then holds the next free number.
     Outcome saveNew(const MoneyInput &in, const QString &module, int partnerType, qint64 *newIndex = nullptr);
+    QString reproposed() const { return m_reproposed; }
     // Rewrites a stored row (kind, link, entry date and nature kept) and corrects BillMoney.
     Outcome saveEdited(qint64 moneyIndex, const MoneyInput &in);
     bool exists(qint64 moneyIndex);
@@ -123,6 +126,7 @@ private:
     Database &m_db;
     QDate m_today;
     Outcome m_outcome;
+    QString m_reproposed;
 };
 
 } // namespace th::money

@@ -150,7 +150,7 @@ Outcome update(Database &db, qint64 index, const PartnerInput &in)
     // The bills name their partner, so a rename moves them with the row: all or nothing.
     Transaction t(db);
     if (!t.active())
-        return Outcome::fail(kMsgExecFailed);
+        return t.outcome();
     Query q(db);
     if (renamed) {
         if (q.exec(QStringLiteral("Update Bill Set BillUser = ? Where BillUser = ?"), {in.name, oldName}) <
@@ -166,7 +166,7 @@ Outcome update(Database &db, qint64 index, const PartnerInput &in)
     if (n == 0)
         return Outcome::fail(stored->type == kTypeCustomer ? kMsgEditCustomerGone : kMsgEditSupplierGone);
     if (!t.commit())
-        return Outcome::fail(kMsgExecFailed);
+        return t.outcome();
     return Outcome::success();
 }
 
@@ -185,7 +185,7 @@ Outcome remove(Database &db, qint64 index)
         return Outcome::fail(kMsgDeleteGone);
     Transaction t(db);
     if (!t.active())
-        return Outcome::fail(kMsgExecFailed);
+        return t.outcome();
     Query q(db);
     if (q.exec(QStringLiteral("Delete From Price Where PriceCustomer = ?"), {index}) < 0)
         return q.outcome();
@@ -195,7 +195,7 @@ Outcome remove(Database &db, qint64 index)
     if (n == 0)
         return Outcome::fail(kMsgDeleteGone);
     if (!t.commit())
-        return Outcome::fail(kMsgExecFailed);
+        return t.outcome();
     return Outcome::success();
 }
 

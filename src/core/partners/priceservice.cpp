@@ -54,7 +54,7 @@ Outcome setPrice(Database &db, qint64 partnerIndex, qint64 productIndex, double 
 {
     Transaction t(db);
     if (!t.active())
-        return Outcome::fail(kMsgExecFailed);
+        return t.outcome();
     Query q(db);
     const QVariant first =
         q.scalar(QStringLiteral("Select Min(PriceIndex) From Price Where (PriceProduct = ?) "
@@ -76,7 +76,7 @@ Outcome setPrice(Database &db, qint64 partnerIndex, qint64 productIndex, double 
             return q.outcome();
     }
     if (!t.commit())
-        return Outcome::fail(kMsgExecFailed);
+        return t.outcome();
     return Outcome::success();
 }
 
@@ -101,13 +101,13 @@ Outcome clearPrices(Database &db, const QList<qint64> &priceIndexes)
 {
     Transaction t(db);
     if (!t.active())
-        return Outcome::fail(kMsgExecFailed);
+        return t.outcome();
     Query q(db);
     for (qint64 key : priceIndexes)
         if (q.exec(QStringLiteral("Delete From Price Where PriceIndex = ?"), {key}) < 0)
             return q.outcome();
     if (!t.commit())
-        return Outcome::fail(kMsgExecFailed);
+        return t.outcome();
     return Outcome::success();
 }
 

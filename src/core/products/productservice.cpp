@@ -202,6 +202,8 @@ Outcome add(Database &db, const ProductInput &in, bool withPicture, qint64 *newI
     if (!o)
         return o;
     Transaction t(db);
+    if (!t.active())
+        return t.outcome();
     Query q(db);
     const int n = countSerial(q, in.serial, 0);
     if (n < 0)
@@ -212,7 +214,7 @@ Outcome add(Database &db, const ProductInput &in, bool withPicture, qint64 *newI
     if (key < 0)
         return q.outcome();
     if (!t.commit())
-        return Outcome::fail(kMsgExecFailed);
+        return t.outcome();
     if (newIndex)
         *newIndex = key;
     return Outcome::success();
@@ -225,6 +227,8 @@ Outcome update(Database &db, qint64 productIndex, const ProductInput &in)
     if (!o)
         return o;
     Transaction t(db);
+    if (!t.active())
+        return t.outcome();
     Query q(db);
     if (!q.open(
             QStringLiteral("SELECT ProductSerial FROM Product WHERE ProductIndex = ? AND ProductIndex > 1"),
@@ -244,7 +248,7 @@ Outcome update(Database &db, qint64 productIndex, const ProductInput &in)
                  productIndex) < 0)
         return q.outcome();
     if (!t.commit())
-        return Outcome::fail(kMsgExecFailed);
+        return t.outcome();
     return Outcome::success();
 }
 

@@ -3,6 +3,7 @@
 // and the working date. One object, handed to the services that need it.
 #include "core/db/query.h"
 #include "core/goodsreports/billcriteria.h"
+#include "core/money/moneycriteria.h"
 
 #include <QDate>
 #include <QString>
@@ -99,6 +100,10 @@ public:
     // Card page indices: customers, suppliers, accounts, stock, goods bills, money bills.
     enum CardPage { Customers, Suppliers, Accounts, Stock, GoodsBills, MoneyBills, CardPageCount };
     int cardPage[CardPageCount] = {0, 0, 0, 0, 0, 0};
+
+    // The money report's current criteria: set by the money search and by the
+    // account and partner windows' "their money bills".
+    money::MoneyCriteria moneyCriteria;
 
     // Fills user, rights and the four owner filters after a sign-in.
     void signIn(const QString &user, const QString &powerRange);

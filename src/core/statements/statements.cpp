@@ -120,11 +120,6 @@ Outcome checkPeriod(const QDate &start, const QDate &end)
     return Outcome::success();
 }
 
-QString periodText(const QDate &start, const QDate &end)
-{
-    return shownDate(start) + QStringLiteral(" 至 ") + shownDate(end);
-}
-
 QString partnerListType(int partnerType)
 {
     return partnerType == 1 ? QStringLiteral("客户") : QStringLiteral("供应商");

@@ -23,8 +23,6 @@ inline const QString kMsgListFailed = QStringLiteral("生成客户/供应商列�
 
 // Success, or kMsgPeriodReversed when `end` is before `start` (both days are included).
 Outcome checkPeriod(const QDate &start, const QDate &end);
-// "start 至 end", the period line of every period report.
-QString periodText(const QDate &start, const QDate &end);
 // The answer to the templates' variable "CustomerListType": "客户" (1) or "供应商" (0).
 QString partnerListType(int partnerType);
 // "销售概况统计" / "采购概况统计".

@@ -100,11 +100,6 @@ bool rowProgress(const ProgressFn &progress, qint64 read, qint64 expected, RowSe
 
 } // namespace
 
-QString periodText(const QDate &start, const QDate &end)
-{
-    return shownDate(start) + QStringLiteral(" 至 ") + shownDate(end);
-}
-
 QString averageText(double amount, double quantity)
 {
     if (quantity == 0.0)

@@ -30,8 +30,6 @@ RowSet inOutReport(Database &db, const ReportRequest &request, Outcome &outcome,
 RowSet salesProfitReport(Database &db, const ReportRequest &request, Outcome &outcome,
                          const ProgressFn &progress = {});
 
-// "start 至 end", the period line of both reports.
-QString periodText(const QDate &start, const QDate &end);
 // "0.00" form of an average price (0.00 when the quantity is 0).
 QString averageText(double amount, double quantity);
 

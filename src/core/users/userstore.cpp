@@ -191,6 +191,8 @@ Outcome update(Database &db, qint64 index, const Input &in)
     }
 
     Transaction t(db);
+    if (!t.active())
+        return t.outcome();
     Query q(db);
     if (renamed) {
         const char *moves[4][2] = {{"Customer", "CustomerPower"},
@@ -211,7 +213,7 @@ Outcome update(Database &db, qint64 index, const Input &in)
     if (n == 0)
         return Outcome::fail(kMsgNotFound);
     if (!t.commit())
-        return Outcome::fail(kMsgExecFailed);
+        return t.outcome();
     return Outcome::success();
 }
 

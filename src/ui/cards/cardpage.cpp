@@ -4,6 +4,7 @@
 #include "core/products/productsearch.h"
 #include "ui/cards/cardwidget.h"
 #include "ui/goods/goodsactions.h"
+#include "ui/money/accountactions.h"
 #include "ui/partners/partneractions.h"
 #include "ui/products/productactions.h"
 #include "ui/statements/statementactions.h"
@@ -108,10 +109,14 @@ void CardPage::buildControls()
                 &QPushButton::clicked, this, [this] { partnerReport(true); });
         break;
     }
-    case Accounts:
-        col->addWidget(button(m_column, QStringLiteral("ButtonSearch"), QStringLiteral("帐户搜索")));
-        addReport(QStringLiteral("ButtonMonthEnd"), QStringLiteral("财务月结"));
+    case Accounts: {
+        QPushButton *search = button(m_column, QStringLiteral("ButtonSearch"), QStringLiteral("帐户搜索"));
+        col->addWidget(search);
+        connect(search, &QPushButton::clicked, this, &CardPage::accountSearch);
+        connect(addReport(QStringLiteral("ButtonMonthEnd"), QStringLiteral("财务月结")),
+                &QPushButton::clicked, this, [this] { money::runMonthReport(m_ctx, this); });
         break;
+    }
     case Stock: {
         QPushButton *search = button(m_column, QStringLiteral("ButtonSearch"), QStringLiteral("货品搜索"));
         col->addWidget(search);
@@ -345,13 +350,22 @@ void CardPage::openCard(qint64 key)
         const partners::PartnerWindowResult r = partners::openPartner(m_ctx, key, this);
         if (r.changed)
             emit dataChanged();
-        if (r.search.target != partners::BillSearchRequest::None)
+        // The partner's goods bills go to the goods-bill report page.
+        if (r.search.target == partners::BillSearchRequest::GoodsBills && m_ctx.showGoodsReport)
+            m_ctx.showGoodsReport(partners::goodsBillCriteria(r.search));
+        else if (r.search.target != partners::BillSearchRequest::None)
             emit billSearchRequested(r.search);
         return;
     }
-    case Accounts:
-        // The account window belongs to its own module.
+    case Accounts: {
+        bool changed = false;
+        const auto report = money::openAccount(m_ctx, key, this, changed);
+        if (changed)
+            emit dataChanged();
+        if (report)
+            emit moneyReportRequested(*report);
         return;
+    }
     case Stock:
         if (products::editProduct(m_ctx, key, this))
             emit dataChanged();
@@ -399,8 +413,11 @@ void CardPage::newRecord()
     case MoneyBills:
         changed = goods::newMoneyBill(m_ctx, this);
         break;
+    case Accounts:
+        changed = money::newAccount(m_ctx, this);
+        break;
     default:
-        // New accounts are made in their own module's window.
+        // Every kind of record has its new-record button above.
         break;
     }
     if (changed)
@@ -412,6 +429,14 @@ void CardPage::productSearch()
     if (products::searchProducts(m_ctx, this)) {
         resetPage();
         emit dataChanged();
+    }
+}
+
+void CardPage::accountSearch()
+{
+    if (money::searchAccounts(m_ctx, this)) {
+        resetPage();
+        reload();
     }
 }
 

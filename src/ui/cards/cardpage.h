@@ -47,6 +47,8 @@ public:
 signals:
     // A window opened from this page changed data: the main window refreshes its pages.
     void dataChanged();
+    // A window opened from this page asked for the money report with these criteria.
+    void moneyReportRequested(const th::money::MoneyCriteria &criteria);
     // A partner window closed for a search of that partner's goods or money bills.
     void billSearchRequested(const th::partners::BillSearchRequest &request);
 
@@ -64,6 +66,7 @@ private:
     void newRecord();
     void hoverCard(CardWidget *card);
     void productSearch();
+    void accountSearch();
     void partnerSearch();
     void stockReport(bool profit);
     // "统计报表" (list false) or "客户列表" / "供应商列表" (list true) in the page's order.

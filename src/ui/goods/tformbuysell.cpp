@@ -508,6 +508,8 @@ void TFormBuySell::saveBill()
     if (isNewMode()) {
         const Outcome o = s.saveNew(billIndex, h);
         if (!o) {
+            if (!s.reproposed().isEmpty())
+                m_serial->setText(s.reproposed());
             showOutcome(o);
             return;
         }

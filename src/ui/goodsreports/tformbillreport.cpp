@@ -1,5 +1,6 @@
 #include "ui/goodsreports/tformbillreport.h"
 
+#include "core/common/dates.h"
 #include "core/common/picklists.h"
 #include "core/goods/goodsbill.h"
 #include "core/products/productservice.h"
@@ -37,7 +38,7 @@ QDateEdit *dateInput(QWidget *parent, const QString &name)
     auto *d = new QDateEdit(parent);
     d->setObjectName(name);
     d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    d->setDisplayFormat(shownDateFormat());
     return d;
 }
 

@@ -3,26 +3,36 @@
 #include "core/accountsets/accountsetstore.h"
 #include "core/common/dates.h"
 #include "core/db/query.h"
+#include "core/maintenance/maintenance.h"
 #include "ui/accountsets/tformdbchose.h"
 #include "ui/billstyle/billstyleactions.h"
 #include "ui/cards/cardpage.h"
+#include "ui/goods/tformunfinished.h"
 #include "ui/goodsreports/goodsreportpage.h"
 #include "ui/main/mainstatusbar.h"
 #include "ui/maintenance/maintenancepage.h"
+#include "ui/money/moneyreportpage.h"
 #include "ui/online/onlinelinks.h"
 #include "ui/products/stocklistpage.h"
 #include "ui/settings/settingspage.h"
 #include "ui/users/tformlogin.h"
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QDateEdit>
+#include <QDateTime>
 #include <QEvent>
+#include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QProgressDialog>
 #include <QTabWidget>
+#include <QThread>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindowStateChangeEvent>
@@ -109,6 +119,16 @@ TFormMain::TFormMain(AppContext &ctx, QWidget *parent) : QMainWindow(parent), m_
     m_ctx.showMainPage = [this](int page) { m_pages->setCurrentIndex(page); };
     m_ctx.showGoodsReport = [this](const goodsreports::BillCriteria &c) { showGoodsReport(c); };
     resize(792, 571);
+    // A new money bill, from whichever window, brings the money-bill page forward.
+    m_ctx.moneyBillAdded = [this] {
+        if (m_pages->isTabVisible(PageMoneyBills))
+            m_pages->setCurrentIndex(PageMoneyBills);
+    };
+}
+
+TFormMain::~TFormMain()
+{
+    m_ctx.moneyBillAdded = nullptr;
 }
 
 void TFormMain::buildLeftPanel(QFrame *panel)
@@ -195,6 +215,17 @@ void TFormMain::buildPages()
         m_cards[i] = new CardPage(cards[i].kind, m_ctx, m_pages);
         m_pageWidgets[cards[i].page] = m_cards[i];
         connect(m_cards[i], &CardPage::dataChanged, this, &TFormMain::refreshPages);
+        connect(m_cards[i], &CardPage::moneyReportRequested, this, &TFormMain::showMoneyReport);
+        connect(m_cards[i], &CardPage::billSearchRequested, this,
+                [this](const partners::BillSearchRequest &r) {
+                    if (r.target != partners::BillSearchRequest::MoneyBills)
+                        return;
+                    money::MoneyCriteria c;
+                    c.partnerExact = r.partnerName;
+                    c.from = r.from;
+                    c.to = r.to;
+                    showMoneyReport(c);
+                });
     }
     m_stockList = new StockListPage(m_ctx, m_pages);
     connect(m_stockList, &StockListPage::dataChanged, this, &TFormMain::refreshPages);
@@ -202,8 +233,9 @@ void TFormMain::buildPages()
     m_goodsReport = new GoodsReportPage(m_ctx, m_pages);
     connect(m_goodsReport, &GoodsReportPage::dataChanged, this, &TFormMain::refreshPages);
     connect(this, &TFormMain::pagesRefreshed, m_goodsReport, &GoodsReportPage::refresh);
-    // The money report grid comes with its report windows; until then it is an empty page.
-    m_moneyReport = new QWidget(m_pages);
+    m_moneyReport = new money::MoneyReportPage(m_ctx, m_pages);
+    connect(m_moneyReport, &money::MoneyReportPage::dataChanged, this, &TFormMain::refreshPages);
+    connect(this, &TFormMain::pagesRefreshed, m_moneyReport, &money::MoneyReportPage::rerunWhenShown);
     m_pageWidgets[PageGoodsReport] = m_goodsReport;
     m_pageWidgets[PageMoneyReport] = m_moneyReport;
     m_settings = new SettingsPage(m_ctx, m_pages);
@@ -232,6 +264,18 @@ void TFormMain::showGoodsReport(const goodsreports::BillCriteria &criteria)
 {
     m_goodsReport->run(criteria);
     m_pages->setCurrentIndex(PageGoodsReport);
+}
+
+QWidget *TFormMain::moneyReportContainer() const
+{
+    return m_moneyReport;
+}
+
+void TFormMain::showMoneyReport(const money::MoneyCriteria &criteria)
+{
+    m_moneyReport->run(criteria);
+    if (m_pages->isTabVisible(PageMoneyReport))
+        m_pages->setCurrentIndex(PageMoneyReport);
 }
 
 CardPage *TFormMain::cardPage(int pageIndex) const
@@ -270,6 +314,7 @@ bool TFormMain::startUp()
     }
     s.defaultSetFolder = QStringLiteral("[RunPath]\\DataBase\\");
     s.captionSuffix.clear();
+    tellFailedAutoBackup();
 
     const Settings settings = m_ctx.settings();
     bool opened = false;
@@ -299,7 +344,65 @@ bool TFormMain::startUp()
         setWindowTitle(kCaption + QStringLiteral(" - ") + s.captionSuffix);
     setWorkingDate(QDate::currentDate());
     applyScreenLayout(false);
-    return applyModule();
+    if (!applyModule())
+        return false;
+    // Bills that a killed window left unsaved, offered once the user has signed in.
+    if (goods::offerUnfinishedBills(m_ctx, this))
+        refreshPages();
+    return true;
+}
+
+void TFormMain::tellFailedAutoBackup()
+{
+    const Settings settings = m_ctx.settings();
+    const QString failed = settings.value(keys::kAutoBackupFailed);
+    if (failed.isEmpty())
+        return;
+    m_ctx.prompt.warn(maintenance::kMsgAutoBackupFailed + failed +
+                      QStringLiteral("\n请检查“数据库备份”文件夹所在的磁盘，并在“数据维护”中手工备份一次。"));
+    settings.setValue(keys::kAutoBackupFailed, QString());
+}
+
+void TFormMain::autoBackupOnLeaving()
+{
+    const Settings settings = m_ctx.settings();
+    const QString set = m_ctx.db.path();
+    const QString master = m_ctx.session.programFolder + QStringLiteral("TallyHouse.MDB");
+    if (settings.value(keys::kAutoBackup) == QLatin1String("0") || set.isEmpty() ||
+        QFileInfo(set).absoluteFilePath() == QFileInfo(master).absoluteFilePath())
+        return;
+    // The copy reads the set through a connection of its own on a worker, so the
+    // window keeps painting while a large book is copied and checked.
+    Outcome o;
+    const Session session = m_ctx.session;
+    const QDateTime now = QDateTime::currentDateTime();
+    QThread *worker =
+        QThread::create([&o, session, set, now] { o = maintenance::autoBackup(session, set, now); });
+    QProgressDialog progress(QStringLiteral("正在自动备份帐套，请稍候……"), QString(), 0, 0, this);
+    progress.setWindowTitle(QStringLiteral("自动备份"));
+    progress.setMinimumDuration(300);
+    progress.setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
+    worker->start();
+    if (!worker->isFinished())
+        loop.exec();
+    worker->wait();
+    delete worker;
+    progress.close();
+    if (!o) {
+        QString why = now.toString(QStringLiteral("yyyy-MM-dd hh:mm ")) + o.message;
+        if (!o.detail.isEmpty())
+            why += QStringLiteral("（") + o.detail + QStringLiteral("）");
+        // One line, short enough for the settings file.
+        settings.setValue(keys::kAutoBackupFailed, why.simplified().left(300));
+    }
+}
+
+void TFormMain::closeEvent(QCloseEvent *event)
+{
+    autoBackupOnLeaving();
+    QMainWindow::closeEvent(event);
 }
 
 void TFormMain::setPageVisible(int index, bool visible)

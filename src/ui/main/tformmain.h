@@ -1,6 +1,7 @@
 #pragma once
 // TFormMain: the program's main window — left panel, folding side bar and the
 // eleven pages that each module arranges.
+#include "core/money/moneycriteria.h"
 #include "ui/shared/appcontext.h"
 
 #include <QMainWindow>
@@ -20,6 +21,9 @@ class MainStatusBar;
 class StockListPage;
 class SettingsPage;
 class MaintenancePage;
+namespace money {
+class MoneyReportPage;
+}
 
 class TFormMain : public QMainWindow {
     Q_OBJECT
@@ -40,6 +44,7 @@ public:
     };
 
     explicit TFormMain(AppContext &ctx, QWidget *parent = nullptr);
+    ~TFormMain() override;
 
     // The start-up sequence: master database, account set, layout, navigator.
     // False when the program should end (missing master, chooser or navigator left).
@@ -57,6 +62,9 @@ public:
     void stepWorkingDate(int days);
     void toggleLeftPanel();
     bool leftPanelOpen() const { return m_leftOpen; }
+    // On leaving: the daily automatic copy of the open set (when the setting
+    // allows); a failure is kept in the settings and told at the next start.
+    void autoBackupOnLeaving();
 
     QTabWidget *pages() const { return m_pages; }
     CardPage *cardPage(int pageIndex) const;
@@ -71,7 +79,12 @@ public:
     void showGoodsReport(const goodsreports::BillCriteria &criteria);
     // The empty container of page 8 that the money report grid fills; a grid
     // that holds a result re-runs its search on pagesRefreshed().
-    QWidget *moneyReportContainer() const { return m_moneyReport; }
+    QWidget *moneyReportContainer() const;
+    // Page 8, "财务单据报表".
+    money::MoneyReportPage *moneyReportPage() const { return m_moneyReport; }
+    // Runs the money report with `criteria` (kept as the current criteria) and
+    // shows its page: the account and partner windows' "their money bills".
+    void showMoneyReport(const money::MoneyCriteria &criteria);
     // The picture file shown in the side bar (relative to the program folder), empty when none.
     QString sideBarPicture() const { return m_sideBarFile; }
     // The card grid in force: columns and rows.
@@ -88,6 +101,7 @@ signals:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -101,6 +115,7 @@ private:
     void backup();
     void onlineService();
     void contactSales();
+    void tellFailedAutoBackup();
 
     AppContext &m_ctx;
     QFrame *m_left = nullptr;
@@ -110,7 +125,7 @@ private:
     CardPage *m_cards[6] = {};
     StockListPage *m_stockList = nullptr;
     GoodsReportPage *m_goodsReport = nullptr;
-    QWidget *m_moneyReport = nullptr;
+    money::MoneyReportPage *m_moneyReport = nullptr;
     SettingsPage *m_settings = nullptr;
     MaintenancePage *m_maintenance = nullptr;
     QWidget *m_pageWidgets[PageCount] = {};

@@ -264,12 +264,16 @@ void TFormGetPay::save()
     if (isNewMode()) {
         const Outcome o = s.saveNew(in, m_ctx.session.module, m_ctx.session.partnerType);
         if (!o) {
+            if (!s.reproposed().isEmpty())
+                m_serial->setText(s.reproposed());
             m_ctx.prompt.error(o.message);
             focusInput(o.focus);
             return;
         }
         changed = true;
         m_ctx.prompt.info(o.message);
+        if (m_ctx.moneyBillAdded)
+            m_ctx.moneyBillAdded();
         accept();
         return;
     }

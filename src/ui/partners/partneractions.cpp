@@ -41,6 +41,16 @@ PartnerWindowResult openPartner(AppContext &ctx, qint64 customerIndex, QWidget *
     return r;
 }
 
+goodsreports::BillCriteria goodsBillCriteria(const BillSearchRequest &request)
+{
+    goodsreports::BillCriteria c;
+    c.partnerExact = request.partnerName;
+    c.useDates = request.from.isValid();
+    c.from = request.from;
+    c.to = request.to;
+    return c;
+}
+
 bool searchPartners(AppContext &ctx, QWidget *parent)
 {
     TFormCustomer5 search(ctx, parent);

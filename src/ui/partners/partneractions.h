@@ -1,5 +1,6 @@
 #pragma once
 // Entry points of the partner windows for the card pages and other windows.
+#include "core/goodsreports/billcriteria.h"
 #include "core/partners/partnerservice.h"
 #include "ui/shared/appcontext.h"
 
@@ -20,6 +21,9 @@ struct PartnerWindowResult {
     BillSearchRequest search;
 };
 PartnerWindowResult openPartner(AppContext &ctx, qint64 customerIndex, QWidget *parent);
+
+// The goods-bill report search of a partner window's "当月单据" / "所有单据".
+goodsreports::BillCriteria goodsBillCriteria(const BillSearchRequest &request);
 
 // "客户搜索" / "供应商搜索": the partner search; true on OK (the customer filter changed).
 bool searchPartners(AppContext &ctx, QWidget *parent);

@@ -1,10 +1,10 @@
 #include "ui/products/productactions.h"
 
+#include "core/common/dates.h"
 #include "core/stockreports/stockreports.h"
 #include "ui/products/tformproduct.h"
 #include "ui/products/tformproductsearch.h"
-#include "ui/shared/reportrunner.h"
-#include "ui/shared/tformdatechose.h"
+#include "ui/shared/periodreport.h"
 
 namespace th::products {
 
@@ -57,7 +57,7 @@ report::Job stockReportJob(AppContext &ctx, const stockreports::ReportRequest &r
     report::Job job;
     if (rows.isEmpty())
         return job;
-    const QString period = stockreports::periodText(request.start, request.end);
+    const QString period = shownPeriod(request.start, request.end);
     RowSet list;
     list.columns = {QStringLiteral("ListIndex"), QStringLiteral("ListValue")};
     list.rows = {{1, period}, {2, QString()}};
@@ -76,35 +76,25 @@ report::Job stockReportJob(AppContext &ctx, const stockreports::ReportRequest &r
 
 void runStockReport(AppContext &ctx, QWidget *parent, bool profit, int sortField, int sortDirection)
 {
-    TFormDateChose dates(parent);
-    dates.setup(ctx.session.workingDate);
-    if (dates.exec() != QDialog::Accepted)
-        return;
-    stockreports::ReportRequest request;
-    request.start = dates.startDate();
-    request.end = dates.endDate();
-    request.sortField = sortField;
-    request.sortDirection = sortDirection;
-    request.search = rememberedSearch(ctx.session);
-
-    Outcome o;
-    const std::optional<RowSet> rows = runReport(
-        ctx.db, parent,
-        [request, profit](Database &db, const ProgressFn &progress, Outcome &outcome) {
-            return stockReportRows(db, request, profit, outcome, progress);
+    stockreports::ReportRequest base;
+    base.sortField = sortField;
+    base.sortDirection = sortDirection;
+    base.search = rememberedSearch(ctx.session);
+    auto request = [base](const QDate &start, const QDate &end) {
+        stockreports::ReportRequest r = base;
+        r.start = start;
+        r.end = end;
+        return r;
+    };
+    runPeriodReport(
+        ctx, parent,
+        [request, profit](Database &db, const QDate &start, const QDate &end, const ProgressFn &progress,
+                          Outcome &outcome) {
+            return stockReportRows(db, request(start, end), profit, outcome, progress);
         },
-        o);
-    if (!rows) {
-        if (!wasCancelled(o))
-            ctx.prompt.error(o.message);
-        return;
-    }
-    const report::Job job = stockReportJob(ctx, request, profit, *rows);
-    if (job.templatePath.isEmpty())
-        return;
-    const Outcome shown = report::run(job, report::Output::Preview, {}, parent);
-    if (!shown)
-        ctx.prompt.error(shown.message);
+        [&ctx, request, profit](const QDate &start, const QDate &end, const RowSet &rows) {
+            return stockReportJob(ctx, request(start, end), profit, rows);
+        });
 }
 
 } // namespace th::products

@@ -10,6 +10,7 @@
 #include "ui/shared/deferredreload.h"
 #include "ui/shared/footergrid.h"
 #include "ui/shared/gridexport.h"
+#include "ui/shared/gridwidths.h"
 #include "ui/shared/reportrunner.h"
 #include "ui/shared/rowsetmodel.h"
 
@@ -26,6 +27,14 @@ namespace th {
 
 namespace {
 const int kDefaults[8] = {83, 150, 130, 50, 70, 70, 70, 80};
+
+QList<ColumnWidth> widthColumns()
+{
+    QList<ColumnWidth> out;
+    for (int i = 0; i < 8; ++i)
+        out << ColumnWidth{StockListPage::columnKeys()[i], kDefaults[i]};
+    return out;
+}
 } // namespace
 
 const QStringList &StockListPage::columnKeys()
@@ -143,35 +152,21 @@ void StockListPage::reload()
 
 void StockListPage::applyWidths()
 {
-    const Settings s = m_ctx.settings();
-    QHeaderView *h = m_grid->view()->horizontalHeader();
-    for (int i = 0; i < 8; ++i) {
-        bool ok = false;
-        const int w = s.read(keys::kProductReport, columnKeys()[i], QString::number(kDefaults[i])).toInt(&ok);
-        h->resizeSection(i, ok && w > 0 ? w : kDefaults[i]);
-    }
+    applyStoredWidths(m_ctx.settings(), keys::kProductReport, m_grid->view()->horizontalHeader(),
+                      widthColumns());
 }
 
 void StockListPage::saveWidths()
 {
-    if (!m_ctx.prompt.question(QStringLiteral("您确定把当前格式保存为常用格式吗？"),
-                               QStringLiteral("保存确认")))
-        return;
-    const Settings s = m_ctx.settings();
-    QHeaderView *h = m_grid->view()->horizontalHeader();
-    for (int i = 0; i < 8; ++i)
-        s.write(keys::kProductReport, columnKeys()[i], QString::number(h->sectionSize(i)));
-    m_ctx.prompt.info(QStringLiteral("格式保存成功，仓库货品报表数据列宽将按当前长度显示"));
+    saveGridWidths(m_ctx, keys::kProductReport, m_grid->view()->horizontalHeader(), widthColumns());
 }
 
 void StockListPage::restoreWidths()
 {
-    const Settings s = m_ctx.settings();
-    for (int i = 0; i < 8; ++i)
-        s.write(keys::kProductReport, columnKeys()[i], QString::number(kDefaults[i]));
+    storeDefaultWidths(m_ctx.settings(), keys::kProductReport, widthColumns());
     reload();
     emit dataChanged();
-    m_ctx.prompt.info(QStringLiteral("列表格式恢复成功，仓库货品报表数据列宽恢复为软件默认格式"));
+    m_ctx.prompt.info(restoredWidthsMessage(keys::kProductReport));
 }
 
 void StockListPage::exportList()
@@ -225,24 +220,8 @@ void StockListPage::search()
 void StockListPage::reportHandling()
 {
     TFormProductReport2 w(m_ctx.session.programFolder, this);
-    if (w.exec() != QDialog::Accepted)
-        return;
-    switch (w.choice()) {
-    case 1:
-        saveWidths();
-        break;
-    case 2:
-        restoreWidths();
-        break;
-    case 3:
-        exportList();
-        break;
-    case 4:
-        showWarning();
-        break;
-    default:
-        break;
-    }
+    w.execAndRun({[this] { saveWidths(); }, [this] { restoreWidths(); }, [this] { exportList(); },
+                  [this] { showWarning(); }});
 }
 
 } // namespace th

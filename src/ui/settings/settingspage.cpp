@@ -118,6 +118,15 @@ SettingsPage::SettingsPage(AppContext &ctx, QWidget *parent) : QWidget(parent), 
     auto *pwOk = okButton(this, QStringLiteral("ButtonPasswordOK"));
     connect(pwOk, &QPushButton::clicked, this, &SettingsPage::savePassword);
     settingsGrid->addWidget(choiceGroup(this, QStringLiteral("资料修改密码"), m_password, pwOk), 1, 1);
+
+    m_autoBackup = new QComboBox(this);
+    m_autoBackup->setObjectName(QStringLiteral("ComboAutoBackup"));
+    m_autoBackup->addItems({kAutoBackupOn, kAutoBackupOff});
+    m_autoBackup->setToolTip(QStringLiteral("每天第一次退出软件时，把当前帐套备份到“数据库备份”文件夹，"
+                                            "保留最近10份自动备份；手工备份不受影响"));
+    auto *autoBackupOk = okButton(this, QStringLiteral("ButtonAutoBackupOK"));
+    connect(autoBackupOk, &QPushButton::clicked, this, &SettingsPage::saveAutoBackup);
+    settingsGrid->addWidget(choiceGroup(this, QStringLiteral("自动备份"), m_autoBackup, autoBackupOk), 2, 0);
     grid->addLayout(settingsGrid, 0, 1);
 
     // The three parameter columns.
@@ -176,6 +185,7 @@ void SettingsPage::load()
     m_screen->setCurrentIndex(s.value(keys::kScreenPixel) == keys::kScreen1024 ? 0 : 1);
     m_printType->setCurrentIndex(s.value(keys::kPrintType) == keys::kPrintPortrait ? 0 : 1);
     m_printMode->setCurrentIndex(s.value(keys::kPrintMode) == keys::kPrintModeAuto ? 0 : 1);
+    m_autoBackup->setCurrentIndex(s.value(keys::kAutoBackup) == QLatin1String("0") ? 1 : 0);
 
     // The stored password is never shown; the box only tells whether one is set.
     m_password->clear();
@@ -285,6 +295,16 @@ void SettingsPage::savePrintMode()
         return;
     }
     m_ctx.prompt.info(QStringLiteral("单据打印方式设置为：") + v);
+}
+
+void SettingsPage::saveAutoBackup()
+{
+    const bool on = m_autoBackup->currentIndex() == 0;
+    if (!m_ctx.settings().setValue(keys::kAutoBackup, on ? QStringLiteral("1") : QStringLiteral("0"))) {
+        m_ctx.prompt.error(QStringLiteral("设置文件写入失败"));
+        return;
+    }
+    m_ctx.prompt.info(QStringLiteral("自动备份设置为：") + m_autoBackup->currentText());
 }
 
 void SettingsPage::savePrintType()

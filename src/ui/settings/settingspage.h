@@ -28,12 +28,17 @@ public:
     void savePrintMode();
     void savePrintType();
     void savePassword();
+    void saveAutoBackup();
 
     QListWidget *parameterList(int type) const { return m_lists[type - 1]; }
     QComboBox *screenBox() const { return m_screen; }
     QComboBox *printModeBox() const { return m_printMode; }
     QComboBox *printTypeBox() const { return m_printType; }
     QLineEdit *passwordEdit() const { return m_password; }
+    QComboBox *autoBackupBox() const { return m_autoBackup; }
+
+    inline static const QString kAutoBackupOn = QStringLiteral("退出软件时自动备份帐套");
+    inline static const QString kAutoBackupOff = QStringLiteral("不自动备份");
 
 private:
     QWidget *buildParameterColumn(int type);
@@ -44,6 +49,7 @@ private:
     QComboBox *m_printMode = nullptr;
     QComboBox *m_printType = nullptr;
     QLineEdit *m_password = nullptr;
+    QComboBox *m_autoBackup = nullptr;
 };
 
 } // namespace th

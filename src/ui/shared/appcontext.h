@@ -21,6 +21,10 @@ struct AppContext {
     // Session::goodsBillCriteria) on the "货品单据报表" page and brings it to the front.
     std::function<void(const goodsreports::BillCriteria &criteria)> showGoodsReport{};
     Settings settings() const { return Settings(session.settingsFile); }
+
+    // Set by the main window: shows its "财务单据" page once a new money bill is
+    // saved, from whichever window it was entered. Empty without a main window.
+    std::function<void()> moneyBillAdded;
 };
 
 } // namespace th

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QUrl>
@@ -34,6 +35,23 @@ QString safeName(QString name)
         if (bad.contains(c))
             c = QLatin1Char('_');
     return name.trimmed();
+}
+
+// Grids show their figures as formatted text, right-aligned; such a cell goes to
+// the spreadsheet as the number it shows, so that sums work there. Left-aligned
+// digits (product and bill numbers) stay text, with their leading zeros.
+QVariant exportedValue(const QVariant &v, const QVariant &alignment)
+{
+    if (v.typeId() != QMetaType::QString || !alignment.isValid() ||
+        !(Qt::Alignment(alignment.toInt()) & Qt::AlignRight))
+        return v;
+    static const QRegularExpression number(QStringLiteral("^-?\\d+(\\.\\d+)?$"));
+    const QString text = v.toString().trimmed();
+    if (!number.match(text).hasMatch())
+        return v;
+    bool ok = false;
+    const double d = text.toDouble(&ok);
+    return ok ? QVariant(d) : v;
 }
 
 } // namespace
@@ -72,7 +90,7 @@ GridContent gridContent(QTableView *grid)
             QVariant v = model->data(idx, Qt::EditRole);
             if (!v.isValid())
                 v = model->data(idx, Qt::DisplayRole);
-            row << v;
+            row << exportedValue(v, model->data(idx, Qt::TextAlignmentRole));
         }
         out.rows << row;
     }

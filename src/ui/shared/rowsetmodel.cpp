@@ -2,6 +2,9 @@
 
 #include "core/common/numbers.h"
 
+#include <QBrush>
+#include <cmath>
+
 namespace th {
 
 RowSetModel::RowSetModel(QObject *parent) : QAbstractTableModel(parent) {}
@@ -76,6 +79,12 @@ QVariant RowSetModel::data(const QModelIndex &index, int role) const
         if (c.alignment)
             return int(c.alignment);
         return c.number ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
+    case Qt::ForegroundRole: {
+        const int f = m_fieldIndex[index.column()];
+        if (index.column() != m_red || f < 0)
+            return {};
+        return QBrush(std::round(m_rows.rows[index.row()].value(f).toDouble()) < 0 ? Qt::red : Qt::black);
+    }
     default:
         return {};
     }

@@ -2,6 +2,7 @@
 // A read-only table model over a row set, for grids that can hold thousands of
 // rows: the view reads the cells it paints, and a new row set replaces the old
 // one in a single reset (linear in the rows, whether or not a view is attached).
+// A column may be drawn red where its value is negative.
 #include "core/common/rowset.h"
 
 #include <QAbstractTableModel>
@@ -30,6 +31,8 @@ public:
     const RowSet &rows() const { return m_rows; }
     // The raw value of a field (shown or not) of a row.
     QVariant value(int row, const QString &field) const;
+    // The column drawn red where its value rounds to a negative whole number; -1 for none.
+    void setRedWhenNegative(int column) { m_red = column; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -42,6 +45,7 @@ private:
     QList<GridColumn> m_columns;
     QVector<int> m_fieldIndex; // per column, the row set's column (or -1)
     RowSet m_rows;
+    int m_red = -1;
 };
 
 } // namespace th

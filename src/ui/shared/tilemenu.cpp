@@ -64,6 +64,12 @@ int TileMenu::exec()
     return QDialog::exec();
 }
 
+void TileMenu::execAndRun(const QList<std::function<void()>> &actions)
+{
+    if (exec() == QDialog::Accepted && m_choice >= 1 && m_choice <= actions.size())
+        actions[m_choice - 1]();
+}
+
 void TileMenu::choose(int choice)
 {
     m_choice = choice;

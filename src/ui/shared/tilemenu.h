@@ -4,6 +4,7 @@
 // click on an active tile closes the menu with that tile's number (1, 2, ...).
 #include <QDialog>
 #include <QStyle>
+#include <functional>
 
 namespace th {
 
@@ -27,6 +28,8 @@ public:
     int choice() const { return m_choice; }
     int exec() override;
     void choose(int choice);
+    // Shows the menu and runs the action of the chosen tile (tile 1 = actions[0]).
+    void execAndRun(const QList<std::function<void()>> &actions);
     HoverTile *tile(int i) const { return m_tiles.value(i); }
 
 protected:

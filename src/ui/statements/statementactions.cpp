@@ -1,5 +1,6 @@
 #include "ui/statements/statementactions.h"
 
+#include "core/common/dates.h"
 #include "ui/shared/reportrunner.h"
 #include "ui/shared/tformdatechose.h"
 
@@ -35,7 +36,7 @@ report::Job partnerJob(const AppContext &ctx, PartnerReport &&r, const QString &
     job.title = title;
     job.dataSets << report::DataSet{dataSet, std::move(r.rows)}
                  << report::DataSet{QStringLiteral("Customer"), std::move(r.partner)}
-                 << report::DataSet{QStringLiteral("PrintList"), printList(periodText(start, end), title)};
+                 << report::DataSet{QStringLiteral("PrintList"), printList(shownPeriod(start, end), title)};
     job.variables.insert(QStringLiteral("CustomerListType"), partnerListType(partnerType));
     return job;
 }
@@ -115,7 +116,7 @@ report::Job summaryJob(AppContext &ctx, const SummaryRequest &request, Outcome &
     job.title = QStringLiteral("统计报表");
     job.dataSets << report::DataSet{QStringLiteral("PrintReport"), std::move(rows)}
                  << report::DataSet{QStringLiteral("PrintList"),
-                                    printList(periodText(request.start, request.end))};
+                                    printList(shownPeriod(request.start, request.end))};
     job.variables.insert(QStringLiteral("CustomerListType"), partnerListType(request.partnerType));
     return job;
 }

@@ -1,0 +1,43 @@
+#pragma once
+// What an SQLite account-set file needs from the disk it lives on: the journal
+// that suits the file system, and the side files (-wal, -shm, -journal) that
+// belong to it and must follow it or be cleared when the file is replaced.
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QSqlDatabase;
+
+namespace th::sqlitefile {
+
+// True when `path` (a file or the folder it would be in) lies on NFS or SMB/CIFS,
+// where a write-ahead log cannot work.
+bool onNetworkFileSystem(const QString &path);
+// Lets a test pretend that paths lie on a network file system; an empty
+// function restores the real check.
+void setNetworkProbeForTesting(std::function<bool(const QString &)> probe);
+
+// "WAL" on a local disk, "DELETE" (the rollback journal) on a network file system.
+QString journalModeFor(const QString &path);
+
+// The -wal, -shm and -journal files beside `path`.
+QStringList sideFiles(const QString &path);
+// Removes the side files of `path`; false when one stays.
+bool removeSideFiles(const QString &path);
+
+// Runs `work` on a connection of its own to the SQLite file `path` (read-only
+// when asked), made and removed around it, so it leaves the program's connection
+// alone and may run on any thread. `work` gets a closed handle when the file
+// does not open.
+void withConnection(const QString &path, bool readOnly, const std::function<void(QSqlDatabase &)> &work);
+
+// Opens and closes the file once, so that SQLite folds a write-ahead log left
+// beside it into it. False when a log or journal stays (another connection
+// still has the file open).
+bool settle(const QString &path);
+
+// Puts `source` in place of `target` in one step (rename(2) replaces an existing
+// target atomically), so a reader or a crash sees either the old or the new file.
+bool replaceFile(const QString &source, const QString &target, QString *error = nullptr);
+
+} // namespace th::sqlitefile

@@ -1,0 +1,166 @@
+#include "core/money/accountservice.h"
+
+#include "core/common/numbers.h"
+#include "core/db/query.h"
+#include "core/money/moneybillservice.h"
+
+namespace th::money {
+
+namespace {
+const QString kSpace = QString(QChar(0x3000));
+
+QString doneText(const QString &name, const QString &what)
+{
+    return QStringLiteral("帐户") + kSpace + name + kSpace + what;
+}
+} // namespace
+
+Outcome AccountService::checkBase(const QString &text, double *value)
+{
+    const auto v = isDecimal(text) ? parseAmount(text) : std::nullopt;
+    if (!v)
+        return Outcome::fail(kMsgBadAmount, kFocusAccountBase);
+    if (value)
+        *value = *v;
+    return Outcome::success();
+}
+
+bool AccountService::nameTaken(const QString &name, qint64 except)
+{
+    Query q(m_db);
+    const QVariant v = q.scalar(
+        QStringLiteral("Select AccountIndex From Account Where AccountName = ? And AccountIndex <> ?"),
+        {name, except}, QVariant(), kMsgAccountCannotOpen);
+    m_outcome = q.outcome();
+    return v.isValid();
+}
+
+Outcome AccountService::create(const QString &name, const QString &baseText, const QString &user)
+{
+    double base = 0;
+    if (Outcome o = checkBase(baseText, &base); !o)
+        return fail(o);
+    if (name.isEmpty())
+        return fail(Outcome::fail(kMsgAccountNameEmpty, kFocusAccountName));
+    if (nameTaken(name, 0))
+        return fail(Outcome::fail(kMsgAccountExists, kFocusAccountName));
+    if (!m_outcome)
+        return m_outcome;
+    Query q(m_db);
+    if (q.insert(QStringLiteral("Account"),
+                 {{"AccountName", name}, {"AccountBase", base}, {"AccountPower", user}},
+                 kMsgAccountCannotOpen) < 0)
+        return fail(q.outcome());
+    m_outcome = Outcome::success();
+    m_outcome.message = doneText(name, QStringLiteral("新增成功"));
+    return m_outcome;
+}
+
+Outcome AccountService::change(qint64 accountIndex, const QString &name, const QString &baseText)
+{
+    double base = 0;
+    if (Outcome o = checkBase(baseText, &base); !o)
+        return fail(o);
+    if (name.isEmpty())
+        return fail(Outcome::fail(kMsgAccountNameEmpty, kFocusAccountName));
+    if (nameTaken(name, accountIndex))
+        return fail(Outcome::fail(kMsgAccountExists, kFocusAccountName));
+    if (!m_outcome)
+        return m_outcome;
+    if (accountIndex <= 1)
+        return fail(Outcome::fail(kMsgAccountEditGone));
+    Query q(m_db);
+    const int n = q.update(QStringLiteral("Account"), {{"AccountName", name}, {"AccountBase", base}},
+                           QStringLiteral("AccountIndex"), accountIndex, kMsgAccountCannotOpen);
+    if (n < 0)
+        return fail(q.outcome());
+    if (n == 0)
+        return fail(Outcome::fail(kMsgAccountEditGone));
+    // Money bills refer to the account by its key: nothing else changes.
+    m_outcome = Outcome::success();
+    m_outcome.message = doneText(name, QStringLiteral("修改成功"));
+    return m_outcome;
+}
+
+Outcome AccountService::remove(qint64 accountIndex)
+{
+    if (accountIndex <= 1)
+        return fail(Outcome::fail(kMsgAccountEditGone));
+    Transaction t(m_db);
+    if (!t.active())
+        return fail(Outcome::fail(kMsgExecFailed));
+    Query q(m_db);
+    // The paid amount of a goods bill is the sum of its money rows: take this
+    // account's rows off every bill they were deposits of.
+    if (q.exec(
+            QStringLiteral("Update Bill Set BillMoney = BillMoney - (Select Sum(MoneySum) From MoneyTable "
+                           "Where (MoneyTable.MoneyBill = Bill.BillIndex) And (MoneyTable.MoneyAccount = ?)) "
+                           "Where (BillIndex > 1) And BillIndex In (Select MoneyBill From MoneyTable Where "
+                           "MoneyAccount = ?)"),
+            {accountIndex, accountIndex}) < 0)
+        return fail(q.outcome());
+    if (q.exec(QStringLiteral("Delete From MoneyTable Where (MoneyAccount = ?) And (MoneyIndex > 1)"),
+               {accountIndex}) < 0)
+        return fail(q.outcome());
+    const int n = q.exec(QStringLiteral("Delete From Account Where AccountIndex = ?"), {accountIndex});
+    if (n < 0)
+        return fail(q.outcome());
+    if (n == 0)
+        return fail(Outcome::fail(kMsgAccountEditGone));
+    if (!t.commit())
+        return fail(Outcome::fail(kMsgExecFailed));
+    return m_outcome = Outcome::success();
+}
+
+std::optional<AccountInfo> AccountService::find(qint64 accountIndex)
+{
+    Query q(m_db);
+    m_outcome = Outcome::success();
+    if (!q.open(
+            QStringLiteral("Select AccountIndex, AccountName, AccountBase, AccountPower From Account Where "
+                           "AccountIndex = ?"),
+            {accountIndex})) {
+        m_outcome = q.outcome();
+        return std::nullopt;
+    }
+    if (accountIndex <= 1 || !q.next())
+        return std::nullopt;
+    return AccountInfo{q.integer(QStringLiteral("AccountIndex")), q.text(QStringLiteral("AccountName")),
+                       q.number(QStringLiteral("AccountBase")), q.text(QStringLiteral("AccountPower"))};
+}
+
+std::optional<AccountInfo> AccountService::findByName(const QString &name)
+{
+    Query q(m_db);
+    const QVariant v = q.scalar(
+        QStringLiteral("Select AccountIndex From Account Where AccountName = ? And AccountIndex > 1"),
+        {name});
+    m_outcome = q.outcome();
+    if (!v.isValid())
+        return std::nullopt;
+    return find(v.toLongLong());
+}
+
+double AccountService::balance(qint64 accountIndex, const QDate &day, const OwnerFilter &moneyFilter)
+{
+    const auto a = find(accountIndex);
+    if (!a)
+        return 0;
+    Binds binds{accountIndex, toSqlDate(day.addDays(1))};
+    const QString sql = QStringLiteral("Select Sum(MoneySum) From MoneyTable Where (MoneyAccount = ?) And "
+                                       "(MoneyCreateTime < ?) And (MoneyIndex > 1)") +
+                        moneyFilter.sql(binds);
+    Query q(m_db);
+    const double sum = q.scalar(sql, binds, 0.0).toDouble();
+    m_outcome = q.outcome();
+    return a->base + roundHalfEven(sum, 2);
+}
+
+void AccountService::applySearch(Session &session, const Dialect &dialect, const QString &text)
+{
+    session.accountFilter.reset(session.rights.allData, session.currentUser);
+    if (!text.isEmpty())
+        session.accountFilter.addCondition({dialect.contains(QStringLiteral("AccountName")), {text}});
+}
+
+} // namespace th::money

@@ -1,0 +1,260 @@
+#include "core/money/moneyreport.h"
+
+#include "core/common/numbers.h"
+#include "core/db/collation.h"
+#include "core/money/moneybillservice.h"
+
+#include <QHash>
+#include <QSqlRecord>
+
+namespace th::money {
+
+namespace {
+
+// Rows read between two progress reports (and cancel checks).
+constexpr int kProgressStep = 2000;
+
+double round2(double v)
+{
+    return roundHalfEven(v, 2);
+}
+
+// Sums per account from one grouped pass over the money rows: the three
+// conditional sums of `columns`, keyed by MoneyAccount.
+using AccountSums = QHash<qint64, QVector<double>>;
+bool sumsPerAccount(Database &db, const QString &columns, Binds binds, const QDate &before,
+                    const OwnerFilter &moneyFilter, AccountSums &out, Outcome &outcome)
+{
+    QString sql = QStringLiteral("Select MoneyAccount, ") + columns +
+                  QStringLiteral(" From MoneyTable Where (MoneyIndex > 1) And (MoneyCreateTime < ?)");
+    binds << toSqlDate(before);
+    sql += moneyFilter.sql(binds);
+    sql += QStringLiteral(" Group By MoneyAccount");
+    Query q(db);
+    if (!q.open(sql, binds)) {
+        outcome = q.outcome();
+        return false;
+    }
+    const int n = q.raw().record().count();
+    while (q.next()) {
+        QVector<double> v;
+        for (int i = 1; i < n; ++i)
+            v << round2(q.raw().value(i).toDouble());
+        out.insert(q.raw().value(0).toLongLong(), v);
+    }
+    return true;
+}
+
+struct AccountRow {
+    qint64 index;
+    QString name;
+    double base;
+};
+
+bool accountRows(Database &db, const OwnerFilter &accountFilter, QVector<AccountRow> &out, Outcome &outcome)
+{
+    Binds binds;
+    const QString sql =
+        QStringLiteral(
+            "Select AccountIndex, AccountName, AccountBase From Account Where (AccountIndex > 1)") +
+        accountFilter.sql(binds) + QStringLiteral(" Order By AccountIndex");
+    Query q(db);
+    if (!q.open(sql, binds)) {
+        outcome = q.outcome();
+        return false;
+    }
+    while (q.next())
+        out.append({q.raw().value(0).toLongLong(), q.raw().value(1).toString(), q.raw().value(2).toDouble()});
+    return true;
+}
+
+bool cancelled(const ProgressFn &progress, int percent, Outcome &outcome)
+{
+    if (reportProgress(progress, percent))
+        return false;
+    outcome = Outcome::fail(kMsgCancelled);
+    return true;
+}
+
+} // namespace
+
+const QList<ReportColumn> &moneyReportColumns()
+{
+    static const QList<ReportColumn> columns{
+        {QStringLiteral("MoneyIndex"), QStringLiteral("记录号"), 50},
+        {QStringLiteral("MoneySerial"), QStringLiteral("单据编号"), 60},
+        {QStringLiteral("MoneyCreateTime"), QStringLiteral("录入时间"), 70},
+        {QStringLiteral("AccountName"), QStringLiteral("帐户名称"), 90},
+        {QStringLiteral("MoneyUser"), QStringLiteral("客户名称"), 116},
+        {QStringLiteral("MoneyIn"), QStringLiteral("收入"), 60},
+        {QStringLiteral("MoneyOut"), QStringLiteral("支出"), 60},
+        {QStringLiteral("MoneySum"), QStringLiteral("合计"), 65},
+        {QStringLiteral("MoneyPower"), QStringLiteral("业务员"), 50},
+        {QStringLiteral("MoneyType"), QStringLiteral("类别"), 40},
+        {QStringLiteral("MoneyToken"), QStringLiteral("凭证"), 40},
+        {QStringLiteral("MoneyReason"), QStringLiteral("收支种类"), 60},
+        {QStringLiteral("MoneyRemark"), QStringLiteral("备注信息"), 128}};
+    return columns;
+}
+
+QStringList moneySortItems()
+{
+    return {QStringLiteral("按时间排"), QStringLiteral("按帐户排"), QStringLiteral("按金额排"),
+            QStringLiteral("按编号排"), QStringLiteral("按客户排"), QStringLiteral("按业务员排")};
+}
+
+RowSet moneyReport(Database &db, const MoneyReportRequest &request, Outcome &outcome,
+                   const ProgressFn &progress)
+{
+    // Names (account, partner, salesman) in Chinese order; the time and the key
+    // break ties so that the list keeps a stable order.
+    const Dialect &d = db.dialect();
+    const QString tail = QStringLiteral(",MoneyCreateTime,MoneyIndex");
+    const QString orders[] = {
+        QStringLiteral(" Order By MoneyCreateTime,MoneyIndex"),
+        QStringLiteral(" Order By ") + orderByName(d, QStringLiteral("AccountName")) + tail,
+        QStringLiteral(" Order By MoneySum Desc") + tail,
+        QStringLiteral(" Order By MoneySerial") + tail,
+        QStringLiteral(" Order By ") + orderByName(d, QStringLiteral("MoneyUser")) + tail,
+        QStringLiteral(" Order By ") + orderByName(d, QStringLiteral("MoneyPower")) + tail,
+    };
+    outcome = Outcome::success();
+    RowSet r;
+    if (cancelled(progress, 0, outcome))
+        return r;
+    Binds binds;
+    QString sql = QStringLiteral(
+        "Select MoneyIndex,MoneyCreateTime,MoneySerial,MoneyKind,AccountName,MoneyUser,MoneyIn,MoneyOut,"
+        "MoneySum,MoneyReason,MoneyType,MoneyToken,MoneyRemark,MoneyPower From Account,MoneyTable Where "
+        "(AccountIndex = MoneyAccount) And (MoneyIndex > 1)");
+    sql += request.criteria.sql(db.dialect(), binds);
+    sql += request.moneyFilter.sql(binds);
+    if (request.module != modules::kMoney) {
+        sql += QStringLiteral(" And (MoneyNature = ?)");
+        binds << request.partnerType;
+    }
+    sql += orders[qBound(0, request.sort, 5)];
+    Query q(db);
+    if (!q.open(sql, binds)) {
+        outcome = q.outcome();
+        return r;
+    }
+    const QSqlRecord rec = q.raw().record();
+    for (int i = 0; i < rec.count(); ++i)
+        r.columns << rec.fieldName(i);
+    if (cancelled(progress, 10, outcome))
+        return {};
+    const int n = int(r.columns.size());
+    int percent = 10;
+    while (q.next()) {
+        QVariantList row;
+        row.reserve(n);
+        for (int i = 0; i < n; ++i)
+            row << q.raw().value(i);
+        r.rows.append(std::move(row));
+        // The row count is not known beforehand: creep towards 90.
+        if (r.rows.size() % kProgressStep == 0) {
+            percent += (90 - percent) / 4;
+            if (cancelled(progress, percent, outcome))
+                return {};
+        }
+    }
+    if (cancelled(progress, 100, outcome))
+        return {};
+    return r;
+}
+
+Outcome buildCriteria(const MoneySearchInput &in, MoneyCriteria &criteria)
+{
+    // An amount box may hold one leading minus; the rest must be a number.
+    auto amount = [](const QString &text, std::optional<double> &value) {
+        value.reset();
+        if (text.isEmpty())
+            return true;
+        const bool negative = text.startsWith(QLatin1Char('-'));
+        const QString rest = negative ? text.mid(1) : text;
+        if (!isDecimal(rest))
+            return false;
+        const auto v = parseAmount(rest);
+        if (!v)
+            return false;
+        value = negative ? -*v : *v;
+        return true;
+    };
+    std::optional<double> above;
+    std::optional<double> below;
+    if (!amount(in.amountFrom, above))
+        return Outcome::fail(kMsgBadAmount, kFocusAmountFrom);
+    if (!amount(in.amountTo, below))
+        return Outcome::fail(kMsgBadAmount, kFocusAmountTo);
+
+    MoneyCriteria c;
+    if (in.useDates) {
+        c.from = in.from;
+        c.to = in.to;
+    }
+    if (in.useAmounts) {
+        c.amountAbove = above;
+        c.amountBelow = below;
+    }
+    if (!in.accounts.contains(kAll))
+        c.accounts = in.accounts;
+    c.clerk = in.clerk;
+    auto choice = [](const QString &v) { return v == kAll ? QString() : v; };
+    c.reason = choice(in.reason);
+    c.type = choice(in.type);
+    c.token = choice(in.token);
+    c.partner = in.partner;
+    c.kind = qBound(0, in.kind, 2);
+    c.remark = in.remark;
+    c.serial = in.serial;
+    criteria = c;
+    return Outcome::success();
+}
+
+RowSet monthReport(Database &db, const QDate &start, const QDate &end, const OwnerFilter &accountFilter,
+                   const OwnerFilter &moneyFilter, Outcome &outcome, const ProgressFn &progress)
+{
+    outcome = Outcome::success();
+    RowSet r;
+    for (int i = 1; i <= 9; ++i)
+        r.columns << QStringLiteral("ReportGrid%1").arg(i);
+    if (cancelled(progress, 25, outcome))
+        return r;
+    QVector<AccountRow> accounts;
+    if (!accountRows(db, accountFilter, accounts, outcome) || accounts.isEmpty())
+        return r;
+    const QString s = toSqlDate(start);
+    AccountSums sums;
+    if (!sumsPerAccount(db,
+                        QStringLiteral("Sum(CASE WHEN MoneyCreateTime < ? THEN MoneySum ELSE 0 END), "
+                                       "Sum(CASE WHEN MoneyCreateTime >= ? THEN MoneyIn ELSE 0 END), "
+                                       "Sum(CASE WHEN MoneyCreateTime >= ? THEN MoneyOut ELSE 0 END)"),
+                        {s, s, s}, qMax(start, end.addDays(1)), moneyFilter, sums, outcome))
+        return r;
+    if (cancelled(progress, 50, outcome))
+        return r;
+    double totals[5] = {0, 0, 0, 0, 0};
+    auto line = [](const QString &name, const double f[5]) {
+        QVariantList row{name};
+        for (int i = 0; i < 5; ++i)
+            row << amountText(f[i]);
+        row << QString() << QString() << QString();
+        return row;
+    };
+    for (const AccountRow &a : accounts) {
+        const QVector<double> v = sums.value(a.index, {0, 0, 0});
+        const double opening = round2(a.base) + v[0];
+        const double net = v[1] - v[2];
+        const double f[5] = {opening, v[1], v[2], net, opening + net};
+        for (int i = 0; i < 5; ++i)
+            totals[i] += f[i];
+        r.rows << line(a.name, f);
+    }
+    r.rows << line(kTotalLine, totals);
+    if (cancelled(progress, 100, outcome))
+        return {};
+    return r;
+}
+
+} // namespace th::money

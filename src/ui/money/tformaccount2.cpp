@@ -1,0 +1,87 @@
+#include "ui/money/tformaccount2.h"
+
+#include "core/common/numbers.h"
+#include "core/money/accountservice.h"
+#include "ui/shared/okcancelbuttons.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace th::money {
+
+TFormAccount2::TFormAccount2(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
+{
+    setObjectName(QStringLiteral("FormAccount2"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
+    auto *picture = new QLabel(this);
+    picture->setObjectName(QStringLiteral("ImageAccount"));
+    picture->setPixmap(style()->standardIcon(QStyle::SP_DriveHDIcon).pixmap(48, 48));
+    m_name = new QLineEdit(this);
+    m_name->setObjectName(kFocusAccountName);
+    m_name->setMinimumWidth(200);
+    m_base = new QLineEdit(this);
+    m_base->setObjectName(kFocusAccountBase);
+    m_base->setAlignment(Qt::AlignRight);
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("帐户名称："), m_name);
+    form->addRow(QStringLiteral("起初金额："), m_base);
+    auto *top = new QHBoxLayout;
+    top->addWidget(picture, 0, Qt::AlignTop);
+    top->addLayout(form, 1);
+    auto *buttons = okCancelButtons(this, true);
+    connect(buttons, &QDialogButtonBox::accepted, this, &TFormAccount2::confirm);
+    auto *l = new QVBoxLayout(this);
+    l->addLayout(top);
+    l->addWidget(buttons);
+}
+
+void TFormAccount2::prepareNew()
+{
+    setWindowTitle(QStringLiteral("新增帐户"));
+    m_name->clear();
+    m_base->setText(QStringLiteral("0"));
+    m_name->setFocus();
+}
+
+void TFormAccount2::prepareEdit(const QString &name, double base)
+{
+    setWindowTitle(QStringLiteral("修改帐户"));
+    m_name->setText(name);
+    m_base->setText(amountText(base));
+    m_name->setFocus();
+}
+
+QString TFormAccount2::accountName() const
+{
+    return m_name->text();
+}
+
+QString TFormAccount2::baseText() const
+{
+    return m_base->text();
+}
+
+void TFormAccount2::confirm()
+{
+    Outcome o = AccountService::checkBase(m_base->text());
+    if (o && submit)
+        o = submit(m_name->text(), m_base->text());
+    if (!o) {
+        m_ctx.prompt.warn(o.message);
+        if (auto *e = findChild<QLineEdit *>(o.focus)) {
+            e->setFocus();
+            e->selectAll();
+        }
+        return;
+    }
+    if (!o.message.isEmpty())
+        m_ctx.prompt.info(o.message);
+    accept();
+}
+
+} // namespace th::money

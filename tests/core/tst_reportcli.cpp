@@ -1,0 +1,414 @@
+// Reports written from the command line: the same figures as the core functions
+// behind the windows, and clear refusals that leave no file and no change behind.
+#include "core/cards/cardservice.h"
+#include "core/common/numbers.h"
+#include "core/db/query.h"
+#include "core/goods/goodsbill.h"
+#include "core/goodsreports/goodsreports.h"
+#include "core/money/moneyreport.h"
+#include "core/products/productservice.h"
+#include "core/session/session.h"
+#include "core/statements/statements.h"
+#include "core/stockreports/stockreports.h"
+#include "core/support/cardsfixture.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <functional>
+
+using namespace th;
+
+namespace {
+
+const QDate kDay(2026, 3, 31);
+
+struct Run {
+    int code = -1;
+    QString err;
+};
+
+Run runCli(const QStringList &args, const QByteArray &input = {})
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(TH_STAGE_DIR "/tallyhouse"), args);
+    p.write(input);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(120000))
+        return {};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromLocal8Bit(p.readAllStandardError())};
+}
+
+QByteArray fileHash(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+// One CSV line split into fields (quoted fields may hold commas and quotes).
+QStringList csvFields(const QString &line)
+{
+    QStringList out;
+    QString cur;
+    bool quoted = false;
+    for (int i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (quoted) {
+            if (c == QLatin1Char('"') && i + 1 < line.size() && line[i + 1] == QLatin1Char('"')) {
+                cur += c;
+                ++i;
+            } else if (c == QLatin1Char('"')) {
+                quoted = false;
+            } else {
+                cur += c;
+            }
+        } else if (c == QLatin1Char('"')) {
+            quoted = true;
+        } else if (c == QLatin1Char(',')) {
+            out << cur;
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    out << cur;
+    return out;
+}
+
+QList<QStringList> readCsv(const QString &path)
+{
+    QFile f(path);
+    QList<QStringList> lines;
+    if (!f.open(QIODevice::ReadOnly))
+        return lines;
+    const QString all = QString::fromUtf8(f.readAll());
+    for (const QString &l : all.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+        lines << csvFields(l);
+    return lines;
+}
+
+// The core rows the window shows: the columns the command line writes, as text.
+using Expected = std::function<QList<QStringList>(Database &)>;
+
+QString shown(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return {};
+    return v.typeId() == QMetaType::QString ? v.toString() : amountText(v.toDouble());
+}
+
+QList<QStringList> pick(const RowSet &rows, const QStringList &keys, int textColumns)
+{
+    QList<QStringList> out;
+    for (const QVariantList &r : rows.rows) {
+        QStringList line;
+        for (int i = 0; i < keys.size(); ++i) {
+            const QVariant v = r.value(rows.columnIndex(keys[i]));
+            line << (i < textColumns ? v.toString() : shown(v));
+        }
+        out << line;
+    }
+    return out;
+}
+
+Session admin()
+{
+    Session s;
+    s.signIn(kUserAdmin, Rights{true, true, true, true, true}.toRange());
+    return s;
+}
+
+} // namespace
+
+class TestReportCli : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void sameFiguresAsWindows_data();
+    void sameFiguresAsWindows();
+    void otherFormats_data();
+    void otherFormats();
+    void refusals_data();
+    void refusals();
+    void ownerFilterOfUser();
+
+private:
+    test::BookFixture m_book;
+    QTemporaryDir m_out;
+    QString m_set;
+};
+
+void TestReportCli::initTestCase()
+{
+    QVERIFY(m_book.ok());
+    m_set = m_book.folder() + QStringLiteral("/book.ddb");
+    m_book.addProduct(QStringLiteral("P001"), QStringLiteral("台灯"), 10, 20, 5);
+    m_book.addProduct(QStringLiteral("P002"), QStringLiteral("插座, \"五孔\""), 2, 8, 3);
+    m_book.addPartner(QStringLiteral("老王五金"), 1, 100);
+    m_book.addPartner(QStringLiteral("Li's \"Shop\""), 1, 0, {}, QStringLiteral("张伟"));
+    m_book.addPartner(QStringLiteral("宏达批发"), 0, 50);
+    const qint64 cash = m_book.addAccount(QStringLiteral("现金"), 1000);
+    m_book.addAccount(QStringLiteral("工商银行"), 0);
+    m_book.addBill(goods::kKindBuy, QDate(2026, 3, 1), QStringLiteral("宏达批发"),
+                   {{QStringLiteral("P001"), 20, 400}, {QStringLiteral("P002"), 10, 80}});
+    m_book.addBill(goods::kKindSale, QDate(2026, 3, 5), QStringLiteral("老王五金"),
+                   {{QStringLiteral("P001"), 25, 500}});
+    m_book.addBill(goods::kKindSaleReturn, QDate(2026, 3, 6), QStringLiteral("老王五金"),
+                   {{QStringLiteral("P001"), 1, 20}});
+    m_book.addBill(goods::kKindSale, QDate(2026, 3, 7), QStringLiteral("Li's \"Shop\""),
+                   {{QStringLiteral("P002"), 9, 90}}, QStringLiteral("未结算"), 0, QStringLiteral("张伟"));
+    m_book.addBill(goods::kKindSale, QDate(2026, 4, 2), QStringLiteral("老王五金"),
+                   {{QStringLiteral("P001"), 1, 20}});
+    m_book.addMoney(1, cash, QDate(2026, 3, 10), QStringLiteral("老王五金"), 200);
+    m_book.addMoney(0, cash, QDate(2026, 3, 11), QStringLiteral("宏达批发"), -300);
+    m_book.addMoney(2, cash, QDate(2026, 2, 11), QString(), -45.5);
+}
+
+void TestReportCli::sameFiguresAsWindows_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<Expected>("expected");
+    QTest::addColumn<QStringList>("knownLine"); // one line checked by hand, empty for none
+
+    const QStringList date{QStringLiteral("--date"), kDay.toString(Qt::ISODate)};
+    const QStringList range{QStringLiteral("--from"), QStringLiteral("2026-03-01"), QStringLiteral("--to"),
+                            QStringLiteral("2026-03-31")};
+    QTest::newRow("stock") << (QStringList{QStringLiteral("stock")} + date) << Expected([](Database &db) {
+        Outcome o;
+        return pick(products::stockList(db, kDay, {}, products::ListOrder(0), o),
+                    {"ProductSerial", "ProductName", "ProductType", "ProductUnit", "ProductPriceIn",
+                     "ProductPriceOut", "ProductCount", "ProductSum"},
+                    4);
+    }) << QStringList{"P001", "台灯", "型号", "", "20", "0", "6", "120"};
+    QTest::newRow("warning") << (QStringList{QStringLiteral("warning")} + date) << Expected([](Database &db) {
+        Outcome o;
+        return pick(products::stockWarning(db, kDay, o),
+                    {"ProductSerial", "ProductClass", "ProductName", "ProductType", "ProductUnit",
+                     "ProductWarnNum", "ProductCount"},
+                    5);
+    }) << QStringList{"P002", "", "插座, \"五孔\"", "型号", "", "3", "3"};
+    QTest::newRow("customers") << (QStringList{QStringLiteral("partners")} + date)
+                               << Expected([](Database &db) {
+                                      Outcome o;
+                                      return pick(cards::partnerFigures(db, admin(), true, kDay, o),
+                                                  {"CustomerName", "GoodsSum", "PaidSum", "OweSum"}, 1);
+                                  })
+                               << QStringList{"老王五金", "480", "200", "380"};
+    QTest::newRow("suppliers") << (QStringList{QStringLiteral("partners"), QStringLiteral("--type"),
+                                               QStringLiteral("supplier")} +
+                                   date)
+                               << Expected([](Database &db) {
+                                      Outcome o;
+                                      return pick(cards::partnerFigures(db, admin(), false, kDay, o),
+                                                  {"CustomerName", "GoodsSum", "PaidSum", "OweSum"}, 1);
+                                  })
+                               << QStringList{"宏达批发", "480", "300", "230"};
+    QTest::newRow("accounts") << (QStringList{QStringLiteral("accounts")} + date)
+                              << Expected([](Database &db) {
+                                     Outcome o;
+                                     return pick(cards::accountFigures(db, admin(), kDay, o),
+                                                 {"AccountName", "Balance", "MonthSum"}, 1);
+                                 })
+                              << QStringList{"现金", "854.5", "-100"};
+    QTest::newRow("inout") << (QStringList{QStringLiteral("inout")} + range) << Expected([](Database &db) {
+        stockreports::ReportRequest r{QDate(2026, 3, 1), QDate(2026, 3, 31)};
+        Outcome o;
+        const RowSet rows = stockreports::inOutReport(db, r, o);
+        QStringList keys;
+        for (int i = 1; i <= 15; ++i)
+            keys << QStringLiteral("ReportGrid%1").arg(i);
+        return pick(rows, keys, 15);
+    }) << QStringList{};
+    QTest::newRow("profit") << (QStringList{QStringLiteral("profit")} + range) << Expected([](Database &db) {
+        stockreports::ReportRequest r{QDate(2026, 3, 1), QDate(2026, 3, 31)};
+        Outcome o;
+        const RowSet rows = stockreports::salesProfitReport(db, r, o);
+        QStringList keys;
+        for (int i = 1; i <= 9; ++i)
+            keys << QStringLiteral("ReportGrid%1").arg(i);
+        return pick(rows, keys, 9);
+    }) << QStringList{};
+    QTest::newRow("summary") << (QStringList{QStringLiteral("summary")} + range)
+                             << Expected([](Database &db) {
+                                    statements::SummaryRequest r;
+                                    r.start = QDate(2026, 3, 1);
+                                    r.end = QDate(2026, 3, 31);
+                                    Outcome o;
+                                    return pick(statements::summary(db, admin().customerFilter, r, o),
+                                                {"ReportGrid1", "ReportGrid2", "ReportGrid3", "ReportGrid4",
+                                                 "ReportGrid5", "ReportGrid6", "ReportGrid7"},
+                                                7);
+                                })
+                             << QStringList{"老王五金", "500", "20", "200", "280", "100", "380"};
+    QTest::newRow("bills with profit")
+        << (QStringList{QStringLiteral("bills"), QStringLiteral("--profit")} + range)
+        << Expected([](Database &db) {
+               Session s = admin();
+               s.partnerType = 1;
+               goodsreports::BillCriteria c;
+               c.useDates = true;
+               c.from = QDate(2026, 3, 1);
+               c.to = QDate(2026, 3, 31);
+               Outcome o;
+               return pick(goodsreports::billReport(db, s, c, goodsreports::BillOrder::Time, true, o),
+                           goodsreports::billReportFields(true), 0);
+           })
+        << QStringList{};
+    QTest::newRow("receipts") << (QStringList{QStringLiteral("money"), QStringLiteral("--kind"),
+                                              QStringLiteral("财务收入单")} +
+                                  range)
+                              << Expected([](Database &db) {
+                                     money::MoneyReportRequest r;
+                                     r.criteria.from = QDate(2026, 3, 1);
+                                     r.criteria.to = QDate(2026, 3, 31);
+                                     r.criteria.kind = money::MoneyCriteria::Receipts;
+                                     r.module = modules::kMoney;
+                                     Outcome o;
+                                     QStringList keys;
+                                     for (const auto &c : money::moneyReportColumns())
+                                         keys << c.field;
+                                     return pick(money::moneyReport(db, r, o), keys, 0);
+                                 })
+                              << QStringList{};
+    QTest::newRow("month") << (QStringList{QStringLiteral("month")} + range) << Expected([](Database &db) {
+        Outcome o;
+        const Session s = admin();
+        return pick(
+            money::monthReport(db, QDate(2026, 3, 1), QDate(2026, 3, 31), s.accountFilter, s.moneyFilter, o),
+            {"ReportGrid1", "ReportGrid2", "ReportGrid3", "ReportGrid4", "ReportGrid5", "ReportGrid6"}, 0);
+    }) << QStringList{};
+    QTest::newRow("statement of a supplier")
+        << (QStringList{QStringLiteral("statement"), QStringLiteral("--partner"),
+                        QStringLiteral("宏达批发")} +
+            range)
+        << Expected([](Database &db) {
+               Outcome o;
+               return pick(statements::statement(db, QStringLiteral("宏达批发"), 0, QDate(2026, 3, 1),
+                                                 QDate(2026, 3, 31), o)
+                               .rows,
+                           {"ReportGrid1", "ReportGrid2", "ReportGrid3", "ReportGrid4", "ReportGrid5",
+                            "ReportGrid6", "ReportGrid7", "ReportGrid8"},
+                           8);
+           })
+        << QStringList{};
+}
+
+void TestReportCli::sameFiguresAsWindows()
+{
+    QFETCH(QStringList, args);
+    QFETCH(Expected, expected);
+    QFETCH(QStringList, knownLine);
+    const QString out = m_out.filePath(QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".csv"));
+    const Run r = runCli(QStringList{QStringLiteral("--report")} + args +
+                         QStringList{QStringLiteral("--set"), m_set, QStringLiteral("--csv"), out});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QList<QStringList> lines = readCsv(out);
+    QVERIFY(!lines.isEmpty());
+    lines.removeFirst(); // the titles
+    const QList<QStringList> want = expected(m_book.db());
+    QVERIFY(!want.isEmpty());
+    QCOMPARE(lines, want);
+    if (!knownLine.isEmpty())
+        QVERIFY2(lines.contains(knownLine), qPrintable(knownLine.join(QLatin1Char('|'))));
+}
+
+void TestReportCli::otherFormats_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QByteArray>("magic");
+    QTest::newRow("xlsx") << QStringLiteral("--xlsx") << QByteArray("PK");
+    QTest::newRow("pdf") << QStringLiteral("--pdf") << QByteArray("%PDF");
+}
+
+void TestReportCli::otherFormats()
+{
+    QFETCH(QString, option);
+    QFETCH(QByteArray, magic);
+    for (const QString &report : {QStringLiteral("stock"), QStringLiteral("partners"),
+                                  QStringLiteral("accounts"), QStringLiteral("profit")}) {
+        const QString out = m_out.filePath(report + option.mid(1));
+        const Run r = runCli({QStringLiteral("--report"), report, QStringLiteral("--set"), m_set,
+                              QStringLiteral("--from"), QStringLiteral("2026-03-01"), QStringLiteral("--to"),
+                              QStringLiteral("2026-03-31"), option, out});
+        QVERIFY2(r.code == 0, qPrintable(report + QLatin1Char(' ') + r.err));
+        QFile f(out);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY2(f.read(magic.size()) == magic, qPrintable(report));
+    }
+}
+
+void TestReportCli::refusals_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("message");
+    const QString set = QStringLiteral("@SET@");
+    QTest::newRow("bad date") << QStringList{"stock", "--set", set, "--date", "2026-02-30"}
+                              << QStringLiteral("日期格式有误");
+    QTest::newRow("end before start")
+        << QStringList{"inout", "--set", set, "--from", "2026-03-31", "--to", "2026-03-01"}
+        << QStringLiteral("早于开始日期");
+    QTest::newRow("no range") << QStringList{"profit", "--set", set} << QStringLiteral("需要统计时段");
+    QTest::newRow("unknown report") << QStringList{"ledger", "--set", set} << QStringLiteral("未知的报表");
+    QTest::newRow("missing set") << QStringList{"stock", "--set", "/nonexistent/x.ddb"}
+                                 << QStringLiteral("帐套文件不存在");
+    QTest::newRow("foreign file") << QStringList{"stock", "--set", "@FOREIGN@"} << QStringLiteral("不是");
+    QTest::newRow("unknown partner") << QStringList{"statement", "--set",      set,    "--partner", "无此户",
+                                                    "--from",    "2026-03-01", "--to", "2026-03-31"}
+                                     << QStringLiteral("找不到往来单位");
+    QTest::newRow("unknown user") << QStringList{"stock", "--set", set, "--user", "无此人"}
+                                  << QStringLiteral("找不到用户");
+}
+
+void TestReportCli::refusals()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+    const QString foreign = m_out.filePath(QStringLiteral("notes.ddb"));
+    {
+        QFile f(foreign);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("just some notes, not an account set\n");
+    }
+    args.replaceInStrings(QStringLiteral("@SET@"), m_set);
+    args.replaceInStrings(QStringLiteral("@FOREIGN@"), foreign);
+    const QByteArray before = fileHash(m_set);
+    const QString out = m_out.filePath(QStringLiteral("refused.csv"));
+    QFile::remove(out);
+    const Run r =
+        runCli(QStringList{QStringLiteral("--report")} + args + QStringList{QStringLiteral("--csv"), out});
+    QVERIFY(r.code != 0);
+    QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    QVERIFY(!QFile::exists(out));
+    QCOMPARE(fileHash(m_set), before);
+}
+
+// A user without the all-data right sees only their own and the supervisor's records.
+void TestReportCli::ownerFilterOfUser()
+{
+    Query q(m_book.db());
+    QVERIFY(
+        q.insert(QStringLiteral("Power"), {{"PowerName", QStringLiteral("张伟")},
+                                           {"PowerRange", Rights{true, true, false, false, true}.toRange()},
+                                           {"PowerEnable", 1}}) > 0);
+    const QString out = m_out.filePath(QStringLiteral("zhang.csv"));
+    const Run r = runCli({QStringLiteral("--report"), QStringLiteral("partners"), QStringLiteral("--set"),
+                          m_set, QStringLiteral("--date"), kDay.toString(Qt::ISODate),
+                          QStringLiteral("--user"), QStringLiteral("张伟"), QStringLiteral("--csv"), out});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    const QList<QStringList> lines = readCsv(out);
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines[1], (QStringList{"Li's \"Shop\"", "90", "0", "90"}));
+}
+
+QTEST_GUILESS_MAIN(TestReportCli)
+#include "tst_reportcli.moc"
