@@ -4,6 +4,7 @@
 #include "app/namedreports.h"
 #include "core/common/numbers.h"
 #include "core/db/database.h"
+#include "core/db/serverlocation.h"
 #include "core/session/session.h"
 #include "core/users/userstore.h"
 #include "report/xlsxexport.h"
@@ -41,7 +42,8 @@ QString helpText()
         "      打印一张货品单据或财务单据。\n"
         "      例：tallyhouse --print-bill DataBase/demo.ddb 12 --pdf bill.pdf\n"
         "  tallyhouse --report 报表 --set 帐套文件 [选项] (--csv 输出 | --xlsx 输出 | --pdf 输出)\n"
-        "      不开窗口写出报表，数字与窗口中所见相同；帐套只读打开，不作任何修改。\n\n"
+        "      不开窗口写出报表，数字与窗口中所见相同；帐套只读打开，不作任何修改。\n"
+        "      服务器帐套写作 --set postgresql://用户@服务器:端口/数据库，密码取自 ~/.pgpass。\n\n"
         "报表：\n");
     for (const th::headless::NamedReport &r : th::headless::namedReports()) {
         t += QStringLiteral("  %1  %2\n").arg(r.name, -9).arg(r.summary);
@@ -320,8 +322,9 @@ std::optional<int> runReportCommand(int argc, char **argv)
         say(QStringLiteral("报表 %1 需要往来单位：--partner 名称").arg(report->name));
         return 2;
     }
+    const bool onServer = th::ServerLocation::isServerText(setPath);
     const QFileInfo setInfo(setPath);
-    if (!setInfo.isFile()) {
+    if (!onServer && !setInfo.isFile()) {
         say(QStringLiteral("帐套文件不存在：%1").arg(setPath));
         return 1;
     }
@@ -335,7 +338,7 @@ std::optional<int> runReportCommand(int argc, char **argv)
     {
         th::Database db(QStringLiteral("headless-report"));
         db.setReadOnly(true);
-        th::Outcome o = db.open(setInfo.absoluteFilePath());
+        th::Outcome o = db.open(onServer ? setPath : setInfo.absoluteFilePath());
         if (o && !isAccountSet(db))
             o = th::Outcome::fail(QStringLiteral("文件“%1”不是塔利进销存的帐套").arg(setPath));
         th::Session session;

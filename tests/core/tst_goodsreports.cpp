@@ -320,10 +320,8 @@ private slots:
         const QVector<qint64> listed{
             b->f.count(QStringLiteral("Select min(BillIndex) From Bill Where BillIndex > 1")),
             b->f.count(QStringLiteral("Select max(BillIndex) From Bill"))};
-        Query q(*b->f.db);
-        QVERIFY(q.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON Bill WHEN NEW.BillIndex = %1 "
-                                      "BEGIN SELECT RAISE(ABORT, 'refused'); END")
-                           .arg(listed[1])) >= 0);
+        QVERIFY(testengine::failOn(*b->f.db, QStringLiteral("Update"), QStringLiteral("Bill"),
+                                   QStringLiteral("NEW.BillIndex = %1").arg(listed[1])));
         const Outcome o = settleBills(*b->f.db, listed);
         QVERIFY(!o.ok);
         QCOMPARE(o.message, kMsgSettleFailed);

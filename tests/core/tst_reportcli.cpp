@@ -151,7 +151,8 @@ private:
 void TestReportCli::initTestCase()
 {
     QVERIFY(m_book.ok());
-    m_set = m_book.folder() + QStringLiteral("/book.ddb");
+    // On the server the set is named by its address, as in the master list.
+    m_set = m_book.db().isServer() ? m_book.db().path() : m_book.folder() + QStringLiteral("/book.ddb");
     m_book.addProduct(QStringLiteral("P001"), QStringLiteral("台灯"), 10, 20, 5);
     m_book.addProduct(QStringLiteral("P002"), QStringLiteral("插座, \"五孔\""), 2, 8, 3);
     m_book.addPartner(QStringLiteral("老王五金"), 1, 100);

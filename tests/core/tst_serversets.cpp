@@ -248,7 +248,7 @@ private slots:
         Database server(QStringLiteral("server"));
         QVERIFY(server.openServer(where).ok);
         const QString back = dir.filePath(QStringLiteral("back.ddb"));
-        QVERIFY(maintenance::backup(server, back).ok);
+        { const Outcome bo = maintenance::backup(server, back); QVERIFY2(bo.ok, qPrintable(bo.message + bo.detail)); }
         Database copy(QStringLiteral("copy"));
         QVERIFY(copy.open(back).ok);
         Outcome o;

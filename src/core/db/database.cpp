@@ -156,6 +156,9 @@ Outcome Database::openServer(const ServerLocation &where)
     }
     QSqlQuery setup(db);
     setup.exec(QStringLiteral("SET client_min_messages = warning"));
+    // Waiting for another station's save ends after the same time as on a file,
+    // with the same message.
+    setup.exec(QStringLiteral("SET lock_timeout = %1").arg(kBusyTimeoutMs));
     m_path = where.toText();
     return Outcome::success();
 }

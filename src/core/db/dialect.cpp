@@ -5,6 +5,11 @@
 
 namespace th {
 
+namespace {
+// Any number of the program's own: the account set's write lock on a server.
+constexpr qint64 kWriteLockKey = 0x54616c6c79;
+} // namespace
+
 Dialect Dialect::forDriver(const QString &driverName)
 {
     return Dialect(driverName.startsWith(QLatin1String("QPSQL")) ? Kind::PostgreSQL : Kind::SQLite);
@@ -47,6 +52,18 @@ QString Dialect::rowId() const
 QString Dialect::beginWrite() const
 {
     return m_kind == Kind::PostgreSQL ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE");
+}
+
+QString Dialect::writeLock() const
+{
+    return m_kind == Kind::PostgreSQL ? QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kWriteLockKey)
+                                      : QString();
+}
+
+QString Dialect::beginSnapshot() const
+{
+    return m_kind == Kind::PostgreSQL ? QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY")
+                                      : QStringLiteral("BEGIN");
 }
 
 bool Dialect::isBusyError(const QString &nativeCode) const

@@ -35,6 +35,13 @@ public:
     // ("BEGIN IMMEDIATE"), so waiting for another writer happens here, under the
     // busy timeout, and never half-way through.
     QString beginWrite() const;
+    // A statement run right after beginWrite(), or empty. On PostgreSQL every
+    // writing transaction of an account set takes one lock for its whole length,
+    // so that a check and the write it allows (a free bill number, an unchanged
+    // record) cannot interleave with another station's, as under SQLite's write lock.
+    QString writeLock() const;
+    // Starts a transaction that reads the set as of one moment and writes nothing.
+    QString beginSnapshot() const;
     // True when an engine error code says another connection holds the lock.
     bool isBusyError(const QString &nativeCode) const;
     // Column type of an auto-numbered integer key.

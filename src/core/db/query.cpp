@@ -57,7 +57,7 @@ bool Query::run(const QString &sql, const Binds &binds, const QString &failMessa
     // without values (a schema statement, SET, a lock) runs as it is.
     if (binds.isEmpty() && m_db.isServer()) {
         if (!m_q.exec(sql)) {
-            m_outcome = Outcome::fail(failMessage, {}, m_q.lastError().text());
+            fail(m_q.lastError(), failMessage);
             m_q.finish();
             return false;
         }
@@ -84,6 +84,9 @@ bool Query::open(const QString &sql, const Binds &binds, const QString &failMess
 
 QSqlQuery *Query::runReused(const QString &sql, const Binds &binds, const QString &failMessage)
 {
+    // Statements without values run unprepared on the server (see run()).
+    if (binds.isEmpty() && m_db.isServer())
+        return run(sql, binds, failMessage) ? &m_q : nullptr;
     m_outcome = Outcome::success();
     QString error;
     QSqlQuery *st = m_db.reusableStatement(sql, &error);
@@ -254,16 +257,25 @@ QVariant Query::scalar(const QString &sql, const Binds &binds, const QVariant &f
 // PostgreSQL takes savepoints only inside a transaction: the outermost guard
 // there is BEGIN ... COMMIT, the inner ones savepoints as on SQLite.
 
-Transaction::Transaction(Database &db) : m_db(db)
+Transaction::Transaction(Database &db, Purpose purpose) : m_db(db)
 {
     int &depth = m_db.transactionDepth();
     QSqlQuery q(m_db.handle());
     // The outermost guard begins as a writer; inner ones are savepoints.
     if (depth > 0)
         m_name = QStringLiteral("th_sp%1").arg(depth + 1);
-    if (q.exec(m_name.isEmpty() ? m_db.dialect().beginWrite() : QStringLiteral("SAVEPOINT ") + m_name)) {
+    const bool snapshot = purpose == Purpose::Snapshot;
+    const QString begin = snapshot ? m_db.dialect().beginSnapshot() : m_db.dialect().beginWrite();
+    if (q.exec(m_name.isEmpty() ? begin : QStringLiteral("SAVEPOINT ") + m_name)) {
         m_active = true;
         ++depth;
+        const QString lock = m_name.isEmpty() && !snapshot ? m_db.dialect().writeLock() : QString();
+        if (!lock.isEmpty() && !q.exec(lock)) {
+            failed(q);
+            const Outcome why = m_outcome;
+            rollback();
+            m_outcome = why;
+        }
     } else {
         failed(q);
     }

@@ -76,7 +76,10 @@ private:
 // Nested guards use savepoints, so an inner failure undoes only its own part.
 class Transaction {
 public:
-    explicit Transaction(Database &db);
+    // A writing transaction, or (Snapshot) one that only reads, all of it as of
+    // one moment, and takes no write lock.
+    enum class Purpose { Write, Snapshot };
+    explicit Transaction(Database &db, Purpose purpose = Purpose::Write);
     ~Transaction();
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;

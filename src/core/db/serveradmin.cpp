@@ -236,10 +236,8 @@ Outcome copyAccountSet(Database &from, Database &to, const ProgressFn &progress)
     // A server set is read as one moment: what other stations post meanwhile
     // belongs to the next copy.
     std::optional<Transaction> snapshot;
-    if (from.isServer()) {
-        snapshot.emplace(from);
-        q.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY"));
-    }
+    if (from.isServer())
+        snapshot.emplace(from, Transaction::Purpose::Snapshot);
     for (const schema::Table &t : tables)
         total += q.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(t.name), {}, 0).toLongLong();
     qint64 done = 0;

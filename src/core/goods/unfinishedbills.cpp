@@ -59,10 +59,11 @@ Outcome mark(Database &db, qint64 billIndex)
         return q.outcome();
     if (q.exec(QStringLiteral("DELETE FROM BillDraft WHERE DraftBill = ?"), {billIndex}) < 0)
         return q.outcome();
-    if (q.insert(kTable, {{"DraftBill", billIndex},
-                          {"DraftHost", thisHost()},
-                          {"DraftProcess", QCoreApplication::applicationPid()},
-                          {"DraftStarted", processIdentity(QCoreApplication::applicationPid())}}) < 0)
+    // The mark is keyed by its bill; no new key to hand back.
+    if (q.exec(QStringLiteral("INSERT INTO BillDraft (DraftBill, DraftHost, DraftProcess, DraftStarted) "
+                              "VALUES (?, ?, ?, ?)"),
+               {billIndex, thisHost(), QCoreApplication::applicationPid(),
+                processIdentity(QCoreApplication::applicationPid())}) < 0)
         return q.outcome();
     return Outcome::success();
 }

@@ -106,19 +106,19 @@ inline Outcome openCopy(const QTemporaryDir &dir, Database &db, const QString &n
 }
 
 // Makes every `event` ("Update", "Delete", "Insert") on `table` fail, as a
-// full disk or a lost server would, on either engine.
-inline bool failOn(Database &db, const QString &event, const QString &table)
+// full disk or a lost server would, on either engine; with `when` (a condition
+// on NEW or OLD) only the rows it holds for.
+inline bool failOn(Database &db, const QString &event, const QString &table, const QString &when = {})
 {
     QSqlQuery q(db.handle());
     if (db.isServer())
         return q.exec(QStringLiteral("CREATE OR REPLACE FUNCTION boom() RETURNS trigger LANGUAGE plpgsql AS "
                                      "'BEGIN RAISE EXCEPTION ''disk gone''; END'")) &&
-               q.exec(
-                   QStringLiteral("CREATE TRIGGER boom BEFORE %1 ON %2 FOR EACH ROW EXECUTE FUNCTION boom()")
-                       .arg(event, table));
-    return q.exec(
-        QStringLiteral("CREATE TRIGGER boom BEFORE %1 ON %2 BEGIN SELECT RAISE(ABORT, 'disk gone'); END")
-            .arg(event, table));
+               q.exec(QStringLiteral("CREATE TRIGGER boom BEFORE %1 ON %2 FOR EACH ROW %3 EXECUTE FUNCTION boom()")
+                          .arg(event, table,
+                               when.isEmpty() ? QString() : QStringLiteral("WHEN (%1)").arg(when)));
+    return q.exec(QStringLiteral("CREATE TRIGGER boom BEFORE %1 ON %2 %3 BEGIN SELECT RAISE(ABORT, 'disk gone'); END")
+                      .arg(event, table, when.isEmpty() ? QString() : QStringLiteral("WHEN ") + when));
 }
 
 inline QString blankTemplate()
