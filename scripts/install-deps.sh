@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libqt6svg6
-  postgresql postgresql-client
+  postgresql postgresql-client libpq-dev
   libqt6opengl6-dev qt6-charts-dev
   libsimpleini-dev libsodium-dev libxlsxwriter-dev
   sqlite3 libsqlite3-dev libicu-dev poppler-utils unzip

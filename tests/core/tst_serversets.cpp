@@ -10,8 +10,11 @@
 #include "support/templatecopy.h"
 #include "support/testengine.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
 
 using namespace th;
 
@@ -248,7 +251,10 @@ private slots:
         Database server(QStringLiteral("server"));
         QVERIFY(server.openServer(where).ok);
         const QString back = dir.filePath(QStringLiteral("back.ddb"));
-        { const Outcome bo = maintenance::backup(server, back); QVERIFY2(bo.ok, qPrintable(bo.message + bo.detail)); }
+        {
+            const Outcome bo = maintenance::backup(server, back);
+            QVERIFY2(bo.ok, qPrintable(bo.message + bo.detail));
+        }
         Database copy(QStringLiteral("copy"));
         QVERIFY(copy.open(back).ok);
         Outcome o;
@@ -285,6 +291,24 @@ private slots:
         Query check(other);
         QCOMPARE(check.scalar(QStringLiteral("SELECT count(*) FROM Bill")).toInt(), 1);
         QCOMPARE(check.scalar(QStringLiteral("SELECT count(*) FROM Store")).toInt(), 0);
+    }
+
+    // "取消" of a long report reaches the statement running on the server; the
+    // connection stays usable and, the flag cleared, runs statements again.
+    void cancelStopsAServerStatement()
+    {
+        const ServerLocation where = freshLocation();
+        QVERIFY(serveradmin::createAccountSet(where, {}, testengine::blankTemplate()).ok);
+        testengine::dropAtExit(where);
+        Database reader(QStringLiteral("reader"));
+        QVERIFY(reader.openServer(where).ok);
+        std::atomic<bool> cancel{true};
+        reader.setCancelFlag(&cancel);
+        QSqlQuery q(reader.handle());
+        QVERIFY(!q.exec(QStringLiteral("SELECT pg_sleep(20)")));
+        QCOMPARE(q.lastError().nativeErrorCode(), QStringLiteral("57014"));
+        reader.setCancelFlag(nullptr);
+        QVERIFY(q.exec(QStringLiteral("SELECT 1")) && q.next());
     }
 };
 

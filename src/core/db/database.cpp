@@ -7,7 +7,11 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <condition_variable>
+#include <libpq-fe.h>
+#include <mutex>
 #include <sqlite3.h>
+#include <thread>
 
 namespace th {
 
@@ -88,6 +92,7 @@ bool Database::isOpen() const
 
 void Database::close()
 {
+    m_serverCancel.reset();
     m_statements.clear();
     QSqlDatabase db = handle();
     if (db.isOpen())
@@ -228,8 +233,65 @@ Outcome Database::openReader(const ReaderSource &source)
     return Outcome::success();
 }
 
+// Watches a cancel flag while a server statement may run and asks the server
+// to stop it once the flag is raised. The request goes over a connection of its
+// own (libpq's cancel object), so it is safe from this thread.
+class ServerCancel {
+public:
+    ServerCancel(PGconn *conn, const std::atomic<bool> *flag) : m_cancel(PQgetCancel(conn)), m_flag(flag)
+    {
+        if (m_cancel)
+            m_thread = std::thread([this] { watch(); });
+    }
+    ~ServerCancel()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_cancel)
+            PQfreeCancel(m_cancel);
+    }
+    ServerCancel(const ServerCancel &) = delete;
+    ServerCancel &operator=(const ServerCancel &) = delete;
+
+private:
+    void watch()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        while (!m_stop) {
+            m_wake.wait_for(lock, std::chrono::milliseconds(50));
+            // Raised, the request is repeated until the work ends: a request that
+            // arrives between two statements stops nothing.
+            if (!m_stop && m_flag->load(std::memory_order_relaxed)) {
+                char why[256];
+                PQcancel(m_cancel, why, int(sizeof why));
+            }
+        }
+    }
+
+    PGcancel *m_cancel;
+    const std::atomic<bool> *m_flag;
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stop = false;
+};
+
 void Database::setCancelFlag(const std::atomic<bool> *flag)
 {
+    if (m_dialect.kind() == Dialect::Kind::PostgreSQL) {
+        m_serverCancel.reset();
+        const QVariant v = handle().driver() ? handle().driver()->handle() : QVariant();
+        if (flag && v.isValid() &&
+            (qstrcmp(v.typeName(), "pg_conn*") == 0 || qstrcmp(v.typeName(), "PGconn*") == 0))
+            m_serverCancel =
+                std::make_shared<ServerCancel>(*static_cast<PGconn *const *>(v.constData()), flag);
+        return;
+    }
     sqlite3 *h = sqliteHandle(handle());
     if (!h)
         return;

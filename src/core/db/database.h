@@ -73,8 +73,9 @@ public:
     Outcome openReader(const ReaderSource &source);
 
     // While `flag` is set to true, the statement running on this connection stops
-    // with an error (SQLite checks it every few thousand steps); nullptr removes
-    // the check. Engines without such a hook stop only between statements.
+    // with an error (SQLite checks it every few thousand steps; on a server a
+    // watcher sends the server's cancel request within a twentieth of a second);
+    // nullptr removes the check.
     void setCancelFlag(const std::atomic<bool> *flag);
 
     // Password handed to engines that take one; SQLite files carry none. It is
@@ -104,6 +105,7 @@ private:
 
     QSqlDatabase useDriver(const QString &driver);
     mutable QHash<QString, std::shared_ptr<QSqlQuery>> m_statements;
+    std::shared_ptr<class ServerCancel> m_serverCancel;
     bool m_readOnly = false;
 };
 

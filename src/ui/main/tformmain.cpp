@@ -368,7 +368,9 @@ void TFormMain::autoBackupOnLeaving()
     const Settings settings = m_ctx.settings();
     const QString set = m_ctx.db.path();
     const QString master = m_ctx.session.programFolder + QStringLiteral("TallyHouse.MDB");
-    if (settings.value(keys::kAutoBackup) == QLatin1String("0") || set.isEmpty() ||
+    // A server set is copied into a file from data maintenance ("下载"); its
+    // server keeps its own backups.
+    if (settings.value(keys::kAutoBackup) == QLatin1String("0") || set.isEmpty() || m_ctx.db.isServer() ||
         QFileInfo(set).absoluteFilePath() == QFileInfo(master).absoluteFilePath())
         return;
     // The copy reads the set through a connection of its own on a worker, so the
