@@ -633,7 +633,7 @@ QStringList GoodsBillService::distinctProductValues(const QString &column)
         return {};
     Query q(m_db);
     const RowSet r =
-        q.fetch(QStringLiteral("Select Distinct %1 From Product Where ProductIndex > 1 Order By %2")
+        q.fetch(QStringLiteral("Select %1 From Product Where ProductIndex > 1 Group By %1 Order By %2")
                     .arg(column, orderByName(m_db.dialect(), column)));
     m_outcome = q.outcome();
     return PickLists::firstColumn(r);

@@ -208,7 +208,9 @@ QStringList regions(Database &db, Outcome &outcome)
 {
     Query q(db);
     const RowSet r = q.fetch(
-        QStringLiteral("Select Distinct CustomerRegion From Customer Where CustomerIndex > 1 Order By ") +
+        // Grouped, not DISTINCT: the server sorts a DISTINCT list only by what it selects.
+        QStringLiteral("Select CustomerRegion From Customer Where CustomerIndex > 1 Group By CustomerRegion "
+                       "Order By ") +
         orderByName(db.dialect(), QStringLiteral("CustomerRegion")));
     outcome = q.outcome();
     QStringList out;
