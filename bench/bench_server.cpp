@@ -152,72 +152,75 @@ bool agrees(const RowSet &mine, const RowSet &floor, const QVector<std::pair<int
 int g_over = 0;  // operations more than twice their floor
 int g_wrong = 0; // operations whose figures no floor gives
 
-struct Floor {
-    double ms = -1;
-    bool checked = true;
-    QString note;
-};
-
-// Runs every candidate, keeps those whose rows agree with the program's and
-// returns the fastest of them (wall time, median).
-Floor fastestFloor(Database &db, const RowSet &mine, const QList<Candidate> &candidates,
-                   const QVector<std::pair<int, int>> &pairs, int extraRows = 0)
-{
-    Floor best;
-    QStringList notes;
-    for (int i = 0; i < candidates.size(); ++i) {
-        const Candidate &c = candidates[i];
-        Query q(db);
-        const RowSet rows = q.fetch(c.sql, c.binds);
-        if (!q.outcome())
-            die(QStringLiteral("floor #%1 failed:\n%2\n").arg(i + 1).arg(c.sql), q.outcome());
-        QString why;
-        if (!agrees(mine, rows, pairs, extraRows, &why)) {
-            notes << QStringLiteral("#%1 differs (%2)").arg(i + 1).arg(why);
-            continue;
-        }
-        const double ms = bench::medianMs([&] { drain(db, c.sql, c.binds); }, g_reps, wallMs);
-        notes << QStringLiteral("#%1 %2 ms").arg(i + 1).arg(ms, 0, 'f', 1);
-        if (best.ms < 0 || ms < best.ms)
-            best.ms = ms;
-    }
-    if (best.ms < 0) {
-        // The program's figures are not those of any way of writing the
-        // statement: say so, and time the candidates without the check.
-        ++g_wrong;
-        best.checked = false;
-        notes << QStringLiteral("THE PROGRAM'S FIGURES DIFFER FROM EVERY FLOOR; unchecked:");
-        for (int i = 0; i < candidates.size(); ++i) {
-            const double ms =
-                bench::medianMs([&] { drain(db, candidates[i].sql, candidates[i].binds); }, g_reps, wallMs);
-            notes << QStringLiteral("#%1 %2 ms").arg(i + 1).arg(ms, 0, 'f', 1);
-            if (best.ms < 0 || ms < best.ms)
-                best.ms = ms;
-        }
-    }
-    best.note = notes.join(QStringLiteral(", "));
-    return best;
-}
-
-void print(const char *name, double mine, const Floor &f)
-{
-    const double ratio = mine / f.ms;
-    if (ratio > 2 && f.checked)
-        ++g_over;
-    std::printf("%-34s %10.2f ms %10.2f ms %7.2fx%s\n", name, mine, f.ms, ratio,
-                ratio > 2 ? "  OVER 2x" : "");
-    std::printf("    floors: %s\n", qPrintable(f.note));
-}
-
-template <typename Work> double timeMine(RowSet &rows, Work work)
-{
-    return bench::medianMs([&] { rows = work(); }, g_reps, wallMs);
-}
-
 void checked(const Outcome &o, const char *what)
 {
     if (!o)
         die(QString::fromUtf8(what), o);
+}
+
+// One operation of the program: its rows on the books `db`.
+using Operation = std::function<RowSet(Database &db, Outcome &outcome)>;
+
+Database *g_file = nullptr; // the book file the server set was made from
+
+// Times the program's operation and every candidate (wall time, median), keeps
+// the candidates whose rows agree with the program's and prints the fastest of
+// them as the floor. When none agrees, the program's figures on the server are
+// wrong or every floor is: the candidates are then compared with the same
+// operation on the book file, timed unchecked, and the run will fail.
+void compare(const char *name, Database &db, const Operation &op, const QList<Candidate> &candidates,
+             const QVector<std::pair<int, int>> &pairs, int extraRows = 0)
+{
+    Outcome out;
+    RowSet mine;
+    const double mineMs = bench::medianMs([&] { mine = op(db, out); }, g_reps, wallMs);
+    checked(out, name);
+    QVector<RowSet> floors;
+    for (int i = 0; i < candidates.size(); ++i) {
+        Query q(db);
+        floors << q.fetch(candidates[i].sql, candidates[i].binds);
+        if (!q.outcome())
+            die(QStringLiteral("floor #%1 failed:\n%2\n").arg(i + 1).arg(candidates[i].sql), q.outcome());
+    }
+    QVector<bool> agreeing(candidates.size());
+    QStringList notes;
+    for (int i = 0; i < candidates.size(); ++i) {
+        QString why;
+        agreeing[i] = agrees(mine, floors[i], pairs, extraRows, &why);
+        if (!agreeing[i])
+            notes << QStringLiteral("#%1 differs (%2)").arg(i + 1).arg(why);
+    }
+    const bool wrong = !agreeing.contains(true);
+    if (wrong) {
+        ++g_wrong;
+        const RowSet onFile = op(*g_file, out);
+        checked(out, name);
+        notes << QStringLiteral("THE PROGRAM'S FIGURES DIFFER FROM EVERY FLOOR;");
+        for (int i = 0; i < candidates.size(); ++i)
+            notes << QStringLiteral("#%1 %2 the program's figures on the book file")
+                         .arg(i + 1)
+                         .arg(agrees(onFile, floors[i], pairs, extraRows) ? QStringLiteral("agrees with")
+                                                                          : QStringLiteral("differs from"));
+        notes << QStringLiteral("unchecked times:");
+    }
+    double floorMs = -1;
+    for (int i = 0; i < candidates.size(); ++i) {
+        if (!agreeing[i] && !wrong)
+            continue;
+        const Candidate &c = candidates[i];
+        const double ms = bench::medianMs([&] { drain(db, c.sql, c.binds); }, g_reps, wallMs);
+        notes << QStringLiteral("#%1 %2 ms").arg(i + 1).arg(ms, 0, 'f', 1);
+        if (floorMs < 0 || ms < floorMs)
+            floorMs = ms;
+    }
+    const double ratio = mineMs / floorMs;
+    if (ratio > 2 && !wrong)
+        ++g_over;
+    std::printf("%-34s %10.2f ms %10.2f ms %7.2fx%s\n", name, mineMs, floorMs, ratio,
+                wrong       ? "  WRONG FIGURES"
+                : ratio > 2 ? "  OVER 2x"
+                            : "");
+    std::printf("    floors: %s\n", qPrintable(notes.join(QStringLiteral(", "))));
 }
 
 // ---- the figures on the server
@@ -244,11 +247,6 @@ void figures(Database &db)
 
     // ---- card figures of every partner of a side and of every account.
     for (const bool customers : {true, false}) {
-        Outcome out;
-        RowSet mine;
-        const double ms =
-            timeMine(mine, [&] { return cards::partnerFigures(db, session, customers, last, out); });
-        checked(out, "partnerFigures");
         const QString sign = customers ? QStringLiteral("1.0") : QStringLiteral("-1.0");
         const QString kinds = customers ? goods::kKindSale : goods::kKindBuy;
         const QString returns = customers ? goods::kKindSaleReturn : goods::kKindBuyReturn;
@@ -287,14 +285,12 @@ void figures(Database &db)
                      .arg(sign) +
                  QStringLiteral("CustomerIndex > 1 AND CustomerType = ?) c ORDER BY c.CustomerIndex"),
              jb}};
-        print(customers ? "card figures: every customer" : "card figures: every supplier", ms,
-              fastestFloor(db, mine, candidates, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}));
+        compare(
+            customers ? "card figures: every customer" : "card figures: every supplier", db,
+            [&](Database &d, Outcome &o) { return cards::partnerFigures(d, session, customers, last, o); },
+            candidates, {{0, 0}, {1, 1}, {2, 2}, {3, 3}});
     }
     {
-        Outcome out;
-        RowSet mine;
-        const double ms = timeMine(mine, [&] { return cards::accountFigures(db, session, last, out); });
-        checked(out, "accountFigures");
         const QString mStart = toSqlDate(cards::monthStart(last));
         const QString mEndAfter = toSqlDate(cards::monthEnd(last).addDays(1));
         const QString upTo = qMax(dayAfter, mEndAfter);
@@ -323,8 +319,9 @@ void figures(Database &db)
                  "MoneyTable WHERE MoneyCreateTime < ? GROUP BY MoneyAccount) t ON t.MoneyAccount = "
                  "a.AccountIndex WHERE a.AccountIndex > 1 ORDER BY a.AccountIndex"),
              {dayAfter, mStart, upTo}}};
-        print("card figures: every account", ms,
-              fastestFloor(db, mine, candidates, {{0, 0}, {1, 1}, {2, 2}}));
+        compare("card figures: every account", db,
+                [&](Database &d, Outcome &o) { return cards::accountFigures(d, session, last, o); },
+                candidates, {{0, 0}, {1, 1}, {2, 2}});
     }
 
     // ---- stock list and warning: every product with its stock up to the day.
@@ -393,27 +390,16 @@ void figures(Database &db)
     };
     for (const auto &[name, day] : {std::pair{"stock list (every product)", last},
                                     std::pair{"stock list, a year back", last.addYears(-1)}}) {
-        Outcome out;
-        RowSet mine;
-        const double ms = timeMine(
-            mine, [&] { return products::stockList(db, day, {}, products::ListOrder::Serial, out); });
-        checked(out, "stockList");
-        print(name, ms,
-              fastestFloor(db, mine, stockCandidates(stockListSql, toSqlDate(day.addDays(1))),
-                           {{mine.columnIndex(QStringLiteral("ProductIndex")), 0},
-                            {mine.columnIndex(QStringLiteral("ProductCount")), 1},
-                            {mine.columnIndex(QStringLiteral("ProductSum")), 2}}));
+        // The list's columns: the product's nine, then ProductCount and ProductSum.
+        compare(name, db,
+                [&, day = day](Database &d, Outcome &o) {
+                    return products::stockList(d, day, {}, products::ListOrder::Serial, o);
+                },
+                stockCandidates(stockListSql, toSqlDate(day.addDays(1))), {{0, 0}, {9, 1}, {10, 2}});
     }
-    {
-        Outcome out;
-        RowSet mine;
-        const double ms = timeMine(mine, [&] { return products::stockWarning(db, last, out); });
-        checked(out, "stockWarning");
-        print("stock warning", ms,
-              fastestFloor(db, mine, stockCandidates(warningSql, dayAfter),
-                           {{mine.columnIndex(QStringLiteral("ProductIndex")), 0},
-                            {mine.columnIndex(QStringLiteral("ProductCount")), 3}}));
-    }
+    // The warning's columns: the product's eight, then ProductCount.
+    compare("stock warning", db, [&](Database &d, Outcome &o) { return products::stockWarning(d, last, o); },
+            stockCandidates(warningSql, dayAfter), {{0, 0}, {8, 3}});
 
     // ---- period reports over the last year: every product in the report's
     // order with its figures (the report adds a total line).
@@ -430,10 +416,6 @@ void figures(Database &db)
     const QString lines = QStringLiteral(" FROM Store JOIN Bill ON Bill.BillIndex = Store.StoreBill WHERE "
                                          "BillCreateTime >= ? AND BillCreateTime < ?");
     {
-        Outcome out;
-        RowSet mine;
-        const double ms = timeMine(mine, [&] { return stockreports::inOutReport(db, year, out); });
-        checked(out, "inOutReport");
         const QStringList kinds{goods::kKindBuy, goods::kKindBuyReturn, goods::kKindSale,
                                 goods::kKindSaleReturn};
         QStringList cols, pivotCase, pivotFilter;
@@ -483,15 +465,12 @@ void figures(Database &db)
              pivot(pivotFilter, QStringLiteral("BillKind IN (?, ?, ?, ?)")), Binds(pivotBinds) << tail},
             {QStringLiteral("grouped per product and kind, joined four times"), perKind,
              Binds(tail) << kinds[0] << kinds[1] << kinds[2] << kinds[3]}};
-        print("report 进出汇总, one year", ms,
-              fastestFloor(db, mine, candidates,
-                           {{0, 0}, {3, 1}, {5, 2}, {6, 3}, {8, 4}, {9, 5}, {11, 6}, {12, 7}, {14, 8}}, 1));
+        compare(
+            "report 进出汇总, one year", db,
+            [&](Database &d, Outcome &o) { return stockreports::inOutReport(d, year, o); }, candidates,
+            {{0, 0}, {3, 1}, {5, 2}, {6, 3}, {8, 4}, {9, 5}, {11, 6}, {12, 7}, {14, 8}}, 1);
     }
     {
-        Outcome out;
-        RowSet mine;
-        const double ms = timeMine(mine, [&] { return stockreports::salesProfitReport(db, year, out); });
-        checked(out, "salesProfitReport");
         // Net quantity sold, its cost at the purchase price, the money and the profit.
         const QString cols = QStringLiteral(
             "-COALESCE(t.q, 0), -COALESCE(t.q, 0) * p.ProductPriceIn, COALESCE(t.a, 0), COALESCE(t.a, 0) + "
@@ -514,8 +493,10 @@ void figures(Database &db)
                                        "BillCreateTime < ? AND BillKind IN (?, ?)) b JOIN Store ON "
                                        "Store.StoreBill = b.BillIndex GROUP BY StoreSerial")),
              binds}};
-        print("report 销售利润, one year", ms,
-              fastestFloor(db, mine, candidates, {{0, 0}, {5, 1}, {6, 2}, {7, 3}, {8, 4}}, 1));
+        compare(
+            "report 销售利润, one year", db,
+            [&](Database &d, Outcome &o) { return stockreports::salesProfitReport(d, year, o); }, candidates,
+            {{0, 0}, {5, 1}, {6, 2}, {7, 3}, {8, 4}}, 1);
     }
     std::printf("load average at the end: %s\n", qPrintable(loadAverage()));
 }
@@ -756,9 +737,15 @@ int main(int argc, char **argv)
     {
         Database db(QStringLiteral("bench"));
         checked(db.openServer(where), "open");
-        // Fresh statistics, as the server's autovacuum would have them on books in use.
-        for (const char *table : {"Bill", "Store", "MoneyTable", "Product", "Customer", "Account"})
-            Query(db).exec(QStringLiteral("ANALYZE %1").arg(QLatin1String(table)));
+        Database file(QStringLiteral("book"));
+        file.setReadOnly(true);
+        checked(file.open(book), "open the book file");
+        g_file = &file;
+        // Statistics and the visibility map as the server's autovacuum keeps
+        // them on books in use (a fresh upload has neither yet).
+        if (processes == 0)
+            for (const char *table : {"Bill", "Store", "MoneyTable", "Product", "Customer", "Account"})
+                Query(db).exec(QStringLiteral("VACUUM ANALYZE %1").arg(QLatin1String(table)));
         if (processes > 0)
             rc = post(db, where, processes, bills, lines);
         else
