@@ -1,7 +1,13 @@
 // Several processes on one account set: bills saved at once from two processes,
-// and a bill window killed half-way, found again as an unfinished bill.
+// a bill window killed half-way, found again as an unfinished bill, and two
+// stations editing the same records.
+#include "core/db/rowstamp.h"
 #include "core/goods/goodsbillservice.h"
 #include "core/goods/unfinishedbills.h"
+#include "core/money/accountservice.h"
+#include "core/money/moneybillservice.h"
+#include "core/partners/partnerservice.h"
+#include "core/products/productservice.h"
 #include "support/goodsfixture.h"
 
 #include <QProcess>
@@ -157,6 +163,159 @@ private slots:
         QVERIFY(s.deleteBill(bill).ok);
         QCOMPARE(f->rowsOf(bill), 0);
         QVERIFY(drafts::unfinished(*f->db, o).isEmpty());
+    }
+
+    // Station A opens a record, station B changes and saves it, then A saves:
+    // A is refused, B's change stays, and A's save goes through once reopened.
+    void changedElsewhereIsRefused_data()
+    {
+        QTest::addColumn<QString>("record");
+        for (const char *r :
+             {"bill header", "bill line", "bill settled", "money bill", "product", "partner", "account"})
+            QTest::newRow(r) << QString::fromLatin1(r);
+    }
+    void changedElsewhereIsRefused()
+    {
+        QFETCH(QString, record);
+        Database other(QStringLiteral("station-b"));
+        QVERIFY(other.open(f->db->path()).ok);
+        Database &a = *f->db;
+        const QString refused = rowstamp::kMsgChangedElsewhere;
+
+        if (record.startsWith(QLatin1String("bill"))) {
+            qint64 bill = 1;
+            BillHeader h = saleHeader(QStringLiteral("CH25030710"));
+            {
+                GoodsBillService s(a);
+                QVERIFY(s.addLine(bill, h, oneLine()).ok);
+                QVERIFY(s.saveNew(bill, h).ok);
+            }
+            GoodsBillService sa(a);
+            const auto seen = sa.load(bill);
+            QVERIFY(seen && !seen->stamp.isEmpty());
+            const qint64 line =
+                f->count(QStringLiteral("Select StoreIndex From Store Where StoreBill = ?"), {bill});
+            GoodsBillService sb(other);
+            sb.setSeen(sb.load(bill)->stamp);
+            if (record == QLatin1String("bill header")) {
+                BillHeader hb = h;
+                hb.remark = QStringLiteral("B 改的");
+                QVERIFY(sb.saveEdited(bill, hb).ok);
+            } else if (record == QLatin1String("bill line")) {
+                LineInput l = oneLine();
+                l.quantity = QStringLiteral("2");
+                l.amount = QStringLiteral("6");
+                QVERIFY(sb.changeLine(bill, kKindSale, line, l).ok);
+            } else {
+                QVERIFY(sb.settle(bill).ok);
+            }
+            const QByteArray afterB = rowstamp::ofBill(a, bill);
+            // Every write A could make to the bill is refused, and nothing of it is written.
+            sa.setSeen(seen->stamp);
+            BillHeader ha = h;
+            ha.remark = QStringLiteral("A 改的");
+            QCOMPARE(sa.saveEdited(bill, ha).message, refused);
+            QCOMPARE(sa.addLine(bill, h, oneLine()).message, refused);
+            QCOMPARE(sa.changeLine(bill, kKindSale, line, oneLine()).message, refused);
+            QCOMPARE(sa.deleteLine(bill, kKindSale, line).message, refused);
+            QCOMPARE(rowstamp::ofBill(a, bill), afterB);
+            // Reopened, A sees B's change and may save over it.
+            sa.setSeen(sa.load(bill)->stamp);
+            QVERIFY(sa.saveEdited(bill, ha).ok);
+            // A's own writes keep its stamp current: a second save needs no reopening.
+            QVERIFY(sa.addLine(bill, h, oneLine()).ok);
+            QVERIFY(sa.saveEdited(bill, ha).ok);
+        } else if (record == QLatin1String("money bill")) {
+            money::MoneyInput in;
+            in.kind = money::kKindReceipt;
+            in.account = QStringLiteral("现金");
+            in.date = QDate(2025, 3, 7);
+            in.partner = QStringLiteral("客户甲");
+            in.amount = QStringLiteral("100");
+            in.reason = QStringLiteral("销售收入");
+            in.type = QStringLiteral("现金");
+            in.token = QStringLiteral("收据");
+            in.serial = QStringLiteral("SR25030701");
+            qint64 key = 0;
+            QVERIFY(money::MoneyBillService(a).saveNew(in, modules::kSell, 1, &key).ok);
+            money::MoneyBillService sa(a), sb(other);
+            const auto seen = sa.load(key);
+            QVERIFY(seen);
+            money::MoneyInput inB = in;
+            inB.amount = QStringLiteral("80");
+            QVERIFY(sb.saveEdited(key, inB, sb.load(key)->stamp).ok);
+            money::MoneyInput inA = in;
+            inA.remark = QStringLiteral("A 改的");
+            QCOMPARE(sa.saveEdited(key, inA, seen->stamp).message, refused);
+            QCOMPARE(f->number(QStringLiteral("Select MoneySum From MoneyTable Where MoneyIndex = ?"), {key}),
+                     80.0);
+            QVERIFY(sa.saveEdited(key, inA, sa.load(key)->stamp).ok);
+        } else if (record == QLatin1String("product")) {
+            products::ProductInput seenIn, otherIn;
+            QByteArray seen, otherSeen;
+            QVERIFY(products::load(a, f->productA1, seenIn, &seen).ok);
+            QVERIFY(products::load(other, f->productA1, otherIn, &otherSeen).ok);
+            otherIn.priceOut = QStringLiteral("4");
+            QVERIFY(products::update(other, f->productA1, otherIn, otherSeen).ok);
+            seenIn.name = QStringLiteral("A 改的");
+            QCOMPARE(products::update(a, f->productA1, seenIn, seen).message, refused);
+            QCOMPARE(f->number(QStringLiteral("Select ProductPriceOut From Product Where ProductIndex = ?"),
+                               {f->productA1}),
+                     4.0);
+            QVERIFY(products::load(a, f->productA1, seenIn, &seen).ok);
+            seenIn.name = QStringLiteral("A 改的");
+            QVERIFY(products::update(a, f->productA1, seenIn, seen).ok);
+        } else if (record == QLatin1String("partner")) {
+            Outcome o;
+            const auto seen = partners::find(a, f->customer, o);
+            const auto seenB = partners::find(other, f->customer, o);
+            QVERIFY(seen && seenB);
+            partners::PartnerInput inB = seenB->input;
+            inB.phone = QStringLiteral("555");
+            QVERIFY(partners::update(other, f->customer, inB, seenB->stamp).ok);
+            partners::PartnerInput inA = seen->input;
+            inA.name = QStringLiteral("客户甲改");
+            QCOMPARE(partners::update(a, f->customer, inA, seen->stamp).message, refused);
+            // Refused before the rename moved any bill.
+            QCOMPARE(f->count(QStringLiteral("Select count(*) From Customer Where CustomerName = ?"),
+                              {QStringLiteral("客户甲")}),
+                     1);
+            QVERIFY(partners::update(a, f->customer, inA, partners::find(a, f->customer, o)->stamp).ok);
+        } else {
+            money::AccountService sa(a), sb(other);
+            const auto seen = sa.find(f->account);
+            QVERIFY(seen);
+            QVERIFY(sb.change(f->account, QStringLiteral("现金"), QStringLiteral("50"),
+                              sb.find(f->account)->stamp)
+                        .ok);
+            QCOMPARE(
+                sa.change(f->account, QStringLiteral("现金柜"), QStringLiteral("0"), seen->stamp).message,
+                refused);
+            QCOMPARE(f->number(QStringLiteral("Select AccountBase From Account Where AccountIndex = ?"),
+                               {f->account}),
+                     50.0);
+            QVERIFY(sa.change(f->account, QStringLiteral("现金柜"), QStringLiteral("0"),
+                              sa.find(f->account)->stamp)
+                        .ok);
+        }
+    }
+
+    // A record that another station deleted can be deleted again without harm.
+    void deletingWhatOtherDeletedIsHarmless()
+    {
+        Database other(QStringLiteral("station-b"));
+        QVERIFY(other.open(f->db->path()).ok);
+        qint64 bill = 1;
+        const BillHeader h = saleHeader(QStringLiteral("CH25030720"));
+        GoodsBillService sa(*f->db), sb(other);
+        QVERIFY(sa.addLine(bill, h, oneLine()).ok);
+        QVERIFY(sa.saveNew(bill, h).ok);
+        QVERIFY(sb.deleteBill(bill).ok);
+        QCOMPARE(sa.deleteBill(bill).message, kMsgDeleteGone);
+        QCOMPARE(f->rowsOf(bill), 0);
+        QVERIFY(products::remove(other, f->productA12).ok);
+        QCOMPARE(products::remove(*f->db, f->productA12).message, products::kMsgNotFoundDelete);
+        QCOMPARE(f->count(QStringLiteral("Select count(*) From Product Where ProductIndex > 1")), 1);
     }
 
     // A bill saved (or opened again and saved) is no longer unfinished.

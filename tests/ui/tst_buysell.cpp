@@ -3,6 +3,7 @@
 // settle question, and the kind chooser.
 #include "core/common/editpassword.h"
 #include "core/common/numbers.h"
+#include "core/db/rowstamp.h"
 #include "core/goods/goodsbillservice.h"
 #include "support/goodsuifixture.h"
 #include "ui/goods/tformbill.h"
@@ -331,6 +332,39 @@ private slots:
         QCOMPARE(f.data.rowsOf(bill), 0);
         QVERIFY(w.changed);
         QCOMPARE(w.result(), int(QDialog::Accepted));
+    }
+
+    // Another station changes the bill while it is open here: the save and the
+    // line writes are refused with the reason, the typed inputs stay, and the
+    // other station's change is kept.
+    void billChangedElsewhereKeepsInput()
+    {
+        th::testing::GoodsUiFixture f;
+        QVERIFY(f.open());
+        const qint64 bill = savedSale(f.data);
+        TFormBuySell w(*f.ctx);
+        w.mode = kModeEdit;
+        w.billIndex = bill;
+        QVERIFY(w.load());
+        w.show();
+        {
+            Database other(QStringLiteral("station-b"));
+            QVERIFY(other.open(f.data.db->path()).ok);
+            QVERIFY(GoodsBillService(other).settle(bill).ok);
+        }
+        child<QLineEdit>(w, "EditRemark")->setText(QStringLiteral("这边写的备注"));
+        w.saveBill();
+        QCOMPARE(f.prompt.lastMessage(), rowstamp::kMsgChangedElsewhere);
+        QVERIFY(w.isVisible());
+        QCOMPARE(child<QLineEdit>(w, "EditRemark")->text(), QStringLiteral("这边写的备注"));
+        child<QLineEdit>(w, "EditLineNumber")->setText(QStringLiteral("5"));
+        w.changeLine();
+        QCOMPARE(f.prompt.lastMessage(), rowstamp::kMsgChangedElsewhere);
+        QCOMPARE(f.data.number(QStringLiteral("Select BillSum From Bill Where BillIndex = ?"), {bill}), 6.0);
+        QCOMPARE(
+            f.data.count(QStringLiteral("Select count(*) From Bill Where BillIndex = ? And BillState = ?"),
+                         {bill, kStateSettled}),
+            1);
     }
 
     void openingAGoneBillCloses()

@@ -56,6 +56,8 @@ public:
 
     // Values as stored: dates as ISO text, booleans as 0/1.
     static QVariant toStored(const QVariant &v);
+    // A plain table or column name, safe to place into a statement.
+    static bool isIdentifier(const QString &name);
 
 private:
     bool run(const QString &sql, const Binds &binds, const QString &failMessage);
@@ -63,7 +65,6 @@ private:
     // statement for that text; nullptr on error (see outcome()).
     QSqlQuery *runReused(const QString &sql, const Binds &binds, const QString &failMessage);
     void fail(const QSqlError &e, const QString &failMessage);
-    static bool isIdentifier(const QString &name);
     QString columnName(const QString &reported) const;
 
     const Database &m_db;

@@ -4,6 +4,7 @@
 #include "core/common/picklists.h"
 #include "core/db/collation.h"
 #include "core/db/query.h"
+#include "core/db/rowstamp.h"
 #include "core/goods/unfinishedbills.h"
 
 #include <cmath>
@@ -201,6 +202,9 @@ Outcome GoodsBillService::addLine(qint64 &billIndex, const BillHeader &h, const 
     Transaction t(m_db);
     if (!t.active())
         return fail(t.outcome());
+    if (billIndex != 1)
+        if (Outcome c = checkSeen(billIndex); !c)
+            return fail(c);
     qint64 index = billIndex;
     if (Outcome o = ensureRow(index, h); !o)
         return o;
@@ -221,6 +225,7 @@ Outcome GoodsBillService::addLine(qint64 &billIndex, const BillHeader &h, const 
     if (q.exec(QStringLiteral("Update Bill Set BillSum = BillSum + ? Where BillIndex = ?"),
                {kindSign(h.kind) * amount, index}, kMsgOpenFailed) < 0)
         return fail(q.outcome());
+    takeStamp(index);
     if (!t.commit())
         return fail(t.outcome());
     billIndex = index;
@@ -240,6 +245,8 @@ Outcome GoodsBillService::changeLine(qint64 billIndex, const QString &kind, qint
     Transaction t(m_db);
     if (!t.active())
         return fail(t.outcome());
+    if (Outcome c = checkSeen(billIndex); !c)
+        return fail(c);
     Query q(m_db);
     if (!q.open(QStringLiteral("Select StoreSum From Store Where StoreIndex = ?"), {storeIndex}))
         return fail(q.outcome());
@@ -264,6 +271,7 @@ Outcome GoodsBillService::changeLine(qint64 billIndex, const QString &kind, qint
     if (q.exec(QStringLiteral("Update Bill Set BillSum = BillSum + ? Where BillIndex = ?"),
                {kindSign(kind) * (amount - old), billIndex}, kMsgOpenFailed) < 0)
         return fail(q.outcome());
+    takeStamp(billIndex);
     if (!t.commit())
         return fail(t.outcome());
     return m_outcome = Outcome::success();
@@ -276,6 +284,8 @@ Outcome GoodsBillService::deleteLine(qint64 billIndex, const QString &kind, qint
     Transaction t(m_db);
     if (!t.active())
         return fail(t.outcome());
+    if (Outcome c = checkSeen(billIndex); !c)
+        return fail(c);
     Query q(m_db);
     if (!q.open(QStringLiteral("Select StoreSum From Store Where StoreIndex = ?"), {storeIndex}))
         return fail(q.outcome());
@@ -290,6 +300,7 @@ Outcome GoodsBillService::deleteLine(qint64 billIndex, const QString &kind, qint
     if (q.exec(QStringLiteral("Update Bill Set BillSum = BillSum - ? Where BillIndex = ?"),
                {kindSign(kind) * old, billIndex}, kMsgOpenFailed) < 0)
         return fail(q.outcome());
+    takeStamp(billIndex);
     if (!t.commit())
         return fail(t.outcome());
     return m_outcome = Outcome::success();
@@ -321,6 +332,9 @@ Outcome GoodsBillService::saveNew(qint64 &billIndex, const BillHeader &h)
     Transaction t(m_db);
     if (!t.active())
         return fail(t.outcome());
+    if (billIndex != 1)
+        if (Outcome c = checkSeen(billIndex); !c)
+            return fail(c);
     Query q(m_db);
     const auto total = linesTotal(q, billIndex);
     if (!total)
@@ -365,6 +379,7 @@ Outcome GoodsBillService::saveNew(qint64 &billIndex, const BillHeader &h)
     }
     if (Outcome o = drafts::clear(m_db, billIndex); !o)
         return fail(o);
+    takeStamp(index);
     if (!t.commit())
         return fail(t.outcome());
     billIndex = index;
@@ -382,6 +397,8 @@ Outcome GoodsBillService::saveEdited(qint64 billIndex, const BillHeader &h)
     Transaction t(m_db);
     if (!t.active())
         return fail(t.outcome());
+    if (Outcome c = checkSeen(billIndex); !c)
+        return fail(c);
     Query q(m_db);
     const auto total = linesTotal(q, billIndex);
     if (!total)
@@ -408,6 +425,7 @@ Outcome GoodsBillService::saveEdited(qint64 billIndex, const BillHeader &h)
     // An unfinished bill opened to finish it is finished by this save.
     if (Outcome o = drafts::clear(m_db, billIndex); !o)
         return fail(o);
+    takeStamp(billIndex);
     if (!t.commit())
         return fail(t.outcome());
     m_outcome = Outcome::success();
@@ -447,6 +465,7 @@ std::optional<StoredBill> GoodsBillService::load(qint64 billIndex)
     b.remark = q.text(QStringLiteral("BillRemark"));
     b.state = q.text(QStringLiteral("BillState"));
     b.salesman = q.text(QStringLiteral("BillPower"));
+    b.stamp = rowstamp::ofBill(m_db, billIndex);
     return b;
 }
 
@@ -488,6 +507,8 @@ std::optional<DepositState> GoodsBillService::afterDepositChange(qint64 billInde
     const auto b = load(billIndex);
     if (!b)
         return std::nullopt;
+    // The deposits were this window's own change.
+    m_stamp = b->stamp;
     DepositState d;
     d.deposit = std::abs(b->money);
     d.askSettle = std::abs(b->money) >= std::abs(b->sum) && std::abs(b->sum) > 0 && b->state == kStateOpen;
@@ -496,11 +517,30 @@ std::optional<DepositState> GoodsBillService::afterDepositChange(qint64 billInde
 
 Outcome GoodsBillService::settle(qint64 billIndex)
 {
+    Transaction t(m_db);
+    if (!t.active())
+        return fail(t.outcome());
+    if (Outcome c = checkSeen(billIndex); !c)
+        return fail(c);
     Query q(m_db);
     if (q.exec(QStringLiteral("Update Bill Set BillState = ? Where BillIndex = ?"),
                {kStateSettled, billIndex}, kMsgOpenFailed) < 0)
         return fail(q.outcome());
+    takeStamp(billIndex);
+    if (!t.commit())
+        return fail(t.outcome());
     return m_outcome = Outcome::success();
+}
+
+Outcome GoodsBillService::checkSeen(qint64 billIndex)
+{
+    // A bill that is gone is left to each write's own handling.
+    return rowstamp::checkBill(m_db, billIndex, m_stamp);
+}
+
+void GoodsBillService::takeStamp(qint64 billIndex)
+{
+    m_stamp = rowstamp::ofBill(m_db, billIndex);
 }
 
 RowSet GoodsBillService::lines(qint64 billIndex)

@@ -78,6 +78,7 @@ struct StoredBill {
     QString remark;
     QString state;
     QString salesman;
+    QByteArray stamp; // the bill and its lines as read
 };
 
 struct DepositState {
@@ -132,6 +133,13 @@ public:
     QString reproposed() const { return m_reproposed; }
     Outcome saveEdited(qint64 billIndex, const BillHeader &h);
 
+    // The bill (row and lines) as the window last saw it. With a stamp set, every
+    // write to that bill first checks that no one else changed it since, and is
+    // refused with "记录已被其他用户修改，请重新打开" when someone did; after a
+    // write, stamp() is the bill as this window left it.
+    void setSeen(const QByteArray &stamp) { m_stamp = stamp; }
+    QByteArray stamp() const { return m_stamp; }
+
     bool exists(qint64 billIndex);
     std::optional<StoredBill> load(qint64 billIndex);
     // Lines, money rows and the bill, all or nothing.
@@ -139,7 +147,8 @@ public:
     // The same cascade for a new bill closed without saving (nothing when it is gone).
     Outcome discard(qint64 billIndex);
 
-    // After the deposit list closed: the deposit to show and whether to ask to settle.
+    // After the deposit list closed: the deposit to show and whether to ask to
+    // settle. The bill as read now becomes the seen stamp.
     std::optional<DepositState> afterDepositChange(qint64 billIndex);
     Outcome settle(qint64 billIndex);
 
@@ -173,11 +182,16 @@ private:
     // Numbers and product class of a line to store; the failure to show on a bad line.
     Outcome checkLine(const LineInput &line, double &quantity, double &price, double &amount, QString &cls);
     Outcome cascade(qint64 billIndex);
+    // Inside a writing transaction: refuses when the bill differs from the stamp.
+    Outcome checkSeen(qint64 billIndex);
+    // Inside a writing transaction, after the write: the bill's new stamp.
+    void takeStamp(qint64 billIndex);
 
     Database &m_db;
     QDate m_today;
     Outcome m_outcome;
     QString m_reproposed;
+    QByteArray m_stamp;
 };
 
 } // namespace th::goods

@@ -2,6 +2,7 @@
 
 #include "core/common/numbers.h"
 #include "core/db/query.h"
+#include "core/db/rowstamp.h"
 #include "core/money/moneybillservice.h"
 
 namespace th::money {
@@ -56,13 +57,26 @@ Outcome AccountService::create(const QString &name, const QString &baseText, con
     return m_outcome;
 }
 
-Outcome AccountService::change(qint64 accountIndex, const QString &name, const QString &baseText)
+Outcome AccountService::change(qint64 accountIndex, const QString &name, const QString &baseText,
+                               const QByteArray &seen)
 {
+    m_outcome = Outcome::success();
     double base = 0;
     if (Outcome o = checkBase(baseText, &base); !o)
         return fail(o);
     if (name.isEmpty())
         return fail(Outcome::fail(kMsgAccountNameEmpty, kFocusAccountName));
+    // The name check and the stamp are read under the same lock as the write.
+    Transaction t(m_db);
+    if (!t.active())
+        return fail(t.outcome());
+    bool gone = false;
+    if (Outcome c = rowstamp::check(m_db, QStringLiteral("Account"), QStringLiteral("AccountIndex"),
+                                    accountIndex, seen, &gone);
+        !c)
+        return fail(c);
+    if (gone)
+        return fail(Outcome::fail(kMsgAccountEditGone));
     if (nameTaken(name, accountIndex))
         return fail(Outcome::fail(kMsgAccountExists, kFocusAccountName));
     if (!m_outcome)
@@ -76,6 +90,8 @@ Outcome AccountService::change(qint64 accountIndex, const QString &name, const Q
         return fail(q.outcome());
     if (n == 0)
         return fail(Outcome::fail(kMsgAccountEditGone));
+    if (!t.commit())
+        return fail(t.outcome());
     // Money bills refer to the account by its key: nothing else changes.
     m_outcome = Outcome::success();
     m_outcome.message = doneText(name, QStringLiteral("修改成功"));
@@ -125,8 +141,13 @@ std::optional<AccountInfo> AccountService::find(qint64 accountIndex)
     }
     if (accountIndex <= 1 || !q.next())
         return std::nullopt;
-    return AccountInfo{q.integer(QStringLiteral("AccountIndex")), q.text(QStringLiteral("AccountName")),
-                       q.number(QStringLiteral("AccountBase")), q.text(QStringLiteral("AccountPower"))};
+    AccountInfo a{q.integer(QStringLiteral("AccountIndex")),
+                  q.text(QStringLiteral("AccountName")),
+                  q.number(QStringLiteral("AccountBase")),
+                  q.text(QStringLiteral("AccountPower")),
+                  {}};
+    a.stamp = rowstamp::of(m_db, QStringLiteral("Account"), QStringLiteral("AccountIndex"), accountIndex);
+    return a;
 }
 
 std::optional<AccountInfo> AccountService::findByName(const QString &name)

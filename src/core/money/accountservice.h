@@ -27,6 +27,7 @@ struct AccountInfo {
     QString name;
     double base = 0;
     QString power;
+    QByteArray stamp; // what was read, for change()
 };
 
 class AccountService {
@@ -42,7 +43,10 @@ public:
     Outcome create(const QString &name, const QString &baseText, const QString &user);
     // New name and opening amount of a stored account; refused before anything is
     // written when the name is empty or another account has it. "帐户　name　修改成功".
-    Outcome change(qint64 accountIndex, const QString &name, const QString &baseText);
+    // With the stamp `seen` of find(), an account changed since is refused
+    // ("记录已被其他用户修改，请重新打开").
+    Outcome change(qint64 accountIndex, const QString &name, const QString &baseText,
+                   const QByteArray &seen = {});
     // Deletes the account and its money bills, and takes each deposit among them
     // off its goods bill's BillMoney, all in one transaction.
     Outcome remove(qint64 accountIndex);

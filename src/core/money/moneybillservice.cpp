@@ -3,6 +3,7 @@
 #include "core/common/numbers.h"
 #include "core/common/picklists.h"
 #include "core/db/query.h"
+#include "core/db/rowstamp.h"
 
 namespace th::money {
 
@@ -110,7 +111,8 @@ Outcome MoneyBillService::saveNew(const MoneyInput &in, const QString &module, i
     // meanwhile: offer the next free number instead of a duplicate.
     m_reproposed.clear();
     if (!in.serial.isEmpty()) {
-        const QString taken = QStringLiteral("Select MoneyIndex From MoneyTable Where MoneySerial = ? And MoneyIndex > 1");
+        const QString taken =
+            QStringLiteral("Select MoneyIndex From MoneyTable Where MoneySerial = ? And MoneyIndex > 1");
         QVariant other = q.scalar(taken, {in.serial});
         if (!q.outcome())
             return fail(q.outcome());
@@ -155,7 +157,7 @@ Outcome MoneyBillService::saveNew(const MoneyInput &in, const QString &module, i
     return m_outcome;
 }
 
-Outcome MoneyBillService::saveEdited(qint64 moneyIndex, const MoneyInput &in)
+Outcome MoneyBillService::saveEdited(qint64 moneyIndex, const MoneyInput &in, const QByteArray &seen)
 {
     qint64 account = 0;
     double amount = 0;
@@ -170,6 +172,10 @@ Outcome MoneyBillService::saveEdited(qint64 moneyIndex, const MoneyInput &in)
         return fail(q.outcome());
     if (moneyIndex <= 1 || !q.next())
         return fail(Outcome::fail(kMsgEditGone));
+    if (Outcome c = rowstamp::check(m_db, QStringLiteral("MoneyTable"), QStringLiteral("MoneyIndex"),
+                                    moneyIndex, seen);
+        !c)
+        return fail(c);
     const QString kind = q.text(QStringLiteral("MoneyKind"));
     const qint64 bill = q.integer(QStringLiteral("MoneyBill"));
     const double oldSum = q.number(QStringLiteral("MoneySum"));
@@ -261,6 +267,7 @@ std::optional<StoredMoney> MoneyBillService::load(qint64 moneyIndex)
     m.serial = q.text(QStringLiteral("MoneySerial"));
     m.clerk = q.text(QStringLiteral("MoneyPower"));
     m.nature = int(q.integer(QStringLiteral("MoneyNature")));
+    m.stamp = rowstamp::of(m_db, QStringLiteral("MoneyTable"), QStringLiteral("MoneyIndex"), moneyIndex);
     return m;
 }
 

@@ -74,6 +74,7 @@ struct StoredMoney {
     QString serial;
     QString clerk;
     int nature = 0;
+    QByteArray stamp; // what was read, for saveEdited()
 };
 
 // 2 in the finance module, else the current partner type.
@@ -103,7 +104,9 @@ public:
     Outcome saveNew(const MoneyInput &in, const QString &module, int partnerType, qint64 *newIndex = nullptr);
     QString reproposed() const { return m_reproposed; }
     // Rewrites a stored row (kind, link, entry date and nature kept) and corrects BillMoney.
-    Outcome saveEdited(qint64 moneyIndex, const MoneyInput &in);
+    // With the stamp `seen` of load(), a row changed since is refused
+    // ("记录已被其他用户修改，请重新打开") and nothing is written.
+    Outcome saveEdited(qint64 moneyIndex, const MoneyInput &in, const QByteArray &seen = {});
     bool exists(qint64 moneyIndex);
     // Deletes the row and takes its signed amount back off BillMoney.
     Outcome remove(qint64 moneyIndex);

@@ -3,6 +3,7 @@
 #include "core/common/numbers.h"
 #include "core/db/collation.h"
 #include "core/db/query.h"
+#include "core/db/rowstamp.h"
 
 #include <QRegularExpression>
 
@@ -101,6 +102,7 @@ std::optional<Partner> find(Database &db, qint64 index, Outcome &outcome, const 
     p.owe = q.number(QStringLiteral("CustomerOwe"));
     p.input.owe = amountText(p.owe);
     p.power = q.text(QStringLiteral("CustomerPower"));
+    p.stamp = rowstamp::of(db, QStringLiteral("Customer"), QStringLiteral("CustomerIndex"), index);
     return p;
 }
 
@@ -127,17 +129,24 @@ Outcome add(Database &db, const Session &session, const PartnerInput &in, qint64
     return Outcome::success();
 }
 
-Outcome update(Database &db, qint64 index, const PartnerInput &in)
+Outcome update(Database &db, qint64 index, const PartnerInput &in, const QByteArray &seen)
 {
     double owe = 0;
     if (Outcome o = check(in, &owe); !o)
         return o;
+    // The bills name their partner, so a rename moves them with the row: all or
+    // nothing, and read under the same lock as the write.
+    Transaction t(db);
+    if (!t.active())
+        return t.outcome();
     Outcome o;
     const auto stored = find(db, index, o, kMsgCannotOpen);
     if (!o)
         return o;
     if (!stored)
         return Outcome::fail(kMsgEditGone);
+    if (!seen.isEmpty() && stored->stamp != seen)
+        return Outcome::fail(rowstamp::kMsgChangedElsewhere);
     const QString oldName = stored->input.name;
     const bool renamed = in.name != oldName;
     if (renamed) {
@@ -147,10 +156,6 @@ Outcome update(Database &db, qint64 index, const PartnerInput &in)
         if (*taken)
             return Outcome::fail(existsMessage(stored->type), field::kName);
     }
-    // The bills name their partner, so a rename moves them with the row: all or nothing.
-    Transaction t(db);
-    if (!t.active())
-        return t.outcome();
     Query q(db);
     if (renamed) {
         if (q.exec(QStringLiteral("Update Bill Set BillUser = ? Where BillUser = ?"), {in.name, oldName}) <

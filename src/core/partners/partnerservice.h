@@ -72,6 +72,7 @@ struct Partner {
     PartnerInput input; // owe as amount text
     double owe = 0;
     QString power;
+    QByteArray stamp; // what was read, for update()
 };
 
 // The opening debt as typed: digits with at most one point, and an optional
@@ -91,7 +92,9 @@ std::optional<Partner> find(Database &db, qint64 index, Outcome &outcome,
 Outcome add(Database &db, const Session &session, const PartnerInput &in, qint64 *newIndex = nullptr);
 // Checks and rewrites the row. A new name must be unused; the partner's goods
 // bills and money bills (of every nature) move to it in the same transaction.
-Outcome update(Database &db, qint64 index, const PartnerInput &in);
+// With the stamp `seen` of find(), a row changed since is refused
+// ("记录已被其他用户修改，请重新打开") and nothing is written.
+Outcome update(Database &db, qint64 index, const PartnerInput &in, const QByteArray &seen = {});
 // Found / not found ("找不到要删除的记录") / database error, before asking.
 Outcome checkDeletable(Database &db, qint64 index);
 // Deletes the partner's special prices and its row in one transaction; bills keep the name.

@@ -3,6 +3,7 @@
 #include "core/common/numbers.h"
 #include "core/db/collation.h"
 #include "core/db/query.h"
+#include "core/db/rowstamp.h"
 
 #include <QHash>
 #include <cmath>
@@ -173,7 +174,7 @@ Outcome check(const ProductInput &in, ProductValues *values)
     return Outcome::success();
 }
 
-Outcome load(Database &db, qint64 productIndex, ProductInput &out)
+Outcome load(Database &db, qint64 productIndex, ProductInput &out, QByteArray *stamp)
 {
     Query q(db);
     if (!q.open(QStringLiteral("SELECT %1 FROM Product WHERE ProductIndex = ?").arg(kProductColumns),
@@ -192,6 +193,8 @@ Outcome load(Database &db, qint64 productIndex, ProductInput &out)
     out.warnNum = QString::number(q.integer(QStringLiteral("ProductWarnNum")));
     out.remark = q.text(QStringLiteral("ProductRemark"));
     out.picture = q.text(QStringLiteral("ProductPicture"));
+    if (stamp)
+        *stamp = rowstamp::of(db, QStringLiteral("Product"), QStringLiteral("ProductIndex"), productIndex);
     return Outcome::success();
 }
 
@@ -220,7 +223,8 @@ Outcome add(Database &db, const ProductInput &in, bool withPicture, qint64 *newI
     return Outcome::success();
 }
 
-Outcome update(Database &db, qint64 productIndex, const ProductInput &in)
+Outcome update(Database &db, qint64 productIndex, const ProductInput &in, const QByteArray &seen,
+               QByteArray *stamp)
 {
     ProductValues v;
     Outcome o = check(in, &v);
@@ -237,6 +241,10 @@ Outcome update(Database &db, qint64 productIndex, const ProductInput &in)
     if (!q.next())
         return Outcome::fail(kMsgNotFoundEdit);
     const QString current = q.text(QStringLiteral("ProductSerial"));
+    if (Outcome c = rowstamp::check(db, QStringLiteral("Product"), QStringLiteral("ProductIndex"),
+                                    productIndex, seen);
+        !c)
+        return c;
     if (in.serial != current) {
         const int n = countSerial(q, in.serial, productIndex);
         if (n < 0)
@@ -247,8 +255,12 @@ Outcome update(Database &db, qint64 productIndex, const ProductInput &in)
     if (q.update(QStringLiteral("Product"), rowValues(in, v, true), QStringLiteral("ProductIndex"),
                  productIndex) < 0)
         return q.outcome();
+    const QByteArray after =
+        rowstamp::of(db, QStringLiteral("Product"), QStringLiteral("ProductIndex"), productIndex);
     if (!t.commit())
         return t.outcome();
+    if (stamp)
+        *stamp = after;
     return Outcome::success();
 }
 

@@ -76,13 +76,17 @@ struct ProductValues {
 // that is still no number ("1.2.3") is refused after them.
 Outcome check(const ProductInput &in, ProductValues *values = nullptr);
 
-// Fills `out` from the stored row (prices and opening stock as amount text).
-Outcome load(Database &db, qint64 productIndex, ProductInput &out);
+// Fills `out` from the stored row (prices and opening stock as amount text);
+// `stamp` receives what was seen, for update().
+Outcome load(Database &db, qint64 productIndex, ProductInput &out, QByteArray *stamp = nullptr);
 // Checks, refuses a number already in use, appends the row. With `withPicture`
 // false the row gets no picture (save and add next).
 Outcome add(Database &db, const ProductInput &in, bool withPicture = true, qint64 *newIndex = nullptr);
-// Checks, refuses a number used by another product, rewrites the row.
-Outcome update(Database &db, qint64 productIndex, const ProductInput &in);
+// Checks, refuses a number used by another product, rewrites the row. With the
+// stamp `seen` of load(), a row changed since is refused ("记录已被其他用户修改，
+// 请重新打开") and left as it is; `stamp` then receives the row's new stamp.
+Outcome update(Database &db, qint64 productIndex, const ProductInput &in, const QByteArray &seen = {},
+               QByteArray *stamp = nullptr);
 // Found / not found ("找不到要删除的记录") / database error, before asking.
 Outcome checkDeletable(Database &db, qint64 productIndex);
 Outcome remove(Database &db, qint64 productIndex);

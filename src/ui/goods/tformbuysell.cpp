@@ -281,6 +281,7 @@ bool TFormBuySell::load()
             return false;
         }
         kind = b->kind;
+        m_stamp = b->stamp;
         setBanner();
         partnerIndex = s.partnerIndexByName(b->partner);
         m_date->setDate(b->date.isValid() ? b->date : m_ctx.session.workingDate);
@@ -295,6 +296,7 @@ bool TFormBuySell::load()
         reloadLines();
         applyRights();
     } else {
+        m_stamp.clear();
         m_date->setDate(m_ctx.session.workingDate);
         m_deposit->setText(QStringLiteral("0"));
         m_salesman->setEditText(m_ctx.session.currentUser == kUserSupervisor ? QString()
@@ -504,6 +506,7 @@ void TFormBuySell::setDeposit(double value)
 void TFormBuySell::saveBill()
 {
     GoodsBillService s(m_ctx.db);
+    s.setSeen(m_stamp);
     const BillHeader h = header();
     if (isNewMode()) {
         const Outcome o = s.saveNew(billIndex, h);
@@ -559,11 +562,13 @@ void TFormBuySell::deleteBill()
 void TFormBuySell::addLine()
 {
     GoodsBillService s(m_ctx.db);
+    s.setSeen(m_stamp);
     const Outcome o = s.addLine(billIndex, header(), lineInput());
     if (!o) {
         showOutcome(o);
         return;
     }
+    m_stamp = s.stamp();
     changed = true;
     reloadLines();
 }
@@ -575,12 +580,14 @@ void TFormBuySell::changeLine()
     if (store == 0 || serial.isEmpty())
         return;
     GoodsBillService s(m_ctx.db);
+    s.setSeen(m_stamp);
     bool gone = false;
     const Outcome o = s.changeLine(billIndex, kind, store, lineInput(), &gone);
     if (!o) {
         showOutcome(o);
         return;
     }
+    m_stamp = s.stamp();
     if (!gone)
         changed = true;
     reloadLines();
@@ -600,11 +607,13 @@ void TFormBuySell::deleteLine()
     if (!m_ctx.prompt.question(kQuestionDelete, kTitleDelete))
         return;
     bool gone = false;
+    s.setSeen(m_stamp);
     const Outcome o = s.deleteLine(billIndex, kind, store, &gone);
     if (!o) {
         m_ctx.prompt.error(o.message);
         return;
     }
+    m_stamp = s.stamp();
     if (!gone)
         changed = true;
     reloadLines();
@@ -648,6 +657,7 @@ void TFormBuySell::manageDeposits()
             m_ctx.prompt.error(s.outcome().message);
         return;
     }
+    m_stamp = s.stamp();
     setDeposit(d->deposit);
     if (d->askSettle && m_ctx.prompt.question(kQuestionSettle, kTitleSettle)) {
         const Outcome st = s.settle(billIndex);
@@ -655,6 +665,7 @@ void TFormBuySell::manageDeposits()
             m_ctx.prompt.error(st.message);
             return;
         }
+        m_stamp = s.stamp();
         changed = true;
         m_state->setCurrentIndex(m_state->findText(kStateSettled));
     }

@@ -85,6 +85,9 @@ private:
     void setDeposit(double value);
 
     AppContext &m_ctx;
+    // The bill and its lines as this window last saw or wrote them: a write is
+    // refused when another station changed the bill since.
+    QByteArray m_stamp;
     bool m_guard = true; // off while inputs are filled from code
 
     QLabel *m_banner;

@@ -136,8 +136,8 @@ void TFormAccount::editAccount()
     }
     TFormAccount2 form(m_ctx, this);
     form.prepareEdit(a->name, a->base);
-    form.submit = [this](const QString &name, const QString &base) {
-        return AccountService(m_ctx.db).change(m_index, name, base);
+    form.submit = [this, seen = a->stamp](const QString &name, const QString &base) {
+        return AccountService(m_ctx.db).change(m_index, name, base, seen);
     };
     if (form.exec() != QDialog::Accepted)
         return;

@@ -182,6 +182,7 @@ bool TFormGetPay::load()
             m_ctx.prompt.warn(s.outcome().ok ? kMsgEditGone : s.outcome().message);
             return false;
         }
+        m_stamp = m->stamp;
         choose(m_account, m->accountName);
         m_date->setDate(m->date.isValid() ? m->date : ses.workingDate);
         choose(m_reason, m->reason);
@@ -279,7 +280,7 @@ void TFormGetPay::save()
     }
     if (!m_ctx.session.rights.edit && !askEditPassword(m_ctx))
         return;
-    const Outcome o = s.saveEdited(editMoneyIndex, in);
+    const Outcome o = s.saveEdited(editMoneyIndex, in, m_stamp);
     if (!o) {
         m_ctx.prompt.warn(o.message);
         focusInput(o.focus);

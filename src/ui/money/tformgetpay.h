@@ -47,6 +47,7 @@ private:
     static void choose(QComboBox *box, const QString &text);
 
     AppContext &m_ctx;
+    QByteArray m_stamp; // the money bill as read, so that a save never overwrites another station's change
     QLabel *m_banner;
     QLabel *m_partnerLabel;
     QLineEdit *m_serial;

@@ -75,6 +75,7 @@ bool TFormCustomer2::prepare()
     m_type = m_ctx.session.partnerType == kTypeCustomer ? kTypeCustomer : kTypeSupplier;
     Outcome o;
     PartnerInput in;
+    m_stamp.clear();
     if (!newMode()) {
         const auto p = partners::find(m_ctx.db, editCustomerIndex, o);
         if (!o) {
@@ -87,6 +88,7 @@ bool TFormCustomer2::prepare()
         }
         in = p->input;
         m_type = p->type;
+        m_stamp = p->stamp;
     }
     m_nameLabel->setText(m_type == kTypeCustomer ? QStringLiteral("客户名称：")
                                                  : QStringLiteral("供应商名称："));
@@ -135,7 +137,7 @@ void TFormCustomer2::save()
 {
     const PartnerInput in = input();
     const Outcome o = newMode() ? partners::add(m_ctx.db, m_ctx.session, in)
-                                : partners::update(m_ctx.db, editCustomerIndex, in);
+                                : partners::update(m_ctx.db, editCustomerIndex, in, m_stamp);
     if (!o) {
         m_ctx.prompt.warn(o.message);
         if (QWidget *w = o.focus == field::kRegion ? static_cast<QWidget *>(m_region) : edit(o.focus))

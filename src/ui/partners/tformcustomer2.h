@@ -34,6 +34,7 @@ private:
 
     AppContext &m_ctx;
     int m_type = partners::kTypeCustomer;
+    QByteArray m_stamp; // the partner as read, so that a save never overwrites another station's change
     QLabel *m_picture;
     QLabel *m_nameLabel;
     QComboBox *m_region;

@@ -238,8 +238,9 @@ bool TFormProduct::prepare(const QString &mode, qint64 productIndex)
     m_addedAny = false;
     m_tabs->setCurrentIndex(s_lastPage);
     products::ProductInput in;
+    m_stamp.clear();
     if (!newMode()) {
-        const Outcome o = products::load(m_ctx.db, productIndex, in);
+        const Outcome o = products::load(m_ctx.db, productIndex, in, &m_stamp);
         if (!o) {
             m_ctx.prompt.warn(o.message);
             return false;
@@ -309,7 +310,7 @@ void TFormProduct::save()
     }
     if (!m_ctx.session.rights.edit && !askEditPassword(m_ctx))
         return;
-    const Outcome o = products::update(m_ctx.db, m_index, input());
+    const Outcome o = products::update(m_ctx.db, m_index, input(), m_stamp);
     if (!o) {
         showOutcomeFocus(o);
         return;

@@ -57,6 +57,7 @@ private:
     QString m_mode;
     qint64 m_index = 0;
     QString m_picture;
+    QByteArray m_stamp; // the product as read, so that a save never overwrites another station's change
     bool m_deleted = false;
     bool m_addedAny = false;
     QTabWidget *m_tabs;
