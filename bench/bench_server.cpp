@@ -195,13 +195,13 @@ void compare(const char *name, Database &db, const Operation &op, const QList<Ca
         ++g_wrong;
         const RowSet onFile = op(*g_file, out);
         checked(out, name);
-        notes << QStringLiteral("THE PROGRAM'S FIGURES DIFFER FROM EVERY FLOOR;");
+        notes << QStringLiteral("THE PROGRAM'S FIGURES DIFFER FROM EVERY FLOOR");
         for (int i = 0; i < candidates.size(); ++i)
             notes << QStringLiteral("#%1 %2 the program's figures on the book file")
                          .arg(i + 1)
                          .arg(agrees(onFile, floors[i], pairs, extraRows) ? QStringLiteral("agrees with")
                                                                           : QStringLiteral("differs from"));
-        notes << QStringLiteral("unchecked times:");
+        notes << QStringLiteral("unchecked times");
     }
     double floorMs = -1;
     for (int i = 0; i < candidates.size(); ++i) {
@@ -216,7 +216,13 @@ void compare(const char *name, Database &db, const Operation &op, const QList<Ca
     const double ratio = mineMs / floorMs;
     if (ratio > 2 && !wrong)
         ++g_over;
-    std::printf("%-34s %10.2f ms %10.2f ms %7.2fx%s\n", name, mineMs, floorMs, ratio,
+    // Padded to 34 columns of the terminal: a Chinese character takes two.
+    QString label = QString::fromUtf8(name);
+    int width = 0;
+    for (const QChar c : label)
+        width += c.unicode() >= 0x1100 ? 2 : 1;
+    label += QString(qMax(0, 34 - width), QLatin1Char(' '));
+    std::printf("%s %10.2f ms %10.2f ms %7.2fx%s\n", qPrintable(label), mineMs, floorMs, ratio,
                 wrong       ? "  WRONG FIGURES"
                 : ratio > 2 ? "  OVER 2x"
                             : "");
@@ -658,7 +664,7 @@ int post(Database &db, const ServerLocation &where, int processes, int bills, in
             ++wrongLines;
     }
     std::printf("bills posted by the stations: %d, in the books: %lld, expected %lld  %s\n", total.bills,
-                count, expected, count == expected && total.bills == expected ? "ok" : "LOST");
+                count, expected, count == expected && total.bills == expected ? "ok" : "MISMATCH");
     std::printf("distinct numbers: %lld, numbers shared with another bill: %lld  %s\n", serials, shared,
                 serials == count && shared == 0 ? "ok" : "DUPLICATES");
     std::printf(
