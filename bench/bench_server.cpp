@@ -20,6 +20,7 @@
 #include "benchtiming.h"
 #include "core/cards/cardservice.h"
 #include "core/common/dates.h"
+#include "core/db/collation.h"
 #include "core/goods/goodsbill.h"
 #include "core/goods/goodsbillservice.h"
 #include "core/products/productservice.h"
@@ -29,6 +30,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
 #include <cmath>
 #include <cstdio>
@@ -328,6 +330,146 @@ void figures(Database &db)
         compare("card figures: every account", db,
                 [&](Database &d, Outcome &o) { return cards::accountFigures(d, session, last, o); },
                 candidates, {{0, 0}, {1, 1}, {2, 2}});
+    }
+
+    // ---- card pages as the card windows refresh them: page 4 of 15 cards, the
+    // bill pages on the working date's month. Each card gives its key, its
+    // amount, the page query's row count and the number of its third line.
+    {
+        cards::PageOptions o;
+        o.workingDate = last;
+        o.pageSize = 15;
+        o.pageIndex = 3;
+        o.dateFilter = 1;
+        const int offset = o.pageIndex * o.pageSize;
+        const auto page = [&](cards::PageKind kind, const cards::PageOptions &po) -> Operation {
+            return [&session, kind, po](Database &d, Outcome &out) {
+                const cards::PageResult r = cards::loadPage(d, session, kind, po);
+                out = r.outcome;
+                RowSet rows;
+                rows.columns = {QStringLiteral("Key"), QStringLiteral("Amount"), QStringLiteral("Total"),
+                                QStringLiteral("Third")};
+                for (const cards::Card &c : r.cards) {
+                    QString third = c.values[2];
+                    third.remove(QRegularExpression(QStringLiteral("[^-0-9.]")));
+                    rows.rows.append({c.key, c.amount, r.total, third.toDouble()});
+                }
+                return rows;
+            };
+        };
+        for (const bool customers : {true, false}) {
+            cards::PageOptions po = o;
+            po.sortField = customers ? 1 : 0; // customers by name, suppliers by key
+            const QString order = customers ? orderByName(db.dialect(), QStringLiteral("CustomerName")) +
+                                                  QStringLiteral(", CustomerIndex")
+                                            : QStringLiteral("CustomerIndex");
+            const QString pageCte =
+                QStringLiteral(
+                    "WITH page AS MATERIALIZED (SELECT CustomerIndex, CustomerName, CustomerOwe, "
+                    "row_number() OVER (ORDER BY %1) AS n FROM Customer WHERE CustomerIndex > 1 AND "
+                    "CustomerType = ? ORDER BY %1 LIMIT ? OFFSET ?) ")
+                    .arg(order);
+            const QString sign = customers ? QStringLiteral("1.0") : QStringLiteral("-1.0");
+            const QString figures =
+                QStringLiteral(
+                    "SELECT page.CustomerIndex, %1 * COALESCE(g, 0), (SELECT count(*) FROM Customer "
+                    "WHERE CustomerIndex > 1 AND CustomerType = ?), page.CustomerOwe + %1 * COALESCE(g, "
+                    "0) - %1 * COALESCE(m, 0) ")
+                    .arg(sign);
+            const int type = customers ? 1 : 0;
+            const QString kind = customers ? goods::kKindSale : goods::kKindBuy;
+            const QString back = customers ? goods::kKindSaleReturn : goods::kKindBuyReturn;
+            const QList<Candidate> candidates{
+                {QStringLiteral("the page, then its partners' sums grouped"),
+                 pageCte + figures +
+                     QStringLiteral(
+                         "FROM page LEFT JOIN (SELECT BillUser, Round(Sum(BillSum), 2) AS g FROM Bill WHERE "
+                         "BillKind IN (?, ?) AND BillCreateTime < ? AND BillUser IN (SELECT CustomerName "
+                         "FROM "
+                         "page) GROUP BY BillUser) gs ON gs.BillUser = page.CustomerName LEFT JOIN (SELECT "
+                         "MoneyUser, Round(Sum(MoneySum), 2) AS m FROM MoneyTable WHERE MoneyNature = ? AND "
+                         "MoneyCreateTime < ? AND MoneyUser IN (SELECT CustomerName FROM page) GROUP BY "
+                         "MoneyUser) ms ON ms.MoneyUser = page.CustomerName ORDER BY page.n"),
+                 {type, o.pageSize, offset, type, kind, back, dayAfter, type, dayAfter}},
+                {QStringLiteral("the page, two sums per card"),
+                 pageCte + figures +
+                     QStringLiteral(
+                         "FROM (SELECT page.*, (SELECT Round(Sum(BillSum), 2) FROM Bill WHERE BillUser = "
+                         "CustomerName AND BillKind IN (?, ?) AND BillCreateTime < ?) AS g, (SELECT "
+                         "Round(Sum(MoneySum), 2) FROM MoneyTable WHERE MoneyUser = CustomerName AND "
+                         "MoneyNature = "
+                         "? AND MoneyCreateTime < ?) AS m FROM page) page ORDER BY page.n"),
+                 {type, o.pageSize, offset, type, kind, back, dayAfter, type, dayAfter}}};
+            compare(customers ? "card page: customers (by name)" : "card page: suppliers", db,
+                    page(customers ? cards::PageKind::Customers : cards::PageKind::Suppliers, po), candidates,
+                    {{0, 0}, {1, 1}, {2, 2}, {3, 3}});
+        }
+        {
+            const QString pageCte =
+                QStringLiteral("WITH page AS MATERIALIZED (SELECT ProductIndex, ProductSerial, "
+                               "ProductOriginal FROM Product WHERE "
+                               "ProductIndex > 1 ORDER BY ProductSerial, ProductIndex LIMIT ? OFFSET ?) ");
+            const QString head = QStringLiteral("SELECT page.ProductIndex, page.ProductOriginal + "
+                                                "COALESCE(q, 0), (SELECT count(*) FROM Product "
+                                                "WHERE ProductIndex > 1) ");
+            const Binds binds{o.pageSize, offset, dayAfter};
+            const QList<Candidate> candidates{
+                {QStringLiteral("the page, then its lines grouped"),
+                 pageCte + head +
+                     QStringLiteral(
+                         "FROM page LEFT JOIN (SELECT StoreSerial, Round(Sum(StoreNumber), 3) AS q FROM "
+                         "Store JOIN Bill ON Bill.BillIndex = Store.StoreBill WHERE BillCreateTime < ? "
+                         "AND StoreSerial IN (SELECT ProductSerial FROM page) GROUP BY StoreSerial) t ON "
+                         "t.StoreSerial = page.ProductSerial ORDER BY page.ProductSerial, "
+                         "page.ProductIndex"),
+                 binds},
+                {QStringLiteral("the page, one sum per card"),
+                 pageCte + head +
+                     QStringLiteral(
+                         "FROM (SELECT page.*, (SELECT Round(Sum(StoreNumber), 3) FROM Store JOIN Bill "
+                         "ON Bill.BillIndex = Store.StoreBill WHERE StoreSerial = page.ProductSerial AND "
+                         "BillCreateTime < ?) AS q FROM page) page ORDER BY page.ProductSerial, "
+                         "page.ProductIndex"),
+                 binds}};
+            compare("card page: store", db, page(cards::PageKind::Stock, o), candidates,
+                    {{0, 0}, {1, 1}, {2, 2}});
+        }
+        {
+            cards::PageOptions po = o;
+            po.partnerType = 1;
+            const QString mStart = toSqlDate(cards::monthStart(last));
+            const QString mEndAfter = toSqlDate(cards::monthEnd(last).addDays(1));
+            const QString where = QStringLiteral(
+                "FROM Bill WHERE BillIndex > 1 AND BillKind IN (?, ?) AND BillCreateTime >= ? AND "
+                "BillCreateTime < ?");
+            const Binds binds{goods::kKindSale, goods::kKindSaleReturn, mStart, mEndAfter};
+            const QList<Candidate> candidates{
+                {QStringLiteral("the rows with a window count"),
+                 QStringLiteral("SELECT BillIndex, BillSum, count(*) OVER (), Abs(BillMoney) ") + where +
+                     QStringLiteral(" ORDER BY BillIndex LIMIT ? OFFSET ?"),
+                 Binds(binds) << o.pageSize << offset},
+                {QStringLiteral("the rows and a count apart"),
+                 QStringLiteral("SELECT BillIndex, BillSum, (SELECT count(*) ") + where +
+                     QStringLiteral("), Abs(BillMoney) ") + where +
+                     QStringLiteral(" ORDER BY BillIndex LIMIT ? OFFSET ?"),
+                 Binds(binds) << binds << o.pageSize << offset}};
+            compare("card page: goods bills (month)", db, page(cards::PageKind::GoodsBills, po), candidates,
+                    {{0, 0}, {1, 1}, {2, 2}, {3, 3}});
+            const QString moneyWhere = QStringLiteral(
+                "FROM MoneyTable WHERE MoneyIndex > 1 AND MoneyCreateTime >= ? AND MoneyCreateTime < ?");
+            const QList<Candidate> money{
+                {QStringLiteral("the rows with a window count"),
+                 QStringLiteral("SELECT MoneyIndex, MoneySum, count(*) OVER (), Abs(MoneySum) ") +
+                     moneyWhere + QStringLiteral(" ORDER BY MoneyIndex LIMIT ? OFFSET ?"),
+                 {mStart, mEndAfter, o.pageSize, offset}},
+                {QStringLiteral("the rows and a count apart"),
+                 QStringLiteral("SELECT MoneyIndex, MoneySum, (SELECT count(*) ") + moneyWhere +
+                     QStringLiteral("), Abs(MoneySum) ") + moneyWhere +
+                     QStringLiteral(" ORDER BY MoneyIndex LIMIT ? OFFSET ?"),
+                 {mStart, mEndAfter, mStart, mEndAfter, o.pageSize, offset}}};
+            compare("card page: money bills (month)", db, page(cards::PageKind::MoneyBills, po), money,
+                    {{0, 0}, {1, 1}, {2, 2}, {3, 3}});
+        }
     }
 
     // ---- stock list and warning: every product with its stock up to the day.
