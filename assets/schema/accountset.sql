@@ -168,6 +168,9 @@ CREATE INDEX ix_Bill_CreateTime ON Bill (BillCreateTime);
 ;;
 CREATE INDEX ix_Bill_Power ON Bill (BillPower);
 ;;
+-- The taken-number check of every new bill.
+CREATE INDEX ix_Bill_Serial ON Bill (BillSerial);
+;;
 CREATE INDEX ix_Money_User ON MoneyTable (MoneyUser);
 ;;
 CREATE INDEX ix_Money_Account ON MoneyTable (MoneyAccount);

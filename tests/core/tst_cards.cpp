@@ -221,6 +221,11 @@ private slots:
         QCOMPARE(zero.values[1], QStringLiteral("0 元"));
         QCOMPARE(zero.icon, QStringLiteral("Res/Money0.ico"));
         QVERIFY(zero.blue);
+        // The list and the command line read the same figures, every partner of the side.
+        Outcome read;
+        const RowSet list = cards::partnerFigures(f.db(), m_session, true, kDay, read);
+        QVERIFY(read.ok);
+        QCOMPARE(list.size(), 2);
 
         PageOptions o = options();
         o.partnerType = 0;

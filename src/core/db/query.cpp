@@ -51,7 +51,10 @@ bool Query::run(const QString &sql, const Binds &binds, const QString &failMessa
     m_outcome = Outcome::success();
     m_q.finish();
     m_q = QSqlQuery(m_db.handle());
-    m_q.setForwardOnly(true);
+    // On a server a streamed result is lost as soon as another statement runs on
+    // the connection, which reading code here often does between its rows; the
+    // whole result is taken at once unless the caller asked for streaming.
+    m_q.setForwardOnly(!m_db.isServer() || m_streaming);
     m_sql = sql;
     // PostgreSQL prepares only plain reads and writes on the server; a statement
     // without values (a schema statement, SET, a lock) runs as it is.

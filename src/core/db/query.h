@@ -53,6 +53,9 @@ public:
 
     const Outcome &outcome() const { return m_outcome; }
     QSqlQuery &raw() { return m_q; }
+    // Rows of the next statements come from the server as they are read, not all
+    // at once: only for a reader that runs nothing else on the connection meanwhile.
+    void setStreaming(bool on) { m_streaming = on; }
 
     // Values as stored: dates as ISO text, booleans as 0/1.
     static QVariant toStored(const QVariant &v);
@@ -71,6 +74,7 @@ private:
     QSqlQuery m_q;
     QString m_sql;
     Outcome m_outcome;
+    bool m_streaming = false;
 };
 
 // Commits on commit(); rolls back when it goes out of scope without one.
