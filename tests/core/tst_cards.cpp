@@ -320,6 +320,33 @@ private slots:
         QCOMPARE(r.cards[0].icon, QStringLiteral("Res/Yellow+.ico"));
     }
 
+    // A user without the all-data right sees only the accounts and the money rows
+    // that are theirs or the supervisor's, in both sums of every card.
+    void accountFiguresOfARestrictedUser()
+    {
+        BookFixture f;
+        QVERIFY(f.ok());
+        const QString me = QStringLiteral("小王");
+        const qint64 cash = f.addAccount(QStringLiteral("现金"), 100, me);
+        f.addAccount(QStringLiteral("工商银行"), 1000, QStringLiteral("小李"));
+        f.addAccount(QStringLiteral("主管帐户"), 10, kUserSupervisor);
+        f.addMoney(1, cash, QDate(2026, 2, 20), QStringLiteral("甲"), 30, me);
+        f.addMoney(1, cash, QDate(2026, 3, 1), QStringLiteral("甲"), 20, QStringLiteral("小李"));
+        f.addMoney(1, cash, QDate(2026, 3, 2), QStringLiteral("甲"), 5, kUserSupervisor);
+        f.addMoney(1, cash, QDate(2026, 3, 31), QStringLiteral("甲"), 7, me); // later in the month
+        m_session.accountFilter.reset(false, me);
+        m_session.moneyFilter.reset(false, me);
+        const PageResult r = loadPage(f.db(), m_session, PageKind::Accounts, options());
+        QVERIFY(r.outcome.ok);
+        QCOMPARE(r.cards.size(), 2);
+        QCOMPARE(r.cards[0].values[0], QStringLiteral("现金"));
+        QCOMPARE(r.cards[0].values[1], QStringLiteral("135 元"));
+        QCOMPARE(r.cards[0].values[2], QStringLiteral("12 元"));
+        QCOMPARE(r.cards[1].values[0], QStringLiteral("主管帐户"));
+        QCOMPARE(r.cards[1].values[1], QStringLiteral("10 元"));
+        QCOMPARE(r.pagingText, QStringLiteral("合计：145 元"));
+    }
+
     void goodsBillPageFilters_data()
     {
         QTest::addColumn<int>("partnerType");

@@ -229,13 +229,20 @@ struct AccountRow {
 };
 
 // Every account the filters let through, in key order, with its card figures.
-// One pass over the money rows gives both sums per account.
+// Each account's two sums are read from the money index on account and date
+// (a range per account); one grouped pass over every money row up to the day
+// costs both engines more.
 bool accountRows(Database &db, const Session &s, const QDate &day, QVector<AccountRow> &rows,
                  Outcome &outcome)
 {
-    Binds binds;
-    QString sql =
-        QStringLiteral("SELECT AccountIndex, AccountName, AccountBase FROM Account WHERE (AccountIndex > 1)");
+    const QString sum = QStringLiteral("(SELECT Round(Sum(MoneySum),2) FROM MoneyTable WHERE MoneyAccount = "
+                                       "Account.AccountIndex AND ");
+    Binds binds{toSqlDate(day.addDays(1))};
+    QString sql = QStringLiteral("SELECT AccountIndex, AccountName, AccountBase, ") + sum +
+                  QStringLiteral("MoneyCreateTime < ?") + s.moneyFilter.sql(binds) + QStringLiteral("), ");
+    binds << toSqlDate(monthStart(day)) << toSqlDate(monthEnd(day).addDays(1));
+    sql += sum + QStringLiteral("MoneyCreateTime >= ? AND MoneyCreateTime < ?") + s.moneyFilter.sql(binds) +
+           QStringLiteral(") FROM Account WHERE (AccountIndex > 1)");
     sql += s.accountFilter.sql(binds);
     sql += QStringLiteral(" ORDER BY AccountIndex");
     Query q(db);
@@ -244,39 +251,8 @@ bool accountRows(Database &db, const Session &s, const QDate &day, QVector<Accou
         return false;
     }
     while (q.next())
-        rows.append(
-            {q.raw().value(0).toLongLong(), q.raw().value(1).toString(), q.raw().value(2).toDouble(), 0});
-    if (rows.isEmpty())
-        return true;
-
-    const QString failMessage = QStringLiteral("统计帐户金额时出错");
-    const QVariant dayAfter = toSqlDate(day.addDays(1));
-    const QVariant mStart = toSqlDate(monthStart(day));
-    const QVariant mEndAfter = toSqlDate(monthEnd(day).addDays(1));
-    Binds sb{dayAfter, mStart, mEndAfter, qMax(dayAfter.toString(), mEndAfter.toString())};
-    const QString filter = s.moneyFilter.sql(sb);
-    QHash<QString, double> upTo;
-    QHash<QString, double> month;
-    Query m(db);
-    if (!m.open(QStringLiteral(
-                    "SELECT MoneyAccount, Round(Sum(CASE WHEN MoneyCreateTime < ? THEN MoneySum END),2), "
-                    "Round(Sum(CASE WHEN MoneyCreateTime >= ? AND MoneyCreateTime < ? THEN MoneySum END),2) "
-                    "FROM MoneyTable WHERE MoneyCreateTime < ?") +
-                    filter + QStringLiteral(" GROUP BY MoneyAccount"),
-                sb, failMessage)) {
-        outcome = m.outcome();
-        return false;
-    }
-    while (m.next()) {
-        const QString key = m.raw().value(0).toString();
-        upTo.insert(key, m.raw().value(1).toDouble());
-        month.insert(key, m.raw().value(2).toDouble());
-    }
-    for (AccountRow &row : rows) {
-        const QString key = QString::number(row.key);
-        row.balance += upTo.value(key, 0.0);
-        row.month = month.value(key, 0.0);
-    }
+        rows.append({q.raw().value(0).toLongLong(), q.raw().value(1).toString(),
+                     q.raw().value(2).toDouble() + q.raw().value(3).toDouble(), q.raw().value(4).toDouble()});
     return true;
 }
 
@@ -348,15 +324,20 @@ PageResult storePage(Database &db, const PageOptions &o, const products::Product
     if (r.cards.isEmpty())
         return r;
 
+    // One sum per card, its lines' bills looked up by key. (Grouped over the
+    // page's products at once, the server hashes every bill up to the working
+    // date, nearly all of them, to join a few thousand lines.)
     QHash<QString, double> moved;
     Binds sb{toSqlDate(o.workingDate.addDays(1))};
-    sb << QVariantList(serials.cbegin(), serials.cend());
+    for (const Card &c : std::as_const(r.cards))
+        sb << c.key;
     if (!groupedSums(
             db,
-            QStringLiteral(
-                "SELECT StoreSerial, Round(Sum(StoreNumber),3) FROM Store JOIN Bill ON Bill.BillIndex = "
-                "Store.StoreBill WHERE Bill.BillCreateTime < ? AND StoreSerial IN (%1) GROUP BY StoreSerial")
-                .arg(marks(int(serials.size()))),
+            QStringLiteral("SELECT ProductSerial, (SELECT Round(Sum(StoreNumber),3) FROM Store JOIN Bill "
+                           "ON Bill.BillIndex = Store.StoreBill WHERE Store.StoreSerial = "
+                           "Product.ProductSerial AND Bill.BillCreateTime < ?) FROM Product WHERE "
+                           "ProductIndex IN (%1)")
+                .arg(marks(int(r.cards.size()))),
             sb, QStringLiteral("统计仓库金额时出错"), moved, r.outcome))
         return r;
     for (int i = 0; i < r.cards.size(); ++i) {

@@ -44,6 +44,17 @@ QString Dialect::iif(const QString &condition, const QString &whenTrue, const QS
     return QStringLiteral("(CASE WHEN %1 THEN %2 ELSE %3 END)").arg(condition, whenTrue, whenFalse);
 }
 
+QString Dialect::unmatched(const QString &table, const QString &column, const QString &target,
+                           const QString &key) const
+{
+    if (m_kind == Kind::PostgreSQL)
+        return QStringLiteral("NOT EXISTS (SELECT 1 FROM %3 WHERE %3.%4 = %1.%2)")
+            .arg(table, column, target, key);
+    return QStringLiteral(
+               "(%2 IS NULL OR %2 IN (SELECT DISTINCT %2 FROM %1 WHERE %2 NOT IN (SELECT %4 FROM %3)))")
+        .arg(table, column, target, key);
+}
+
 QString Dialect::rowId() const
 {
     return m_kind == Kind::PostgreSQL ? QStringLiteral("th_row") : QStringLiteral("rowid");

@@ -28,6 +28,13 @@ public:
     QString round(const QString &expr, int places) const;
     // `whenTrue` where `condition` holds, else `whenFalse`.
     QString iif(const QString &condition, const QString &whenTrue, const QString &whenFalse) const;
+    // True for the rows of `table` whose `column` finds no row of `target` by its
+    // `key` (a null `column` finds none). SQLite tests the column's distinct values
+    // once against the keys read once (a per-row look-up costs it a random read of
+    // `target` per row); PostgreSQL makes the correlated form a hash anti-join,
+    // where the distinct values would be read once per parallel worker.
+    QString unmatched(const QString &table, const QString &column, const QString &target,
+                      const QString &key) const;
     // The hidden number of a row in the order rows were entered, for tables
     // without a key: SQLite's rowid, on PostgreSQL a column the schema adds.
     QString rowId() const;

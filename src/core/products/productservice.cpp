@@ -69,8 +69,8 @@ bool stockSums(Database &db, const QDate &day, const SqlCondition &search, QHash
         return false;
     // Every line's quantity per product, less the lines that do not count on `day`:
     // those of bills dated later (the bills found through the date index; on the
-    // usual working date there are none) and those whose bill is gone (each bill
-    // number of the lines looked up once, in order, among the bills' keys). The
+    // usual working date there are none) and those whose bill is gone (in the
+    // form each engine reads fastest, see Dialect::unmatched). The
     // first sum is read from the Store index alone; the two taken away are
     // usually empty. Joining every line to its bill instead costs one random
     // read of the bills per line, several times the whole of this.
@@ -92,8 +92,8 @@ bool stockSums(Database &db, const QDate &day, const SqlCondition &search, QHash
              narrow + group,
          Binds{dayAfter(day)} + searchBinds},
         {sums +
-             QStringLiteral("(StoreBill IS NULL OR StoreBill IN (SELECT DISTINCT StoreBill FROM Store WHERE "
-                            "StoreBill NOT IN (SELECT BillIndex FROM Bill)))") +
+             db.dialect().unmatched(QStringLiteral("Store"), QStringLiteral("StoreBill"),
+                                    QStringLiteral("Bill"), QStringLiteral("BillIndex")) +
              narrow + group,
          searchBinds}};
     struct Part {
