@@ -10,7 +10,7 @@ PACKAGES=(
   libqt6opengl6-dev qt6-charts-dev
   libsimpleini-dev libsodium-dev libxlsxwriter-dev
   sqlite3 libsqlite3-dev libicu-dev poppler-utils unzip
-  xvfb xauth xdg-utils
+  xvfb xauth xdg-utils xdotool
   fonts-wqy-zenhei fonts-noto-cjk
   qt6-translations-l10n
   cups cups-client printer-driver-cups-pdf ghostscript

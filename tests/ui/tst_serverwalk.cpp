@@ -128,6 +128,30 @@ private slots:
                      .toInt(),
                  1);
 
+        // The office computer has a list of its own: the same form joins the set
+        // that the counter made, after asking, and changes nothing on the server.
+        shelltest::ProgramFolder office;
+        QVERIFY(office.ok());
+        ScriptedPrompt officePrompt;
+        AppContext officeChooser{office.db(), office.session, officePrompt};
+        TFormDB join(officeChooser, QStringLiteral("新增"), 0);
+        QVERIFY(join.load());
+        join.nameEdit()->setText(QStringLiteral("门店共用帐套"));
+        join.serverCheck()->setChecked(true);
+        join.serverFields()->hostEdit()->setText(where.host);
+        join.serverFields()->portEdit()->setValue(where.port);
+        join.serverFields()->databaseEdit()->setText(where.database);
+        join.serverFields()->userEdit()->setText(where.user);
+        officePrompt.answers = {true};
+        join.save();
+        QCOMPARE(officePrompt.shown.first().text,
+                 accountsets::kQuestionJoin.arg(where.server(), where.database));
+        QCOMPARE(officePrompt.lastMessage(), accountsets::kMsgJoined);
+        QCOMPARE(Query(office.db())
+                     .scalar(QStringLiteral("Select count(*) From SoftData Where SoftDataPath = ?"), {set}, 0)
+                     .toInt(),
+                 1);
+
         Station a(QStringLiteral("counter"), set, folder.folder()),
             b(QStringLiteral("office"), set, folder.folder());
         QVERIFY(a.ctx && b.ctx);

@@ -141,6 +141,44 @@ std::optional<Record> read(Database &master, qint64 index, Outcome &outcome)
     return toRecord(rows, 0);
 }
 
+Outcome join(Database &master, const Input &input)
+{
+    Outcome o = checkName(input.name);
+    if (!o)
+        return o;
+    if (nameTaken(master, input.name, 0, o))
+        return Outcome::fail(kMsgNameExists, QStringLiteral("EditName"));
+    if (!o)
+        return o;
+    const auto where = ServerLocation::parse(input.path);
+    if (!where)
+        return Outcome::fail(QStringLiteral("请填写完整的服务器、端口、数据库和用户名"),
+                             QStringLiteral("EditHost"));
+    {
+        Database probe(QStringLiteral("th-join-") + QUuid::createUuid().toString(QUuid::Id128));
+        probe.setPassword(input.password);
+        probe.setReadOnly(true);
+        o = probe.openServer(*where);
+        if (!o)
+            return o;
+        for (const char *table : {"Bill", "Store", "Product", "Customer", "Account", "MoneyTable", "Power"})
+            if (!probe.hasTable(QString::fromLatin1(table)))
+                return Outcome::fail(
+                    QStringLiteral("服务器 %1 上的数据库“%2”不是塔利进销存的帐套，不能加入帐套列表。")
+                        .arg(where->server(), where->database),
+                    QStringLiteral("EditDatabase"));
+    }
+    Query q(master);
+    if (q.insert(QStringLiteral("SoftData"), {{"SoftDataName", input.name},
+                                              {"SoftDataPath", where->toText()},
+                                              {"SoftDataRemark", input.remark},
+                                              {"SoftDataTips", input.tips},
+                                              {"SoftDataTime", input.created},
+                                              {"SoftDataState", kStateServer}}) < 0)
+        return q.outcome();
+    return Outcome::success();
+}
+
 Outcome create(Database &master, const Session &session, const Input &input)
 {
     Outcome o = checkName(input.name);

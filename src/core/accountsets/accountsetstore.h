@@ -90,6 +90,14 @@ std::optional<Record> read(Database &master, qint64 index, Outcome &outcome);
 // made from the schema and the rows of the blank template; an existing
 // database is refused.
 Outcome create(Database &master, const Session &session, const Input &input);
+// A second computer joins a server set that another one made: the database must
+// exist and hold an account set; only the list entry is added, nothing on the
+// server changes.
+inline const QString kQuestionJoin = QStringLiteral(
+    "数据库服务器 %1 "
+    "上已经有数据库“%2”（可能是另一台电脑新建的帐套）。\n是否把它加入本机的帐套列表，与其他电脑共用？");
+inline const QString kMsgJoined = QStringLiteral("已把服务器上的帐套加入帐套列表");
+Outcome join(Database &master, const Input &input);
 // Saves the row; a new name moves the file to the new path first. A server
 // set keeps its database: only the list entry changes.
 Outcome update(Database &master, const Session &session, qint64 index, const Input &input);

@@ -2,6 +2,7 @@
 
 #include "core/accountsets/accountsetstore.h"
 #include "core/common/dates.h"
+#include "core/db/serveradmin.h"
 #include "ui/shared/okcancelbuttons.h"
 #include "ui/shared/serverfields.h"
 
@@ -145,15 +146,36 @@ void TFormDB::save()
     } else if (isNew) {
         in.path = accountsets::proposedPath(m_ctx.session, in.name);
     }
-    const Outcome o = isNew ? accountsets::create(m_ctx.db, m_ctx.session, in)
-                            : accountsets::update(m_ctx.db, m_ctx.session, m_index, in);
+    // A server database that is already there (made from another computer) is
+    // joined, never made again: only after the question, and only this list changes.
+    bool join = false;
+    if (isNew && m_server->isChecked()) {
+        const ServerLocation where = m_serverBox->location();
+        Outcome reached;
+        const bool there = where.isComplete() && serveradmin::databaseExists(where, in.password, reached);
+        if (!reached) {
+            m_ctx.prompt.warn(reached.message);
+            return;
+        }
+        if (there) {
+            if (!m_ctx.prompt.question(accountsets::kQuestionJoin.arg(where.server(), where.database),
+                                       QStringLiteral("加入服务器帐套")))
+                return;
+            join = true;
+        }
+    }
+    const Outcome o = join    ? accountsets::join(m_ctx.db, in)
+                      : isNew ? accountsets::create(m_ctx.db, m_ctx.session, in)
+                              : accountsets::update(m_ctx.db, m_ctx.session, m_index, in);
     if (!o) {
         m_ctx.prompt.warn(o.message);
         if (auto *w = findChild<QWidget *>(o.focus))
             w->setFocus();
         return;
     }
-    m_ctx.prompt.info(isNew ? accountsets::kMsgCreated : accountsets::kMsgUpdated);
+    m_ctx.prompt.info(join    ? accountsets::kMsgJoined
+                      : isNew ? accountsets::kMsgCreated
+                              : accountsets::kMsgUpdated);
     accept();
 }
 
