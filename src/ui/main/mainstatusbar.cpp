@@ -2,6 +2,7 @@
 
 #include "core/common/dates.h"
 #include "core/db/database.h"
+#include "core/db/serverlocation.h"
 #include "core/session/session.h"
 
 #include <QDir>
@@ -27,7 +28,12 @@ MainStatusBar::MainStatusBar(QWidget *parent) : QStatusBar(parent)
 void MainStatusBar::showState(const Database &db, const Session &session)
 {
     // Account-set files carry the set's name (the chooser names new files so).
-    const QString set = db.isOpen() ? QFileInfo(db.path()).completeBaseName() : QString();
+    // A server set shows its database and server, so a station sees that it
+    // works on the shared books.
+    QString set = db.isOpen() ? QFileInfo(db.path()).completeBaseName() : QString();
+    if (db.isOpen() && db.isServer())
+        if (const auto where = ServerLocation::parse(db.path()))
+            set = QStringLiteral("%1（服务器 %2）").arg(where->database, where->server());
     const bool signedIn = session.module != modules::kNone && !session.currentUser.isEmpty();
     const QString none = QStringLiteral("—");
     m_fields[0]->setText(QStringLiteral("帐套：") + (set.isEmpty() ? none : set));
