@@ -141,19 +141,45 @@ std::optional<Record> read(Database &master, qint64 index, Outcome &outcome)
     return toRecord(rows, 0);
 }
 
-Outcome join(Database &master, const Input &input)
+namespace {
+
+// The checks of a new list entry's name: well formed and not used by another set.
+Outcome checkNewName(Database &master, const QString &name)
 {
-    Outcome o = checkName(input.name);
+    Outcome o = checkName(name);
     if (!o)
         return o;
-    if (nameTaken(master, input.name, 0, o))
+    if (nameTaken(master, name, 0, o))
         return Outcome::fail(kMsgNameExists, QStringLiteral("EditName"));
+    return o;
+}
+
+// Adds the list entry of a new set; the failure of the insert, success otherwise.
+Outcome addEntry(Database &master, const Input &input, const QString &path, const QString &state)
+{
+    Query q(master);
+    if (q.insert(QStringLiteral("SoftData"), {{"SoftDataName", input.name},
+                                              {"SoftDataPath", path},
+                                              {"SoftDataRemark", input.remark},
+                                              {"SoftDataTips", input.tips},
+                                              {"SoftDataTime", input.created},
+                                              {"SoftDataState", state}}) < 0)
+        return q.outcome();
+    return Outcome::success();
+}
+
+const QString kMsgServerIncomplete = QStringLiteral("请填写完整的服务器、端口、数据库和用户名");
+
+} // namespace
+
+Outcome join(Database &master, const Input &input)
+{
+    Outcome o = checkNewName(master, input.name);
     if (!o)
         return o;
     const auto where = ServerLocation::parse(input.path);
     if (!where)
-        return Outcome::fail(QStringLiteral("请填写完整的服务器、端口、数据库和用户名"),
-                             QStringLiteral("EditHost"));
+        return Outcome::fail(kMsgServerIncomplete, QStringLiteral("EditHost"));
     {
         Database probe(QStringLiteral("th-join-") + QUuid::createUuid().toString(QUuid::Id128));
         probe.setPassword(input.password);
@@ -168,48 +194,27 @@ Outcome join(Database &master, const Input &input)
                         .arg(where->server(), where->database),
                     QStringLiteral("EditDatabase"));
     }
-    Query q(master);
-    if (q.insert(QStringLiteral("SoftData"), {{"SoftDataName", input.name},
-                                              {"SoftDataPath", where->toText()},
-                                              {"SoftDataRemark", input.remark},
-                                              {"SoftDataTips", input.tips},
-                                              {"SoftDataTime", input.created},
-                                              {"SoftDataState", kStateServer}}) < 0)
-        return q.outcome();
-    return Outcome::success();
+    return addEntry(master, input, where->toText(), kStateServer);
 }
 
 Outcome create(Database &master, const Session &session, const Input &input)
 {
-    Outcome o = checkName(input.name);
-    if (!o)
-        return o;
-    if (nameTaken(master, input.name, 0, o))
-        return Outcome::fail(kMsgNameExists, QStringLiteral("EditName"));
+    Outcome o = checkNewName(master, input.name);
     if (!o)
         return o;
 
     if (isServerSet(input.path)) {
         const auto where = ServerLocation::parse(input.path);
         if (!where)
-            return Outcome::fail(QStringLiteral("请填写完整的服务器、端口、数据库和用户名"),
-                                 QStringLiteral("EditHost"));
+            return Outcome::fail(kMsgServerIncomplete, QStringLiteral("EditHost"));
         o = serveradmin::createAccountSet(*where, input.password,
                                           session.programFolder + QStringLiteral("TallyShare.dll"));
         if (!o)
             return o;
-        Query q(master);
-        if (q.insert(QStringLiteral("SoftData"), {{"SoftDataName", input.name},
-                                                  {"SoftDataPath", where->toText()},
-                                                  {"SoftDataRemark", input.remark},
-                                                  {"SoftDataTips", input.tips},
-                                                  {"SoftDataTime", input.created},
-                                                  {"SoftDataState", kStateServer}}) < 0) {
-            // The database was made by this call and holds nothing yet.
-            serveradmin::dropDatabase(*where, input.password);
-            return q.outcome();
-        }
-        return Outcome::success();
+        o = addEntry(master, input, where->toText(), kStateServer);
+        if (!o)
+            serveradmin::dropDatabase(*where, input.password); // made by this call, holds nothing yet
+        return o;
     }
 
     const QString target = session.expandRunPath(input.path);
@@ -227,18 +232,10 @@ Outcome create(Database &master, const Session &session, const Input &input)
                              templateFile.errorString());
     QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
 
-    Query q(master);
-    if (q.insert(QStringLiteral("SoftData"), {{"SoftDataName", input.name},
-                                              {"SoftDataPath", input.path},
-                                              {"SoftDataRemark", input.remark},
-                                              {"SoftDataTips", input.tips},
-                                              {"SoftDataTime", input.created},
-                                              {"SoftDataState", kStateOk}}) < 0) {
-        // The new file was made by this call and holds nothing yet.
-        QFile::remove(target);
-        return q.outcome();
-    }
-    return Outcome::success();
+    o = addEntry(master, input, input.path, kStateOk);
+    if (!o)
+        QFile::remove(target); // made by this call, holds nothing yet
+    return o;
 }
 
 Outcome update(Database &master, const Session &session, qint64 index, const Input &input)

@@ -145,11 +145,15 @@ Outcome syncKeys(Database &db)
             // Keys given by hand (Company, PowerEdit, PrintList) have no sequence.
             if ((t.autoKey.isEmpty() && !t.primaryKey.isEmpty()) || !db.hasTable(t.name))
                 continue;
-            const QString key = rowKeyOf(db, t.name);
-            const QString sql = QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', '%2'), "
+            const QString table = t.name.toLower(), key = rowKeyOf(db, t.name).toLower();
+            // The names come from the schema source; only plain names are placed in
+            // the statement, and the sequence is looked up through bound values.
+            if (!Query::isIdentifier(table) || !Query::isIdentifier(key))
+                return Outcome::fail(kMsgExecFailed, {}, QStringLiteral("bad table or key name"));
+            const QString sql = QStringLiteral("SELECT setval(pg_get_serial_sequence(?, ?), "
                                                "COALESCE((SELECT max(%2) FROM %1), 0) + 1, false)")
-                                    .arg(t.name.toLower(), key.toLower());
-            if (!q.open(sql, {}, kMsgExecFailed))
+                                    .arg(table, key);
+            if (!q.open(sql, {table, key}, kMsgExecFailed))
                 return q.outcome();
         }
     return Outcome::success();
@@ -161,6 +165,20 @@ Outcome writeTemplateRows(Database &db)
     Query q(db);
     const QString today = toSqlDate(QDate::currentDate());
     auto ins = [&](const QString &table, const ColumnValues &v) { return q.insert(table, v) >= 0; };
+    // The two built-in users: every module, every right; the second without the settings.
+    auto power = [&](int index, const QString &name, int setting) {
+        return ins(QStringLiteral("Power"),
+                   {{"PowerIndex", index},
+                    {"PowerName", name},
+                    {"PowerKey", QString()},
+                    {"PowerEnable", 1},
+                    {"PowerBuy", 1},
+                    {"PowerSell", 1},
+                    {"PowerMoney", 1},
+                    {"PowerStore", 1},
+                    {"PowerSetting", setting},
+                    {"PowerRange", QStringLiteral("新增单据，修改单据，删除单据，数据总览，经营报表")}});
+    };
     bool ok = ins(QStringLiteral("Bill"), {{"BillIndex", 1},
                                            {"BillKind", QString()},
                                            {"BillCreateTime", today},
@@ -171,28 +189,7 @@ Outcome writeTemplateRows(Database &db)
               ins(QStringLiteral("Account"), {{"AccountIndex", 1}}) &&
               ins(QStringLiteral("MoneyTable"),
                   {{"MoneyIndex", 1}, {"MoneyCreateTime", today}, {"MoneyRecordTime", today}}) &&
-              ins(QStringLiteral("Power"),
-                  {{"PowerIndex", 1},
-                   {"PowerName", QStringLiteral("管理员")},
-                   {"PowerKey", QString()},
-                   {"PowerEnable", 1},
-                   {"PowerBuy", 1},
-                   {"PowerSell", 1},
-                   {"PowerMoney", 1},
-                   {"PowerStore", 1},
-                   {"PowerSetting", 1},
-                   {"PowerRange", QStringLiteral("新增单据，修改单据，删除单据，数据总览，经营报表")}}) &&
-              ins(QStringLiteral("Power"),
-                  {{"PowerIndex", 2},
-                   {"PowerName", QStringLiteral("财务主管")},
-                   {"PowerKey", QString()},
-                   {"PowerEnable", 1},
-                   {"PowerBuy", 1},
-                   {"PowerSell", 1},
-                   {"PowerMoney", 1},
-                   {"PowerStore", 1},
-                   {"PowerSetting", 0},
-                   {"PowerRange", QStringLiteral("新增单据，修改单据，删除单据，数据总览，经营报表")}}) &&
+              power(1, QStringLiteral("管理员"), 1) && power(2, QStringLiteral("财务主管"), 0) &&
               ins(QStringLiteral("PowerEdit"), {{"PowerEditIndex", 1}, {"PowerEditKey", QString()}}) &&
               ins(QStringLiteral("PrintBigFont"), {{"BigFontValue", QString()}}) &&
               ins(QStringLiteral("PrintList"), {{"ListIndex", 1}, {"ListValue", QString()}}) &&
