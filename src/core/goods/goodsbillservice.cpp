@@ -316,9 +316,11 @@ std::optional<double> GoodsBillService::checkHeader(const BillHeader &h)
     }
     QString message;
     const auto deposit = readTypedNumber(h.deposit, &message);
-    if (!deposit)
+    if (!deposit) {
         fail(Outcome::fail(message));
-    return deposit;
+        return std::nullopt;
+    }
+    return roundHalfEven(*deposit, 4); // as shown, at most 4 decimals like every stored amount
 }
 
 Outcome GoodsBillService::saveNew(qint64 &billIndex, const BillHeader &h)

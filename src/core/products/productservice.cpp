@@ -125,10 +125,10 @@ bool stockSums(Database &db, const QDate &day, const SqlCondition &search, QHash
     return !stopped(100, Outcome::success());
 }
 
-// Round(x, 3) as the engine rounds: halves away from zero.
-double round3(double x)
+// Rounded to 3 decimals, halves to even on the decimal value.
+double round3(const Money &x)
 {
-    return std::round(x * 1000.0) / 1000.0 + 0.0;
+    return x.rounded(3).toDouble() + 0.0;
 }
 
 } // namespace
@@ -337,13 +337,15 @@ RowSet stockList(Database &db, const QDate &day, const ProductSearch &search, Li
     // Stock = opening stock + the lines' quantities; value at the purchase price.
     rows.columns << QStringLiteral("ProductCount") << QStringLiteral("ProductSum");
     for (QVariantList &r : rows.rows) {
-        const double original = r[6].toDouble();
-        const double price = r[7].toDouble();
+        const Money original = Money::fromDouble(r[6].toDouble());
+        const Money price = Money::fromDouble(r[7].toDouble());
         const auto it = sums.constFind(r[1].toString());
-        if (it == sums.constEnd())
-            r << original << price * original;
-        else
-            r << round3(*it + original) << round3(price * (*it + original));
+        if (it == sums.constEnd()) {
+            r << original.toDouble() + 0.0 << (price * original).toDouble() + 0.0;
+        } else {
+            const Money count = Money::fromDouble(*it) + original;
+            r << round3(count) << round3(price * count);
+        }
     }
     return rows;
 }
@@ -365,7 +367,9 @@ RowSet stockWarning(Database &db, const QDate &day, Outcome &outcome, const Prog
     rows.columns << QStringLiteral("ProductCount");
     for (QVariantList &r : all.rows) {
         const auto it = sums.constFind(r[1].toString());
-        const double count = it == sums.constEnd() ? r[6].toDouble() : round3(*it + r[6].toDouble());
+        const double count = it == sums.constEnd()
+                                 ? r[6].toDouble()
+                                 : round3(Money::fromDouble(*it) + Money::fromDouble(r[6].toDouble()));
         // Listed at or below the warning quantity.
         if (count <= r[7].toDouble()) {
             r << count;
