@@ -3,11 +3,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QUuid>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <sqlite3.h>
 #include <sys/vfs.h>
 
 namespace th::sqlitefile {
@@ -88,6 +90,51 @@ bool settle(const QString &path)
     });
     return !QFileInfo::exists(path + QStringLiteral("-wal")) &&
            !QFileInfo::exists(path + QStringLiteral("-journal"));
+}
+
+namespace {
+sqlite3 *handleOf(const QSqlDatabase &db)
+{
+    if (!db.driver())
+        return nullptr;
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(v.constData());
+}
+} // namespace
+
+bool copyPages(const QSqlDatabase &from, const QSqlDatabase &to, QString *error, int *code)
+{
+    sqlite3 *source = handleOf(from);
+    sqlite3 *target = handleOf(to);
+    if (!source || !target) {
+        if (error)
+            *error = QStringLiteral("not an open SQLite connection");
+        return false;
+    }
+    sqlite3_backup *b = sqlite3_backup_init(target, "main", source, "main");
+    if (!b) {
+        if (error)
+            *error = QString::fromUtf8(sqlite3_errmsg(target));
+        if (code)
+            *code = sqlite3_errcode(target);
+        return false;
+    }
+    const int step = sqlite3_backup_step(b, -1);
+    const int finish = sqlite3_backup_finish(b);
+    if (step == SQLITE_DONE && finish == SQLITE_OK)
+        return true;
+    if (error)
+        *error = QString::fromUtf8(sqlite3_errmsg(target));
+    if (code)
+        *code = step == SQLITE_DONE ? finish : step;
+    return false;
+}
+
+bool isDiskFull(int code)
+{
+    return (code & 0xff) == SQLITE_FULL;
 }
 
 bool replaceFile(const QString &source, const QString &target, QString *error)

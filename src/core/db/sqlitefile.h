@@ -36,6 +36,14 @@ void withConnection(const QString &path, bool readOnly, const std::function<void
 // still has the file open).
 bool settle(const QString &path);
 
+// Writes every page of the open SQLite database `from` into the open `to`, in
+// one transaction of `to` (SQLite's online backup), so that `to` holds either
+// what it held or all of `from`. False with the engine's text and result code.
+bool copyPages(const QSqlDatabase &from, const QSqlDatabase &to, QString *error = nullptr,
+               int *code = nullptr);
+// The engine's result code that says the disk is full.
+bool isDiskFull(int code);
+
 // Puts `source` in place of `target` in one step (rename(2) replaces an existing
 // target atomically), so a reader or a crash sees either the old or the new file.
 bool replaceFile(const QString &source, const QString &target, QString *error = nullptr);

@@ -165,14 +165,13 @@ void MaintenancePage::restore()
     const QString source = chooseRestoreFile(maintenance::backupFolder(m_ctx.session));
     if (source.isEmpty())
         return;
-    QString kept;
-    const Outcome o = maintenance::restore(m_ctx.db, m_ctx.session, source, &kept);
+    maintenance::Restored done;
+    const Outcome o = maintenance::restore(m_ctx.db, m_ctx.session, source, &done);
     if (!o) {
         m_ctx.prompt.error(o.message);
         return;
     }
-    m_ctx.prompt.info(maintenance::kMsgRestoreDone + QStringLiteral("\n（恢复前的数据已保存为：") +
-                      QDir::toNativeSeparators(kept) + QStringLiteral("）"));
+    m_ctx.prompt.info(maintenance::restoredMessage(done));
     emit restored();
 }
 
