@@ -7,10 +7,12 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
 #include <csignal>
+#include <cstdio>
 #include <sys/resource.h>
 
 using namespace th;
@@ -542,6 +544,46 @@ private slots:
         QCOMPARE(customerNames(pf.db()), QStringLiteral("留下"));
     }
 
+    // A window of another process that opens the set while it is swapped saves
+    // into the restored set or is told it could not: never a save that
+    // succeeds and is lost.
+    void anotherProcessDuringTheSwap()
+    {
+        ProgramFolder pf;
+        const QString setFile = openNewSet(pf);
+        QVERIFY(!setFile.isEmpty());
+        addCustomer(pf.db(), QStringLiteral("备份里的"));
+        QVERIFY(ensureBackupFolder(pf.session).ok);
+        const QString source = pf.path(QStringLiteral("数据库备份/b.ddb"));
+        QVERIFY(backup(pf.db(), source).ok);
+        addCustomer(pf.db(), QStringLiteral("之后的"));
+
+        QProcess other;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TH_TEST_WRITER"), setFile);
+        other.setProcessEnvironment(env);
+        bool started = false;
+        Watcher watcher([&](const QString &step, const QString &) {
+            if (step == QLatin1String("locked")) {
+                // The other process is opening the set as the swap goes on.
+                other.start(QCoreApplication::applicationFilePath(), {});
+                started = other.waitForStarted() && other.waitForReadyRead(30000);
+            }
+            return true;
+        });
+        const Outcome o = restore(pf.db(), pf.session, source, nullptr, &watcher);
+        QVERIFY2(o.ok, qPrintable(o.message));
+        QVERIFY(started);
+        QVERIFY(other.waitForFinished(60000));
+        const QString said = QString::fromUtf8(other.readAllStandardOutput()).trimmed();
+        QVERIFY2(said == QLatin1String("opening\nsaved") ||
+                     said.startsWith(QLatin1String("opening\nrefused")),
+                 qPrintable(said));
+        QCOMPARE(customerNames(pf.db()), said.endsWith(QLatin1String("saved"))
+                                             ? QStringLiteral("备份里的,另一个进程")
+                                             : QStringLiteral("备份里的"));
+    }
+
     // A source whose last rows are still in its write-ahead log is restored whole.
     void restoreReadsThroughTheSourceLog()
     {
@@ -607,5 +649,31 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMaintenance)
+// Run with TH_TEST_WRITER=<set file>, this program is another process that
+// opens the set and adds a customer, saying what became of it.
+static int writeAsAnotherProcess(const QString &setFile)
+{
+    std::fputs("opening\n", stdout);
+    std::fflush(stdout);
+    Database db(QStringLiteral("another-process"));
+    Outcome o = db.open(setFile);
+    if (o) {
+        Query q(db);
+        if (q.insert(QStringLiteral("Customer"),
+                     {{"CustomerName", QStringLiteral("另一个进程")}, {"CustomerType", 1}}) < 0)
+            o = q.outcome();
+    }
+    std::fputs(o ? "saved\n" : "refused\n", stdout);
+    return 0;
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsSet("TH_TEST_WRITER"))
+        return writeAsAnotherProcess(qEnvironmentVariable("TH_TEST_WRITER"));
+    TestMaintenance t;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&t, argc, argv);
+}
 #include "tst_maintenance.moc"
