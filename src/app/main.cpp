@@ -1,5 +1,6 @@
 // TallyHouse: book-keeping for a small trading business.
 #include "app/batchprint.h"
+#include "app/maintenancecommand.h"
 #include "app/reportcommand.h"
 #include "core/db/database.h"
 #include "core/session/session.h"
@@ -33,6 +34,8 @@ int main(int argc, char **argv)
     if (const auto code = runReportCommand(argc, argv))
         return *code;
     if (const auto code = runBatchCommand(argc, argv))
+        return *code;
+    if (const auto code = runMaintenanceCommand(argc, argv))
         return *code;
     if (!displayAvailable()) {
         std::fprintf(stderr,
