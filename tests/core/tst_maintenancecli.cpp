@@ -177,6 +177,29 @@ private slots:
             QVERIFY(!QFileInfo::exists(pf.path(QStringLiteral("数据库备份"))));
     }
 
+    // A report reads a set on read-only media as well.
+    void reportFromReadOnlyMedia()
+    {
+        ProgramFolder pf;
+        QVERIFY(pf.ok());
+        QVERIFY(QDir().mkpath(pf.path(QStringLiteral("光盘"))));
+        QVERIFY(pf.makeSet(QStringLiteral("光盘/甲.ddb")));
+        {
+            Database db(QStringLiteral("cli-report"));
+            QVERIFY(db.open(pf.path(QStringLiteral("光盘/甲.ddb"))).ok);
+            addCustomer(db, QStringLiteral("光盘客户"));
+        }
+        const QStringList before =
+            QDir(pf.path(QStringLiteral("光盘"))).entryList(QDir::Files | QDir::Hidden);
+        const Run r = run({QStringLiteral("--report"), QStringLiteral("partners"), QStringLiteral("--set"),
+                           pf.path(QStringLiteral("光盘/甲.ddb")), QStringLiteral("--csv"),
+                           pf.path(QStringLiteral("p.csv"))},
+                          pf.path(QStringLiteral("光盘")));
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QVERIFY(ProgramFolder::bytes(pf.path(QStringLiteral("p.csv"))).contains("光盘客户"));
+        QCOMPARE(QDir(pf.path(QStringLiteral("光盘"))).entryList(QDir::Files | QDir::Hidden), before);
+    }
+
     void helpNamesTheCommands()
     {
         const Run r = run({QStringLiteral("--help")});

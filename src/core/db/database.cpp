@@ -3,15 +3,18 @@
 #include "core/db/collation.h"
 #include "core/db/sqlitefile.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUrl>
 #include <condition_variable>
 #include <libpq-fe.h>
 #include <mutex>
 #include <sqlite3.h>
 #include <thread>
+#include <unistd.h>
 
 namespace th {
 
@@ -121,6 +124,15 @@ Outcome Database::open(const QString &path, bool create)
     QSqlDatabase db = useDriver(kSqlite);
     db.setDatabaseName(path);
     db.setConnectOptions(m_readOnly ? QStringLiteral("QSQLITE_OPEN_READONLY") : QString());
+    // A file in write-ahead-log form cannot be read where no index file can be
+    // made beside it (a CD, a write-protected stick, a read-only share): such a
+    // file, with no log beside it, is read as unchanging.
+    if (m_readOnly && ::access(QFile::encodeName(info.absolutePath()).constData(), W_OK) != 0 &&
+        !QFileInfo::exists(path + QStringLiteral("-wal"))) {
+        db.setDatabaseName(QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded) +
+                           QStringLiteral("?immutable=1"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+    }
     if (!db.open())
         return Outcome::fail(kMsgOpenFailed, {}, db.lastError().text());
 
