@@ -334,9 +334,10 @@ private slots:
         for (int day = 1; day <= kAutoBackupsKept; ++day)
             QVERIFY(ProgramFolder::copy(
                 pf.path(QStringLiteral("TallyShare.dll")),
-                folder +
-                    QStringLiteral("自动备份_甲_202503%1-180000.ddb").arg(day, 2, 10, QLatin1Char('0'))));
+                folder + autoBackupStem(setFile) +
+                    QStringLiteral("202503%1-180000.ddb").arg(day, 2, 10, QLatin1Char('0'))));
         const QStringList before = automaticBackups(pf.session, setFile);
+        QCOMPARE(before.size(), kAutoBackupsKept);
         Watcher disk([](const QString &step, const QString &file) {
             return step != QLatin1String("written") || damage(file);
         });
@@ -599,22 +600,35 @@ private slots:
         QCOMPARE(customerNames(pf.db()), QStringLiteral("日志里的"));
     }
 
-    // One automatic copy a day, the newest ten kept, manual backups never touched.
+    // One automatic copy a day per set, the newest ten of each set kept; a set
+    // of the same file name in another folder has copies of its own; manual
+    // backups and other sets' copies are never touched.
     void automaticBackupRotation()
     {
         ProgramFolder pf;
         const QString setFile = openNewSet(pf);
         QVERIFY(!setFile.isEmpty());
         addCustomer(pf.db(), QStringLiteral("最新"));
+        QVERIFY(QDir().mkpath(pf.path(QStringLiteral("其他"))));
+        QVERIFY(pf.makeSet(QStringLiteral("其他/甲.ddb")));
+        const QString namesake = pf.path(QStringLiteral("其他/甲.ddb"));
+        const QString stem = autoBackupStem(setFile);
+        QVERIFY2(QRegularExpression(QStringLiteral("^自动备份_甲_[0-9a-f]{8}_$")).match(stem).hasMatch(),
+                 qPrintable(stem));
+        const QString otherStem = autoBackupStem(namesake);
+        QVERIFY(otherStem != stem);
+        QCOMPARE(autoBackupStem(pf.path(QStringLiteral("DataBase/../DataBase/甲.ddb"))), stem);
+
         QVERIFY(ensureBackupFolder(pf.session).ok);
         const QString folder = backupFolder(pf.session) + QLatin1Char('/');
         const QDateTime now(QDate(2025, 3, 20), QTime(18, 30));
-        for (int day = 1; day <= 12; ++day)
-            QVERIFY(ProgramFolder::copy(
-                pf.path(QStringLiteral("TallyShare.dll")),
-                folder +
-                    QStringLiteral("自动备份_甲_202503%1-180000.ddb").arg(day, 2, 10, QLatin1Char('0'))));
+        for (const QString &s : {stem, otherStem})
+            for (int day = 1; day <= 12; ++day)
+                QVERIFY(ProgramFolder::copy(
+                    pf.path(QStringLiteral("TallyShare.dll")),
+                    folder + s + QStringLiteral("202503%1-180000.ddb").arg(day, 2, 10, QLatin1Char('0'))));
         const QStringList others = {QStringLiteral("塔利进销存2025-03-01.ddb"),
+                                    QStringLiteral("自动备份_甲_20250301-180000.ddb"),
                                     QStringLiteral("自动备份_乙_20250301-180000.ddb")};
         for (const QString &name : others)
             QVERIFY(ProgramFolder::copy(pf.path(QStringLiteral("TallyShare.dll")), folder + name));
@@ -624,19 +638,27 @@ private slots:
         QVERIFY(made);
         const QStringList kept = automaticBackups(pf.session, setFile);
         QCOMPARE(kept.size(), kAutoBackupsKept);
-        QCOMPARE(QFileInfo(kept.first()).fileName(), QStringLiteral("自动备份_甲_20250320-183000.ddb"));
-        QCOMPARE(QFileInfo(kept.last()).fileName(), QStringLiteral("自动备份_甲_20250304-180000.ddb"));
+        QCOMPARE(QFileInfo(kept.first()).fileName(), stem + QStringLiteral("20250320-183000.ddb"));
+        QCOMPARE(QFileInfo(kept.last()).fileName(), stem + QStringLiteral("20250304-180000.ddb"));
         for (const QString &name : others)
             QVERIFY(QFileInfo::exists(folder + name));
+        QCOMPARE(automaticBackups(pf.session, namesake).size(), 12);
         {
             Database copy(QStringLiteral("auto-check"));
             QVERIFY(copy.open(kept.first()).ok);
             QCOMPARE(customerNames(copy), QStringLiteral("最新"));
         }
-        // Later the same day: nothing more.
+        // Later the same day: nothing more for this set ...
         QVERIFY(autoBackup(pf.session, setFile, now.addSecs(3600), &made).ok);
         QVERIFY(!made);
-        QCOMPARE(automaticBackups(pf.session, setFile).size(), kAutoBackupsKept);
+        QCOMPARE(automaticBackups(pf.session, setFile), kept);
+        // ... but the set of the same name elsewhere gets its own copy that day.
+        QVERIFY(autoBackup(pf.session, namesake, now.addSecs(3600), &made).ok);
+        QVERIFY(made);
+        const QStringList theirs = automaticBackups(pf.session, namesake);
+        QCOMPARE(theirs.size(), kAutoBackupsKept);
+        QCOMPARE(QFileInfo(theirs.first()).fileName(), otherStem + QStringLiteral("20250320-193000.ddb"));
+        QCOMPARE(automaticBackups(pf.session, setFile), kept);
     }
 
     void loginMode()

@@ -9,6 +9,7 @@
 #include "core/db/serveradmin.h"
 #include "core/db/sqlitefile.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -663,12 +664,20 @@ QString restoredMessage(const Restored &restored)
     return text;
 }
 
+QString autoBackupStem(const QString &setPath)
+{
+    const QFileInfo info(setPath);
+    const QString canonical = info.canonicalFilePath();
+    const QByteArray where = QFile::encodeName(canonical.isEmpty() ? info.absoluteFilePath() : canonical);
+    const QString tag =
+        QString::fromLatin1(QCryptographicHash::hash(where, QCryptographicHash::Sha256).toHex().left(8));
+    return kAutoBackupPrefix + info.completeBaseName() + QLatin1Char('_') + tag + QLatin1Char('_');
+}
+
 QStringList automaticBackups(const Session &session, const QString &setPath)
 {
-    const QRegularExpression name(
-        QLatin1Char('^') +
-        QRegularExpression::escape(kAutoBackupPrefix + QFileInfo(setPath).completeBaseName()) +
-        QStringLiteral("_\\d{8}-\\d{6}\\.ddb$"));
+    const QRegularExpression name(QLatin1Char('^') + QRegularExpression::escape(autoBackupStem(setPath)) +
+                                  QStringLiteral("\\d{8}-\\d{6}\\.ddb$"));
     QStringList found;
     const QStringList files = QDir(backupFolder(session)).entryList(QDir::Files, QDir::Name | QDir::Reversed);
     for (const QString &f : files)
@@ -684,7 +693,7 @@ Outcome autoBackup(const Session &session, const QString &setPath, const QDateTi
         *made = false;
     const QStringList existing = automaticBackups(session, setPath);
     const QString today = now.toString(QStringLiteral("yyyyMMdd"));
-    const QString stem = kAutoBackupPrefix + QFileInfo(setPath).completeBaseName() + QLatin1Char('_');
+    const QString stem = autoBackupStem(setPath);
     for (const QString &f : existing)
         if (QFileInfo(f).fileName().mid(stem.size(), 8) == today)
             return Outcome::success(); // one a day is enough

@@ -105,11 +105,16 @@ Outcome restore(Database &db, const Session &session, const QString &source, Res
 // was kept, and the line on what was left behind when there is one.
 QString restoredMessage(const Restored &restored);
 
-// Automatic copies: "自动备份_" + the set file's base name + "_yyyyMMdd-HHmmss.ddb"
-// in the backup folder. At most one a day; the newest kAutoBackupsKept of a set
-// are kept, older automatic ones removed; other files there are never touched.
+// Automatic copies: autoBackupStem() + "yyyyMMdd-HHmmss.ddb" in the backup
+// folder. At most one a day per set; the newest kAutoBackupsKept of a set are
+// kept, older automatic ones of that set removed; other files there (copies of
+// other sets, of a set of the same file name in another folder, manual
+// backups) are never touched.
 inline constexpr int kAutoBackupsKept = 10;
 inline const QString kAutoBackupPrefix = QStringLiteral("自动备份_");
+// "自动备份_" + the set file's base name + "_" + eight hex digits that tell
+// the set's folder from others + "_".
+QString autoBackupStem(const QString &setPath);
 inline const QString kMsgAutoBackupFailed = QStringLiteral("上次退出软件时帐套自动备份失败：");
 // The automatic copies of the set file `setPath` in the backup folder, newest first.
 QStringList automaticBackups(const Session &session, const QString &setPath);
