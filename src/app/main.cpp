@@ -1,5 +1,6 @@
 // TallyHouse: book-keeping for a small trading business.
 #include "app/batchprint.h"
+#include "app/importcommand.h"
 #include "app/reportcommand.h"
 #include "core/db/database.h"
 #include "core/session/session.h"
@@ -30,6 +31,8 @@ bool displayAvailable()
 
 int main(int argc, char **argv)
 {
+    if (const auto code = runImportCommand(argc, argv))
+        return *code;
     if (const auto code = runReportCommand(argc, argv))
         return *code;
     if (const auto code = runBatchCommand(argc, argv))

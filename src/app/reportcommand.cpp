@@ -1,6 +1,7 @@
 #include "app/reportcommand.h"
 
 #include "app/batchprint.h"
+#include "app/importcommand.h"
 #include "app/namedreports.h"
 #include "core/common/numbers.h"
 #include "core/db/database.h"
@@ -43,8 +44,9 @@ QString helpText()
         "      例：tallyhouse --print-bill DataBase/demo.ddb 12 --pdf bill.pdf\n"
         "  tallyhouse --report 报表 --set 帐套文件 [选项] (--csv 输出 | --xlsx 输出 | --pdf 输出)\n"
         "      不开窗口写出报表，数字与窗口中所见相同；帐套只读打开，不作任何修改。\n"
-        "      服务器帐套写作 --set postgresql://用户@服务器:端口/数据库，密码取自 ~/.pgpass。\n\n"
-        "报表：\n");
+        "      服务器帐套写作 --set postgresql://用户@服务器:端口/数据库，密码取自 ~/.pgpass。\n");
+    t += importHelpText();
+    t += QStringLiteral("\n报表：\n");
     for (const th::headless::NamedReport &r : th::headless::namedReports()) {
         t += QStringLiteral("  %1  %2\n").arg(r.name, -9).arg(r.summary);
         t += QStringLiteral("      例：tallyhouse --report %1 --set DataBase/demo.ddb %2\n")
