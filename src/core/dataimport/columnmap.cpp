@@ -286,4 +286,40 @@ QStringList describeMapping(Kind kind, const SheetTable &table, const ColumnMapp
     return lines;
 }
 
+TemplateSheet templateSheet(Kind kind)
+{
+    TemplateSheet t;
+    for (const FieldDef &f : fields(kind))
+        t.titles << f.title;
+    switch (kind) {
+    case Kind::Products:
+        t.rows = {{QStringLiteral("A0001"), QStringLiteral("不锈钢螺丝"), QStringLiteral("五金"),
+                   QStringLiteral("M3×10"), QStringLiteral("盒"), 2.5, 4.0, 100.0, 10.0,
+                   QStringLiteral("每盒100只")},
+                  {QStringLiteral("A0002"), QStringLiteral("活动扳手"), QStringLiteral("工具"),
+                   QStringLiteral("12寸"), QStringLiteral("把"), 18.0, 28.0, 20.0, 5.0, QString()}};
+        break;
+    case Kind::Customers:
+    case Kind::Suppliers: {
+        const bool customer = kind == Kind::Customers;
+        t.rows = {{customer ? QStringLiteral("华东五金商行") : QStringLiteral("永康工具厂"),
+                   QStringLiteral("张先生"), QStringLiteral("13800000000"), QStringLiteral("021-12345678"),
+                   QString(), QStringLiteral("zhang@example.com"), QStringLiteral("上海市长宁区示例路1号"),
+                   QStringLiteral("华东"), 1200.0, QString()},
+                  {customer ? QStringLiteral("城南装修队") : QStringLiteral("宁波紧固件公司"),
+                   QStringLiteral("李女士"), QStringLiteral("13900000000"), QString(), QString(), QString(),
+                   QStringLiteral("杭州市示例街8号"), QStringLiteral("华东"), 0.0, QStringLiteral("月结")}};
+        break;
+    }
+    case Kind::Accounts:
+        t.rows = {{QStringLiteral("现金"), 1000.0}, {QStringLiteral("工商银行"), 50000.0}};
+        break;
+    case Kind::Prices:
+        t.rows = {{QStringLiteral("华东五金商行"), QStringLiteral("A0001"), 3.8},
+                  {QStringLiteral("华东五金商行"), QStringLiteral("A0002"), 26.0}};
+        break;
+    }
+    return t;
+}
+
 } // namespace th::dataimport

@@ -8,6 +8,8 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+#include <QVector>
 #include <optional>
 
 namespace th::dataimport {
@@ -52,6 +54,14 @@ QString missingColumnsMessage(Kind kind, const ColumnMapping &mapping);
 
 // "货品编号 ← A 编号" lines, for the command line.
 QStringList describeMapping(Kind kind, const SheetTable &table, const ColumnMapping &mapping);
+// The import template of a kind: the field titles and two example rows
+// (numbers as numbers), which import back as they are.
+struct TemplateSheet {
+    QStringList titles;
+    QVector<QVariantList> rows;
+};
+TemplateSheet templateSheet(Kind kind);
+
 // Spreadsheet column letters: 0 -> "A", 27 -> "AB".
 QString columnLetters(int column);
 

@@ -387,6 +387,29 @@ QString ImportPlan::summary() const
     return s;
 }
 
+TemplateSheet refusedSheet(const ImportPlan &plan)
+{
+    TemplateSheet out;
+    qsizetype width = plan.header.size();
+    for (const PlannedRow &row : plan.rows)
+        if (row.result == RowResult::Refused)
+            width = qMax(width, row.cells.size());
+    out.titles = plan.header;
+    while (out.titles.size() < width)
+        out.titles << QString();
+    out.titles << QStringLiteral("错误原因");
+    for (const PlannedRow &row : plan.rows) {
+        if (row.result != RowResult::Refused)
+            continue;
+        QVariantList cells;
+        for (qsizetype c = 0; c < width; ++c)
+            cells << row.cells.value(c);
+        cells << QStringLiteral("第 %1 行：%2").arg(row.sheetRow).arg(row.reason);
+        out.rows << cells;
+    }
+    return out;
+}
+
 Outcome plan(Database &db, Kind kind, const SheetTable &table, const ColumnMapping &mapping,
              const ImportOptions &options, ImportPlan &out, const ProgressFn &progress)
 {

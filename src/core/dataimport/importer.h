@@ -49,6 +49,10 @@ inline const QString kMsgHasRefused =
     QStringLiteral("有 %1 行数据有误，没有导入任何内容；请改正后重新导入，或只导入正确的行");
 inline const QString kMsgNothingToWrite = QStringLiteral("没有需要写入的新数据");
 
+// The refused rows as they were read, under the sheet's header, with the
+// reason in a last column "错误原因", to be corrected and imported again.
+TemplateSheet refusedSheet(const ImportPlan &plan);
+
 // Decides every row; fails (with nothing decided) when a required column has no
 // mapping, when the sheet holds no data below its header, or on a database error.
 Outcome plan(Database &db, Kind kind, const SheetTable &table, const ColumnMapping &mapping,

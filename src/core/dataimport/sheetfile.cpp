@@ -1,6 +1,5 @@
 #include "core/dataimport/sheetfile.h"
 
-#include <QBuffer>
 #include <QFile>
 
 namespace th::dataimport {
@@ -37,12 +36,8 @@ Outcome readSheetBytes(const QByteArray &bytes, const ReadOptions &options, Shee
     if (bytes.isEmpty())
         return Outcome::fail(kMsgEmptyFile);
     switch (sniff(bytes.left(8))) {
-    case Content::Zip: {
-        QBuffer buffer;
-        buffer.setData(bytes);
-        buffer.open(QIODevice::ReadOnly);
-        return readXlsx(&buffer, options, out, progress);
-    }
+    case Content::Zip:
+        return readXlsx(bytes, options, out, progress);
     case Content::Compound:
         return compoundMessage(bytes);
     case Content::Text:
@@ -58,22 +53,11 @@ Outcome readSheetFile(const QString &path, const ReadOptions &options, SheetTabl
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return Outcome::fail(kMsgNoFile.arg(path));
-    const QByteArray head = file.peek(8);
-    if (head.isEmpty())
-        return Outcome::fail(kMsgEmptyFile);
-    switch (sniff(head)) {
-    case Content::Zip:
-        // The package is read from the file, part by part.
-        return readXlsx(&file, options, out, progress);
-    case Content::Compound:
-        return compoundMessage(file.read(qint64(4) * 1024 * 1024));
-    case Content::Text:
-        break;
-    }
-    // A text file beyond the size a workbook may unpack to is refused unread.
+    // No workbook or text worth importing comes near the cap on what a
+    // workbook may unpack to: a larger file is refused unread.
     if (file.size() > options.maxInflated)
         return Outcome::fail(kMsgFileTooBig.arg(options.maxInflated / (1024 * 1024)));
-    return readCsv(file.readAll(), options, out);
+    return readSheetBytes(file.readAll(), options, out, progress);
 }
 
 } // namespace th::dataimport

@@ -12,8 +12,6 @@
 #include <QStringList>
 #include <QVector>
 
-class QIODevice;
-
 namespace th::dataimport {
 
 // One non-empty row of the sheet with its row number as the user sees it
@@ -68,7 +66,7 @@ Outcome readSheetBytes(const QByteArray &bytes, const ReadOptions &options, Shee
                        const ProgressFn &progress = {});
 
 // The two readers behind it.
-Outcome readXlsx(QIODevice *device, const ReadOptions &options, SheetTable &out,
+Outcome readXlsx(const QByteArray &bytes, const ReadOptions &options, SheetTable &out,
                  const ProgressFn &progress = {});
 Outcome readCsv(const QByteArray &bytes, const ReadOptions &options, SheetTable &out);
 

@@ -1,4 +1,4 @@
-// .xlsx workbooks: the zip package through QuaZip, its XML parts through
+// .xlsx workbooks: the zip package through libzip, its XML parts through
 // QXmlStreamReader. Only what an import needs is read: the sheet list, shared
 // strings, which cell styles are dates, one sheet's cells and merged areas.
 #include "core/dataimport/sheetfile.h"
@@ -9,8 +9,8 @@
 #include <QMap>
 #include <QXmlStreamReader>
 #include <cmath>
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
+#include <memory>
+#include <zip.h>
 
 namespace th::dataimport {
 
@@ -19,19 +19,39 @@ namespace {
 // The parts of the package, read with a budget on their unpacked size.
 class Package {
 public:
-    Package(QIODevice *device, qint64 budget) : m_zip(device), m_budget(budget) {}
+    Package(const QByteArray &bytes, qint64 budget) : m_bytes(bytes), m_budget(budget) {}
+    ~Package()
+    {
+        if (m_zip)
+            zip_discard(m_zip);
+    }
+    Package(const Package &) = delete;
+    Package &operator=(const Package &) = delete;
 
     Outcome open()
     {
-        if (!m_zip.open(QuaZip::mdUnzip))
+        zip_error_t error;
+        zip_error_init(&error);
+        zip_source_t *source =
+            zip_source_buffer_create(m_bytes.constData(), zip_uint64_t(m_bytes.size()), 0, &error);
+        if (source)
+            m_zip = zip_open_from_source(source, ZIP_RDONLY, &error);
+        if (source && !m_zip)
+            zip_source_free(source);
+        zip_error_fini(&error);
+        if (!m_zip)
             return Outcome::fail(kMsgBrokenXlsx);
-        const QList<QuaZipFileInfo64> entries = m_zip.getFileInfoList64();
-        if (entries.isEmpty())
+        const zip_int64_t n = zip_get_num_entries(m_zip, 0);
+        if (n <= 0)
             return Outcome::fail(kMsgBrokenXlsx);
-        for (const QuaZipFileInfo64 &e : entries) {
-            m_names.insert(e.name.toLower(), e.name);
-            if (e.flags & 1) // the zip's own password on an entry
+        for (zip_int64_t i = 0; i < n; ++i) {
+            zip_stat_t st;
+            if (zip_stat_index(m_zip, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME))
+                return Outcome::fail(kMsgBrokenXlsx);
+            // The zip's own password on an entry.
+            if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
                 return Outcome::fail(kMsgEncrypted);
+            m_names.insert(QString::fromUtf8(st.name).toLower(), zip_uint64_t(i));
         }
         return Outcome::success();
     }
@@ -42,15 +62,17 @@ public:
     Outcome read(const QString &name, QByteArray &out)
     {
         out.clear();
-        const QString stored = m_names.value(name.toLower());
-        if (stored.isEmpty() || !m_zip.setCurrentFile(stored))
+        const auto it = m_names.constFind(name.toLower());
+        if (it == m_names.constEnd())
             return Outcome::fail(kMsgBrokenXlsx);
-        QuaZipFile file(&m_zip);
-        if (!file.open(QIODevice::ReadOnly))
+        zip_file_t *file = zip_fopen_index(m_zip, *it, 0);
+        if (!file)
             return Outcome::fail(kMsgBrokenXlsx);
+        const std::unique_ptr<zip_file_t, int (*)(zip_file_t *)> closer(file, zip_fclose);
         char buffer[64 * 1024];
         for (;;) {
-            const qint64 n = file.read(buffer, sizeof buffer);
+            // A damaged entry fails here, a wrong checksum at its end included.
+            const zip_int64_t n = zip_fread(file, buffer, sizeof buffer);
             if (n < 0) {
                 out.clear();
                 return Outcome::fail(kMsgBrokenXlsx);
@@ -62,20 +84,15 @@ public:
                 out.clear();
                 return Outcome::fail(kMsgTooBig.arg(m_budget / (1024 * 1024)));
             }
-            out.append(buffer, n);
-        }
-        file.close();
-        // A damaged entry shows as a wrong checksum at the end.
-        if (file.getZipError() != UNZ_OK) {
-            out.clear();
-            return Outcome::fail(kMsgBrokenXlsx);
+            out.append(buffer, qsizetype(n));
         }
         return Outcome::success();
     }
 
 private:
-    QuaZip m_zip;
-    QHash<QString, QString> m_names; // lower-case name -> stored name
+    const QByteArray m_bytes;
+    zip_t *m_zip = nullptr;
+    QHash<QString, zip_uint64_t> m_names; // lower-case name -> entry
     qint64 m_budget;
     qint64 m_used = 0;
 };
@@ -307,10 +324,11 @@ QString numberCellText(double value)
 
 namespace {
 
-Outcome readParts(QIODevice *device, const ReadOptions &options, SheetTable &out, const ProgressFn &progress)
+Outcome readParts(const QByteArray &bytes, const ReadOptions &options, SheetTable &out,
+                  const ProgressFn &progress)
 {
     out = SheetTable{};
-    Package pkg(device, options.maxInflated);
+    Package pkg(bytes, options.maxInflated);
     if (Outcome o = pkg.open(); !o)
         return o;
 
@@ -527,9 +545,10 @@ Outcome readParts(QIODevice *device, const ReadOptions &options, SheetTable &out
 
 } // namespace
 
-Outcome readXlsx(QIODevice *device, const ReadOptions &options, SheetTable &out, const ProgressFn &progress)
+Outcome readXlsx(const QByteArray &bytes, const ReadOptions &options, SheetTable &out,
+                 const ProgressFn &progress)
 {
-    const Outcome o = readParts(device, options, out, progress);
+    const Outcome o = readParts(bytes, options, out, progress);
     if (!o)
         out.rows.clear(); // nothing half read is handed on
     return o;

@@ -2,14 +2,14 @@
 // Small spreadsheet files made by the import tests: .xlsx packages written part
 // by part (so each quirk of Excel, WPS and LibreOffice can be put in on purpose)
 // and CSV bytes in any encoding ICU knows.
-#include <QBuffer>
 #include <QByteArray>
+#include <QFile>
 #include <QList>
 #include <QString>
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
+#include <QTemporaryDir>
 #include <unicode/ucnv.h>
 #include <utility>
+#include <zip.h>
 
 namespace th::sheetmaker {
 
@@ -17,20 +17,25 @@ using Parts = QList<std::pair<QString, QByteArray>>;
 
 inline QByteArray zip(const Parts &parts)
 {
-    QBuffer buffer;
-    buffer.open(QIODevice::ReadWrite);
-    QuaZip z(&buffer);
-    if (!z.open(QuaZip::mdCreate))
+    QTemporaryDir dir;
+    const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("book.xlsx")));
+    int error = 0;
+    zip_t *z = zip_open(path.constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!z)
         return {};
     for (const auto &[name, data] : parts) {
-        QuaZipFile f(&z);
-        if (!f.open(QIODevice::WriteOnly, QuaZipNewInfo(name)))
+        // The buffers stay alive in `parts` until the package is closed.
+        zip_source_t *s = zip_source_buffer(z, data.constData(), zip_uint64_t(data.size()), 0);
+        if (!s || zip_file_add(z, name.toUtf8().constData(), s, ZIP_FL_ENC_UTF_8) < 0) {
+            zip_source_free(s);
+            zip_discard(z);
             return {};
-        f.write(data);
-        f.close();
+        }
     }
-    z.close();
-    return buffer.data();
+    if (zip_close(z) != 0)
+        return {};
+    QFile f(QString::fromLocal8Bit(path));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // Sheet XML rows: "<row r=\"1\">...</row>..." inside a worksheet.
