@@ -555,28 +555,59 @@ Outcome apply(Database &db, const Session &session, const ImportPlan &plan, bool
         extra = {{QStringLiteral("ProductPicture"), QString()}};
     }
 
+    // Every row of a kind writes the same columns: each statement is made once
+    // and run with the row's values (prepared once on the connection).
+    const auto columnsOf = [](const ColumnValues &values) {
+        QStringList names;
+        for (const auto &v : values)
+            names << v.first;
+        return names;
+    };
+    QString insertSql, updateSql;
+    for (const PlannedRow &row : plan.rows) {
+        if (row.result == RowResult::New && insertSql.isEmpty()) {
+            const QStringList names = columnsOf(row.write + extra);
+            insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                            .arg(table, names.join(QLatin1Char(',')),
+                                 QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(',')));
+        } else if (row.result == RowResult::Update && updateSql.isEmpty()) {
+            updateSql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
+                            .arg(table, columnsOf(row.write).join(QStringLiteral(" = ?, ")), keyColumn);
+        }
+    }
+    Binds extraValues;
+    for (const auto &v : extra)
+        extraValues << v.second;
+
     Transaction t(db);
     if (!t.active())
         return t.outcome();
     Query q(db);
     const qsizetype total = plan.rows.size();
+    Binds values;
     for (qsizetype i = 0; i < total; ++i) {
         if ((i & 511) == 0 && !reportProgress(progress, int(100 * i / qMax<qsizetype>(1, total))))
             return Outcome::fail(kMsgCancelled);
         const PlannedRow &row = plan.rows[i];
+        if (row.result != RowResult::New && row.result != RowResult::Update)
+            continue;
+        values.clear();
+        for (const auto &v : row.write)
+            values << v.second;
         if (row.result == RowResult::New) {
-            if (q.insert(table, row.write + extra) < 0)
+            if (q.exec(insertSql, values + extraValues) < 0)
                 return q.outcome();
-        } else if (row.result == RowResult::Update) {
-            if (q.update(table, row.write, keyColumn, row.existing) < 0)
-                return q.outcome();
-            // One price per product and partner: a second row of the pair goes.
-            if (plan.kind == Kind::Prices &&
-                q.exec(QStringLiteral("DELETE FROM Price WHERE PriceProduct = ? AND PriceCustomer = ? AND "
-                                      "PriceIndex <> ?"),
-                       {row.write[0].second, row.write[1].second, row.existing}) < 0)
-                return q.outcome();
+            continue;
         }
+        values << row.existing;
+        if (q.exec(updateSql, values) < 0)
+            return q.outcome();
+        // One price per product and partner: a second row of the pair goes.
+        if (plan.kind == Kind::Prices &&
+            q.exec(QStringLiteral("DELETE FROM Price WHERE PriceProduct = ? AND PriceCustomer = ? AND "
+                                  "PriceIndex <> ?"),
+                   {row.write[0].second, row.write[1].second, row.existing}) < 0)
+            return q.outcome();
     }
     if (!reportProgress(progress, 100))
         return Outcome::fail(kMsgCancelled);

@@ -303,6 +303,27 @@ QString dateCellText(double serial, bool date1904)
                      : d.toString(Qt::ISODate) + QLatin1Char(' ') + t.toString(QStringLiteral("hh:mm:ss"));
 }
 
+// Plain decimal text of at most 15 digits, as most stored numbers are: it
+// shows as it is stored ("-0" and exponents go the long way).
+bool isShortNumber(const QString &v)
+{
+    const qsizetype n = v.size();
+    if (n == 0 || n > 16)
+        return false;
+    int digits = 0;
+    bool point = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = v[i].unicode();
+        if (c >= u'0' && c <= u'9')
+            ++digits;
+        else if (c == u'.' && !point && i > 0 && i + 1 < n)
+            point = true;
+        else if (!(c == u'-' && i == 0 && n > 1))
+            return false;
+    }
+    return digits <= 15 && v != QLatin1String("-0");
+}
+
 struct Merge {
     int top, left, bottom, right;
 };
@@ -482,15 +503,16 @@ Outcome readParts(const QByteArray &bytes, const ReadOptions &options, SheetTabl
             } else if (type == QLatin1String("b")) {
                 text =
                     value.trimmed() == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+            } else if (style > 0 && style < dates.size() && dates[style]) {
+                bool ok = false;
+                const double number = value.trimmed().toDouble(&ok);
+                text = ok ? dateCellText(number, date1904) : value;
+            } else if (isShortNumber(value)) {
+                text = value; // what the cell shows already
             } else {
                 bool ok = false;
                 const double number = value.trimmed().toDouble(&ok);
-                if (!ok)
-                    text = value;
-                else if (style >= 0 && style < dates.size() && dates[style])
-                    text = dateCellText(number, date1904);
-                else
-                    text = numberCellText(number);
+                text = ok ? numberCellText(number) : value;
             }
             if (text.isEmpty())
                 continue;
