@@ -379,8 +379,9 @@ void Database::markLost()
 {
     if (m_dialect.kind() != Dialect::Kind::PostgreSQL)
         return;
+    // The kept statements go with the connection when it is made again (close());
+    // the one that found the break may still be in use by its caller.
     m_lost = true;
-    m_statements.clear();
 }
 
 QSqlQuery *Database::reusableStatement(const QString &sql, QString *error) const
