@@ -44,6 +44,7 @@ public:
         const zip_int64_t n = zip_get_num_entries(m_zip, 0);
         if (n <= 0)
             return Outcome::fail(kMsgBrokenXlsx);
+        zip_uint64_t declared = 0;
         for (zip_int64_t i = 0; i < n; ++i) {
             zip_stat_t st;
             if (zip_stat_index(m_zip, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME))
@@ -52,7 +53,13 @@ public:
             if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
                 return Outcome::fail(kMsgEncrypted);
             m_names.insert(QString::fromUtf8(st.name).toLower(), zip_uint64_t(i));
+            // The sizes the package declares: a bomb that says what it is, is
+            // refused before anything is unpacked (one that lies, while unpacking).
+            if (st.valid & ZIP_STAT_SIZE)
+                declared += st.size;
         }
+        if (declared > zip_uint64_t(m_budget))
+            return Outcome::fail(kMsgTooBig.arg(m_budget / (1024 * 1024)));
         return Outcome::success();
     }
 
