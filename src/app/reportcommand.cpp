@@ -363,7 +363,7 @@ std::optional<int> runReportCommand(int argc, char **argv)
         if (o && !user.isEmpty())
             o = signIn(db, session, user);
         th::headless::MadeReport made;
-        th::ScriptedPrompt silent; // the report functions ask nothing; failures come back as outcomes
+        th::SilentPrompt silent; // the report functions ask nothing; failures come back as outcomes
         th::AppContext ctx{db, session, silent};
         if (o)
             o = th::headless::makeReport(*report, ctx, args, made);

@@ -238,7 +238,8 @@ void Database::prepareConnection(bool writer)
     // journal on a network file system, where the log's shared memory cannot work.
     // Switching may be refused while another connection holds the file; the
     // file then keeps the journal it has.
-    pragma.exec(QStringLiteral("PRAGMA journal_mode = ") + sqlitefile::journalModeFor(m_path));
+    pragma.exec(QStringLiteral("PRAGMA journal_mode = ") +
+                sqlitefile::journalModeFor(m_path, m_networkProbe));
     pragma.exec(QStringLiteral("PRAGMA synchronous = FULL"));
     pragma.finish();
 }

@@ -16,12 +16,6 @@ namespace th::sqlitefile {
 
 namespace {
 
-std::function<bool(const QString &)> &networkProbe()
-{
-    static std::function<bool(const QString &)> probe;
-    return probe;
-}
-
 // Magic numbers of statfs(2) for the network file systems a set may sit on.
 constexpr unsigned long kNfs = 0x6969;
 constexpr unsigned long kSmb = 0x517B;
@@ -30,15 +24,8 @@ constexpr unsigned long kSmb2 = 0xFE534D42;
 
 } // namespace
 
-void setNetworkProbeForTesting(std::function<bool(const QString &)> probe)
-{
-    networkProbe() = std::move(probe);
-}
-
 bool onNetworkFileSystem(const QString &path)
 {
-    if (networkProbe())
-        return networkProbe()(path);
     const QFileInfo info(path);
     const QString existing = info.exists() ? info.absoluteFilePath() : info.absolutePath();
     struct statfs fs {};
@@ -48,9 +35,10 @@ bool onNetworkFileSystem(const QString &path)
     return type == kNfs || type == kSmb || type == kCifs || type == kSmb2;
 }
 
-QString journalModeFor(const QString &path)
+QString journalModeFor(const QString &path, const NetworkProbe &probe)
 {
-    return onNetworkFileSystem(path) ? QStringLiteral("DELETE") : QStringLiteral("WAL");
+    const bool network = probe ? probe(path) : onNetworkFileSystem(path);
+    return network ? QStringLiteral("DELETE") : QStringLiteral("WAL");
 }
 
 QStringList sideFiles(const QString &path)

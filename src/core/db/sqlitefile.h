@@ -13,12 +13,13 @@ namespace th::sqlitefile {
 // True when `path` (a file or the folder it would be in) lies on NFS or SMB/CIFS,
 // where a write-ahead log cannot work.
 bool onNetworkFileSystem(const QString &path);
-// Lets a test pretend that paths lie on a network file system; an empty
-// function restores the real check.
-void setNetworkProbeForTesting(std::function<bool(const QString &)> probe);
+// Tells whether a path lies on a network file system; onNetworkFileSystem()
+// unless a caller knows better.
+using NetworkProbe = std::function<bool(const QString &)>;
 
-// "WAL" on a local disk, "DELETE" (the rollback journal) on a network file system.
-QString journalModeFor(const QString &path);
+// "WAL" on a local disk, "DELETE" (the rollback journal) on a network file system,
+// as `probe` (by default onNetworkFileSystem) tells.
+QString journalModeFor(const QString &path, const NetworkProbe &probe = {});
 
 // The -wal, -shm and -journal files beside `path`.
 QStringList sideFiles(const QString &path);
