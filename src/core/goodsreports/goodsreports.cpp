@@ -23,11 +23,16 @@ QString sideAndOwner(const Session &session, const BillCriteria &criteria, const
     QString sql = bill.sql;
     binds << bill.binds;
     sql += session.billFilter.sql(binds);
-    sql += QStringLiteral(" And (BillKind = ? Or BillKind = ?)");
-    if (session.partnerType == 1)
-        binds << goods::kKindSale << goods::kKindSaleReturn;
-    else
-        binds << goods::kKindBuy << goods::kKindBuyReturn;
+    // The side's own kinds and the stock adjustments, which belong to no side.
+    const QStringList kinds =
+        goods::sideKinds(session.partnerType == 1 ? goods::Side::Customer : goods::Side::Supplier) +
+        goods::adjustmentKinds();
+    QStringList marks;
+    for (const QString &k : kinds) {
+        marks << QStringLiteral("?");
+        binds << k;
+    }
+    sql += QStringLiteral(" And (BillKind IN (") + marks.join(QLatin1Char(',')) + QStringLiteral("))");
     return sql;
 }
 
@@ -143,9 +148,14 @@ RowSet billReport(Database &db, const Session &session, const BillCriteria &crit
         set.columns = billReportFields(true);
         set.rows.reserve(raw.rows.size());
         for (QVariantList &r : raw.rows) {
-            const double cost = roundHalfEven(std::abs(r.takeLast().toDouble()), 2) + 0.0;
+            const QString kind = r.at(2).toString();
+            // A stock adjustment is no sale: it has neither cost nor profit.
+            const bool adjustment = goods::isAdjustment(kind);
+            const double cost = adjustment ? 0.0 : roundHalfEven(std::abs(r.takeLast().toDouble()), 2) + 0.0;
+            if (adjustment)
+                r.removeLast();
             const double sum = r.at(5).toDouble();
-            const double earn = r.at(2).toString() == goods::kKindSale ? sum - cost : sum + cost;
+            const double earn = adjustment ? 0.0 : kind == goods::kKindSale ? sum - cost : sum + cost;
             r.insert(7, roundHalfEven(earn, 2) + 0.0);
             r.insert(7, cost);
             set.rows << std::move(r);
