@@ -113,25 +113,34 @@ Outcome start(Database &db, const QDate &date, const Scope &scope, const QString
             kMsgOverlap.arg(q.text(QStringLiteral("LineSerial")))
                 .arg(q.integer(QStringLiteral("CountIndex")))
                 .arg(q.text(QStringLiteral("CountDate")), q.text(QStringLiteral("CountStarted"))));
-    const qint64 key =
-        q.insert(QStringLiteral("StockCount"),
-                 {{"CountDate", toSqlDate(date)},
-                  {"CountState", kStateOpen},
-                  {"CountScope", scope.describe()},
-                  {"CountUser", user},
-                  {"CountStarted", QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"))},
-                  {"CountFinished", QString()},
-                  {"CountBill", 0}});
-    if (key < 0)
-        return q.outcome();
+    // The new count's key: handed back by the insert on the server, asked for on SQLite.
+    const QString insert =
+        QStringLiteral("INSERT INTO StockCount (CountDate, CountState, CountScope, CountUser, CountStarted, "
+                       "CountFinished, CountBill) VALUES (?, ?, ?, ?, ?, '', 0)");
+    const Binds values{toSqlDate(date), kStateOpen, scope.describe(), user,
+                       QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"))};
+    qint64 key = -1;
+    if (db.isServer()) {
+        if (!q.open(insert + QStringLiteral(" RETURNING CountIndex"), values))
+            return q.outcome();
+        key = q.next() ? q.raw().value(0).toLongLong() : -1;
+    } else {
+        if (q.exec(insert, values) < 0)
+            return q.outcome();
+        key = q.scalar(QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
+    }
+    if (key <= 0)
+        return q.outcome().ok ? Outcome::fail(kMsgExecFailed) : q.outcome();
     Binds binds{key, toSqlDate(date.addDays(1))};
     binds << cond.binds << cond.binds;
     const int n = q.exec(
         QStringLiteral("INSERT INTO StockCountLine (LineCount, LineSerial, LineClass, LineName, LineType, "
                        "LineUnit, LineBook) ") +
-            bookQuery(QStringLiteral("?, ProductSerial, ProductClass, ProductName, ProductType, ProductUnit, "
-                                     "Round(ProductOriginal + Coalesce(T.Total, 0), 3)"),
-                      cond.sql),
+            bookQuery(
+                QStringLiteral(
+                    "CAST(? AS INTEGER), ProductSerial, ProductClass, ProductName, ProductType, ProductUnit, "
+                    "Round(ProductOriginal + Coalesce(T.Total, 0), 3)"),
+                cond.sql),
         binds);
     if (n < 0)
         return q.outcome();

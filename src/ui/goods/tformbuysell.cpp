@@ -406,7 +406,11 @@ BillHeader TFormBuySell::header() const
 
 LineInput TFormBuySell::lineInput() const
 {
-    return readLineInputs(m_line);
+    LineInput l = readLineInputs(m_line);
+    // A write-off line's remark is its reason.
+    if (isAdjustment(kind))
+        l.remark = m_reason->currentText();
+    return l;
 }
 
 void TFormBuySell::reloadLines()

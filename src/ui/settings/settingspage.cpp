@@ -181,7 +181,7 @@ QWidget *SettingsPage::buildParameterColumn(int type)
 
 void SettingsPage::load()
 {
-    for (int type = 1; type <= 3; ++type)
+    for (int type = 1; type <= parameters::WriteOffReason; ++type)
         loadParameters(type);
     const Settings s = m_ctx.settings();
     m_screen->setCurrentIndex(s.value(keys::kScreenPixel) == keys::kScreen1024 ? 0 : 1);
