@@ -3,6 +3,7 @@
 // and what the adjustments leave alone (partners, sales profit, statements).
 #include "core/cards/cardservice.h"
 #include "core/db/query.h"
+#include "core/db/schemaupgrade.h"
 #include "core/goods/goodsbillservice.h"
 #include "core/goodsreports/goodsreports.h"
 #include "core/products/productservice.h"
@@ -28,6 +29,8 @@ const QDate kCountDay(2026, 3, 15);
 // the count day and a sale after it.
 void fill(BookFixture &f)
 {
+    // A server copy is made from the schema alone: bring it up to date as opening a set does.
+    schemaupgrade::upgrade(f.db());
     f.addProduct(QStringLiteral("LA"), QStringLiteral("台灯"), 10, 2, 0, QStringLiteral("照明灯具"));
     f.addProduct(QStringLiteral("LB"), QStringLiteral("吊灯"), 4, 5, 0, QStringLiteral("照明灯具"));
     f.addProduct(QStringLiteral("C1"), QStringLiteral("电线"), 7, 1, 0, QStringLiteral("电工"));
