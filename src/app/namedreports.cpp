@@ -1,5 +1,6 @@
 #include "app/namedreports.h"
 
+#include "app/stockcountreports.h"
 #include "core/cards/cardservice.h"
 #include "core/common/dates.h"
 #include "core/common/settings.h"
@@ -340,6 +341,13 @@ const QList<Entry> &entries()
           QStringLiteral("统计报表：所有客户或供应商的时段出货、退货、收付款与欠款（--type，--from，--to）"),
           QStringLiteral("--type customer --from 2026-01-01 --to 2026-12-31 --pdf summary.pdf"), true},
          summary},
+        {{QStringLiteral("counts"), QStringLiteral("盘点报告：每次盘点的盘盈、盘亏与净差额（--from，--to）"),
+          QStringLiteral("--from 2026-01-01 --to 2026-12-31 --pdf counts.pdf")},
+         countsReport},
+        {{QStringLiteral("writeoffs"),
+          QStringLiteral("报损明细：报损报溢单的每一行，按货品、原因（--from，--to，--kind 原因）"),
+          QStringLiteral("--from 2026-11-01 --to 2026-11-30 --kind 破损 --xlsx writeoffs.xlsx")},
+         writeOffsReport},
         {{QStringLiteral("statement"), QStringLiteral("一个往来单位的时段对帐单（--partner，--from，--to）"),
           QStringLiteral("--partner 佳和超市 --from 2026-11-01 --to 2026-11-30 --pdf statement.pdf"), true,
           true},

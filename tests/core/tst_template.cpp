@@ -65,6 +65,12 @@ const QList<std::pair<QString, QString>> kAccountSetTables = {
      "ReportGrid4 TEXT, ReportGrid5 TEXT, ReportGrid6 TEXT, ReportGrid7 TEXT, ReportGrid8 TEXT, "
      "ReportGrid9 TEXT, ReportGrid10 TEXT, ReportGrid11 TEXT, ReportGrid12 TEXT, ReportGrid13 TEXT, "
      "ReportGrid14 TEXT, ReportGrid15 TEXT"},
+    // Made by the upgrade steps, which the shipped files have had.
+    {"SchemaStep", "StepName VARCHAR(100), StepApplied VARCHAR(30)"},
+    {"StockCount", "CountIndex INTEGER, CountDate TEXT, CountState TEXT, CountScope TEXT, CountUser TEXT, "
+                   "CountStarted TEXT, CountFinished TEXT, CountBill INTEGER"},
+    {"StockCountLine", "LineIndex INTEGER, LineCount INTEGER, LineSerial TEXT, LineClass TEXT, LineName TEXT, "
+                       "LineType TEXT, LineUnit TEXT, LineBook REAL, LineCounted REAL"},
 };
 
 const QString kSoftDataColumns =

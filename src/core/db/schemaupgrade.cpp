@@ -36,6 +36,65 @@ QSet<QString> applied(Database &db, Outcome &outcome)
     return names;
 }
 
+Outcome run(Database &db, const QString &sql, const Binds &binds = {})
+{
+    Query q(db);
+    if (q.exec(sql, binds) < 0)
+        return q.outcome();
+    return Outcome::success();
+}
+
+// Stocktaking: a count in progress or finished, and its lines (the book
+// quantity frozen at the start beside the counted one, null until counted).
+Outcome createStockCountTables(Database &db)
+{
+    const Dialect &d = db.dialect();
+    const QString statements[] = {
+        QStringLiteral("CREATE TABLE IF NOT EXISTS StockCount (\n"
+                       "  CountIndex INTEGER PRIMARY KEY AUTOINCREMENT,\n"
+                       "  CountDate TEXT,\n"
+                       "  CountState TEXT DEFAULT '',\n"
+                       "  CountScope TEXT DEFAULT '',\n"
+                       "  CountUser TEXT DEFAULT '',\n"
+                       "  CountStarted TEXT DEFAULT '',\n"
+                       "  CountFinished TEXT DEFAULT '',\n"
+                       "  CountBill INTEGER DEFAULT 0\n"
+                       ")"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS StockCountLine (\n"
+                       "  LineIndex INTEGER PRIMARY KEY AUTOINCREMENT,\n"
+                       "  LineCount INTEGER DEFAULT 0,\n"
+                       "  LineSerial TEXT DEFAULT '',\n"
+                       "  LineClass TEXT DEFAULT '',\n"
+                       "  LineName TEXT DEFAULT '',\n"
+                       "  LineType TEXT DEFAULT '',\n"
+                       "  LineUnit TEXT DEFAULT '',\n"
+                       "  LineBook REAL DEFAULT 0,\n"
+                       "  LineCounted REAL\n"
+                       ")"),
+        QStringLiteral(
+            "CREATE INDEX IF NOT EXISTS StockCountLineCount ON StockCountLine (LineCount, LineSerial)"),
+    };
+    for (const QString &sql : statements)
+        if (Outcome o = run(db, d.renderDdl(sql)); !o)
+            return o;
+    return Outcome::success();
+}
+
+// The reasons of a write-off line (parameter list 4).
+Outcome addWriteOffReasons(Database &db)
+{
+    for (const char *reason : {"破损", "过期", "丢失", "赠送", "盘点差错"})
+        if (Outcome o =
+                run(db,
+                    QStringLiteral("INSERT INTO Parameter (ParameterType, ParameterValue) SELECT 4, ? "
+                                   "WHERE NOT EXISTS (SELECT 1 FROM Parameter WHERE ParameterType = 4 "
+                                   "AND ParameterValue = ?)"),
+                    {QString::fromUtf8(reason), QString::fromUtf8(reason)});
+            !o)
+            return o;
+    return Outcome::success();
+}
+
 } // namespace
 
 const QList<Step> &steps()
@@ -44,6 +103,8 @@ const QList<Step> &steps()
     // so a shipped name never changes.
     static const QList<Step> all = {
         {QStringLiteral("step-table"), &createStepTable},
+        {QStringLiteral("stock-count-tables"), &createStockCountTables},
+        {QStringLiteral("write-off-reasons"), &addWriteOffReasons},
     };
     return all;
 }

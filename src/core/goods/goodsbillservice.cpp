@@ -12,16 +12,32 @@
 namespace th::goods {
 
 namespace {
-const QString kLineColumns =
-    QStringLiteral("StoreIndex,StoreSerial,StoreName,StoreType,StoreUnit,ABS(StoreNumber) As StoreNumber2,"
-                   "StorePrice,StoreSum,StoreRemark");
+// Quantities show unsigned, except on a stock adjustment where the sign tells a
+// loss from a gain (binds: the adjustment kinds).
+const QString kLineColumns = QStringLiteral(
+    "StoreIndex,StoreSerial,StoreName,StoreType,StoreUnit,"
+    "Case When (Select BillKind From Bill Where BillIndex = StoreBill) In (?,?) Then StoreNumber "
+    "Else ABS(StoreNumber) End As StoreNumber2,StorePrice,StoreSum,StoreRemark");
+Binds lineBinds(const QVariant &key)
+{
+    Binds b;
+    for (const QString &k : adjustmentKinds())
+        b << k;
+    b << key;
+    return b;
+}
 
 // Sum of a bill's line amounts, rounded to cents; none when the query failed (see q.outcome()).
-std::optional<double> linesTotal(Query &q, const Dialect &dialect, qint64 billIndex)
+// An adjustment's lines count with their quantity's sign: the bill's signed value.
+std::optional<double> linesTotal(Query &q, const Dialect &dialect, qint64 billIndex, bool adjustment)
 {
-    const QVariant units = q.scalar(QStringLiteral("Select %1 From Store Where StoreBill = ?")
-                                        .arg(dialect.sumScaled(QStringLiteral("StoreSum"))),
-                                    {billIndex}, 0);
+    const QString sum = adjustment
+                            ? dialect.sumScaled(QStringLiteral("StoreSum"), QStringLiteral("StoreNumber >= 0")) +
+                                  QStringLiteral(" - ") +
+                                  dialect.sumScaled(QStringLiteral("StoreSum"), QStringLiteral("StoreNumber < 0"))
+                            : dialect.sumScaled(QStringLiteral("StoreSum"));
+    const QVariant units =
+        q.scalar(QStringLiteral("Select %1 From Store Where StoreBill = ?").arg(sum), {billIndex}, 0);
     if (!q.outcome())
         return std::nullopt;
     return Dialect::fromScaled(units).rounded(2).toDouble() + 0.0;
@@ -145,16 +161,30 @@ QString GoodsBillService::lineAmount(const QString &quantity, const QString &pri
     return amount ? amountText(*amount) : QString();
 }
 
-Outcome GoodsBillService::parseLine(const LineInput &line, double &quantity, double &price, double &amount)
+std::optional<double> readSignedQuantity(const QString &text, QString *message)
+{
+    const QString t = normalizedNumberText(text);
+    const bool minus = t.startsWith(QLatin1Char('-')) || t.startsWith(QChar(0xFF0D));
+    const auto q = readTypedNumber(minus ? t.mid(1) : t, message);
+    if (!q)
+        return std::nullopt;
+    return minus ? -*q : *q;
+}
+
+Outcome GoodsBillService::parseLine(const LineInput &line, double &quantity, double &price, double &amount,
+                                    bool signedQuantity)
 {
     QString message;
-    const auto q = readTypedNumber(line.quantity, &message);
+    const auto q = signedQuantity ? readSignedQuantity(line.quantity, &message)
+                                  : readTypedNumber(line.quantity, &message);
     if (!q)
         return Outcome::fail(message, kFocusQuantity);
     const auto p = readTypedNumber(line.price, &message);
     if (!p)
         return Outcome::fail(message, kFocusPrice);
-    const auto a = readTypedNumber(line.amount, &message);
+    // An adjustment is valued at the price for the quantity moved, whatever was typed.
+    const auto a =
+        signedQuantity ? std::optional<double>(std::abs(*q) * *p) : readTypedNumber(line.amount, &message);
     if (!a)
         return Outcome::fail(message, kFocusAmount);
     // The product must also be writable, or the amount shown would read back as 0.
@@ -179,9 +209,9 @@ QString GoodsBillService::productClass(const QString &serial, bool *ok)
 }
 
 Outcome GoodsBillService::checkLine(const LineInput &line, double &quantity, double &price, double &amount,
-                                    QString &cls)
+                                    QString &cls, bool signedQuantity)
 {
-    if (Outcome o = parseLine(line, quantity, price, amount); !o)
+    if (Outcome o = parseLine(line, quantity, price, amount, signedQuantity); !o)
         return fail(o);
     bool ok = true;
     cls = productClass(line.serial, &ok);
@@ -194,7 +224,7 @@ Outcome GoodsBillService::addLine(qint64 &billIndex, const BillHeader &h, const 
 {
     double quantity = 0, price = 0, amount = 0;
     QString cls;
-    if (Outcome o = checkLine(line, quantity, price, amount, cls); !o)
+    if (Outcome o = checkLine(line, quantity, price, amount, cls, isAdjustment(h.kind)); !o)
         return o;
 
     Transaction t(m_db);
@@ -221,7 +251,7 @@ Outcome GoodsBillService::addLine(qint64 &billIndex, const BillHeader &h, const 
                  kMsgOpenFailed) < 0)
         return fail(q.outcome());
     if (q.exec(QStringLiteral("Update Bill Set BillSum = BillSum + ? Where BillIndex = ?"),
-               {kindSign(h.kind) * amount, index}, kMsgOpenFailed) < 0)
+               {lineValueSign(h.kind, quantity) * amount, index}, kMsgOpenFailed) < 0)
         return fail(q.outcome());
     takeStamp(index);
     if (!t.commit())
@@ -237,7 +267,7 @@ Outcome GoodsBillService::changeLine(qint64 billIndex, const QString &kind, qint
         *gone = false;
     double quantity = 0, price = 0, amount = 0;
     QString cls;
-    if (Outcome o = checkLine(line, quantity, price, amount, cls); !o)
+    if (Outcome o = checkLine(line, quantity, price, amount, cls, isAdjustment(kind)); !o)
         return o;
 
     Transaction t(m_db);
@@ -246,14 +276,15 @@ Outcome GoodsBillService::changeLine(qint64 billIndex, const QString &kind, qint
     if (Outcome c = checkSeen(billIndex); !c)
         return fail(c);
     Query q(m_db);
-    if (!q.open(QStringLiteral("Select StoreSum From Store Where StoreIndex = ?"), {storeIndex}))
+    if (!q.open(QStringLiteral("Select StoreSum, StoreNumber From Store Where StoreIndex = ?"), {storeIndex}))
         return fail(q.outcome());
     if (!q.next()) {
         if (gone)
             *gone = true;
         return m_outcome = Outcome::success(); // the line is gone: nothing to write
     }
-    const double old = q.number(QStringLiteral("StoreSum"));
+    const double old =
+        lineValueSign(kind, q.number(QStringLiteral("StoreNumber"))) * q.number(QStringLiteral("StoreSum"));
     if (q.update(QStringLiteral("Store"),
                  {{"StoreSerial", line.serial},
                   {"StoreClass", cls},
@@ -267,7 +298,7 @@ Outcome GoodsBillService::changeLine(qint64 billIndex, const QString &kind, qint
                  QStringLiteral("StoreIndex"), storeIndex, kMsgOpenFailed) < 0)
         return fail(q.outcome());
     if (q.exec(QStringLiteral("Update Bill Set BillSum = BillSum + ? Where BillIndex = ?"),
-               {kindSign(kind) * (amount - old), billIndex}, kMsgOpenFailed) < 0)
+               {lineValueSign(kind, quantity) * amount - old, billIndex}, kMsgOpenFailed) < 0)
         return fail(q.outcome());
     takeStamp(billIndex);
     if (!t.commit())
@@ -285,18 +316,19 @@ Outcome GoodsBillService::deleteLine(qint64 billIndex, const QString &kind, qint
     if (Outcome c = checkSeen(billIndex); !c)
         return fail(c);
     Query q(m_db);
-    if (!q.open(QStringLiteral("Select StoreSum From Store Where StoreIndex = ?"), {storeIndex}))
+    if (!q.open(QStringLiteral("Select StoreSum, StoreNumber From Store Where StoreIndex = ?"), {storeIndex}))
         return fail(q.outcome());
     if (!q.next()) {
         if (gone)
             *gone = true;
         return m_outcome = Outcome::success();
     }
-    const double old = q.number(QStringLiteral("StoreSum"));
+    const double old =
+        lineValueSign(kind, q.number(QStringLiteral("StoreNumber"))) * q.number(QStringLiteral("StoreSum"));
     if (q.exec(QStringLiteral("Delete From Store Where StoreIndex = ?"), {storeIndex}, kMsgOpenFailed) < 0)
         return fail(q.outcome());
-    if (q.exec(QStringLiteral("Update Bill Set BillSum = BillSum - ? Where BillIndex = ?"),
-               {kindSign(kind) * old, billIndex}, kMsgOpenFailed) < 0)
+    if (q.exec(QStringLiteral("Update Bill Set BillSum = BillSum - ? Where BillIndex = ?"), {old, billIndex},
+               kMsgOpenFailed) < 0)
         return fail(q.outcome());
     takeStamp(billIndex);
     if (!t.commit())
@@ -306,6 +338,14 @@ Outcome GoodsBillService::deleteLine(qint64 billIndex, const QString &kind, qint
 
 std::optional<double> GoodsBillService::checkHeader(const BillHeader &h)
 {
+    // Stock adjustments have no partner and take no deposit.
+    if (isAdjustment(h.kind)) {
+        if (!isValidBillNumber(h.serial)) {
+            fail(Outcome::fail(kMsgBadBillNumber, kFocusSerial));
+            return std::nullopt;
+        }
+        return 0.0;
+    }
     if (h.partner.isEmpty()) {
         fail(Outcome::fail(kMsgNoPartner, kFocusPartner));
         return std::nullopt;
@@ -336,7 +376,7 @@ Outcome GoodsBillService::saveNew(qint64 &billIndex, const BillHeader &h)
         if (Outcome c = checkSeen(billIndex); !c)
             return fail(c);
     Query q(m_db);
-    const auto total = linesTotal(q, m_db.dialect(), billIndex);
+    const auto total = linesTotal(q, m_db.dialect(), billIndex, isAdjustment(h.kind));
     if (!total)
         return fail(q.outcome());
     m_reproposed.clear();
@@ -354,9 +394,10 @@ Outcome GoodsBillService::saveNew(qint64 &billIndex, const BillHeader &h)
             return fail(Outcome::fail(kMsgSerialTaken.arg(h.serial, m_reproposed), kFocusSerial));
         }
     }
-    const int sign = kindSign(h.kind);
+    const bool adjustment = isAdjustment(h.kind);
+    const int sign = adjustment ? 1 : kindSign(h.kind);
     const ColumnValues values{{"BillKind", h.kind},       {"BillRecordTime", m_today},
-                              {"BillCreateTime", h.date}, {"BillUser", h.partner},
+                              {"BillCreateTime", h.date}, {"BillUser", adjustment ? QString() : h.partner},
                               {"BillSum", sign * *total}, {"BillMoney", sign * *deposit},
                               {"BillRemark", h.remark},   {"BillSerial", h.serial},
                               {"BillPower", h.salesman},  {"BillState", h.state}};
@@ -400,9 +441,6 @@ Outcome GoodsBillService::saveEdited(qint64 billIndex, const BillHeader &h)
     if (Outcome c = checkSeen(billIndex); !c)
         return fail(c);
     Query q(m_db);
-    const auto total = linesTotal(q, m_db.dialect(), billIndex);
-    if (!total)
-        return fail(q.outcome());
     const QVariant kind =
         q.scalar(QStringLiteral("Select BillKind From Bill Where BillIndex = ?"), {billIndex}, QVariant());
     if (!q.outcome())
@@ -410,12 +448,16 @@ Outcome GoodsBillService::saveEdited(qint64 billIndex, const BillHeader &h)
     if (billIndex <= 1 || !kind.isValid())
         return fail(Outcome::fail(kMsgEditGone));
     // An edited bill keeps its kind: the signs follow the stored kind.
-    const int sign = kindSign(kind.toString());
+    const bool adjustment = isAdjustment(kind.toString());
+    const auto total = linesTotal(q, m_db.dialect(), billIndex, adjustment);
+    if (!total)
+        return fail(q.outcome());
+    const int sign = adjustment ? 1 : kindSign(kind.toString());
     if (q.update(QStringLiteral("Bill"),
                  {{"BillCreateTime", h.date},
-                  {"BillUser", h.partner},
+                  {"BillUser", adjustment ? QString() : h.partner},
                   {"BillSum", sign * *total},
-                  {"BillMoney", sign * *deposit},
+                  {"BillMoney", adjustment ? 0.0 : sign * *deposit},
                   {"BillRemark", h.remark},
                   {"BillSerial", h.serial},
                   {"BillPower", h.salesman},
@@ -548,7 +590,7 @@ RowSet GoodsBillService::lines(qint64 billIndex)
     Query q(m_db);
     RowSet r = q.fetch(QStringLiteral("Select ") + kLineColumns +
                            QStringLiteral(" From Store Where StoreBill = ? Order By StoreSerial,StoreIndex"),
-                       {billIndex});
+                       lineBinds(billIndex));
     m_outcome = q.outcome();
     return r;
 }
@@ -558,7 +600,7 @@ RowSet GoodsBillService::line(qint64 storeIndex)
     Query q(m_db);
     RowSet r =
         q.fetch(QStringLiteral("Select ") + kLineColumns + QStringLiteral(" From Store Where StoreIndex = ?"),
-                {storeIndex});
+                lineBinds(storeIndex));
     m_outcome = q.outcome();
     return r;
 }

@@ -95,6 +95,10 @@ struct ProductFilter {
     int order = 0; // 0 by number, 1 by class, 2 by name
 };
 
+// A typed quantity that may carry one leading minus sign (stock adjustments);
+// otherwise as readTypedNumber.
+std::optional<double> readSignedQuantity(const QString &text, QString *message);
+
 class GoodsBillService {
 public:
     explicit GoodsBillService(Database &db, QDate today = QDate::currentDate());
@@ -177,10 +181,13 @@ private:
     // The header checks of both saves, in their order; the typed deposit when they pass.
     std::optional<double> checkHeader(const BillHeader &h);
     // Amount texts of a line, refused when a text looks like a number but is none.
-    Outcome parseLine(const LineInput &line, double &quantity, double &price, double &amount);
+    // A stock adjustment's quantity may carry a minus sign (`signedQuantity`).
+    Outcome parseLine(const LineInput &line, double &quantity, double &price, double &amount,
+                      bool signedQuantity);
     QString productClass(const QString &serial, bool *ok);
     // Numbers and product class of a line to store; the failure to show on a bad line.
-    Outcome checkLine(const LineInput &line, double &quantity, double &price, double &amount, QString &cls);
+    Outcome checkLine(const LineInput &line, double &quantity, double &price, double &amount, QString &cls,
+                      bool signedQuantity);
     Outcome cascade(qint64 billIndex);
     // Inside a writing transaction: refuses when the bill differs from the stamp.
     Outcome checkSeen(qint64 billIndex);

@@ -23,11 +23,16 @@ QString sideAndOwner(const Session &session, const BillCriteria &criteria, const
     QString sql = bill.sql;
     binds << bill.binds;
     sql += session.billFilter.sql(binds);
-    sql += QStringLiteral(" And (BillKind = ? Or BillKind = ?)");
-    if (session.partnerType == 1)
-        binds << goods::kKindSale << goods::kKindSaleReturn;
-    else
-        binds << goods::kKindBuy << goods::kKindBuyReturn;
+    // The side's own kinds and the stock adjustments, which belong to no side.
+    const QStringList kinds =
+        goods::sideKinds(session.partnerType == 1 ? goods::Side::Customer : goods::Side::Supplier) +
+        goods::adjustmentKinds();
+    QStringList marks;
+    for (const QString &k : kinds) {
+        marks << QStringLiteral("?");
+        binds << k;
+    }
+    sql += QStringLiteral(" And (BillKind IN (") + marks.join(QLatin1Char(',')) + QStringLiteral("))");
     return sql;
 }
 
@@ -146,10 +151,14 @@ RowSet billReport(Database &db, const Session &session, const BillCriteria &crit
         set.columns = billReportFields(true);
         set.rows.reserve(raw.rows.size());
         for (QVariantList &r : raw.rows) {
-            const Money cost =
-                Money::fromScaled(r.takeLast().toLongLong(), 2 * Dialect::kScaledDecimals).abs().rounded(2);
+            const QString kind = r.at(2).toString();
+            // A stock adjustment is no sale: it has neither cost nor profit.
+            const bool adjustment = goods::isAdjustment(kind);
+            const qint64 costUnits = r.takeLast().toLongLong();
+            const Money cost = adjustment ? Money()
+                                          : Money::fromScaled(costUnits, 2 * Dialect::kScaledDecimals).abs().rounded(2);
             const Money sum = Money::fromDouble(r.at(5).toDouble());
-            const Money earn = r.at(2).toString() == goods::kKindSale ? sum - cost : sum + cost;
+            const Money earn = adjustment ? Money() : kind == goods::kKindSale ? sum - cost : sum + cost;
             r.insert(7, earn.rounded(2).toDouble() + 0.0);
             r.insert(7, cost.toDouble() + 0.0);
             set.rows << std::move(r);

@@ -18,7 +18,7 @@ QString firstRow(const Database &db)
 
 const Texts &texts(int type)
 {
-    static const Texts t[3] = {
+    static const Texts t[4] = {
         {QStringLiteral("收支种类"), QStringLiteral("请输入种类的名称"), QStringLiteral("请输入种类的名称"),
          QStringLiteral("种类名不能为空"), QStringLiteral("存在同名的种类，请改名"),
          QStringLiteral("请先选中要修改的种类"), QStringLiteral("请先选中要删除的种类"),
@@ -31,8 +31,12 @@ const Texts &texts(int type)
          QStringLiteral("凭证名不能为空"), QStringLiteral("存在同名的凭证，请改名"),
          QStringLiteral("请先选中要修改的凭证"), QStringLiteral("请先选中要删除的凭证"),
          QStringLiteral("读入帐款类别失败")},
+        {QStringLiteral("报损原因"), QStringLiteral("请输入新原因的名称"), QStringLiteral("请输入原因的名称"),
+         QStringLiteral("原因名不能为空"), QStringLiteral("存在同名的原因，请改名"),
+         QStringLiteral("请先选中要修改的原因"), QStringLiteral("请先选中要删除的原因"),
+         QStringLiteral("读入报损原因失败")},
     };
-    return t[qBound(1, type, 3) - 1];
+    return t[qBound(1, type, 4) - 1];
 }
 
 QStringList list(Database &db, int type, Outcome &outcome)

@@ -8,7 +8,8 @@
 
 namespace th::parameters {
 
-enum Type { Kind = 1, MoneyType = 2, Voucher = 3 };
+// 4: the reasons of a write-off line ("报损原因").
+enum Type { Kind = 1, MoneyType = 2, Voucher = 3, WriteOffReason = 4 };
 
 struct Texts {
     QString heading;      // list heading

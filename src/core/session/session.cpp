@@ -6,8 +6,9 @@ namespace th {
 
 namespace {
 const QString kRunPath = QStringLiteral("[RunPath]\\");
-const QString kRightWords[5] = {QStringLiteral("新增单据"), QStringLiteral("修改单据"), QStringLiteral("删除单据"),
-                                QStringLiteral("数据总览"), QStringLiteral("经营报表")};
+const QString kRightWords[6] = {QStringLiteral("新增单据"), QStringLiteral("修改单据"),
+                                QStringLiteral("删除单据"), QStringLiteral("数据总览"),
+                                QStringLiteral("经营报表"), QStringLiteral("库存盘点")};
 } // namespace
 
 void OwnerFilter::reset(bool allData, const QString &user)
@@ -38,14 +39,24 @@ Rights Rights::parse(const QString &range)
     r.remove = range.contains(kRightWords[2]);
     r.allData = range.contains(kRightWords[3]);
     r.reports = range.contains(kRightWords[4]);
+    r.stockCount = range.contains(kRightWords[5]);
+    return r;
+}
+
+Rights Rights::forUser(const QString &user, const QString &range)
+{
+    Rights r = parse(range);
+    // The administrator's rights are fixed; counting stock is one of them.
+    if (user == kUserAdmin)
+        r.stockCount = true;
     return r;
 }
 
 QString Rights::toRange() const
 {
     QStringList words;
-    const bool flags[5] = {add, edit, remove, allData, reports};
-    for (int i = 0; i < 5; ++i)
+    const bool flags[6] = {add, edit, remove, allData, reports, stockCount};
+    for (int i = 0; i < 6; ++i)
         if (flags[i])
             words << kRightWords[i];
     return words.join(QStringLiteral("，"));
@@ -56,7 +67,7 @@ Session::Session() = default;
 void Session::signIn(const QString &user, const QString &powerRange)
 {
     currentUser = user;
-    rights = Rights::parse(powerRange);
+    rights = Rights::forUser(user, powerRange);
     resetFilters();
 }
 

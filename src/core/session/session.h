@@ -46,13 +46,16 @@ private:
 };
 
 struct Rights {
-    bool add = false;     // 新增单据
-    bool edit = false;    // 修改单据
-    bool remove = false;  // 删除单据
-    bool allData = false; // 数据总览
-    bool reports = false; // 经营报表
+    bool add = false;        // 新增单据
+    bool edit = false;       // 修改单据
+    bool remove = false;     // 删除单据
+    bool allData = false;    // 数据总览
+    bool reports = false;    // 经营报表
+    bool stockCount = false; // 库存盘点 (a word of PowerRange; always for the administrator)
 
     static Rights parse(const QString &powerRange);
+    // The rights of a user: as stored, and the administrator may always count stock.
+    static Rights forUser(const QString &user, const QString &powerRange);
     QString toRange() const;
 };
 

@@ -13,10 +13,7 @@ namespace th::stockreports {
 
 namespace {
 
-using goods::kKindBuy;
-using goods::kKindBuyReturn;
 using goods::kKindSale;
-using goods::kKindSaleReturn;
 
 const QString kTotal = QStringLiteral("总合计");
 
@@ -110,7 +107,10 @@ QString averageText(double amount, double quantity)
 RowSet inOutReport(Database &db, const ReportRequest &r, Outcome &outcome, const ProgressFn &progress)
 {
     RowSet set;
-    set.columns = gridColumns(15);
+    // Four partner kinds with quantity, average and amount; then gains and losses.
+    constexpr int kPartnerGroups = 4;
+    const int groups = r.adjustments ? kPartnerGroups + 2 : kPartnerGroups;
+    set.columns = gridColumns(3 + 3 * kPartnerGroups + (r.adjustments ? 4 : 0));
     outcome = Outcome::success();
     QVector<ProductRow> products;
     if (!loadProducts(db, r, products, outcome) || products.isEmpty())
@@ -118,36 +118,56 @@ RowSet inOutReport(Database &db, const ReportRequest &r, Outcome &outcome, const
     if (!goOn(progress, 10, set, outcome))
         return set;
 
-    const QString kinds[4] = {kKindBuy, kKindBuyReturn, kKindSale, kKindSaleReturn};
+    // The report's kinds: the partner kinds in table order, then the adjustments,
+    // whose lines are told apart by the sign of their quantity.
+    QStringList kinds;
+    for (const goods::BillKind &k : goods::billKinds())
+        if (k.side != goods::Side::None)
+            kinds << k.kind;
+    const QStringList adjustments = r.adjustments ? goods::adjustmentKinds() : QStringList();
     const SqlCondition cond = r.search.condition(db.dialect());
-    Binds binds{toSqlDate(r.start), toSqlDate(r.end.addDays(1)), kinds[0], kinds[1], kinds[2], kinds[3]};
+    Binds binds{toSqlDate(r.start), toSqlDate(r.end.addDays(1))};
+    for (const QString &k : kinds + adjustments)
+        binds << k;
     binds << cond.binds;
     Query q(db);
     const Dialect &d = db.dialect();
-    if (!q.open(periodLines(QStringLiteral("StoreSerial, BillKind, %1, %2")
-                                .arg(d.sumScaled(QStringLiteral("StoreNumber")),
+    const QString lossFlag = QStringLiteral("CASE WHEN StoreNumber < 0 THEN 1 ELSE 0 END");
+    if (!q.open(periodLines(QStringLiteral("StoreSerial, BillKind, %1, %2, %3")
+                                .arg(lossFlag, d.sumScaled(QStringLiteral("StoreNumber")),
                                      d.sumScaled(QStringLiteral("StoreSum"))),
-                            QStringLiteral("StoreSerial, BillKind"), 4, cond),
+                            QStringLiteral("StoreSerial, BillKind, ") + lossFlag,
+                            int(kinds.size() + adjustments.size()), cond),
                 binds)) {
         // A statement stopped by a cancel fails too: say which it was.
         outcome = goOn(progress, 10, set, outcome) ? q.outcome() : outcome;
         return set;
     }
+    // Groups 0..3 the partner kinds, 4 gains, 5 losses.
     struct Sums {
-        Money q[4];
-        Money a[4];
+        Money q[6];
+        Money a[6];
     };
     QHash<QString, Sums> sums;
     for (qint64 read = 0; q.next(); ++read) {
         if (!rowProgress(progress, read, 4 * qint64(products.size()), set, outcome))
             return set;
         const QString kind = q.raw().value(1).toString();
-        for (int k = 0; k < 4; ++k)
-            if (kind == kinds[k]) {
-                Sums &s = sums[q.raw().value(0).toString()];
-                s.q[k] = Dialect::fromScaled(q.raw().value(2)).rounded(3).abs();
-                s.a[k] = Dialect::fromScaled(q.raw().value(3)).rounded(2).abs();
-            }
+        const bool loss = q.raw().value(2).toInt() != 0;
+        int k = int(kinds.indexOf(kind));
+        if (k < 0 && adjustments.contains(kind))
+            k = loss ? kPartnerGroups + 1 : kPartnerGroups;
+        if (k < 0)
+            continue;
+        // A partner kind's lines all carry one sign; adjustments add up per sign.
+        Sums &s = sums[q.raw().value(0).toString()];
+        const Money quantity = Dialect::fromScaled(q.raw().value(3)).rounded(3);
+        const Money amount = Dialect::fromScaled(q.raw().value(4)).rounded(2).abs();
+        if (k < kPartnerGroups)
+            s.q[k] = (s.q[k] + quantity).abs();
+        else
+            s.q[k] += quantity.abs();
+        s.a[k] += amount;
     }
 
     Sums total;
@@ -155,17 +175,23 @@ RowSet inOutReport(Database &db, const ReportRequest &r, Outcome &outcome, const
     for (const ProductRow &p : products) {
         const Sums s = sums.value(p.serial);
         QVariantList row{p.serial, p.name, p.type};
-        for (int k = 0; k < 4; ++k) {
-            row << amountText(s.q[k]) << averageText(s.a[k].toDouble(), s.q[k].toDouble())
-                << amountText(s.a[k]);
+        for (int k = 0; k < groups; ++k) {
+            row << amountText(s.q[k]);
+            if (k < kPartnerGroups)
+                row << averageText(s.a[k].toDouble(), s.q[k].toDouble());
+            row << amountText(s.a[k]);
             total.q[k] += s.q[k];
             total.a[k] += s.a[k];
         }
         set.rows << row;
     }
     QVariantList last{kTotal, QString(), QString()};
-    for (int k = 0; k < 4; ++k)
-        last << amountText(total.q[k]) << QString() << amountText(total.a[k]);
+    for (int k = 0; k < groups; ++k) {
+        last << amountText(total.q[k]);
+        if (k < kPartnerGroups)
+            last << QString();
+        last << amountText(total.a[k]);
+    }
     set.rows << last;
     goOn(progress, 100, set, outcome);
     return set;
@@ -184,7 +210,10 @@ RowSet salesProfitReport(Database &db, const ReportRequest &r, Outcome &outcome,
 
     // A = sold amounts minus returned amounts, the money of the net quantity sold.
     const SqlCondition cond = r.search.condition(db.dialect());
-    Binds binds{kKindSale, toSqlDate(r.start), toSqlDate(r.end.addDays(1)), kKindSale, kKindSaleReturn};
+    const QStringList kinds = goods::saleKinds();
+    Binds binds{kKindSale, toSqlDate(r.start), toSqlDate(r.end.addDays(1))};
+    for (const QString &k : kinds)
+        binds << k;
     binds << cond.binds;
     Query q(db);
     const Dialect &d = db.dialect();
@@ -194,7 +223,7 @@ RowSet salesProfitReport(Database &db, const ReportRequest &r, Outcome &outcome,
                             .arg(d.sumScaled(QStringLiteral("StoreNumber")),
                                  d.sumOf(QStringLiteral("CASE WHEN Bill.BillKind = ? THEN %1 ELSE -(%1) END")
                                              .arg(amount))),
-                        QStringLiteral("StoreSerial"), 2, cond),
+                        QStringLiteral("StoreSerial"), int(kinds.size()), cond),
             binds)) {
         // A statement stopped by a cancel fails too: say which it was.
         outcome = goOn(progress, 10, set, outcome) ? q.outcome() : outcome;

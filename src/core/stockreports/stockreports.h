@@ -19,11 +19,14 @@ struct ReportRequest {
     int sortField = 0;     // store page order: 0 number, 1 class, 2 name
     int sortDirection = 0; // 0 ascending, 1 descending
     products::ProductSearch search;
+    // "进出汇总" also shows the stock adjustments: gains ("盘盈", ReportGrid16
+    // quantity and ReportGrid17 value) and losses ("盘亏", ReportGrid18, ReportGrid19).
+    bool adjustments = false;
 };
 
-// ReportGrid1..15; an empty row set with a successful outcome when no product matches.
-// Progress moves 10, 50, 100; a cancel (false from `progress`) gives no rows and
-// the outcome kMsgCancelled.
+// ReportGrid1..15 (..19 with adjustments); an empty row set with a successful outcome when no product
+// matches. Progress moves 10, 50, 100; a cancel (false from `progress`) gives no rows and the outcome
+// kMsgCancelled.
 RowSet inOutReport(Database &db, const ReportRequest &request, Outcome &outcome,
                    const ProgressFn &progress = {});
 // ReportGrid1..9.

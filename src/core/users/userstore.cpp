@@ -24,7 +24,7 @@ User toUser(Query &q)
     u.store = q.flag(QStringLiteral("PowerStore"));
     u.setting = q.flag(QStringLiteral("PowerSetting"));
     u.range = q.text(QStringLiteral("PowerRange"));
-    u.rights = Rights::parse(u.range);
+    u.rights = Rights::forUser(u.name, u.range);
     return u;
 }
 

@@ -8,6 +8,7 @@
 #include "ui/partners/partneractions.h"
 #include "ui/products/productactions.h"
 #include "ui/statements/statementactions.h"
+#include "ui/stockcount/stockactions.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -16,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <tuple>
 
 namespace th {
 
@@ -150,6 +152,7 @@ void CardPage::buildControls()
                 this, [this] { stockReport(false); });
         connect(addReport(QStringLiteral("ButtonProfit"), QStringLiteral("销售利润")), &QPushButton::clicked,
                 this, [this] { stockReport(true); });
+        addStockCountButtons(col);
     }
     col->addStretch(1);
     for (QComboBox *b : {m_sortField, m_sortDirection, m_date, m_state})
@@ -278,11 +281,40 @@ void CardPage::setMoneyKindChoice(int index, bool enabled)
     m_loading = false;
 }
 
+void CardPage::addStockCountButtons(QVBoxLayout *col)
+{
+    m_countButton = button(m_column, QStringLiteral("ButtonStockCount"), QStringLiteral("库存盘点"));
+    m_writeOffButton = button(m_column, QStringLiteral("ButtonWriteOff"), QStringLiteral("报损报溢"));
+    col->addWidget(m_countButton);
+    col->addWidget(m_writeOffButton);
+    connect(m_countButton, &QPushButton::clicked, this, [this] {
+        if (stockcount::runStockCount(m_ctx, this))
+            emit dataChanged();
+    });
+    connect(m_writeOffButton, &QPushButton::clicked, this, [this] {
+        if (stockcount::newWriteOff(m_ctx, this))
+            emit dataChanged();
+    });
+    for (const auto &[name, text, writeOffs] : {std::tuple{"ButtonCountReport", "盘点报告", false},
+                                                std::tuple{"ButtonWriteOffReport", "报损明细", true}}) {
+        QPushButton *b = button(m_column, QString::fromLatin1(name), QString::fromUtf8(text));
+        col->addWidget(b);
+        m_reportButtons << b;
+        const bool w = writeOffs;
+        connect(b, &QPushButton::clicked, this,
+                [this, w] { stockcount::runAdjustmentReport(m_ctx, this, w); });
+    }
+}
+
 void CardPage::applyRights(const QString &)
 {
     const Rights &r = m_ctx.session.rights;
     for (QPushButton *b : m_reportButtons)
         b->setVisible(r.reports);
+    if (m_countButton)
+        m_countButton->setVisible(r.stockCount);
+    if (m_writeOffButton)
+        m_writeOffButton->setVisible(r.add);
     if (m_kind == GoodsBills || m_kind == MoneyBills)
         m_new->setVisible(r.add);
 }

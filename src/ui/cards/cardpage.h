@@ -10,6 +10,7 @@
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QVBoxLayout;
 
 namespace th {
 
@@ -69,6 +70,8 @@ private:
     void accountSearch();
     void partnerSearch();
     void stockReport(bool profit);
+    // The stock page's "库存盘点" and "报损报溢", and the reports "盘点报告" and "报损明细".
+    void addStockCountButtons(QVBoxLayout *col);
     // "统计报表" (list false) or "客户列表" / "供应商列表" (list true) in the page's order.
     void partnerReport(bool list);
 
@@ -87,7 +90,9 @@ private:
     QComboBox *m_sortDirection = nullptr;
     QComboBox *m_date = nullptr;
     QComboBox *m_state = nullptr;
-    QList<QPushButton *> m_reportButtons; // shown with the reports right
+    QList<QPushButton *> m_reportButtons;    // shown with the reports right
+    QPushButton *m_countButton = nullptr;    // shown with the stocktaking right
+    QPushButton *m_writeOffButton = nullptr; // shown with the new-bill right
     bool m_loading = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include "core/common/dates.h"
 #include "core/common/numbers.h"
+#include "core/parameters/parameterstore.h"
 #include "report/billprint.h"
 #include "ui/goods/billbanner.h"
 #include "ui/goods/lineinputs.h"
@@ -125,12 +126,14 @@ void TFormBuySell::buildUi()
     hg->addWidget(m_serial, 0, 1);
     hg->addWidget(new QLabel(QStringLiteral("开单日期"), head), 0, 2);
     hg->addWidget(m_date, 0, 3);
-    hg->addWidget(new QLabel(QStringLiteral("单据订金"), head), 0, 4);
+    m_depositCaption = new QLabel(QStringLiteral("单据订金"), head);
+    hg->addWidget(m_depositCaption, 0, 4);
     auto *dep = new QHBoxLayout;
     dep->addWidget(m_deposit, 1);
     dep->addWidget(m_depositButton);
     hg->addLayout(dep, 0, 5);
-    hg->addWidget(new QLabel(QStringLiteral("单位名称"), head), 1, 0);
+    m_partnerCaption = new QLabel(QStringLiteral("单位名称"), head);
+    hg->addWidget(m_partnerCaption, 1, 0);
     hg->addWidget(m_partner, 1, 1);
     hg->addWidget(new QLabel(QStringLiteral("业务人员"), head), 1, 2);
     hg->addWidget(m_salesman, 1, 3);
@@ -166,6 +169,22 @@ void TFormBuySell::buildUi()
     }
     m_line[6]->setEnabled(false);
     fitTypicalTexts(m_line);
+    // A write-off line takes its reason from a list in place of a free remark.
+    m_reason = new QComboBox(lines);
+    m_reason->setObjectName(QStringLiteral("ComboReason"));
+    m_reason->setVisible(false);
+    lg->addWidget(m_reason, 1, 7);
+    connect(m_reason, &QComboBox::currentTextChanged, this, [this](const QString &text) {
+        if (m_reason->isVisible() || isAdjustment(kind))
+            m_line[7]->setText(text);
+    });
+    connect(m_line[7], &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (isAdjustment(kind) && m_reason->currentText() != text) {
+            const int i = m_reason->findText(text);
+            if (i >= 0)
+                m_reason->setCurrentIndex(i);
+        }
+    });
     auto *buttons = new QGridLayout;
     m_lineAdd = new QPushButton(QStringLiteral("新增"), lines);
     m_lineAdd->setObjectName(QStringLiteral("ButtonLineAdd"));
@@ -269,6 +288,7 @@ bool TFormBuySell::load()
         m_ctx.prompt.error(s.outcome().message);
     m_partner->setEnabled(!partnerLocked);
     m_salesman->setEnabled(m_ctx.session.currentUser == kUserSupervisor);
+    showKindInputs();
     m_guard = false;
     for (QLineEdit *e : m_line)
         e->clear();
@@ -283,6 +303,7 @@ bool TFormBuySell::load()
         kind = b->kind;
         m_stamp = b->stamp;
         setBanner();
+        showKindInputs();
         partnerIndex = s.partnerIndexByName(b->partner);
         m_date->setDate(b->date.isValid() ? b->date : m_ctx.session.workingDate);
         setDeposit(qAbs(b->money));
@@ -317,8 +338,12 @@ bool TFormBuySell::load()
             else if (!name.isEmpty())
                 m_partner->setEditText(name);
         }
-        m_state->setCurrentIndex(0);
+        m_state->setCurrentIndex(isAdjustment(kind) ? m_state->findText(kStateSettled) : 0);
     }
+    // Batch entry prices lines for a partner: adjustments are entered line by line.
+    if (isAdjustment(kind))
+        for (QWidget *w : std::initializer_list<QWidget *>{m_batch, m_decor})
+            w->setVisible(false);
     m_serial->setFocus();
     return true;
 }
@@ -381,7 +406,11 @@ BillHeader TFormBuySell::header() const
 
 LineInput TFormBuySell::lineInput() const
 {
-    return readLineInputs(m_line);
+    LineInput l = readLineInputs(m_line);
+    // A write-off line's remark is its reason.
+    if (isAdjustment(kind))
+        l.remark = m_reason->currentText();
+    return l;
 }
 
 void TFormBuySell::reloadLines()
@@ -462,7 +491,9 @@ void TFormBuySell::lookUp()
     const QString serial = m_line[0]->text();
     if (!serial.isEmpty()) {
         GoodsBillService s(m_ctx.db);
-        const auto m = s.lookupProduct(serial, partnerIndex, m_ctx.session.partnerType);
+        // Stock adjustments are valued at the purchase price.
+        const auto m =
+            s.lookupProduct(serial, partnerIndex, isAdjustment(kind) ? 0 : m_ctx.session.partnerType);
         if (!s.outcome())
             m_ctx.prompt.error(s.outcome().message);
         if (m) {
@@ -476,7 +507,37 @@ void TFormBuySell::lookUp()
 
 void TFormBuySell::recompute()
 {
-    showLineAmount(m_line);
+    if (!isAdjustment(kind)) {
+        showLineAmount(m_line);
+        return;
+    }
+    // A write-off or find: the value of the quantity moved, whatever its sign.
+    QString quantity = normalizedNumberText(m_line[4]->text());
+    if (quantity.startsWith(QLatin1Char('-')))
+        quantity.remove(0, 1);
+    m_line[6]->setText(GoodsBillService::lineAmount(quantity, m_line[5]->text()));
+}
+
+void TFormBuySell::showKindInputs()
+{
+    // Stock adjustments have no partner, no deposit and nothing to settle.
+    const bool adjustment = isAdjustment(kind);
+    for (QWidget *w : std::initializer_list<QWidget *>{m_partnerCaption, m_partner, m_depositCaption,
+                                                       m_deposit, m_depositButton})
+        w->setVisible(!adjustment);
+    m_state->setEnabled(!adjustment);
+    if (adjustment)
+        m_state->setCurrentIndex(m_state->findText(kStateSettled));
+    m_line[7]->setVisible(!adjustment);
+    m_reason->setVisible(adjustment);
+    if (adjustment && m_reason->count() == 0) {
+        Outcome o;
+        m_reason->addItems(parameters::list(m_ctx.db, parameters::WriteOffReason, o));
+        if (!o)
+            m_ctx.prompt.error(o.message);
+    }
+    if (adjustment)
+        m_line[7]->setText(m_reason->currentText());
 }
 
 void TFormBuySell::focusInput(const QString &objectName)
@@ -624,6 +685,8 @@ void TFormBuySell::clearLine()
     m_guard = false;
     for (QLineEdit *e : m_line)
         e->clear();
+    if (isAdjustment(kind))
+        m_line[7]->setText(m_reason->currentText());
     m_guard = true;
 }
 

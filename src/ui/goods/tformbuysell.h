@@ -83,6 +83,8 @@ private:
     void showOutcome(const Outcome &o);
     void focusInput(const QString &objectName);
     void setDeposit(double value);
+    // Partner, deposit and remark inputs as the kind needs them (none for adjustments).
+    void showKindInputs();
 
     AppContext &m_ctx;
     // The bill and its lines as this window last saw or wrote them: a write is
@@ -94,6 +96,9 @@ private:
     QLineEdit *m_serial;
     QDateEdit *m_date;
     QLineEdit *m_deposit;
+    QLabel *m_depositCaption;
+    QLabel *m_partnerCaption;
+    QComboBox *m_reason; // reason of a write-off line, in place of the remark
     QPushButton *m_depositButton;
     QComboBox *m_partner;
     QComboBox *m_salesman;

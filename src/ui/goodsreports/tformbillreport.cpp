@@ -150,10 +150,10 @@ void TFormBillReport::prepare()
 
     m_kind->clear();
     m_kind->addItem(QStringLiteral("所有"));
-    if (m_ctx.session.partnerType == 1)
-        m_kind->addItems({goods::kKindSale, goods::kKindSaleReturn});
-    else
-        m_kind->addItems({goods::kKindBuy, goods::kKindBuyReturn});
+    // The side's kinds, then the stock adjustments, which both sides list.
+    m_kind->addItems(
+        goods::sideKinds(m_ctx.session.partnerType == 1 ? goods::Side::Customer : goods::Side::Supplier) +
+        goods::adjustmentKinds());
     m_kind->setCurrentIndex(0);
 
     Outcome o;

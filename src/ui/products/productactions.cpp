@@ -64,8 +64,12 @@ report::Job stockReportJob(AppContext &ctx, const stockreports::ReportRequest &r
     // Templates Frf/ProductMonth.frf (data set "PrintReport3", ReportGrid1..15) and
     // Frf/ProductSale.frf (data set "PrintReport", ReportGrid1..9); both also get the
     // data set "PrintList" (ListIndex 1 = the period) and the variable "Period".
+    // With the stock adjustments "进出汇总" has four more columns (ReportGrid16..19)
+    // and its own template, Frf/ProductMonth2.frf.
     job.templatePath = ctx.session.programFolder + QStringLiteral("Frf/") +
-                       (profit ? QStringLiteral("ProductSale.frf") : QStringLiteral("ProductMonth.frf"));
+                       (profit                ? QStringLiteral("ProductSale.frf")
+                        : request.adjustments ? QStringLiteral("ProductMonth2.frf")
+                                              : QStringLiteral("ProductMonth.frf"));
     job.title = profit ? QStringLiteral("销售利润") : QStringLiteral("进出汇总");
     job.dataSets << report::DataSet{profit ? QStringLiteral("PrintReport") : QStringLiteral("PrintReport3"),
                                     rows}
@@ -80,6 +84,7 @@ void runStockReport(AppContext &ctx, QWidget *parent, bool profit, int sortField
     base.sortField = sortField;
     base.sortDirection = sortDirection;
     base.search = rememberedSearch(ctx.session);
+    base.adjustments = !profit;
     auto request = [base](const QDate &start, const QDate &end) {
         stockreports::ReportRequest r = base;
         r.start = start;

@@ -134,6 +134,8 @@ SettingsPage::SettingsPage(AppContext &ctx, QWidget *parent) : QWidget(parent), 
     auto *paramRow = new QHBoxLayout(params);
     for (int type = 1; type <= 3; ++type)
         paramRow->addWidget(buildParameterColumn(type));
+    // The reasons of a write-off line, edited the same way.
+    paramRow->addWidget(buildParameterColumn(parameters::WriteOffReason));
     grid->addWidget(params, 1, 1);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(1, 1);
@@ -141,7 +143,7 @@ SettingsPage::SettingsPage(AppContext &ctx, QWidget *parent) : QWidget(parent), 
 
 QWidget *SettingsPage::buildParameterColumn(int type)
 {
-    static const char *names[3] = {"Kind", "Type", "Token"};
+    static const char *names[4] = {"Kind", "Type", "Token", "Reason"};
     const QString tag = QString::fromLatin1(names[type - 1]);
     auto *col = new QWidget(this);
     auto *l = new QVBoxLayout(col);
@@ -179,7 +181,7 @@ QWidget *SettingsPage::buildParameterColumn(int type)
 
 void SettingsPage::load()
 {
-    for (int type = 1; type <= 3; ++type)
+    for (int type = 1; type <= parameters::WriteOffReason; ++type)
         loadParameters(type);
     const Settings s = m_ctx.settings();
     m_screen->setCurrentIndex(s.value(keys::kScreenPixel) == keys::kScreen1024 ? 0 : 1);

@@ -44,7 +44,7 @@ private:
     QWidget *buildParameterColumn(int type);
 
     AppContext &m_ctx;
-    QListWidget *m_lists[3] = {};
+    QListWidget *m_lists[4] = {};
     QComboBox *m_screen = nullptr;
     QComboBox *m_printMode = nullptr;
     QComboBox *m_printType = nullptr;

@@ -16,7 +16,8 @@ namespace th {
 
 namespace {
 const char *kModuleNames[5] = {"CheckBuy", "CheckSell", "CheckMoney", "CheckStore", "CheckSetting"};
-const char *kRightNames[5] = {"CheckAdd", "CheckEdit", "CheckDelete", "CheckAllData", "CheckReports"};
+const char *kRightNames[6] = {"CheckAdd",     "CheckEdit",    "CheckDelete",
+                              "CheckAllData", "CheckReports", "CheckStockCount"};
 } // namespace
 
 TFormPower2::TFormPower2(AppContext &ctx, const QString &mode, qint64 index, QWidget *parent)
@@ -63,7 +64,7 @@ TFormPower2::TFormPower2(AppContext &ctx, const QString &mode, qint64 index, QWi
     form->addRow(QStringLiteral("管理模块："), modules);
 
     auto *rights = new QVBoxLayout;
-    const QString rightTexts[5][2] = {
+    const QString rightTexts[kRightCount][2] = {
         {QStringLiteral("【新增单据】："),
          QStringLiteral("能够在软件中使用各种新增按钮，新增进出货单据，财务单据")},
         {QStringLiteral("【修改单据】："),
@@ -73,8 +74,10 @@ TFormPower2::TFormPower2(AppContext &ctx, const QString &mode, qint64 index, QWi
         {QStringLiteral("【数据总览】："),
          QStringLiteral("能够看见软件中所有的数据记录，包括其他用户所录入的数据")},
         {QStringLiteral("【经营报表】："),
-         QStringLiteral("能够查看软件中的各种高级报表，包括利润报表，财务报表等")}};
-    for (int i = 0; i < 5; ++i) {
+         QStringLiteral("能够查看软件中的各种高级报表，包括利润报表，财务报表等")},
+        {QStringLiteral("【库存盘点】："),
+         QStringLiteral("能够在仓库管理中开始、录入、完成或取消库存盘点，按实盘数量调整库存")}};
+    for (int i = 0; i < kRightCount; ++i) {
         auto *row = new QHBoxLayout;
         m_rights[i] = new QCheckBox(rightTexts[i][0], this);
         m_rights[i]->setObjectName(QString::fromLatin1(kRightNames[i]));
@@ -112,7 +115,9 @@ bool TFormPower2::load()
 {
     QList<QCheckBox *> boxes = {m_enabled};
     for (int i = 0; i < 5; ++i)
-        boxes << m_modules[i] << m_rights[i];
+        boxes << m_modules[i];
+    for (QCheckBox *r : m_rights)
+        boxes << r;
     m_password->clear();
     m_removePassword->setChecked(false);
     if (m_mode == QStringLiteral("新增")) {
@@ -124,7 +129,7 @@ bool TFormPower2::load()
         for (int i = 0; i < 4; ++i)
             m_modules[i]->setChecked(true);
         m_modules[4]->setChecked(false);
-        for (int i = 0; i < 5; ++i)
+        for (int i = 0; i < kRightCount; ++i)
             m_rights[i]->setChecked(i < 3);
         m_hadPassword = false;
         m_password->setPlaceholderText(QStringLiteral("留空表示没有密码"));
@@ -148,12 +153,12 @@ bool TFormPower2::load()
     m_removePassword->setVisible(u->hasPassword);
     m_enabled->setChecked(u->enabled);
     const bool modules[5] = {u->buy, u->sell, u->money, u->store, u->setting};
-    const bool rights[5] = {u->rights.add, u->rights.edit, u->rights.remove, u->rights.allData,
-                            u->rights.reports};
-    for (int i = 0; i < 5; ++i) {
+    const bool rights[kRightCount] = {u->rights.add,     u->rights.edit,    u->rights.remove,
+                                      u->rights.allData, u->rights.reports, u->rights.stockCount};
+    for (int i = 0; i < 5; ++i)
         m_modules[i]->setChecked(modules[i]);
+    for (int i = 0; i < kRightCount; ++i)
         m_rights[i]->setChecked(rights[i]);
-    }
     const bool fixed = users::isFixedUser(u->name);
     m_name->setEnabled(!fixed);
     for (QCheckBox *b : boxes)
@@ -176,6 +181,7 @@ void TFormPower2::save()
     in.rights.remove = m_rights[2]->isChecked();
     in.rights.allData = m_rights[3]->isChecked();
     in.rights.reports = m_rights[4]->isChecked();
+    in.rights.stockCount = m_rights[5]->isChecked();
     if (m_removePassword->isChecked()) {
         in.password = users::Input::Password::Remove;
     } else if (!m_password->text().isEmpty()) {

@@ -35,7 +35,8 @@ private:
     QCheckBox *m_removePassword;
     QCheckBox *m_enabled;
     QCheckBox *m_modules[5];
-    QCheckBox *m_rights[5];
+    static constexpr int kRightCount = 6;
+    QCheckBox *m_rights[kRightCount];
 };
 
 } // namespace th
