@@ -3,6 +3,7 @@
 #include "app/batchprint.h"
 #include "app/namedreports.h"
 #include "core/common/numbers.h"
+#include "core/common/valuekind.h"
 #include "core/db/database.h"
 #include "core/db/serverlocation.h"
 #include "core/session/session.h"
@@ -119,32 +120,31 @@ th::Outcome writeCsv(const QString &path, const th::headless::MadeReport &r)
     return th::Outcome::success();
 }
 
-th::Outcome writeXlsx(const QString &path, const th::headless::MadeReport &r)
+// What a report column holds: its field says so, or, for the numbered columns
+// of period reports, its title.
+th::ValueKind columnKind(const th::headless::Column &c)
 {
-    QStringList titles;
+    const th::ValueKind byField = th::fieldKind(c.key);
+    return byField != th::ValueKind::Unknown ? byField : th::titleKind(c.title, c.number);
+}
+
+th::Outcome writeXlsx(const QString &path, const th::headless::MadeReport &r, const QString &sheetName)
+{
+    QList<th::report::XlsxColumn> columns;
     QList<int> index;
     for (const auto &c : r.columns) {
-        titles << c.title;
+        columns << th::report::XlsxColumn{c.title, columnKind(c)};
         index << r.rows.columnIndex(c.key);
     }
     QVector<QVariantList> rows;
     rows.reserve(r.rows.size());
     for (const QVariantList &row : r.rows.rows) {
         QVariantList cells;
-        for (int i = 0; i < r.columns.size(); ++i) {
-            QVariant v = row.value(index[i]);
-            bool ok = false;
-            // Figures kept as text by a report still land as numbers.
-            if (r.columns[i].number && v.typeId() == QMetaType::QString) {
-                const double d = v.toString().toDouble(&ok);
-                if (ok)
-                    v = d;
-            }
-            cells << v;
-        }
+        for (int i = 0; i < r.columns.size(); ++i)
+            cells << row.value(index[i]);
         rows << cells;
     }
-    return th::report::writeGridXlsx(path, titles, rows);
+    return th::report::writeGridXlsx(path, sheetName, columns, rows);
 }
 
 th::Outcome writePdf(const QString &path, const th::headless::MadeReport &r)
@@ -355,9 +355,10 @@ std::optional<int> runReportCommand(int argc, char **argv)
         if (o && !pdf.isEmpty() && made.job.templatePath.isEmpty())
             o = th::Outcome::fail(QStringLiteral("没有可以输出的记录"));
         if (o)
-            o = !csv.isEmpty()    ? writeCsv(csv, made)
-                : !xlsx.isEmpty() ? writeXlsx(xlsx, made)
-                                  : writePdf(pdf, made);
+            o = !csv.isEmpty() ? writeCsv(csv, made)
+                : !xlsx.isEmpty()
+                    ? writeXlsx(xlsx, made, made.job.title.isEmpty() ? report->name : made.job.title)
+                    : writePdf(pdf, made);
         if (!o) {
             say(o.message);
             code = 1;

@@ -11,6 +11,7 @@
 #include "core/statements/statements.h"
 #include "core/stockreports/stockreports.h"
 #include "core/support/cardsfixture.h"
+#include "support/xlsxsheet.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -138,6 +139,8 @@ private slots:
     void sameFiguresAsWindows();
     void otherFormats_data();
     void otherFormats();
+    void spreadsheetSumsLikeCsv_data();
+    void spreadsheetSumsLikeCsv();
     void refusals_data();
     void refusals();
     void ownerFilterOfUser();
@@ -346,6 +349,58 @@ void TestReportCli::otherFormats()
         QVERIFY(f.open(QIODevice::ReadOnly));
         QVERIFY2(f.read(magic.size()) == magic, qPrintable(report));
     }
+}
+
+void TestReportCli::spreadsheetSumsLikeCsv_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<QString>("format");
+    QTest::newRow("goods bills") << QStringList{"bills"} << QStringLiteral("单据金额")
+                                 << QStringLiteral("货品单据报表") << QStringLiteral("#,##0.00");
+    QTest::newRow("money bills") << QStringList{"money"} << QStringLiteral("收入")
+                                 << QStringLiteral("财务单据报表") << QStringLiteral("#,##0.00");
+    QTest::newRow("stock quantities") << QStringList{"stock"} << QStringLiteral("货品数量")
+                                      << QStringLiteral("商品信息") << QStringLiteral("#,##0");
+    QTest::newRow("period report") << QStringList{"inout", "--from", "2026-03-01", "--to", "2026-03-31"}
+                                   << QStringLiteral("销售出货金额") << QStringLiteral("进出汇总")
+                                   << QStringLiteral("#,##0.00");
+}
+
+// A spreadsheet sums an amount column of the .xlsx to the figure the same
+// column of the CSV adds up to: the figures are numbers in their formats.
+void TestReportCli::spreadsheetSumsLikeCsv()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, title);
+    QFETCH(QString, sheet);
+    QFETCH(QString, format);
+    const QString tag = QString::fromLatin1(QTest::currentDataTag());
+    const QString csv = m_out.filePath(tag + QStringLiteral(".csv"));
+    const QString xlsx = m_out.filePath(tag + QStringLiteral(".xlsx"));
+    const QStringList common = QStringList{QStringLiteral("--report")} + args + QStringList{"--set", m_set};
+    Run r = runCli(common + QStringList{QStringLiteral("--csv"), csv});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    r = runCli(common + QStringList{QStringLiteral("--xlsx"), xlsx});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+
+    const QList<QStringList> lines = readCsv(csv);
+    QVERIFY(lines.size() > 2);
+    const int column = int(lines.first().indexOf(title));
+    QVERIFY(column >= 0);
+    double csvSum = 0;
+    for (int i = 1; i < lines.size(); ++i)
+        csvSum += lines[i].value(column).toDouble();
+    QVERIFY(csvSum != 0);
+
+    const testing::XlsxSheet read = testing::readXlsxSheet(xlsx);
+    QCOMPARE(read.name, sheet);
+    const QChar letter(QLatin1Char('A' + column));
+    QCOMPARE(read.cells.value(letter + QStringLiteral("3")).value, title);
+    QCOMPARE(read.cells.value(letter + QStringLiteral("4")).format, format);
+    QCOMPARE(read.frozenRows, 3);
+    QVERIFY(qAbs(read.sum(letter, 4) - csvSum) < 0.005);
 }
 
 void TestReportCli::refusals_data()
