@@ -7,11 +7,12 @@
 set -e
 here=$(dirname "$(readlink -f "$0")")
 app="$here/../lib/tallyhouse"
+share="$here/../share/tallyhouse"
 data="${XDG_DATA_HOME:-$HOME/.local/share}/TallyHouse"
 mkdir -p "$data"
 for item in TallyHouse.MDB TallyShare.dll DataBase Frf Res Help.html; do
-  if [ -e "$app/$item" ]; then
-    cp -R -n "$app/$item" "$data/" 2>/dev/null || cp -R -n "$app/$item" "$data/"
+  if [ -e "$share/$item" ]; then
+    cp -R -n "$share/$item" "$data/" 2>/dev/null || cp -R -n "$share/$item" "$data/"
   fi
 done
 exec "$app/tallyhouse" --folder "$data" "$@"

@@ -72,7 +72,7 @@ int main(int argc, char **argv)
     {
         // The program's icon on its windows, and the desktop entry it belongs to.
         QIcon icon;
-        for (int size : {48, 128, 256})
+        for (int size : {16, 24, 32, 48, 64, 128, 256})
             icon.addFile(session.programFolder + QStringLiteral("Res/TallyHouse-%1.png").arg(size),
                          QSize(size, size));
         QApplication::setWindowIcon(icon);

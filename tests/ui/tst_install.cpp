@@ -51,9 +51,9 @@ private slots:
         const QString launcher = prefix + QStringLiteral("/bin/tallyhouse");
         QVERIFY2(QFileInfo(launcher).isExecutable(), qPrintable(out));
         QVERIFY(QFileInfo(prefix + QStringLiteral("/lib/tallyhouse/tallyhouse")).isExecutable());
-        for (const char *f :
-             {"TallyHouse.MDB", "TallyShare.dll", "DataBase/软件演示帐套.ddb", "Frf/Bill.frf"})
-            QVERIFY2(QFile::exists(prefix + QStringLiteral("/lib/tallyhouse/") + QString::fromUtf8(f)), f);
+        for (const char *f : {"TallyHouse.MDB", "TallyShare.dll", "DataBase/软件演示帐套.ddb", "Frf/Bill.frf",
+                              "Res/BannerLogin.png", "Help.html"})
+            QVERIFY2(QFile::exists(prefix + QStringLiteral("/share/tallyhouse/") + QString::fromUtf8(f)), f);
 
         // The menu entry: valid, naming the launcher by its full path and the icon by its theme name.
         const QString entry = prefix + QStringLiteral("/share/applications/tallyhouse.desktop");
@@ -70,7 +70,7 @@ private slots:
         QCOMPARE(run(validator, {entry}, &out), 0);
         QVERIFY2(out.trimmed().isEmpty() || !out.contains(QStringLiteral("error")), qPrintable(out));
 
-        for (int size : {48, 128, 256}) {
+        for (int size : {16, 24, 32, 48, 64, 128, 256}) {
             const QImage icon(prefix +
                               QStringLiteral("/share/icons/hicolor/%1x%1/apps/tallyhouse.png").arg(size));
             QCOMPARE(icon.size(), QSize(size, size));
