@@ -17,7 +17,8 @@ file(MAKE_DIRECTORY ${TH_PKG_DIR})
 
 install(TARGETS tallyhouse RUNTIME DESTINATION lib/tallyhouse)
 install(FILES ${TH_PRISTINE_DIR}/TallyHouse.MDB ${TH_PRISTINE_DIR}/TallyShare.dll
-  ${CMAKE_SOURCE_DIR}/assets/Help.html DESTINATION share/tallyhouse)
+  ${CMAKE_SOURCE_DIR}/assets/Help.html ${CMAKE_CURRENT_LIST_DIR}/shipped-earlier.sha256
+  DESTINATION share/tallyhouse)
 install(FILES "${TH_PRISTINE_DIR}/DataBase/软件演示帐套.ddb" DESTINATION share/tallyhouse/DataBase)
 file(GLOB TH_SHIPPED_TEMPLATES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/Frf/*.frf)
 install(FILES ${TH_SHIPPED_TEMPLATES} DESTINATION share/tallyhouse/Frf)
