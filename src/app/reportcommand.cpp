@@ -31,25 +31,28 @@ void say(const QString &text)
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
 }
 
-QString helpText()
+// The demonstration set of the program folder, so that every example runs as shown.
+QString helpText(const QString &folder)
 {
-    QString t = QStringLiteral(
-        "塔利进销存 TallyHouse\n\n"
-        "用法：\n"
-        "  tallyhouse [--folder 程序目录]\n"
-        "      打开程序窗口（默认使用程序所在目录中的帐套列表）。\n"
-        "  tallyhouse --print-bill 帐套文件 单据序号 (--pdf 输出.pdf | --print) [--folder 程序目录]\n"
-        "  tallyhouse --print-money 帐套文件 单据序号 (--pdf 输出.pdf | --print) [--folder 程序目录]\n"
-        "      打印一张货品单据或财务单据。\n"
-        "      例：tallyhouse --print-bill DataBase/demo.ddb 12 --pdf bill.pdf\n"
-        "  tallyhouse --report 报表 --set 帐套文件 [选项] (--csv 输出 | --xlsx 输出 | --pdf 输出)\n"
-        "      不开窗口写出报表，数字与窗口中所见相同；帐套只读打开，不作任何修改。\n"
-        "      服务器帐套写作 --set postgresql://用户@服务器:端口/数据库，密码取自 ~/.pgpass。\n\n"
-        "报表：\n");
+    const QString demo = QDir(folder).filePath(QStringLiteral("DataBase/软件演示帐套.ddb"));
+    QString t =
+        QStringLiteral(
+            "塔利进销存 TallyHouse\n\n"
+            "用法：\n"
+            "  tallyhouse [--folder 程序目录]\n"
+            "      打开程序窗口（默认使用程序所在目录中的帐套列表）。\n"
+            "  tallyhouse --print-bill 帐套文件 单据序号 (--pdf 输出.pdf | --print) [--folder 程序目录]\n"
+            "  tallyhouse --print-money 帐套文件 单据序号 (--pdf 输出.pdf | --print) [--folder 程序目录]\n"
+            "      打印一张货品单据或财务单据。\n"
+            "      例：tallyhouse --print-bill %1 12 --pdf bill.pdf\n"
+            "  tallyhouse --report 报表 --set 帐套文件 [选项] (--csv 输出 | --xlsx 输出 | --pdf 输出)\n"
+            "      不开窗口写出报表，数字与窗口中所见相同；帐套只读打开，不作任何修改。\n"
+            "      服务器帐套写作 --set postgresql://用户@服务器:端口/数据库，密码取自 ~/.pgpass。\n\n"
+            "报表：\n")
+            .arg(demo);
     for (const th::headless::NamedReport &r : th::headless::namedReports()) {
         t += QStringLiteral("  %1  %2\n").arg(r.name, -9).arg(r.summary);
-        t += QStringLiteral("      例：tallyhouse --report %1 --set DataBase/demo.ddb %2\n")
-                 .arg(r.name, r.example);
+        t += QStringLiteral("      例：tallyhouse --report %1 --set %2 %3\n").arg(r.name, demo, r.example);
     }
     t +=
         QStringLiteral("\n选项：\n"
@@ -60,6 +63,7 @@ QString helpText()
                        "  --kind 类型 --state 状态 --product 货品名称 --serial 单据编号 --profit\n"
                        "                       单据与财务报表的查询条件\n"
                        "  --user 用户名        按该用户的数据权限统计（有密码时从标准输入读取）；默认管理员\n"
+                       "  --bom                CSV 文件以 UTF-8 字节顺序标记开头，供 Excel、WPS 直接打开\n"
                        "  --folder 程序目录    报表模板（Frf）所在的程序目录\n"
                        "  --help               显示本说明\n");
     return t;
@@ -96,7 +100,9 @@ QString csvField(const QString &text)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-th::Outcome writeCsv(const QString &path, const th::headless::MadeReport &r)
+// UTF-8; with `bom` the file starts with the byte-order mark, by which Excel and
+// WPS tell UTF-8 from the local code page.
+th::Outcome writeCsv(const QString &path, const th::headless::MadeReport &r, bool bom)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -104,7 +110,8 @@ th::Outcome writeCsv(const QString &path, const th::headless::MadeReport &r)
     QStringList line;
     for (const auto &c : r.columns)
         line << csvField(c.title);
-    QByteArray out = line.join(QLatin1Char(',')).toUtf8() + "\r\n";
+    QByteArray out =
+        (bom ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + line.join(QLatin1Char(',')).toUtf8() + "\r\n";
     QList<int> index;
     for (const auto &c : r.columns)
         index << r.rows.columnIndex(c.key);
@@ -207,11 +214,16 @@ std::optional<int> runReportCommand(int argc, char **argv)
     QString dateText, fromText, toText;
     ReportArgs args;
     bool wanted = false;
+    bool bom = false;
     QStringList unknown;
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
         if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
-            std::fputs(helpText().toLocal8Bit().constData(), stdout);
+            QString shown = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+            for (int j = 1; j + 1 < argc; ++j)
+                if (QString::fromLocal8Bit(argv[j]) == QLatin1String("--folder"))
+                    shown = QDir(QString::fromLocal8Bit(argv[j + 1])).absolutePath();
+            std::fputs(helpText(shown).toLocal8Bit().constData(), stdout);
             return 0;
         }
     }
@@ -263,6 +275,8 @@ std::optional<int> runReportCommand(int argc, char **argv)
             value(args.serial);
         else if (arg == QLatin1String("--profit"))
             args.profit = true;
+        else if (arg == QLatin1String("--bom"))
+            bom = true;
         else
             unknown << arg;
     }
@@ -287,6 +301,10 @@ std::optional<int> runReportCommand(int argc, char **argv)
     const int outputs = int(!csv.isEmpty()) + int(!xlsx.isEmpty()) + int(!pdf.isEmpty());
     if (outputs != 1) {
         say(QStringLiteral("请指定一个输出文件：--csv、--xlsx 或 --pdf"));
+        return 2;
+    }
+    if (bom && csv.isEmpty()) {
+        say(QStringLiteral("--bom 只用于 --csv"));
         return 2;
     }
     QString error;
@@ -355,7 +373,7 @@ std::optional<int> runReportCommand(int argc, char **argv)
         if (o && !pdf.isEmpty() && made.job.templatePath.isEmpty())
             o = th::Outcome::fail(QStringLiteral("没有可以输出的记录"));
         if (o)
-            o = !csv.isEmpty() ? writeCsv(csv, made)
+            o = !csv.isEmpty() ? writeCsv(csv, made, bom)
                 : !xlsx.isEmpty()
                     ? writeXlsx(xlsx, made, made.job.title.isEmpty() ? report->name : made.job.title)
                     : writePdf(pdf, made);

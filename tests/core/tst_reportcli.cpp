@@ -47,6 +47,29 @@ Run runCli(const QStringList &args, const QByteArray &input = {})
             QString::fromLocal8Bit(p.readAllStandardError())};
 }
 
+struct FullRun {
+    int code = -1;
+    QByteArray out, err;
+};
+
+// The program as a scheduled job runs it: no display, no runtime folder, in `dir`.
+FullRun runBare(const QStringList &args, const QString &dir)
+{
+    QProcess p;
+    QProcessEnvironment env;
+    for (const char *keep : {"PATH", "HOME", "LANG", "LC_ALL", "TH_STAGE_DIR"})
+        if (qEnvironmentVariableIsSet(keep))
+            env.insert(QString::fromLatin1(keep), qEnvironmentVariable(keep));
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(dir);
+    p.start(QStringLiteral(TH_STAGE_DIR "/tallyhouse"), args);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(120000))
+        return {};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+            p.readAllStandardError()};
+}
+
 QByteArray fileHash(const QString &path)
 {
     QFile f(path);
@@ -141,6 +164,9 @@ private slots:
     void otherFormats();
     void spreadsheetSumsLikeCsv_data();
     void spreadsheetSumsLikeCsv();
+    void csvByteOrderMark_data();
+    void csvByteOrderMark();
+    void helpExamplesRunQuietly();
     void refusals_data();
     void refusals();
     void ownerFilterOfUser();
@@ -401,6 +427,66 @@ void TestReportCli::spreadsheetSumsLikeCsv()
     QCOMPARE(read.cells.value(letter + QStringLiteral("4")).format, format);
     QCOMPARE(read.frozenRows, 3);
     QVERIFY(qAbs(read.sum(letter, 4) - csvSum) < 0.005);
+}
+
+void TestReportCli::csvByteOrderMark_data()
+{
+    QTest::addColumn<QStringList>("extra");
+    QTest::addColumn<QByteArray>("start");
+    QTest::newRow("plain UTF-8") << QStringList{} << QByteArray("货品编号").left(6);
+    QTest::newRow("with the mark") << QStringList{QStringLiteral("--bom")}
+                                   << QByteArray("\xEF\xBB\xBF货品编号").left(9);
+}
+
+void TestReportCli::csvByteOrderMark()
+{
+    QFETCH(QStringList, extra);
+    QFETCH(QByteArray, start);
+    const QString out = m_out.filePath(QStringLiteral("bom.csv"));
+    const Run r = runCli(QStringList{QStringLiteral("--report"), QStringLiteral("stock"),
+                                     QStringLiteral("--set"), m_set, QStringLiteral("--csv"), out} +
+                         extra);
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QFile f(out);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.read(start.size()), start);
+}
+
+// Every example of --help runs as shown on the program folder it names, and a
+// run without a desktop (as from cron) prints nothing but the program's words.
+void TestReportCli::helpExamplesRunQuietly()
+{
+    QTemporaryDir folder;
+    QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("DataBase"))));
+    QVERIFY(QFile::copy(QStringLiteral(TH_STAGE_DIR "/DataBase/软件演示帐套.ddb"),
+                        folder.filePath(QStringLiteral("DataBase/软件演示帐套.ddb"))));
+    QVERIFY(QFile::link(QStringLiteral(TH_STAGE_DIR "/Frf"), folder.filePath(QStringLiteral("Frf"))));
+    const FullRun help =
+        runBare({QStringLiteral("--help"), QStringLiteral("--folder"), folder.path()}, m_out.path());
+    QCOMPARE(help.code, 0);
+    QVERIFY(help.err.isEmpty());
+    int examples = 0;
+    for (const QString &line : QString::fromLocal8Bit(help.out).split(QLatin1Char('\n'))) {
+        const int at = int(line.indexOf(QStringLiteral("例：tallyhouse ")));
+        if (at < 0)
+            continue;
+        QStringList args = QProcess::splitCommand(line.mid(at + 2));
+        args.removeFirst();
+        if (!args.contains(QStringLiteral("--folder")))
+            args << QStringLiteral("--folder") << folder.path();
+        const FullRun r = runBare(args, m_out.path());
+        QVERIFY2(r.code == 0, qPrintable(line + QLatin1Char('\n') + QString::fromLocal8Bit(r.err)));
+        QVERIFY2(r.err.isEmpty() && r.out.isEmpty(),
+                 qPrintable(line + QLatin1Char('\n') + QString::fromLocal8Bit(r.err)));
+        ++examples;
+    }
+    QVERIFY(examples > 0);
+    const FullRun refused =
+        runBare({QStringLiteral("--report"), QStringLiteral("stock"), QStringLiteral("--set"), m_set,
+                 QStringLiteral("--xlsx"), QStringLiteral("x.xlsx"), QStringLiteral("--bom")},
+                m_out.path());
+    QCOMPARE(refused.code, 2);
+    QCOMPARE(QString::fromLocal8Bit(refused.err), QStringLiteral("--bom 只用于 --csv\n"));
 }
 
 void TestReportCli::refusals_data()
