@@ -202,6 +202,68 @@ private slots:
         QCOMPARE(f.data.count(QStringLiteral("Select count(*) From Bill")), 1);
     }
 
+    // A sale typed without the mouse: Enter walks through a line's inputs (past
+    // the computed amount) and adds the line at the last; Ctrl+S saves.
+    void saleByKeyboardOnly()
+    {
+        th::testing::GoodsUiFixture f;
+        QVERIFY(f.open());
+        TFormBuySell w(*f.ctx);
+        w.kind = kKindSale;
+        QVERIFY(w.load());
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        const struct {
+            const char *serial;
+            const char *number;
+        } lines[] = {{"A12", "2"}, {"A1", "1.5"}, {"A12", "10"}};
+        for (const auto &line : lines) {
+            QWidget *input = QApplication::focusWidget();
+            if (input != child<QLineEdit>(w, "EditLineSerial")) {
+                child<QLineEdit>(w, "EditLineSerial")->setFocus();
+                input = child<QLineEdit>(w, "EditLineSerial");
+            }
+            QTest::keyClicks(input, QString::fromLatin1(line.serial));
+            for (const char *next : {"EditLineName", "EditLineType", "EditLineUnit", "EditLineNumber"}) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                QCOMPARE(QApplication::focusWidget(), child<QWidget>(w, next));
+            }
+            QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(line.number));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QCOMPARE(QApplication::focusWidget(), child<QWidget>(w, "EditLinePrice"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QCOMPARE(QApplication::focusWidget(), child<QWidget>(w, "EditLineRemark"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QCOMPARE(QApplication::focusWidget(), child<QWidget>(w, "EditLineSerial"));
+        }
+        QCOMPARE(w.lineCount(), 3);
+        QCOMPARE(child<FooterGrid>(w, "GridLines")->footer(6), QStringLiteral("364.5"));
+        QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QCOMPARE(f.data.number(QStringLiteral("Select BillSum From Bill Where BillIndex = ?"), {w.billIndex}),
+                 364.5);
+    }
+
+    // The quantity, price and amount boxes show ten digits with two decimals.
+    void figureBoxesHoldTenDigits()
+    {
+        th::testing::GoodsUiFixture f;
+        QVERIFY(f.open());
+        TFormBuySell w(*f.ctx);
+        QVERIFY(w.load());
+        w.resize(w.minimumSizeHint());
+        w.show();
+        for (const char *name : {"EditLineNumber", "EditLinePrice", "EditLineSum"}) {
+            auto *box = child<QLineEdit>(w, name);
+            QStyleOptionFrame option;
+            option.initFrom(box);
+            const QRect text = box->style()->subElementRect(QStyle::SE_LineEditContents, &option, box);
+            QVERIFY2(box->fontMetrics().horizontalAdvance(QStringLiteral("1234567890.00")) <= text.width(),
+                     name);
+        }
+    }
+
     // A typical model number shows in full in the line's 规格 box, not cut off.
     void typeBoxShowsATypicalModel()
     {

@@ -6,7 +6,9 @@
 #include "ui/shared/rowsetmodel.h"
 
 #include <QHeaderView>
+#include <QMainWindow>
 #include <QStandardItemModel>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -47,6 +49,7 @@ private slots:
     void sheetNames();
     void shownFiguresExportAsNumbers();
     void columnKindDecidesNotAlignment();
+    void statusBarSaysWhere();
 
 private:
     QStandardItemModel *makeModel(int rows);
@@ -177,10 +180,12 @@ void TestGridExport::emptyGridGivesDateAndTitles()
     QCOMPARE(cells.size(), 1 + 6);
     QCOMPARE(cells.value(QStringLiteral("A1")).value, today());
     QCOMPARE(cells.value(QStringLiteral("F3")).value, QStringLiteral("数量"));
-    // No program to open it: the user learns where the file is.
-    QCOMPARE(m_prompt.messages().size(), 1);
-    QVERIFY2(m_prompt.lastMessage().contains(QDir::toNativeSeparators(m_chosen)),
-             qPrintable(m_prompt.lastMessage()));
+    // No program to open it: the user learns where the file is and may open its folder.
+    QCOMPARE(m_prompt.shown.size(), 1);
+    QCOMPARE(m_prompt.shown.first().kind, QStringLiteral("question"));
+    QCOMPARE(m_prompt.shown.first().text,
+             QStringLiteral("表格已保存到“%1”，本机没有能打开它的电子表格程序。\n要打开所在文件夹吗？")
+                 .arg(QDir::toNativeSeparators(m_chosen)));
 }
 
 void TestGridExport::cancelAndUnwritablePath()
@@ -383,6 +388,21 @@ void TestGridExport::columnKindDecidesNotAlignment()
     // Wide enough for "JH2609010001" and "139,140.50".
     QVERIFY2(sheet.widths.value(0) >= 12, qPrintable(QString::number(sheet.widths.value(0))));
     QVERIFY2(sheet.widths.value(2) >= 10, qPrintable(QString::number(sheet.widths.value(2))));
+}
+
+// The main window's status bar names the file even when the desktop opened it.
+void TestGridExport::statusBarSaysWhere()
+{
+    QMainWindow main;
+    main.statusBar();
+    main.show();
+    QTableView view;
+    view.setModel(makeModel(1));
+    exportGrid(*m_ctx, &view, QStringLiteral("商品信息"));
+    QCOMPARE(m_opened, QStringList{m_chosen});
+    QCOMPARE(main.statusBar()->currentMessage(),
+             QStringLiteral("已导出到“%1”").arg(QDir::toNativeSeparators(m_chosen)));
+    QVERIFY(m_prompt.shown.isEmpty());
 }
 
 QTEST_MAIN(TestGridExport)

@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStandardItemModel>
 #include <QStyle>
 #include <QTableView>
@@ -244,10 +245,44 @@ void TFormBuySell::buildUi()
                     copyRowToInputs(cur.row());
             });
 
-    // Enter in an input must never press a button of this window.
+    // Enter in an input must never press a button of this window. In the line's
+    // inputs it walks to the next one and, at the last, adds the line.
     for (QPushButton *b : findChildren<QPushButton *>())
         b->setAutoDefault(false);
+    for (int i = 0; i < 8; ++i)
+        connect(m_line[i], &QLineEdit::returnPressed, this, [this, i] { lineEnter(i); });
+    // The common actions from the keyboard; the buttons say which key.
+    const struct {
+        QAbstractButton *button;
+        QKeySequence key;
+    } keys[] = {{m_save, QKeySequence::Save}, {m_print, QKeySequence::Print}};
+    for (const auto &k : keys) {
+        auto *shortcut = new QShortcut(k.key, this);
+        QAbstractButton *button = k.button;
+        connect(shortcut, &QShortcut::activated, button, [button] {
+            if (button->isVisible() && button->isEnabled())
+                button->click();
+        });
+        button->setToolTip(button->text() + QStringLiteral("（") + k.key.toString(QKeySequence::NativeText) +
+                           QStringLiteral("）"));
+    }
     resize(1040, 660);
+}
+
+void TFormBuySell::lineEnter(int input)
+{
+    for (int next = input + 1; next < 8; ++next)
+        if (m_line[next]->isEnabled() && !m_line[next]->isReadOnly()) {
+            m_line[next]->setFocus();
+            m_line[next]->selectAll();
+            return;
+        }
+    if (!m_lineAdd->isVisible() || !m_lineAdd->isEnabled())
+        return;
+    const int before = lineCount();
+    addLine();
+    if (lineCount() > before)
+        m_line[0]->setFocus();
 }
 
 bool TFormBuySell::load()

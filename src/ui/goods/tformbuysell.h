@@ -70,6 +70,7 @@ public:
     void reject() override;
 
 private:
+    void lineEnter(int input);
     void buildUi();
     void setBanner();
     void applyNewModeButtons();

@@ -32,6 +32,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QProgressDialog>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QThread>
 #include <QToolButton>
@@ -254,6 +255,10 @@ void TFormMain::buildPages()
         m_pages->addTab(m_pageWidgets[i], captions[i]);
         m_pages->setTabVisible(i, false);
     }
+    // F5 reads every page again, as after a change made elsewhere.
+    auto *refresh = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    refresh->setObjectName(QStringLiteral("ShortcutRefresh"));
+    connect(refresh, &QShortcut::activated, this, &TFormMain::refreshPages);
 }
 
 QWidget *TFormMain::goodsReportContainer() const

@@ -1,6 +1,7 @@
 #include "ui/shared/gridexport.h"
 
 #include "report/xlsxexport.h"
+#include "ui/shared/desktoplinks.h"
 #include "ui/shared/rowsetmodel.h"
 
 #include <QAbstractItemModel>
@@ -8,9 +9,12 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
+#include <QMainWindow>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTableView>
 #include <QUrl>
 #include <algorithm>
@@ -146,11 +150,20 @@ void exportGrid(AppContext &ctx, QTableView *grid, const QString &proposedName)
         ctx.prompt.warn(o.message);
         return;
     }
+    // Said in the main window's status bar whatever the desktop does with the file:
+    // an opener may report success and show nothing.
+    const QString shown = QDir::toNativeSeparators(path);
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *main = qobject_cast<QMainWindow *>(top); main && main->statusBar())
+            main->statusBar()->showMessage(QStringLiteral("已导出到“%1”").arg(shown), 30000);
     const bool opened =
         hooks().opener ? hooks().opener(path) : QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-    if (!opened)
-        ctx.prompt.info(QStringLiteral("表格已保存到“%1”，本机没有能打开它的电子表格程序。")
-                            .arg(QDir::toNativeSeparators(path)));
+    if (!opened &&
+        ctx.prompt.question(
+            QStringLiteral("表格已保存到“%1”，本机没有能打开它的电子表格程序。\n要打开所在文件夹吗？")
+                .arg(shown),
+            QStringLiteral("导出完成")))
+        openLocalPath(ctx.prompt, QFileInfo(path).absolutePath());
 }
 
 } // namespace th
