@@ -16,6 +16,7 @@ PACKAGES=(
   xdg-utils
   fonts-wqy-zenhei fonts-noto-cjk
   qt6-translations-l10n
+  libzint-dev
 )
 
 # The tests and the package check (install-deps.sh --test).
@@ -25,6 +26,7 @@ TEST_PACKAGES=(
   xvfb xauth xdotool
   cups cups-client printer-driver-cups-pdf
   desktop-file-utils appstream lintian
+  zbar-tools
 )
 
 wanted=("${PACKAGES[@]}")

@@ -65,6 +65,8 @@ QString helpText(const QString &folder)
                        "  --user 用户名        按该用户的数据权限统计（有密码时从标准输入读取）；默认管理员\n"
                        "  --bom                CSV 文件以 UTF-8 字节顺序标记开头，供 Excel、WPS 直接打开\n"
                        "  --folder 程序目录    报表模板（Frf）所在的程序目录\n"
+                       "  --verbose            把运行记录同时显示在标准错误输出上\n"
+                       "  --version            显示版本号\n"
                        "  --help               显示本说明\n");
     return t;
 }
