@@ -30,21 +30,12 @@ bool noDisplay()
            qgetenv("WAYLAND_DISPLAY").isEmpty();
 }
 
-// A run without a window (from a shell or cron) prints only its own messages:
-// the toolkit's notes (a missing runtime folder, fonts, the platform) are dropped.
-void quietToolkit(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    if (type == QtFatalMsg)
-        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
-}
-
 } // namespace
 
 std::unique_ptr<QGuiApplication> startHeadlessApplication()
 {
     if (QCoreApplication::instance())
         return {};
-    qInstallMessageHandler(quietToolkit);
     if (noDisplay())
         qputenv("QT_QPA_PLATFORM", "offscreen");
     static int appArgc = 1;

@@ -57,7 +57,7 @@ FullRun runBare(const QStringList &args, const QString &dir)
 {
     QProcess p;
     QProcessEnvironment env;
-    for (const char *keep : {"PATH", "HOME", "LANG", "LC_ALL", "TH_STAGE_DIR"})
+    for (const char *keep : {"PATH", "HOME", "LANG", "LC_ALL", "TH_STAGE_DIR", "TH_LOG_DIR"})
         if (qEnvironmentVariableIsSet(keep))
             env.insert(QString::fromLatin1(keep), qEnvironmentVariable(keep));
     p.setProcessEnvironment(env);

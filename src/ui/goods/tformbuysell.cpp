@@ -281,8 +281,11 @@ void TFormBuySell::lineEnter(int input)
         return;
     const int before = lineCount();
     addLine();
-    if (lineCount() > before)
+    if (lineCount() > before) {
+        // Ready for the next line: typing replaces the last product number.
         m_line[0]->setFocus();
+        m_line[0]->selectAll();
+    }
 }
 
 bool TFormBuySell::load()
