@@ -11,7 +11,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql
   libpq-dev
   libqt6opengl6-dev qt6-charts-dev
-  libsimpleini-dev libsodium-dev libxlsxwriter-dev
+  libsimpleini-dev libsodium-dev libxlsxwriter-dev libzip-dev
   libsqlite3-dev libicu-dev
   xdg-utils
   fonts-wqy-zenhei fonts-noto-cjk

@@ -453,7 +453,8 @@ void TestReportCli::csvByteOrderMark()
     QCOMPARE(f.read(start.size()), start);
 }
 
-// Every example of --help runs as shown on the program folder it names, and a
+// The report and print examples of --help run as shown on the program folder's
+// demonstration set, every example names that set, and a
 // run without a desktop (as from cron) prints nothing but the program's words.
 void TestReportCli::helpExamplesRunQuietly()
 {
@@ -468,8 +469,10 @@ void TestReportCli::helpExamplesRunQuietly()
     QVERIFY(help.err.isEmpty());
     int examples = 0;
     for (const QString &line : QString::fromLocal8Bit(help.out).split(QLatin1Char('\n'))) {
+        // The report and print examples; the others change files and have tests of their own.
         const int at = int(line.indexOf(QStringLiteral("例：tallyhouse ")));
-        if (at < 0)
+        if (at < 0 ||
+            !(line.contains(QStringLiteral("--report")) || line.contains(QStringLiteral("--print-"))))
             continue;
         QStringList args = QProcess::splitCommand(line.mid(at + 2));
         args.removeFirst();
@@ -482,6 +485,7 @@ void TestReportCli::helpExamplesRunQuietly()
         ++examples;
     }
     QVERIFY(examples > 0);
+    QVERIFY(!help.out.contains("demo.ddb"));
     const FullRun refused =
         runBare({QStringLiteral("--report"), QStringLiteral("stock"), QStringLiteral("--set"), m_set,
                  QStringLiteral("--xlsx"), QStringLiteral("x.xlsx"), QStringLiteral("--bom")},
