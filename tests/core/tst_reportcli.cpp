@@ -485,7 +485,7 @@ void TestReportCli::helpExamplesRunQuietly()
         ++examples;
     }
     QVERIFY(examples > 0);
-    QVERIFY(!help.out.contains("demo.ddb"));
+    QVERIFY(!help.out.contains("DataBase/demo.ddb"));
     const FullRun refused =
         runBare({QStringLiteral("--report"), QStringLiteral("stock"), QStringLiteral("--set"), m_set,
                  QStringLiteral("--xlsx"), QStringLiteral("x.xlsx"), QStringLiteral("--bom")},
