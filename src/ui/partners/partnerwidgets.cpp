@@ -108,10 +108,11 @@ std::optional<double> askPrice(AppContext &ctx, const QString &caption)
         const auto text = ctx.prompt.askText(caption, QStringLiteral("请输入货品的价格"), typed);
         if (!text)
             return std::nullopt;
-        if (const auto price = partners::parsePrice(*text))
+        NumberFault fault = NumberFault::None;
+        if (const auto price = partners::parsePrice(*text, &fault))
             return price;
         // Refused: said, then asked again with the text as typed, to be mended.
-        ctx.prompt.warn(partners::kMsgPriceBad);
+        ctx.prompt.warn(fault == NumberFault::TooLarge ? kMsgTooLarge : partners::kMsgPriceBad);
         typed = *text;
     }
 }
