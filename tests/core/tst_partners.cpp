@@ -320,17 +320,19 @@ private slots:
         QTest::newRow("plain") << "客户甲"
                                << "客户甲";
         QTest::newRow("climb") << "../../x"
-                               << "___.._x";
+                               << "%2E%2E%2F..%2Fx";
         QTest::newRow("backslash") << "a\\..\\b"
-                                   << "a_.._b";
+                                   << "a%5C..%5Cb";
         QTest::newRow("dot") << ".hidden"
-                             << "_hidden";
+                             << "%2Ehidden";
         QTest::newRow("only dots") << ".."
-                                   << "__";
+                                   << "%2E%2E";
         QTest::newRow("control") << "a\tb"
-                                 << "a_b";
+                                 << "a%09b";
         QTest::newRow("colon") << "A:B*C"
-                               << "A_B_C";
+                               << "A%3AB%2AC";
+        QTest::newRow("percent") << "100%"
+                                 << "100%25";
     }
     void folderStaysUnderRoot()
     {
@@ -346,6 +348,22 @@ private slots:
         QVERIFY(QFileInfo(path).isDir());
         // Twice is fine: the folder is only made when missing.
         QVERIFY(ensureFolder(program.path(), name, &path));
+    }
+
+    // Names that differ only where a file system refuses a character, or in a
+    // written-out form of one, keep folders of their own.
+    void foldersAreOnePerName()
+    {
+        const QStringList names{QStringLiteral("a/b"), QStringLiteral("a:b"), QStringLiteral("a_b"),
+                                QStringLiteral("a%2Fb"), QStringLiteral("a%b"), QStringLiteral("a*b")};
+        QTemporaryDir program;
+        QSet<QString> paths;
+        for (const QString &name : names) {
+            QString path;
+            QVERIFY(ensureFolder(program.path(), name, &path));
+            paths.insert(path);
+        }
+        QCOMPARE(paths.size(), names.size());
     }
 
     void folderRefusals()

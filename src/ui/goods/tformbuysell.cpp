@@ -1,5 +1,7 @@
 #include "ui/goods/tformbuysell.h"
 
+#include "core/common/billnumbers.h"
+
 #include "core/common/dates.h"
 #include "core/common/numbers.h"
 #include "report/billprint.h"
@@ -25,6 +27,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTableView>
 #include <QToolButton>
@@ -212,6 +215,10 @@ void TFormBuySell::buildUi()
     bottom->addWidget(m_delete);
     bottom->addStretch(1);
     root->addLayout(bottom);
+    m_status = new QStatusBar(this);
+    m_status->setObjectName(QStringLiteral("StatusBar"));
+    m_status->setSizeGripEnabled(false);
+    root->addWidget(m_status);
 
     connect(m_save, &QToolButton::clicked, this, &TFormBuySell::saveBill);
     connect(m_cancel, &QToolButton::clicked, this, &TFormBuySell::reject);
@@ -257,6 +264,8 @@ bool TFormBuySell::load()
     changed = false;
     discarded = false;
     productsChanged = false;
+    m_proposed.clear();
+    m_status->clearMessage();
     setBanner();
 
     m_salesman->clear();
@@ -302,7 +311,8 @@ bool TFormBuySell::load()
         m_salesman->setEditText(m_ctx.session.currentUser == kUserSupervisor ? QString()
                                                                              : m_ctx.session.currentUser);
         m_remark->clear();
-        m_serial->setText(s.proposeSerial(kind, m_date->date()));
+        m_proposed = s.proposeSerial(kind, m_date->date());
+        m_serial->setText(m_proposed);
         if (!s.outcome())
             m_ctx.prompt.error(s.outcome().message);
         applyNewModeButtons();
@@ -376,6 +386,7 @@ BillHeader TFormBuySell::header() const
     h.state = m_state->currentText();
     h.remark = m_remark->text();
     h.deposit = m_deposit->text();
+    h.proposed = m_proposed;
     return h;
 }
 
@@ -516,6 +527,10 @@ void TFormBuySell::saveBill()
             showOutcome(o);
             return;
         }
+        takeNumber(s);
+        // The window closes now: the main window keeps the note.
+        if (!s.renumbered().isEmpty() && m_ctx.showStatusNote)
+            m_ctx.showStatusNote(statusNote());
         changed = true;
         m_ctx.prompt.info(o.message);
         if (m_ctx.settings().value(keys::kPrintMode) == keys::kPrintModeAuto) {
@@ -568,6 +583,7 @@ void TFormBuySell::addLine()
         showOutcome(o);
         return;
     }
+    takeNumber(s);
     m_stamp = s.stamp();
     changed = true;
     reloadLines();
@@ -646,6 +662,7 @@ void TFormBuySell::manageDeposits()
     }
     if (wasNew)
         changed = true;
+    takeNumber(s);
     money::TFormMoneyList list(m_ctx, billIndex, kind, m_partner->currentText(), m_serial->text(), this);
     list.load();
     list.exec();
@@ -669,6 +686,21 @@ void TFormBuySell::manageDeposits()
         changed = true;
         m_state->setCurrentIndex(m_state->findText(kStateSettled));
     }
+}
+
+void TFormBuySell::takeNumber(const GoodsBillService &s)
+{
+    const QString number = s.renumbered();
+    if (number.isEmpty())
+        return;
+    m_status->showMessage(billnumbers::kMsgRenumbered.arg(m_serial->text(), number));
+    m_serial->setText(number);
+    m_proposed = number;
+}
+
+QString TFormBuySell::statusNote() const
+{
+    return m_status->currentMessage();
 }
 
 void TFormBuySell::chooseProduct()
