@@ -3,6 +3,7 @@
 #include "core/db/collation.h"
 #include "core/db/query.h"
 #include "core/db/schema.h"
+#include "core/db/schemaupgrade.h"
 #include "core/db/sqlitefile.h"
 
 #include <QFileInfo>
@@ -54,6 +55,44 @@ private slots:
             q.scalar(QStringLiteral("SELECT count(*) FROM Customer WHERE CustomerName = ?"), {name}).toInt(),
             1);
         QVERIFY(m_db->hasTable(QStringLiteral("Customer")));
+    }
+
+    void upgradeRunsEachStepOnce()
+    {
+        // A set made before the upgrade steps existed has every step pending.
+        QCOMPARE(schemaupgrade::pending(*m_db).size(), schemaupgrade::steps().size());
+        QVERIFY(schemaupgrade::upgrade(*m_db).ok);
+        QVERIFY(schemaupgrade::pending(*m_db).isEmpty());
+        Query q(*m_db);
+        const int recorded = q.scalar(QStringLiteral("SELECT count(*) FROM SchemaStep")).toInt();
+        QCOMPARE(recorded, int(schemaupgrade::steps().size()));
+        // A second open of the same set changes nothing.
+        QVERIFY(schemaupgrade::upgrade(*m_db).ok);
+        QCOMPARE(q.scalar(QStringLiteral("SELECT count(*) FROM SchemaStep")).toInt(), recorded);
+        QVERIFY(schemaupgrade::hasColumn(*m_db, QStringLiteral("SchemaStep"), QStringLiteral("stepname")));
+        QVERIFY(
+            !schemaupgrade::hasColumn(*m_db, QStringLiteral("SchemaStep"), QStringLiteral("NoSuchColumn")));
+    }
+
+    void upgradeLeavesReadOnlySetsAlone()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("t.ddb"));
+        m_db->close();
+        Database reader(QStringLiteral("test-ro"));
+        reader.setReadOnly(true);
+        QVERIFY(reader.open(path).ok);
+        QVERIFY(schemaupgrade::upgrade(reader).ok);
+        QVERIFY(!reader.hasTable(QStringLiteral("SchemaStep")));
+        reader.close();
+        QVERIFY(m_db->open(path).ok);
+    }
+
+    void shippedTemplateIsUpToDate()
+    {
+        Database shipped(QStringLiteral("test-template"));
+        shipped.setReadOnly(true);
+        QVERIFY(shipped.open(QStringLiteral(TH_STAGE_DIR "/TallyShare.dll")).ok);
+        QCOMPARE(schemaupgrade::pending(shipped), QStringList());
     }
 
     void keysAreReadBackInOrder()

@@ -4,6 +4,7 @@
 #include "core/common/filemodes.h"
 #include "core/common/settings.h"
 #include "core/db/query.h"
+#include "core/db/schemaupgrade.h"
 #include "core/db/schema.h"
 #include "core/db/serveradmin.h"
 #include "core/db/sqlitefile.h"
@@ -355,7 +356,7 @@ Outcome restore(Database &db, const Session &session, const QString &source, QSt
     if (!replaceWith(temp, current, error))
         return abandon(Outcome::fail(QStringLiteral("数据库恢复失败：") + error));
     stepAllowed(QStringLiteral("replaced")); // past the point of no return: only looked at
-    if (!(o = db.open(current))) {
+    if (!(o = db.open(current)) || !(o = schemaupgrade::upgrade(db))) {
         // Should the restored file not open after all, put the kept copy back.
         const QString back = sideName(current, QStringLiteral(".back"));
         QFile::remove(back);

@@ -3,6 +3,7 @@
 #include "core/accountsets/accountsetstore.h"
 #include "core/common/dates.h"
 #include "core/db/query.h"
+#include "core/db/schemaupgrade.h"
 #include "core/maintenance/maintenance.h"
 #include "ui/accountsets/tformdbchose.h"
 #include "ui/billstyle/billstyleactions.h"
@@ -327,6 +328,8 @@ bool TFormMain::startUp()
             o = accountsets::isAccountSetFile(last, &why)
                     ? m_ctx.db.open(last)
                     : Outcome::fail(QStringLiteral("上次登录的帐套文件无法使用（%1）：%2").arg(why, last));
+            if (o)
+                o = schemaupgrade::upgrade(m_ctx.db);
             if (o) {
                 opened = true;
             } else {
