@@ -212,8 +212,10 @@ private slots:
             const char *sql;
             const char *prefix;
         } tables[] = {
-            {"Select count(*), count(Distinct CustomerName) From Customer Where CustomerName Like ?", "同名客户%"},
-            {"Select count(*), count(Distinct AccountName) From Account Where AccountName Like ?", "同名帐户%"},
+            {"Select count(*), count(Distinct CustomerName) From Customer Where CustomerName Like ?",
+             "同名客户%"},
+            {"Select count(*), count(Distinct AccountName) From Account Where AccountName Like ?",
+             "同名帐户%"},
             {"Select count(*), count(Distinct PowerName) From Power Where PowerName Like ?", "同名用户%"},
             {"Select count(*), count(Distinct ParameterValue) From Parameter Where ParameterValue Like ?",
              "同名项目%"},

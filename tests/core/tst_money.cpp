@@ -120,7 +120,8 @@ private slots:
         QTest::newRow("first receipt") << kKindReceipt << 0 << 0 << QStringLiteral("SR06061501");
         QTest::newRow("third receipt") << kKindReceipt << 2 << 0 << QStringLiteral("SR06061503");
         QTest::newRow("after a deleted receipt") << kKindReceipt << 3 << 2 << QStringLiteral("SR06061504");
-        QTest::newRow("after the 99th the day goes on") << kKindReceipt << 99 << 0 << QStringLiteral("SR060615100");
+        QTest::newRow("after the 99th the day goes on")
+            << kKindReceipt << 99 << 0 << QStringLiteral("SR060615100");
         QTest::newRow("three digits after 100") << kKindReceipt << 100 << 0 << QStringLiteral("SR060615101");
         QTest::newRow("payments count apart") << kKindPayment << 7 << 0 << QStringLiteral("ZC06061501");
     }
@@ -149,11 +150,12 @@ private slots:
         QTest::addColumn<QString>("typed"); // empty: the window's proposal
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("stored"); // empty: refused
-        const QString refused = QStringLiteral("单据编号“SR06061501”已被另一张单据使用（可能是另一个窗口刚刚保存的），"
-                                               "已改为新编号“%1”，请核对后再保存");
+        const QString refused =
+            QStringLiteral("单据编号“SR06061501”已被另一张单据使用（可能是另一个窗口刚刚保存的），"
+                           "已改为新编号“%1”，请核对后再保存");
         QTest::newRow("proposal") << false << QString() << kMsgSavedNew << QStringLiteral("SR06061502");
-        QTest::newRow("typed") << false << QStringLiteral("SR06061501") << refused.arg(QStringLiteral("SR06061502"))
-                               << QString();
+        QTest::newRow("typed") << false << QStringLiteral("SR06061501")
+                               << refused.arg(QStringLiteral("SR06061502")) << QString();
         // The day then holds 01, 99 and 99.
         QTest::newRow("edited to another's")
             << true << QStringLiteral("SR06061501") << refused.arg(QStringLiteral("SR06061504")) << QString();
@@ -181,7 +183,8 @@ private slots:
             old.serial = QStringLiteral("SR06061599");
             QVERIFY(s.saveNew(old, modules::kSell, 1, &key).ok);
             Query q(*f->db);
-            QVERIFY(q.exec(QStringLiteral("Insert Into MoneyTable (MoneySerial) Values (?)"), {old.serial}) == 1);
+            QVERIFY(q.exec(QStringLiteral("Insert Into MoneyTable (MoneySerial) Values (?)"), {old.serial}) ==
+                    1);
             in.serial = typed;
             in.remark = QStringLiteral("改过");
             o = s.saveEdited(key, in, s.load(key)->stamp);
@@ -239,10 +242,12 @@ private slots:
         QCOMPARE(o.ok, !refused);
         if (!refused)
             return;
-        QCOMPARE(o.message, QStringLiteral("往来单位“无此单位”不存在，可能已被其他用户改名或删除，请重新选择"));
+        QCOMPARE(o.message,
+                 QStringLiteral("往来单位“无此单位”不存在，可能已被其他用户改名或删除，请重新选择"));
         QCOMPARE(o.focus, kFocusPartner);
         QCOMPARE(f->count(QStringLiteral("Select count(*) From MoneyTable")), before);
-        QCOMPARE(f->count(QStringLiteral("Select count(*) From MoneyTable Where MoneyUser = ?"), {in.partner}), 0);
+        QCOMPARE(
+            f->count(QStringLiteral("Select count(*) From MoneyTable Where MoneyUser = ?"), {in.partner}), 0);
     }
 
     void checksInOrder_data()

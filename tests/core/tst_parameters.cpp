@@ -131,10 +131,12 @@ private slots:
                  kMsgChangedGone);
     }
 
-    // Twins made by editing the file directly change and go one at a time.
+    // Twins made by editing the file directly (a set from before entries were
+    // kept unique by an index) change and go one at a time.
     void twinsChangeOneAtATime()
     {
         Query q(*m_db);
+        QVERIFY(q.exec(QStringLiteral("DROP INDEX IF EXISTS ux_Parameter_Value")) >= 0);
         QVERIFY(q.insert(QStringLiteral("Parameter"),
                          {{"ParameterType", 2}, {"ParameterValue", QStringLiteral("货款")}}) > 0);
         QVERIFY(q.insert(QStringLiteral("Parameter"),

@@ -103,10 +103,9 @@ std::optional<bool> taken(Database &db, const Numbered &family, const QString &s
                           Outcome &outcome)
 {
     Query q(db);
-    const QVariant other =
-        q.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %1 <> ? AND %1 > 1")
-                     .arg(family.keyColumn, family.table, family.serialColumn),
-                 {serial, ownKey});
+    const QVariant other = q.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %1 <> ? AND %1 > 1")
+                                        .arg(family.keyColumn, family.table, family.serialColumn),
+                                    {serial, ownKey});
     outcome = q.outcome();
     if (!outcome)
         return std::nullopt;

@@ -24,7 +24,8 @@ struct Numbered {
     QString serialColumn;
     QString keyColumn;
 };
-inline const Numbered kGoodsBills{QStringLiteral("Bill"), QStringLiteral("BillSerial"), QStringLiteral("BillIndex")};
+inline const Numbered kGoodsBills{QStringLiteral("Bill"), QStringLiteral("BillSerial"),
+                                  QStringLiteral("BillIndex")};
 inline const Numbered kMoneyBills{QStringLiteral("MoneyTable"), QStringLiteral("MoneySerial"),
                                   QStringLiteral("MoneyIndex")};
 

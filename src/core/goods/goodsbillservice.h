@@ -138,9 +138,9 @@ public:
 
     // Save of a new bill (inserts the row when billIndex is 1) and of an edited bill.
     // Refusals carry the message and the input to focus; success carries the success text.
-    // The partner must exist, read under the write lock. A typed number that another bill carries is refused with
-    // kMsgSerialTaken, and reproposed() then holds the next free number; see
-    // BillHeader::proposed and renumbered() for the window's own proposal.
+    // The partner must exist, read under the write lock. A typed number that another bill carries is refused
+    // with kMsgSerialTaken, and reproposed() then holds the next free number; see BillHeader::proposed and
+    // renumbered() for the window's own proposal.
     Outcome saveNew(qint64 &billIndex, const BillHeader &h);
     QString reproposed() const { return m_reproposed; }
     Outcome saveEdited(qint64 billIndex, const BillHeader &h);

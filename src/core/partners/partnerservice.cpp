@@ -215,7 +215,8 @@ Outcome checkNamed(Database &db, const QString &name, const QString &focus)
 {
     Query q(db);
     const QVariant found = q.scalar(
-        QStringLiteral("Select CustomerIndex From Customer Where CustomerName = ? And CustomerIndex > 1"), {name});
+        QStringLiteral("Select CustomerIndex From Customer Where CustomerName = ? And CustomerIndex > 1"),
+        {name});
     if (!q.outcome())
         return q.outcome();
     return found.isValid() ? Outcome::success() : Outcome::fail(kMsgPartnerMissing.arg(name), focus);

@@ -1,7 +1,6 @@
 #include "ui/goods/tformbuysell.h"
 
 #include "core/common/billnumbers.h"
-
 #include "core/common/dates.h"
 #include "core/common/numbers.h"
 #include "report/billprint.h"
