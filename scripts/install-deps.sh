@@ -15,6 +15,7 @@ PACKAGES=(
   qt6-translations-l10n
   cups cups-client printer-driver-cups-pdf ghostscript
   desktop-file-utils
+  libzint-dev zbar-tools
 )
 
 missing=()

@@ -23,7 +23,7 @@ Outcome prepareJob(const Job &job, Document &doc)
     Template tpl;
     if (Outcome o = loadTemplate(job.templatePath, tpl); !o)
         return o;
-    if (Outcome o = layoutReport(tpl, job.dataSets, job.variables, doc); !o)
+    if (Outcome o = layoutReport(tpl, job.dataSets, job.variables, doc, job.skipCells); !o)
         return o;
     if (!job.title.isEmpty())
         doc.title = job.title;
@@ -38,7 +38,7 @@ Outcome prepareText(const QString &text, const QString &fileName, const Job &job
     if (Outcome o = parseTemplate(text, QFileInfo(fileName).fileName(), tpl); !o)
         return o;
     tpl.fileName = fileName;
-    if (Outcome o = layoutReport(tpl, job.dataSets, job.variables, doc); !o)
+    if (Outcome o = layoutReport(tpl, job.dataSets, job.variables, doc, job.skipCells); !o)
         return o;
     if (doc.title.isEmpty())
         doc.title = QFileInfo(fileName).completeBaseName();
@@ -88,8 +88,8 @@ Outcome run(const Job &job, Output output, const QString &pdfPath, QWidget *pare
     }
     case Output::Preview:
         if (interceptor()) {
-            interceptor()(
-                PreviewedReport{doc.title, job.templatePath, int(doc.pages.size()), doc.plainText()});
+            interceptor()(PreviewedReport{doc.title, job.templatePath, int(doc.pages.size()), doc.plainText(),
+                                          doc.notes});
             return Outcome::success();
         }
         {

@@ -26,6 +26,7 @@ struct Job {
     QList<DataSet> dataSets; // rows handed straight from core
     Variables variables;     // answered by name
     QString title;           // preview window caption
+    int skipCells = 0;       // cells of a label sheet already used (multi-column data band)
 };
 
 // Printer asks with the print dialog; DefaultPrinter prints straight to the
@@ -47,7 +48,8 @@ struct PreviewedReport {
     QString title;
     QString templatePath;
     int pages = 0;
-    QString text; // placed texts, one per line
+    QString text;      // placed texts, one per line
+    QStringList notes; // barcodes left empty and why
 };
 void setPreviewInterceptor(std::function<void(const PreviewedReport &)> interceptor);
 

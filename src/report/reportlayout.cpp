@@ -1,6 +1,7 @@
 #include "report/reportlayout.h"
 
 #include "core/common/numbers.h"
+#include "report/barcodesymbol.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -89,8 +90,9 @@ enum class Scope { Report, Page, Group };
 
 class Layouter {
 public:
-    Layouter(const Template &t, const QList<DataSet> &sets, const Variables &vars, Document &doc)
-        : m_t(t), m_sets(sets), m_vars(vars), m_doc(doc)
+    Layouter(const Template &t, const QList<DataSet> &sets, const Variables &vars, Document &doc,
+             int skipCells)
+        : m_t(t), m_sets(sets), m_vars(vars), m_doc(doc), m_skipCells(skipCells)
     {
     }
 
@@ -384,14 +386,20 @@ private:
     void place(const CompiledBand &cb, Scope scope)
     {
         Page &page = m_doc.pages.last();
-        const double x0 = m_t.page.left;
+        const double x0 = m_t.page.left + m_colX;
         page.bands << PlacedBand{cb.band->kind, m_y, cb.band->height};
         for (const CompiledItem &ci : cb.items) {
             const Item &it = *ci.item;
             PlacedItem p = placedFrom(it, QPointF(x0, m_y));
             if (it.kind == Item::Text || it.kind == Item::Barcode)
                 p.text = evaluate(ci, scope);
-            else if (it.kind == Item::Image)
+            if (it.kind == Item::Barcode) {
+                // A value no scanner could read prints nothing; the preview says why.
+                if (Outcome o = checkSymbol(it.symbology, p.text); !o) {
+                    p.fault = o.message;
+                    m_doc.notes << QStringLiteral("第 %1 页：%2").arg(m_doc.pages.size()).arg(o.message);
+                }
+            } else if (it.kind == Item::Image)
                 p.text = ci.imagePath;
             page.items << p;
         }
@@ -425,7 +433,9 @@ private:
     void finishPage()
     {
         if (footerOnThisPage()) {
-            m_y = limit();
+            // A roll has no bottom: the footer follows the content.
+            if (!m_t.page.autoHeight)
+                m_y = limit();
             place(*m_pageFooter, Scope::Page);
         }
     }
@@ -438,6 +448,35 @@ private:
             startPage();
         }
         place(cb, scope);
+    }
+
+    // A data band with several columns fills a row of cells across before it
+    // goes down (labels on a sheet); `draw` false leaves the cell empty.
+    void putCell(const CompiledBand &cb, bool draw)
+    {
+        const int n = cb.band->columns;
+        if (n <= 1 && draw) {
+            put(cb, Scope::Report);
+            return;
+        }
+        if (m_col == 0 && m_y + cb.band->height > limit() + 1e-6 && m_y > m_fresh + 1e-6) {
+            finishPage();
+            startPage();
+        }
+        const double usable = m_t.page.width - m_t.page.left - m_t.page.right;
+        const double step = cb.band->columnWidth > 0 ? cb.band->columnWidth : usable / n;
+        const double y = m_y;
+        if (draw) {
+            m_colX = m_col * step;
+            place(cb, Scope::Report);
+            m_colX = 0;
+        }
+        if (++m_col < n) {
+            m_y = y;
+        } else {
+            m_col = 0;
+            m_y = y + cb.band->height;
+        }
     }
 
     QString groupKey(const CompiledBand &cb, int row) const
@@ -507,13 +546,16 @@ private:
         if (data) {
             const int rows = m_master >= 0 ? m_sets[m_master].rows.size() : 0;
             m_lineLimit = rows;
+            // Cells of a partly used sheet.
+            for (int skip = 0; skip < m_skipCells; ++skip)
+                putCell(*data, false);
             for (m_row = 0; m_row < rows; ++m_row) {
                 for (const CompiledBand *g : groupHeaders)
                     if (m_row == 0 || groupKey(*g, m_row) != groupKey(*g, m_row - 1)) {
                         m_groupAcc.assign(m_aggs.size(), Acc{});
                         put(*g, Scope::Group);
                     }
-                put(*data, Scope::Report);
+                putCell(*data, true);
                 addRowToAccumulators();
                 for (const CompiledBand *g : groupFooters)
                     if (m_row == rows - 1 || groupKey(*g, m_row) != groupKey(*g, m_row + 1))
@@ -528,7 +570,11 @@ private:
             // Blank lines that keep a bill's table its printed size.
             for (int blank = rows; blank < data->band->minRows; ++blank) {
                 m_row = blank;
-                put(*data, Scope::Report);
+                putCell(*data, true);
+            }
+            if (m_col > 0) {
+                m_y += data->band->height;
+                m_col = 0;
             }
             m_row = -1;
         }
@@ -536,6 +582,8 @@ private:
         if (summary)
             put(*summary, Scope::Report);
         finishPage();
+        if (m_t.page.autoHeight)
+            m_doc.page.height = std::max(m_y + m_t.page.bottom, m_t.page.top + m_t.page.bottom + 10);
     }
 
     const Template &m_t;
@@ -553,6 +601,9 @@ private:
     double m_y = 0, m_fresh = 0;
     int m_row = -1;
     int m_lineLimit = 0;
+    int m_skipCells = 0;
+    int m_col = 0;     // column of the next cell of a multi-column data band
+    double m_colX = 0; // mm the band being placed is moved right
 };
 
 QString formatNumber(double v, const QString &pattern)
@@ -611,6 +662,7 @@ PlacedItem placedFrom(const Item &it, const QPointF &offset)
     p.color = it.color;
     p.fill = it.fill;
     p.wrap = it.wrap;
+    p.symbology = it.symbology;
     p.sourceLine = it.line;
     return p;
 }
@@ -665,9 +717,9 @@ QString formatValue(const QVariant &value, const QString &format)
 }
 
 Outcome layoutReport(const Template &tpl, const QList<DataSet> &dataSets, const Variables &variables,
-                     Document &out)
+                     Document &out, int skipCells)
 {
-    Layouter l(tpl, dataSets, variables, out);
+    Layouter l(tpl, dataSets, variables, out, skipCells);
     return l.run();
 }
 
@@ -701,8 +753,10 @@ QString Document::textDump() const
                            .arg(mm(it.box.x()), mm(it.box.y()), mm(it.box.width()), mm(it.box.height()));
                 break;
             case Item::Barcode:
-                out +=
-                    QStringLiteral("barcode x=%1 y=%2 \"%3\"\n").arg(mm(it.box.x()), mm(it.box.y()), it.text);
+                out += QStringLiteral("barcode x=%1 y=%2 \"%3\" %4%5\n")
+                           .arg(mm(it.box.x()), mm(it.box.y()), it.text,
+                                it.symbology.isEmpty() ? QStringLiteral("code39") : it.symbology,
+                                it.fault.isEmpty() ? QString() : QStringLiteral(" 不打印：") + it.fault);
                 break;
             case Item::Image:
                 out += QStringLiteral("image x=%1 y=%2 %3\n")

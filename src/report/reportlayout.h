@@ -19,6 +19,8 @@ struct PlacedItem {
     QColor fill;
     bool wrap = false;
     int sourceLine = 0; // line of the template that placed it
+    QString symbology;  // barcode: as the template names it
+    QString fault;      // barcode: why it prints nothing (an invalid value)
 };
 
 struct PlacedBand {
@@ -36,6 +38,8 @@ struct Document {
     QString title;
     PageSetup page;
     QList<Page> pages;
+    // What the preview should tell: barcodes left empty and why, one per line.
+    QStringList notes;
 
     // One line per page, band and item; what tests and the find box look at.
     QString textDump() const;
@@ -45,8 +49,10 @@ struct Document {
 
 // Fills and lays out `tpl`. Unknown variables, missing data sets or columns and
 // missing pictures fail with a message naming the template line.
+// `skipCells` cells of a multi-column data band stay empty before the first row
+// (a sheet of labels partly used already).
 Outcome layoutReport(const Template &tpl, const QList<DataSet> &dataSets, const Variables &variables,
-                     Document &out);
+                     Document &out, int skipCells = 0);
 
 // An item of a band placed with its band's corner at `offset` (mm on the page),
 // with its text still to fill in.

@@ -1,5 +1,7 @@
 #include "report/reportrender.h"
 
+#include "report/barcodesymbol.h"
+
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QHash>
@@ -78,51 +80,12 @@ void drawText(QPainter &p, const PlacedItem &it, const QRectF &r, double k, doub
     p.restore();
 }
 
-// Code 39: nine elements per character (bar, space, ...), "1" marks a wide one.
-QString code39Pattern(QChar c)
-{
-    static const QHash<QChar, QString> table{
-        {'0', "000110100"}, {'1', "100100001"}, {'2', "001100001"}, {'3', "101100000"}, {'4', "000110001"},
-        {'5', "100110000"}, {'6', "001110000"}, {'7', "000100101"}, {'8', "100100100"}, {'9', "001100100"},
-        {'A', "100001001"}, {'B', "001001001"}, {'C', "101001000"}, {'D', "000011001"}, {'E', "100011000"},
-        {'F', "001011000"}, {'G', "000001101"}, {'H', "100001100"}, {'I', "001001100"}, {'J', "000011100"},
-        {'K', "100000011"}, {'L', "001000011"}, {'M', "101000010"}, {'N', "000010011"}, {'O', "100010010"},
-        {'P', "001010010"}, {'Q', "000000111"}, {'R', "100000110"}, {'S', "001000110"}, {'T', "000010110"},
-        {'U', "110000001"}, {'V', "011000001"}, {'W', "111000000"}, {'X', "010010001"}, {'Y', "110010000"},
-        {'Z', "011010000"}, {'-', "010000101"}, {'.', "110000100"}, {' ', "011000100"}, {'*', "010010100"},
-        {'$', "010101000"}, {'/', "010100010"}, {'+', "010001010"}, {'%', "000101010"}};
-    return table.value(c);
-}
-
 void drawBarcode(QPainter &p, const PlacedItem &it, const QRectF &r, double fontScale)
 {
-    QString code;
-    for (const QChar c : it.text.toUpper())
-        if (!code39Pattern(c).isEmpty() && c != QLatin1Char('*'))
-            code += c;
-    if (code.isEmpty())
+    if (!it.fault.isEmpty())
         return;
-    code = QLatin1Char('*') + code + QLatin1Char('*');
-    const double wide = 2.5;
-    const double units = code.size() * (6 + 3 * wide) + (code.size() - 1);
-    const double narrow = r.width() / units;
-    const double barHeight = r.height() * 0.72;
-    double x = r.x();
-    for (int i = 0; i < code.size(); ++i) {
-        const QString pattern = code39Pattern(code.at(i));
-        for (int e = 0; e < 9; ++e) {
-            const double w = (pattern.at(e) == QLatin1Char('1') ? wide : 1) * narrow;
-            if (e % 2 == 0)
-                p.fillRect(QRectF(x, r.y(), w, barHeight), it.color);
-            x += w;
-        }
-        x += narrow;
-    }
     QFont f = makeFont(it.font, fontScale);
-    f.setPointSizeF(std::max(1.0, f.pointSizeF() * 0.8));
-    p.setFont(f);
-    p.setPen(it.color);
-    p.drawText(QRectF(r.x(), r.y() + barHeight, r.width(), r.height() - barHeight), Qt::AlignCenter, it.text);
+    paintSymbol(p, r, it.symbology, it.text, it.color, f);
 }
 
 } // namespace

@@ -29,6 +29,7 @@ Outcome writePdf(const Document &doc, const QString &path);
 Outcome printDocument(const Document &doc, QPrinter &printer);
 
 // A Code 39 bar code of `text` (digits, capitals, "-. $/+%") with the text under it.
+// Nothing is drawn for other characters.
 void paintBarcode(QPainter &painter, const QRectF &rect, const QString &text,
                   const QColor &color = Qt::black);
 

@@ -1,5 +1,7 @@
 #include "report/reporttemplate.h"
 
+#include "report/barcodesymbol.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -248,9 +250,16 @@ private:
             h = pageSizes()[size].second;
         } else {
             const QStringList wh = size.split(QLatin1Char('x'));
-            if (wh.size() != 2 || !toNumber(wh[0], w, 50, 1000) || !toNumber(wh[1], h, 50, 2000))
-                return bad(
-                    QStringLiteral("纸张“%1”不认识，可写 A4、A5、B5、Letter 或 宽x高（毫米）").arg(p.size));
+            // A roll of receipts: as long as the content, laid out on the longest page.
+            p.autoHeight = wh.size() == 2 && wh[1].trimmed() == QLatin1String("auto");
+            if (p.autoHeight)
+                h = kRollLength;
+            if (wh.size() != 2 || !toNumber(wh[0], w, 20, 1000) ||
+                (!p.autoHeight && !toNumber(wh[1], h, 20, 2000)))
+                return bad(QStringLiteral("纸张“%1”不认识，可写 A4、A5、B5、Letter、宽x高 或 宽xauto（毫米）")
+                               .arg(p.size));
+            if (p.autoHeight && orientation == QLatin1String("landscape"))
+                return bad(QStringLiteral("卷纸（宽xauto）不能横向"));
         }
         p.landscape = orientation == QLatin1String("landscape");
         p.width = p.landscape ? std::max(w, h) : w;
@@ -284,6 +293,14 @@ private:
                     return false;
             } else if (t.key == QLatin1String("dataset") && b.kind == BandKind::Data) {
                 b.dataSet = t.value;
+            } else if (t.key == QLatin1String("columns") && b.kind == BandKind::Data) {
+                double v = 0;
+                if (!number(t, v, 1, 20))
+                    return false;
+                b.columns = int(v);
+            } else if (t.key == QLatin1String("colwidth") && b.kind == BandKind::Data) {
+                if (!number(t, b.columnWidth, 1, 1000))
+                    return false;
             } else if (t.key == QLatin1String("minrows") && b.kind == BandKind::Data) {
                 double v = 0;
                 if (!number(t, v, 0, 200))
@@ -426,6 +443,11 @@ private:
                     else
                         return bad(QStringLiteral("frame 只能由 all、none、left、top、right、bottom 组成"));
                 }
+            } else if (k == QLatin1String("symbology") && it.kind == Item::Barcode) {
+                if (!isSymbology(t.value))
+                    return bad(QStringLiteral("symbology 只能是 %1")
+                                   .arg(symbologyNames().join(QStringLiteral("、"))));
+                it.symbology = t.value.toLower();
             } else if (k == QLatin1String("format") && it.kind == Item::Text) {
                 it.format = t.value;
             } else {

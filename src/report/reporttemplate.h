@@ -39,6 +39,7 @@ struct Item {
     QColor fill;    // invalid = no fill
     QString format; // number, date or "capitals"
     bool wrap = false;
+    QString symbology; // barcode: code39 (empty), code128, ean13, ean8, upca, qr, auto
 };
 
 enum class BandKind { Title, PageHeader, ColumnHeader, GroupHeader, Data, GroupFooter, Summary, PageFooter };
@@ -46,19 +47,25 @@ enum class BandKind { Title, PageHeader, ColumnHeader, GroupHeader, Data, GroupF
 struct Band {
     BandKind kind = BandKind::Data;
     int line = 0;
-    double height = 10;    // mm
-    QString dataSet;       // data band: the set whose rows it repeats over
-    QString groupBy;       // group header/footer: "Set.Column" or "Column"
-    int minRows = 0;       // data band: blank rows added up to this many
-    bool firstPage = true; // page header/footer: also on the first page
+    double height = 10;     // mm
+    QString dataSet;        // data band: the set whose rows it repeats over
+    QString groupBy;        // group header/footer: "Set.Column" or "Column"
+    int minRows = 0;        // data band: blank rows added up to this many
+    int columns = 1;        // data band: rows placed across, this many side by side (label sheets)
+    double columnWidth = 0; // data band: mm from one column to the next (0 = usable width / columns)
+    bool firstPage = true;  // page header/footer: also on the first page
     QList<Item> items;
 };
+
+// The page length a roll (paper=WIDTHxauto) is laid out on before it is cut to its content.
+inline constexpr double kRollLength = 2000;
 
 struct PageSetup {
     QString size = QStringLiteral("A4"); // A4, A5, B5, Letter, or width x height in mm
     double width = 210;                  // mm, after orientation
     double height = 297;
     bool landscape = false;
+    bool autoHeight = false; // a roll: the page is as long as its content (paper=58xauto)
     double left = 10, top = 10, right = 10, bottom = 10; // margins, mm
 };
 

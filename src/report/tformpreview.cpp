@@ -81,6 +81,16 @@ TFormPreview::TFormPreview(Document doc, QWidget *parent) : QDialog(parent)
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(bar);
+    // Barcodes that print nothing, and why: before the user prints a sheet of them.
+    if (!doc.notes.isEmpty()) {
+        auto *notes = new QLabel(
+            QStringLiteral("以下条码无法打印，位置留空：\n") + doc.notes.join(QLatin1Char('\n')), this);
+        notes->setObjectName(QStringLiteral("noteLabel"));
+        notes->setStyleSheet(QStringLiteral("color: #b00000;"));
+        notes->setWordWrap(true);
+        notes->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        layout->addWidget(notes);
+    }
     layout->addWidget(m_scroll, 1);
 
     connect(m_zoom, &QComboBox::currentTextChanged, this, [this] { applyZoom(); });

@@ -357,7 +357,9 @@ private slots:
         QTest::newRow("sales of the month") << 1 << 1 << 0 << 3;
         QTest::newRow("settled sales of the month") << 1 << 1 << 2 << 1;
         QTest::newRow("unsettled sales of the day") << 1 << 0 << 1 << 1;
-        QTest::newRow("purchases of the month") << 0 << 1 << 0 << 1;
+        QTest::newRow("purchases of the month") << 0 << 1 << 0 << 3;
+        QTest::newRow("purchases of the day") << 0 << 0 << 0 << 2;
+        QTest::newRow("settled purchases of the month") << 0 << 1 << 2 << 1;
     }
     void goodsBillPageFilters()
     {
@@ -372,6 +374,9 @@ private slots:
         f.addBill(kSale, QDate(2026, 3, 1), QStringLiteral("乙"), {{QStringLiteral("A"), 1, 10}});
         f.addBill(kSale, QDate(2026, 4, 1), QStringLiteral("乙"), {{QStringLiteral("A"), 1, 10}});
         f.addBill(kBuyReturn, QDate(2026, 3, 31), QStringLiteral("丙"), {{QStringLiteral("A"), 1, 10}});
+        f.addBill(kBuy, kDay, QStringLiteral("丁"), {{QStringLiteral("A"), 2, 10}});
+        f.addBill(kBuy, kDay, QStringLiteral("丁"), {{QStringLiteral("A"), 3, 10}}, QStringLiteral("已结算"));
+        f.addBill(kBuy, QDate(2026, 2, 28), QStringLiteral("丁"), {{QStringLiteral("A"), 3, 10}});
         PageOptions o = options();
         o.partnerType = partnerType;
         o.dateFilter = dateFilter;
@@ -399,13 +404,16 @@ private slots:
     {
         QTest::addColumn<int>("nature");
         QTest::addColumn<bool>("restricted");
-        QTest::addColumn<int>("count");
-        QTest::newRow("all") << 0 << false << 3;
-        QTest::newRow("customer") << 1 << false << 1;
-        QTest::newRow("supplier") << 2 << false << 1;
-        QTest::newRow("finance") << 3 << false << 1;
-        QTest::newRow("own and supervisor's only") << 0 << true << 2;
+        QTest::addColumn<QStringList>("partners");
+        QTest::newRow("all") << 0 << false << QStringList{"甲", "乙", "丙", "", "丁", "戊"};
+        QTest::newRow("customer") << 1 << false << QStringList{"甲", "丙", "丁"};
+        QTest::newRow("supplier") << 2 << false << QStringList{"乙", "戊"};
+        QTest::newRow("finance") << 3 << false << QStringList{""};
+        QTest::newRow("own and supervisor's only") << 0 << true << QStringList{"甲", "", "丁"};
+        QTest::newRow("own customers' only") << 1 << true << QStringList{"甲", "丁"};
     }
+    // Several bills on each side, so that a filter showing the other side's
+    // bills (or all of them) cannot pass.
     void moneyBillsByNatureAndOwner()
     {
         QFETCH(int, nature);
@@ -415,14 +423,21 @@ private slots:
         const qint64 a = f.addAccount(QStringLiteral("现金"), 0);
         f.addMoney(1, a, kDay, QStringLiteral("甲"), 10, QStringLiteral("张三"));
         f.addMoney(0, a, kDay, QStringLiteral("乙"), -10, QStringLiteral("李四"));
+        f.addMoney(1, a, kDay, QStringLiteral("丙"), 30, QStringLiteral("李四"));
         f.addMoney(2, a, kDay, QString(), 5, QStringLiteral("财务主管"));
+        f.addMoney(1, a, kDay, QStringLiteral("丁"), -4, QStringLiteral("张三"));
+        f.addMoney(0, a, kDay, QStringLiteral("戊"), 7, QStringLiteral("李四"));
         if (restricted)
             m_session.signIn(QStringLiteral("张三"), QStringLiteral("新增单据"));
         PageOptions o = options();
         o.stateFilter = nature;
         const PageResult r = loadPage(f.db(), m_session, PageKind::MoneyBills, o);
         QVERIFY(r.outcome.ok);
-        QTEST(r.total, "count");
+        QStringList partners;
+        for (const Card &c : r.cards)
+            partners << c.values[0];
+        QTEST(partners, "partners");
+        QCOMPARE(r.total, int(partners.size()));
     }
 
     void brokenBookShowsPageMessage()

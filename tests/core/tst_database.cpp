@@ -1,8 +1,10 @@
 // The database layer: bound values, the caller's failure message, key read-back,
 // transactions that land whole or not at all, and Chinese order on every connection.
+#include "core/common/log.h"
 #include "core/db/collation.h"
 #include "core/db/query.h"
 #include "core/db/schema.h"
+#include "core/db/schemaupgrade.h"
 #include "core/db/sqlitefile.h"
 
 #include <QFileInfo>
@@ -54,6 +56,71 @@ private slots:
             q.scalar(QStringLiteral("SELECT count(*) FROM Customer WHERE CustomerName = ?"), {name}).toInt(),
             1);
         QVERIFY(m_db->hasTable(QStringLiteral("Customer")));
+    }
+
+    void upgradeRunsEachStepOnce()
+    {
+        // A set made before the upgrade steps existed has every step pending.
+        QCOMPARE(schemaupgrade::pending(*m_db).size(), schemaupgrade::steps().size());
+        QVERIFY(schemaupgrade::upgrade(*m_db).ok);
+        QVERIFY(schemaupgrade::pending(*m_db).isEmpty());
+        Query q(*m_db);
+        const int recorded = q.scalar(QStringLiteral("SELECT count(*) FROM SchemaStep")).toInt();
+        QCOMPARE(recorded, int(schemaupgrade::steps().size()));
+        // A second open of the same set changes nothing.
+        QVERIFY(schemaupgrade::upgrade(*m_db).ok);
+        QCOMPARE(q.scalar(QStringLiteral("SELECT count(*) FROM SchemaStep")).toInt(), recorded);
+        QVERIFY(schemaupgrade::hasColumn(*m_db, QStringLiteral("SchemaStep"), QStringLiteral("stepname")));
+        QVERIFY(
+            !schemaupgrade::hasColumn(*m_db, QStringLiteral("SchemaStep"), QStringLiteral("NoSuchColumn")));
+    }
+
+    void upgradeLeavesReadOnlySetsAlone()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("t.ddb"));
+        m_db->close();
+        Database reader(QStringLiteral("test-ro"));
+        reader.setReadOnly(true);
+        QVERIFY(reader.open(path).ok);
+        QVERIFY(schemaupgrade::upgrade(reader).ok);
+        QVERIFY(!reader.hasTable(QStringLiteral("SchemaStep")));
+        reader.close();
+        QVERIFY(m_db->open(path).ok);
+    }
+
+    void shippedTemplateIsUpToDate()
+    {
+        Database shipped(QStringLiteral("test-template"));
+        shipped.setReadOnly(true);
+        QVERIFY(shipped.open(QStringLiteral(TH_STAGE_DIR "/TallyShare.dll")).ok);
+        QCOMPARE(schemaupgrade::pending(shipped), QStringList());
+    }
+
+    void failuresLeaveTheirDetailInTheLog()
+    {
+        QTemporaryDir logs;
+        qputenv("TH_LOG_DIR", logs.path().toUtf8());
+        logging::install(false, 4096, 2);
+        Query q(*m_db);
+        // The bound value is a secret the trace must never hold.
+        QCOMPARE(q.exec(QStringLiteral("UPDATE NoSuchTable SET x = ?"), {QStringLiteral("s3cret-value")},
+                        QStringLiteral("保存失败")),
+                 -1);
+        QFile log(logging::currentFile());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(log.readAll());
+        QVERIFY2(text.contains(QStringLiteral("th.db")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("保存失败")));
+        QVERIFY(text.contains(QStringLiteral("NoSuchTable")));
+        QVERIFY(!text.contains(QStringLiteral("s3cret-value")));
+        // The file turns over at its size limit and keeps the number of files asked for.
+        for (int i = 0; i < 200; ++i)
+            qCWarning(lcDb) << "filler line" << i;
+        QVERIFY(QFile::exists(logging::currentFile() + QStringLiteral(".1")));
+        QVERIFY(!QFile::exists(logging::currentFile() + QStringLiteral(".2")));
+        QVERIFY(QFileInfo(logging::currentFile()).size() <= 4096);
+        qInstallMessageHandler(nullptr);
+        qunsetenv("TH_LOG_DIR");
     }
 
     void keysAreReadBackInOrder()

@@ -460,14 +460,48 @@ private slots:
         QCOMPARE(s.load(bill)->state, kStateSettled);
     }
 
+    // The deposit typed in the header is stored with the kind's sign, on the
+    // first save and on every later edit, so what is left to pay stays right.
+    void savedDepositFollowsKindSign_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("edited");
+        QTest::addColumn<double>("money");
+        QTest::addColumn<double>("sum");
+        for (bool edited : {false, true}) {
+            const char *how = edited ? "edited" : "new";
+            QTest::addRow("purchase, %s", how) << kKindBuy << edited << -40.0 << -100.0;
+            QTest::addRow("sale return, %s", how) << kKindSaleReturn << edited << -40.0 << -100.0;
+            QTest::addRow("sale, %s", how) << kKindSale << edited << 40.0 << 100.0;
+            QTest::addRow("purchase return, %s", how) << kKindBuyReturn << edited << 40.0 << 100.0;
+        }
+    }
     void savedDepositFollowsKindSign()
     {
+        QFETCH(QString, kind);
+        QFETCH(bool, edited);
+        QFETCH(double, money);
+        QFETCH(double, sum);
         GoodsBillService s(*f->db);
         qint64 bill = 1;
-        BillHeader h = headerOf(kKindBuy, QStringLiteral("供应商乙"));
+        BillHeader h = headerOf(kind, QStringLiteral("供应商乙"));
+        QVERIFY(
+            s.addLine(bill, h, lineOf(QStringLiteral("A1"), QStringLiteral("4"), QStringLiteral("25"))).ok);
         h.deposit = QStringLiteral("40");
         QVERIFY(s.saveNew(bill, h).ok);
-        QCOMPARE(s.load(bill)->money, -40.0);
+        if (edited) {
+            h.remark = QStringLiteral("改过");
+            QCOMPARE(s.saveEdited(bill, h).message, kMsgSavedEdit);
+        }
+        const auto b = s.load(bill);
+        QVERIFY(b);
+        QCOMPARE(b->sum, sum);
+        QCOMPARE(b->money, money);
+        // 60 left to pay: not settled, no question.
+        const auto d = s.afterDepositChange(bill);
+        QVERIFY(d);
+        QCOMPARE(d->deposit, 40.0);
+        QVERIFY(!d->askSettle);
     }
 
     void abortedLineLeavesNoHalfBill()

@@ -5,6 +5,7 @@
 #include "core/maintenance/maintenance.h"
 #include "support/shellfolder.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -13,6 +14,29 @@
 using namespace th;
 using namespace th::maintenance;
 using th::shelltest::ProgramFolder;
+
+namespace {
+// Runs the test's own function after each step of a backup or restore.
+class Watcher : public StepWatcher {
+public:
+    explicit Watcher(std::function<bool(const QString &, const QString &)> f) : m_f(std::move(f)) {}
+    bool after(const QString &step, const QString &file) override { return m_f(step, file); }
+
+private:
+    std::function<bool(const QString &, const QString &)> m_f;
+};
+
+// What a failing disk does to a copy: a run of pages in the middle of the file
+// overwritten after it was written.
+bool damage(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadWrite) || f.size() < 4 * 4096)
+        return false;
+    f.seek(f.size() / 2 - 4096);
+    return f.write(QByteArray(3 * 4096, '\x5a')) == 3 * 4096;
+}
+} // namespace
 
 class TestMaintenance : public QObject {
     Q_OBJECT
@@ -152,8 +176,18 @@ private slots:
                                       << "文件已损坏";
         QTest::newRow("a column missing") << "column"
                                           << "缺少字段 productunit";
-        QTest::newRow("a reserved row missing") << "reserved"
-                                                << "缺少保留记录";
+        // Every reserved row that the lists leave out, the two built-in users too.
+        const struct {
+            const char *table, *key;
+            int row;
+        } reserved[] = {{"Bill", "BillIndex", 1},         {"Product", "ProductIndex", 1},
+                        {"Customer", "CustomerIndex", 1}, {"Account", "AccountIndex", 1},
+                        {"MoneyTable", "MoneyIndex", 1},  {"Power", "PowerIndex", 1},
+                        {"Power", "PowerIndex", 2}};
+        for (const auto &r : reserved)
+            QTest::addRow("reserved row %d of %s missing", r.row, r.table)
+                << QStringLiteral("DELETE FROM %1 WHERE %2 = %3").arg(r.table, r.key).arg(r.row)
+                << QStringLiteral("数据表 %1 缺少保留记录 %2").arg(r.table).arg(r.row);
     }
     void restoreRefusesUnfitSets()
     {
@@ -179,8 +213,8 @@ private slots:
             Query q(src);
             if (kind == QLatin1String("column")) {
                 QVERIFY(q.exec(QStringLiteral("ALTER TABLE Product DROP COLUMN ProductUnit")) >= 0);
-            } else if (kind == QLatin1String("reserved")) {
-                QVERIFY(q.exec(QStringLiteral("DELETE FROM Customer WHERE CustomerIndex = 1")) == 1);
+            } else if (kind.startsWith(QLatin1String("DELETE"))) {
+                QCOMPARE(q.exec(kind), 1);
             } else {
                 // Enough rows for several pages, then a page in the middle overwritten.
                 Transaction t(src);
@@ -204,6 +238,104 @@ private slots:
         QVERIFY(pf.db().isOpen());
         QCOMPARE(customerNames(pf.db()), QStringLiteral("留下"));
         QVERIFY(!QFileInfo::exists(backupFolder(pf.session))); // not even the copy before a restore
+    }
+
+    // A restore that would end the program for nothing, or pull the set from
+    // under another window, is refused; the set stays open as it was.
+    void restoreRefusals_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<bool>("otherWindow");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("the open set's own file")
+            << "DataBase/甲.ddb" << false << QStringLiteral("所选文件就是当前帐套文件，无需恢复");
+        QTest::newRow("the open set's own file, by another path")
+            << "DataBase/../DataBase/./甲.ddb" << false
+            << QStringLiteral("所选文件就是当前帐套文件，无需恢复");
+        QTest::newRow("the set open in another window")
+            << "数据库备份/b.ddb" << true
+            << QStringLiteral("帐套正在另一个窗口中使用，请先关闭其他使用该帐套的窗口，再恢复数据");
+    }
+    void restoreRefusals()
+    {
+        QFETCH(QString, source);
+        QFETCH(bool, otherWindow);
+        ProgramFolder pf;
+        const QString setFile = openNewSet(pf);
+        QVERIFY(!setFile.isEmpty());
+        addCustomer(pf.db(), QStringLiteral("备份前"));
+        QVERIFY(ensureBackupFolder(pf.session).ok);
+        QVERIFY(backup(pf.db(), pf.path(QStringLiteral("数据库备份/b.ddb"))).ok);
+        addCustomer(pf.db(), QStringLiteral("备份后"));
+        Database other(QStringLiteral("other-window"));
+        if (otherWindow) {
+            QVERIFY(other.open(setFile).ok);
+            QCOMPARE(customerNames(other), QStringLiteral("备份前,备份后"));
+        }
+        const Outcome o = restore(pf.db(), pf.session, pf.path(source));
+        QTEST(o.message, "message");
+        QVERIFY(!o.ok);
+        QVERIFY(pf.db().isOpen());
+        QCOMPARE(pf.db().path(), setFile);
+        QCOMPARE(customerNames(pf.db()), QStringLiteral("备份前,备份后"));
+        if (otherWindow) {
+            // The other window's next save lands in the set it shows.
+            addCustomer(other, QStringLiteral("另一个窗口"));
+            other.close();
+            QCOMPARE(customerNames(pf.db()), QStringLiteral("备份前,备份后,另一个窗口"));
+        }
+    }
+
+    // A copy damaged on its way to the disk is found before it takes the
+    // backup's name: the earlier backup of that name stays as it was.
+    void damagedBackupIsNotKept()
+    {
+        ProgramFolder pf;
+        QVERIFY(!openNewSet(pf).isEmpty());
+        addCustomer(pf.db(), QStringLiteral("好的"));
+        QVERIFY(ensureBackupFolder(pf.session).ok);
+        const QString target = pf.path(QStringLiteral("数据库备份/b.ddb"));
+        QVERIFY(backup(pf.db(), target).ok);
+        const QByteArray good = ProgramFolder::bytes(target);
+        addCustomer(pf.db(), QStringLiteral("新的"));
+        bool damaged = false;
+        Watcher disk([&](const QString &step, const QString &file) {
+            if (step == QLatin1String("written"))
+                damaged = damage(file);
+            return true;
+        });
+        const Outcome o = backup(pf.db(), target, &disk);
+        QVERIFY(damaged);
+        QVERIFY(!o.ok);
+        QCOMPARE(o.message, QStringLiteral("数据库备份失败，失败号为：3"));
+        QCOMPARE(ProgramFolder::bytes(target), good);
+        QCOMPARE(QDir(pf.path(QStringLiteral("数据库备份"))).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("b.ddb")});
+    }
+
+    // A damaged daily copy is neither kept nor allowed to push a good one out.
+    void damagedAutomaticBackupIsNotKept()
+    {
+        ProgramFolder pf;
+        const QString setFile = openNewSet(pf);
+        QVERIFY(!setFile.isEmpty());
+        QVERIFY(ensureBackupFolder(pf.session).ok);
+        const QString folder = backupFolder(pf.session) + QLatin1Char('/');
+        for (int day = 1; day <= kAutoBackupsKept; ++day)
+            QVERIFY(ProgramFolder::copy(
+                pf.path(QStringLiteral("TallyShare.dll")),
+                folder +
+                    QStringLiteral("自动备份_甲_202503%1-180000.ddb").arg(day, 2, 10, QLatin1Char('0'))));
+        const QStringList before = automaticBackups(pf.session, setFile);
+        Watcher disk([](const QString &step, const QString &file) {
+            return step != QLatin1String("written") || damage(file);
+        });
+        bool made = true;
+        const Outcome o =
+            autoBackup(pf.session, setFile, QDateTime(QDate(2025, 3, 20), QTime(18, 30)), &made, &disk);
+        QVERIFY(!o.ok);
+        QVERIFY(!made);
+        QCOMPARE(automaticBackups(pf.session, setFile), before);
     }
 
     // At every step of a restore the set's path holds a whole set, the old or the
@@ -232,12 +364,11 @@ private slots:
         QVERIFY(QFileInfo(setFile + QStringLiteral("-wal")).size() > 0);
 
         QStringList seen;
-        setRestoreStepHookForTesting([&](const QString &step) {
+        Watcher watcher([&](const QString &step, const QString &) {
             seen << step + QLatin1Char('=') + namesReadOnly(setFile);
             return step != faultAt;
         });
-        const Outcome o = restore(pf.db(), pf.session, source);
-        setRestoreStepHookForTesting({});
+        const Outcome o = restore(pf.db(), pf.session, source, nullptr, &watcher);
         QCOMPARE(o.ok, faultAt.isEmpty());
         QVERIFY(pf.db().isOpen());
         for (const QString &state : seen)

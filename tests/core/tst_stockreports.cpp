@@ -93,6 +93,56 @@ private slots:
         QCOMPARE(asLines(rows), referenceRows(QStringLiteral("stockreport_profit.txt")));
     }
 
+    // Purchase prices with more places than cents: each product's cost is the
+    // exact product of quantity and price, and the total their exact sum.
+    void fractionalPurchasePrices_data()
+    {
+        QTest::addColumn<double>("priceIn");
+        QTest::addColumn<double>("sold");
+        QTest::addColumn<double>("returned");
+        QTest::addColumn<QString>("cost");
+        QTest::addColumn<QString>("profit");
+        QTest::addColumn<QString>("totalCost");
+        QTest::newRow("an eighth, three sold") << 0.125 << 3.0 << 0.0 << "0.375"
+                                               << "0.625"
+                                               << "0.5";
+        QTest::newRow("an eighth, five sold, two back") << 0.125 << 5.0 << 2.0 << "0.375"
+                                                        << "0.625"
+                                                        << "0.5";
+        QTest::newRow("four places") << 0.3333 << 3.0 << 0.0 << "0.9999"
+                                     << "0.0001"
+                                     << "1.1249";
+    }
+    void fractionalPurchasePrices()
+    {
+        QFETCH(double, priceIn);
+        QFETCH(double, sold);
+        QFETCH(double, returned);
+        BookFixture f;
+        QVERIFY(f.ok());
+        f.addProduct(QStringLiteral("F1"), QStringLiteral("垫片"), 0, priceIn, 0, {}, QStringLiteral("小"));
+        f.addProduct(QStringLiteral("F2"), QStringLiteral("弹簧"), 0, 0.125, 0, {}, QStringLiteral("小"));
+        f.addBill(kBuy, QDate(2026, 3, 1), QStringLiteral("供"),
+                  {{QStringLiteral("F1"), 100, 100 * priceIn}, {QStringLiteral("F2"), 100, 12.5}});
+        // The sales bring in one yuan per sold unit of F1 (net), 0.25 for the one F2.
+        f.addBill(kSale, QDate(2026, 3, 10), QStringLiteral("客"),
+                  {{QStringLiteral("F1"), sold, sold * (1.0 / (sold - returned))},
+                   {QStringLiteral("F2"), 1, 0.25}});
+        if (returned > 0)
+            f.addBill(kSaleReturn, QDate(2026, 3, 11), QStringLiteral("客"),
+                      {{QStringLiteral("F1"), returned, returned * (1.0 / (sold - returned))}});
+        Outcome o;
+        const RowSet rows = salesProfitReport(f.db(), march(), o);
+        QVERIFY(o.ok);
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows.rows[0].value(0).toString(), QStringLiteral("F1"));
+        QTEST(rows.rows[0].value(6).toString(), "cost");
+        QTEST(rows.rows[0].value(8).toString(), "profit");
+        QCOMPARE(rows.rows[1].value(6).toString(), QStringLiteral("0.125"));
+        QCOMPARE(rows.rows[1].value(8).toString(), QStringLiteral("0.125"));
+        QTEST(rows.rows[2].value(6).toString(), "totalCost");
+    }
+
     void orderAndSearch_data()
     {
         QTest::addColumn<int>("sortField");

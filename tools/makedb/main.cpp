@@ -3,6 +3,7 @@
 //   th_makedb <program folder>
 #include "core/db/query.h"
 #include "core/db/schema.h"
+#include "core/db/schemaupgrade.h"
 #include "demodata.h"
 
 #include <QCoreApplication>
@@ -51,7 +52,7 @@ int main(int argc, char **argv)
     const QDate reference = QDate::currentDate();
     Database db(QStringLiteral("makedb"));
     Outcome o = fresh(db, templatePath, schema::Kind::AccountSet);
-    if (!o || !(o = schema::writeTemplateRows(db)))
+    if (!o || !(o = schema::writeTemplateRows(db)) || !(o = schemaupgrade::upgrade(db)))
         return fail(templatePath, o);
     db.close();
 

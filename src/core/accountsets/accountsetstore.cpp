@@ -3,6 +3,7 @@
 #include "core/common/dates.h"
 #include "core/common/numbers.h"
 #include "core/db/query.h"
+#include "core/db/schemaupgrade.h"
 #include "core/db/serveradmin.h"
 #include "core/db/sqlitefile.h"
 
@@ -452,7 +453,7 @@ Outcome open(Database &db, const Session &session, qint64 index, const QDate &to
             return q.outcome();
     }
     db.setPassword(server ? password : QString());
-    if (!(o = db.open(path))) {
+    if (!(o = db.open(path)) || !(o = schemaupgrade::upgrade(db))) {
         db.setPassword(QString());
         db.open(master);
         return o;

@@ -4,6 +4,7 @@
 #include "core/common/filemodes.h"
 #include "core/common/settings.h"
 #include "core/db/query.h"
+#include "core/db/schemaupgrade.h"
 #include "core/db/schema.h"
 #include "core/db/serveradmin.h"
 #include "core/db/sqlitefile.h"
@@ -30,16 +31,9 @@ QString sideName(const QString &target, const QString &tag)
     return info.absolutePath() + QStringLiteral("/.") + info.fileName() + tag;
 }
 
-std::function<bool(const QString &)> &stepHook()
+bool stepAllowed(StepWatcher *watcher, const QString &step, const QString &file = {})
 {
-    static std::function<bool(const QString &)> hook;
-    return hook;
-}
-
-// Lets a test stop (or look at the files) between the steps of a restore.
-bool stepAllowed(const QString &step)
-{
-    return !stepHook() || stepHook()(step);
+    return !watcher || watcher->after(step, file);
 }
 
 // Flushes a file (or a folder's entries) to the disk.
@@ -254,7 +248,7 @@ Outcome uploadToServer(Database &db, const ServerLocation &where, const QString 
     return serveradmin::createAccountSet(where, password, db.path(), progress);
 }
 
-Outcome backup(Database &db, const QString &target, bool verify)
+Outcome backup(Database &db, const QString &target, StepWatcher *watcher)
 {
     if (!db.isOpen())
         return Outcome::fail(kMsgBackupFailed + QStringLiteral("0"), {},
@@ -276,12 +270,12 @@ Outcome backup(Database &db, const QString &target, bool verify)
         return Outcome::fail(kMsgBackupFailed + code, {}, e.text());
     }
     q.finish();
-    if (verify) {
-        const QString check = integrityOf(temp);
-        if (!check.isEmpty()) {
-            QFile::remove(temp);
-            return Outcome::fail(kMsgBackupFailed + QStringLiteral("3"), {}, check);
-        }
+    // A copy is only as good as what the disk kept of it: read it back.
+    const QString check =
+        stepAllowed(watcher, QStringLiteral("written"), temp) ? integrityOf(temp) : QStringLiteral("中止");
+    if (!check.isEmpty()) {
+        QFile::remove(temp);
+        return Outcome::fail(kMsgBackupFailed + QStringLiteral("3"), {}, check);
     }
     QString error;
     if (!replaceWith(temp, target, error)) {
@@ -291,12 +285,8 @@ Outcome backup(Database &db, const QString &target, bool verify)
     return Outcome::success();
 }
 
-void setRestoreStepHookForTesting(std::function<bool(const QString &)> hook)
-{
-    stepHook() = std::move(hook);
-}
-
-Outcome restore(Database &db, const Session &session, const QString &source, QString *keptCopy)
+Outcome restore(Database &db, const Session &session, const QString &source, QString *keptCopy,
+                StepWatcher *watcher)
 {
     if (db.isServer())
         return Outcome::fail(QStringLiteral("服务器帐套不能用备份文件直接覆盖：请新建一个服务器帐套，"
@@ -325,7 +315,7 @@ Outcome restore(Database &db, const Session &session, const QString &source, QSt
             db.open(current);
         return o;
     };
-    if (!stepAllowed(QStringLiteral("copied")))
+    if (!stepAllowed(watcher, QStringLiteral("copied"), temp))
         return abandon(Outcome::fail(QStringLiteral("数据库恢复已中止")));
 
     Outcome o = ensureBackupFolder(session);
@@ -340,7 +330,7 @@ Outcome restore(Database &db, const Session &session, const QString &source, QSt
         return abandon(Outcome::fail(QStringLiteral("恢复前保存当前帐套失败，恢复已取消"), {}, o.detail));
     if (keptCopy)
         *keptCopy = kept;
-    if (!stepAllowed(QStringLiteral("kept")))
+    if (!stepAllowed(watcher, QStringLiteral("kept"), kept))
         return abandon(Outcome::fail(QStringLiteral("数据库恢复已中止")));
 
     db.close();
@@ -349,13 +339,13 @@ Outcome restore(Database &db, const Session &session, const QString &source, QSt
     if (!foldInLog(current))
         return abandon(Outcome::fail(
             QStringLiteral("帐套正在另一个窗口中使用，请先关闭其他使用该帐套的窗口，再恢复数据")));
-    if (!stepAllowed(QStringLiteral("folded")))
+    if (!stepAllowed(watcher, QStringLiteral("folded")))
         return abandon(Outcome::fail(QStringLiteral("数据库恢复已中止")));
     giveUsualPermissions(temp);
     if (!replaceWith(temp, current, error))
         return abandon(Outcome::fail(QStringLiteral("数据库恢复失败：") + error));
-    stepAllowed(QStringLiteral("replaced")); // past the point of no return: only looked at
-    if (!(o = db.open(current))) {
+    stepAllowed(watcher, QStringLiteral("replaced"), current); // past the point of no return: only looked at
+    if (!(o = db.open(current)) || !(o = schemaupgrade::upgrade(db))) {
         // Should the restored file not open after all, put the kept copy back.
         const QString back = sideName(current, QStringLiteral(".back"));
         QFile::remove(back);
@@ -382,7 +372,8 @@ QStringList automaticBackups(const Session &session, const QString &setPath)
     return found;
 }
 
-Outcome autoBackup(const Session &session, const QString &setPath, const QDateTime &now, bool *made)
+Outcome autoBackup(const Session &session, const QString &setPath, const QDateTime &now, bool *made,
+                   StepWatcher *watcher)
 {
     if (made)
         *made = false;
@@ -401,7 +392,7 @@ Outcome autoBackup(const Session &session, const QString &setPath, const QDateTi
         Database set(QStringLiteral("th-autobackup-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
         if (!(o = set.open(setPath)))
             return o;
-        if (!(o = backup(set, target, true)))
+        if (!(o = backup(set, target, watcher)))
             return o;
     }
     if (made)

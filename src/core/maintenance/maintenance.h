@@ -33,10 +33,21 @@ QString proposedBackupName(const QDate &today);
 // The file of the open account set.
 QString currentSetFile(const Database &db, const Session &session, const Settings &settings);
 
+// Told of the steps of a backup or restore as they finish. The program passes
+// none; a test passes its own to look at the files between the steps, to stop
+// at one as a fault would, or to damage a file just written.
+class StepWatcher {
+public:
+    virtual ~StepWatcher() = default;
+    // `step` has just finished; `file` is what it wrote, when it wrote one.
+    // Returning false stops the operation there, as a fault would.
+    virtual bool after(const QString &step, const QString &file) = 0;
+};
+
 // A consistent snapshot of the open set into `target`, replacing a file of that
-// name only once the snapshot is complete (and, with `verify`, has passed
-// SQLite's integrity check). The connection stays open.
-Outcome backup(Database &db, const QString &target, bool verify = false);
+// name only once the snapshot is complete and has passed SQLite's integrity
+// check (the step "written" comes before that check). The connection stays open.
+Outcome backup(Database &db, const QString &target, StepWatcher *watcher = nullptr);
 
 // The open set (a server set above all: this is its backup) into a new
 // .ddb file `target`, read as one consistent moment and checked (row counts and
@@ -57,10 +68,9 @@ Outcome uploadToServer(Database &db, const ServerLocation &where, const QString 
 // current data is kept in `keptCopy` (in the backup folder), and one rename puts
 // the copy in place, so the set's path always holds the old or the new set. The
 // connection is reopened on the result; on any failure the previous file stays.
-Outcome restore(Database &db, const Session &session, const QString &source, QString *keptCopy = nullptr);
-// Called between the steps of a restore ("copied", "kept", "folded", "replaced");
-// returning false stops it there as a fault would.
-void setRestoreStepHookForTesting(std::function<bool(const QString &step)> hook);
+// Its steps, told to `watcher`: "copied", "kept", "folded", "replaced".
+Outcome restore(Database &db, const Session &session, const QString &source, QString *keptCopy = nullptr,
+                StepWatcher *watcher = nullptr);
 
 // Automatic copies: "自动备份_" + the set file's base name + "_yyyyMMdd-HHmmss.ddb"
 // in the backup folder. At most one a day; the newest kAutoBackupsKept of a set
@@ -74,8 +84,8 @@ QStringList automaticBackups(const Session &session, const QString &setPath);
 // connection of its own (so it may run on any thread), unless a copy of that
 // day is there already; then drops the oldest automatic copies beyond the limit.
 // `made` tells whether a copy was written.
-Outcome autoBackup(const Session &session, const QString &setPath, const QDateTime &now,
-                   bool *made = nullptr);
+Outcome autoBackup(const Session &session, const QString &setPath, const QDateTime &now, bool *made = nullptr,
+                   StepWatcher *watcher = nullptr);
 
 // Writes LoginMode; the message to show is kMsgLoginModeSet + mode.
 Outcome setLoginMode(const Settings &settings, const QString &mode);

@@ -1,5 +1,6 @@
 #include "ui/designer/designitems.h"
 
+#include "report/barcodesymbol.h"
 #include "report/reportlayout.h"
 #include "report/reportrender.h"
 #include "ui/designer/designscene.h"
@@ -44,6 +45,19 @@ double mmPerPixel(const QGraphicsItem *item)
         return 0.25;
     const double scale = item->scene()->views().first()->transform().m11();
     return scale > 0 ? 1 / scale : 0.25;
+}
+
+// A value every symbology takes, drawn where the item's own value comes with the data.
+QString sampleCode(const QString &symbology)
+{
+    const QString s = symbology.toLower();
+    if (s == QLatin1String("ean13"))
+        return QStringLiteral("6901234567892");
+    if (s == QLatin1String("ean8"))
+        return QStringLiteral("96385074");
+    if (s == QLatin1String("upca"))
+        return QStringLiteral("036000291452");
+    return QStringLiteral("12345678");
 }
 
 } // namespace
@@ -217,6 +231,8 @@ void ElementItem::paint(QPainter *p, const QStyleOptionGraphicsItem *, QWidget *
     placed.from = m_from;
     placed.to = m_to;
     placed.text = m_item.kind == report::Item::Image ? m_picture : m_item.content;
+    if (m_item.kind == report::Item::Barcode && !report::checkSymbol(m_item.symbology, placed.text).ok)
+        placed.text = sampleCode(m_item.symbology); // a value filled in when printing
     const double k = 1 / mmPerPixel(this);
     p->save();
     p->setRenderHint(QPainter::Antialiasing);

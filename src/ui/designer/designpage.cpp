@@ -323,8 +323,7 @@ void DesignPage::onSelectionChanged()
     m_order = order;
     if (!m_order.isEmpty()) {
         const ElementItem *e = m_scene->elementAt(m_order.first());
-        m_panel->showItem(e->item(), TemplateSource(m_text).value(e->line(), QStringLiteral("symbology")),
-                          int(m_order.size()));
+        m_panel->showItem(e->item(), int(m_order.size()));
     } else if (BandItem *b = m_scene->selectedBand()) {
         m_panel->showBand(b->band());
     } else {

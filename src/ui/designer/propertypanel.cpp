@@ -1,5 +1,6 @@
 #include "ui/designer/propertypanel.h"
 
+#include "report/barcodesymbol.h"
 #include "ui/designer/designitems.h"
 
 #include <QCheckBox>
@@ -61,12 +62,6 @@ PropertyPanel::PropertyPanel(QWidget *parent) : QWidget(parent)
     layout->addWidget(m_caption);
     layout->addWidget(m_pages, 1);
     showNothing();
-}
-
-QStringList PropertyPanel::symbologies()
-{
-    return {QStringLiteral("code39"), QStringLiteral("code128"), QStringLiteral("ean13"),
-            QStringLiteral("ean8"),   QStringLiteral("upca"),    QStringLiteral("qr")};
 }
 
 QWidget *PropertyPanel::buildItemPage()
@@ -242,8 +237,7 @@ QWidget *PropertyPanel::buildItemPage()
 
     m_symbology = new QComboBox(page);
     m_symbology->setObjectName(QStringLiteral("symbologyBox"));
-    m_symbology->setEditable(true);
-    m_symbology->addItems(symbologies());
+    m_symbology->addItems(report::symbologyNames());
     auto *symbologyLabel = new QLabel(QStringLiteral("条码类型"), page);
     form->addRow(symbologyLabel, m_symbology);
     connect(m_symbology, &QComboBox::activated, this, [this] {
@@ -312,7 +306,7 @@ void PropertyPanel::colourButton(QPushButton *b, const QColor &c)
                                  : QString());
 }
 
-void PropertyPanel::showItem(const report::Item &item, const QString &symbology, int count)
+void PropertyPanel::showItem(const report::Item &item, int count)
 {
     m_loading = true;
     m_item = item;
@@ -361,19 +355,11 @@ void PropertyPanel::showItem(const report::Item &item, const QString &symbology,
     m_lineWidth->setValue(item.lineWidth);
     m_format->setEditText(item.format);
     m_wrap->setChecked(item.wrap);
-    m_symbology->setEditText(symbology.isEmpty() ? QStringLiteral("code39") : symbology);
+    m_symbology->setCurrentText(item.symbology.isEmpty() ? QStringLiteral("code39") : item.symbology);
     for (QWidget *w : m_textOnly)
         w->setEnabled(isText);
-    // Offered once the report engine reads the setting.
-    static const bool engineReadsSymbology = [] {
-        report::Template t;
-        return report::parseTemplate(QStringLiteral("report\nband title height=10\n"
-                                                    "barcode x=0 y=0 w=10 h=5 symbology=code128 \"1\""),
-                                     QString(), t)
-            .ok;
-    }();
     for (QWidget *w : m_barcodeOnly)
-        w->setVisible(item.kind == report::Item::Barcode && engineReadsSymbology);
+        w->setVisible(item.kind == report::Item::Barcode);
     for (QWidget *w : m_framed)
         w->setEnabled(isText || item.kind == report::Item::Rect);
     m_pages->setCurrentIndex(1);

@@ -22,12 +22,9 @@ public:
     explicit PropertyPanel(QWidget *parent = nullptr);
 
     // Shows the first selected item; `count` items are selected.
-    void showItem(const report::Item &item, const QString &symbology, int count);
+    void showItem(const report::Item &item, int count);
     void showBand(const report::Band &band);
     void showNothing();
-
-    // The barcode symbologies offered (written as symbology=...).
-    static QStringList symbologies();
 
 signals:
     // key=value to write; an empty value removes the setting.

@@ -3,6 +3,7 @@
 #include "core/accountsets/accountsetstore.h"
 #include "core/common/dates.h"
 #include "core/db/query.h"
+#include "core/db/schemaupgrade.h"
 #include "core/maintenance/maintenance.h"
 #include "ui/accountsets/tformdbchose.h"
 #include "ui/billstyle/billstyleactions.h"
@@ -112,6 +113,8 @@ TFormMain::TFormMain(AppContext &ctx, QWidget *parent) : QMainWindow(parent), m_
     setCentralWidget(central);
     m_status = new MainStatusBar(this);
     setStatusBar(m_status);
+    // A server set whose connection came back after a break says so briefly.
+    m_ctx.db.setNotice([this](const QString &text) { m_status->showMessage(text, 8000); });
 
     showChooser = [this] { return defaultChooser(); };
     showNavigator = [this] { return defaultNavigator(); };
@@ -129,6 +132,7 @@ TFormMain::TFormMain(AppContext &ctx, QWidget *parent) : QMainWindow(parent), m_
 TFormMain::~TFormMain()
 {
     m_ctx.moneyBillAdded = nullptr;
+    m_ctx.db.setNotice(nullptr);
 }
 
 void TFormMain::buildLeftPanel(QFrame *panel)
@@ -325,6 +329,8 @@ bool TFormMain::startUp()
             o = accountsets::isAccountSetFile(last, &why)
                     ? m_ctx.db.open(last)
                     : Outcome::fail(QStringLiteral("上次登录的帐套文件无法使用（%1）：%2").arg(why, last));
+            if (o)
+                o = schemaupgrade::upgrade(m_ctx.db);
             if (o) {
                 opened = true;
             } else {

@@ -1,0 +1,107 @@
+#include "core/db/schemaupgrade.h"
+
+#include "core/db/query.h"
+
+#include <QDateTime>
+#include <QSet>
+
+namespace th::schemaupgrade {
+
+namespace {
+
+const QString kTable = QStringLiteral("SchemaStep");
+
+Outcome createStepTable(Database &db)
+{
+    Query q(db);
+    if (q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS SchemaStep (StepName VARCHAR(100) PRIMARY KEY, "
+                              "StepApplied VARCHAR(30))")) < 0)
+        return q.outcome();
+    return Outcome::success();
+}
+
+QSet<QString> applied(Database &db, Outcome &outcome)
+{
+    QSet<QString> names;
+    outcome = Outcome::success();
+    if (!db.hasTable(kTable))
+        return names;
+    Query q(db);
+    if (!q.open(QStringLiteral("SELECT StepName FROM SchemaStep"))) {
+        outcome = q.outcome();
+        return names;
+    }
+    while (q.next())
+        names.insert(q.text(QStringLiteral("StepName")));
+    return names;
+}
+
+} // namespace
+
+const QList<Step> &steps()
+{
+    // New steps go at the end. A step's name is recorded in each set it ran on,
+    // so a shipped name never changes.
+    static const QList<Step> all = {
+        {QStringLiteral("step-table"), &createStepTable},
+    };
+    return all;
+}
+
+QStringList pending(Database &db)
+{
+    Outcome o;
+    const QSet<QString> done = applied(db, o);
+    QStringList out;
+    for (const Step &s : steps())
+        if (!done.contains(s.name))
+            out << s.name;
+    return out;
+}
+
+Outcome upgrade(Database &db)
+{
+    if (db.readOnly() || !db.isOpen())
+        return Outcome::success();
+    if (pending(db).isEmpty())
+        return Outcome::success();
+
+    Transaction t(db);
+    if (!t.active())
+        return t.outcome();
+    Outcome o = createStepTable(db);
+    if (!o)
+        return o;
+    // Another program may have upgraded the set while this one waited for the lock.
+    const QSet<QString> done = applied(db, o);
+    if (!o)
+        return o;
+    const QString now = QDateTime::currentDateTime().toString(Qt::ISODate);
+    for (const Step &s : steps()) {
+        if (done.contains(s.name))
+            continue;
+        if (!(o = s.apply(db)))
+            return Outcome::fail(QStringLiteral("帐套升级失败（%1）：%2").arg(s.name, o.message), {},
+                                 o.detail);
+        Query q(db);
+        if (q.exec(QStringLiteral("INSERT INTO SchemaStep (StepName, StepApplied) VALUES (?, ?)"),
+                   {s.name, now}) < 0)
+            return q.outcome();
+    }
+    if (!t.commit())
+        return t.outcome();
+    return Outcome::success();
+}
+
+bool hasColumn(Database &db, const QString &table, const QString &column)
+{
+    Query q(db);
+    const QString sql =
+        db.isServer()
+            ? QStringLiteral("SELECT 1 FROM information_schema.columns WHERE table_schema = current_schema() "
+                             "AND lower(table_name) = lower(?) AND lower(column_name) = lower(?)")
+            : QStringLiteral("SELECT 1 FROM pragma_table_info(?) WHERE lower(name) = lower(?)");
+    return q.scalar(sql, {table, column}).isValid();
+}
+
+} // namespace th::schemaupgrade
