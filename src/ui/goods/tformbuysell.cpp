@@ -1,5 +1,6 @@
 #include "ui/goods/tformbuysell.h"
 
+#include "core/common/billnumbers.h"
 #include "core/common/dates.h"
 #include "core/common/numbers.h"
 #include "report/billprint.h"
@@ -26,6 +27,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QStandardItemModel>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTableView>
 #include <QToolButton>
@@ -213,6 +215,10 @@ void TFormBuySell::buildUi()
     bottom->addWidget(m_delete);
     bottom->addStretch(1);
     root->addLayout(bottom);
+    m_status = new QStatusBar(this);
+    m_status->setObjectName(QStringLiteral("StatusBar"));
+    m_status->setSizeGripEnabled(false);
+    root->addWidget(m_status);
 
     connect(m_save, &QToolButton::clicked, this, &TFormBuySell::saveBill);
     connect(m_cancel, &QToolButton::clicked, this, &TFormBuySell::reject);
@@ -295,6 +301,8 @@ bool TFormBuySell::load()
     changed = false;
     discarded = false;
     productsChanged = false;
+    m_proposed.clear();
+    m_status->clearMessage();
     setBanner();
 
     m_salesman->clear();
@@ -340,7 +348,8 @@ bool TFormBuySell::load()
         m_salesman->setEditText(m_ctx.session.currentUser == kUserSupervisor ? QString()
                                                                              : m_ctx.session.currentUser);
         m_remark->clear();
-        m_serial->setText(s.proposeSerial(kind, m_date->date()));
+        m_proposed = s.proposeSerial(kind, m_date->date());
+        m_serial->setText(m_proposed);
         if (!s.outcome())
             m_ctx.prompt.error(s.outcome().message);
         applyNewModeButtons();
@@ -414,6 +423,7 @@ BillHeader TFormBuySell::header() const
     h.state = m_state->currentText();
     h.remark = m_remark->text();
     h.deposit = m_deposit->text();
+    h.proposed = m_proposed;
     return h;
 }
 
@@ -554,6 +564,10 @@ void TFormBuySell::saveBill()
             showOutcome(o);
             return;
         }
+        takeNumber(s);
+        // The window closes now: the main window keeps the note.
+        if (!s.renumbered().isEmpty() && m_ctx.showStatusNote)
+            m_ctx.showStatusNote(statusNote());
         changed = true;
         m_ctx.prompt.info(o.message);
         if (m_ctx.settings().value(keys::kPrintMode) == keys::kPrintModeAuto) {
@@ -606,6 +620,7 @@ void TFormBuySell::addLine()
         showOutcome(o);
         return;
     }
+    takeNumber(s);
     m_stamp = s.stamp();
     changed = true;
     reloadLines();
@@ -684,6 +699,7 @@ void TFormBuySell::manageDeposits()
     }
     if (wasNew)
         changed = true;
+    takeNumber(s);
     money::TFormMoneyList list(m_ctx, billIndex, kind, m_partner->currentText(), m_serial->text(), this);
     list.load();
     list.exec();
@@ -707,6 +723,21 @@ void TFormBuySell::manageDeposits()
         changed = true;
         m_state->setCurrentIndex(m_state->findText(kStateSettled));
     }
+}
+
+void TFormBuySell::takeNumber(const GoodsBillService &s)
+{
+    const QString number = s.renumbered();
+    if (number.isEmpty())
+        return;
+    m_status->showMessage(billnumbers::kMsgRenumbered.arg(m_serial->text(), number));
+    m_serial->setText(number);
+    m_proposed = number;
+}
+
+QString TFormBuySell::statusNote() const
+{
+    return m_status->currentMessage();
 }
 
 void TFormBuySell::chooseProduct()

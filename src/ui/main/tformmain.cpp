@@ -128,11 +128,13 @@ TFormMain::TFormMain(AppContext &ctx, QWidget *parent) : QMainWindow(parent), m_
         if (m_pages->isTabVisible(PageMoneyBills))
             m_pages->setCurrentIndex(PageMoneyBills);
     };
+    m_ctx.showStatusNote = [this](const QString &text) { m_status->showMessage(text); };
 }
 
 TFormMain::~TFormMain()
 {
     m_ctx.moneyBillAdded = nullptr;
+    m_ctx.showStatusNote = nullptr;
     m_ctx.db.setNotice(nullptr);
 }
 
