@@ -1,5 +1,6 @@
 #include "core/db/schemaupgrade.h"
 
+#include "core/db/namesteps.h"
 #include "core/db/query.h"
 
 #include <QDateTime>
@@ -103,6 +104,8 @@ const QList<Step> &steps()
     // so a shipped name never changes.
     static const QList<Step> all = {
         {QStringLiteral("step-table"), &createStepTable},
+        {QStringLiteral("unique-names"), &namesteps::uniqueNames},
+        {QStringLiteral("money-serial-index"), &namesteps::moneySerialIndex},
         {QStringLiteral("stock-count-tables"), &createStockCountTables},
         {QStringLiteral("write-off-reasons"), &addWriteOffReasons},
     };

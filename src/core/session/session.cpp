@@ -82,7 +82,11 @@ void Session::resetFilters()
 void Session::setProgramFolder(const QString &folder)
 {
     programFolder = QDir::cleanPath(folder) + QLatin1Char('/');
-    settingsFile = programFolder + QStringLiteral("TallyHouse.ini");
+    // An installed copy keeps the settings in the user's settings folder: its
+    // launcher names the file in TALLYHOUSE_SETTINGS. A copy run from its own
+    // folder keeps them there.
+    const QString elsewhere = qEnvironmentVariable("TALLYHOUSE_SETTINGS");
+    settingsFile = elsewhere.isEmpty() ? programFolder + QStringLiteral("TallyHouse.ini") : elsewhere;
 }
 
 QString Session::expandRunPath(const QString &path) const
