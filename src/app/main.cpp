@@ -1,6 +1,7 @@
 // TallyHouse: book-keeping for a small trading business.
 #include "app/batchprint.h"
 #include "app/reportcommand.h"
+#include "core/common/log.h"
 #include "core/db/database.h"
 #include "core/session/session.h"
 #include "ui/main/tformmain.h"
@@ -26,10 +27,43 @@ bool displayAvailable()
     return !qgetenv("DISPLAY").isEmpty() || !qgetenv("WAYLAND_DISPLAY").isEmpty();
 }
 
+// Takes the options every command shares out of the arguments: --verbose (the
+// trace also goes to standard error) and --version.
+struct CommonOptions {
+    bool verbose = false;
+    bool version = false;
+};
+
+CommonOptions takeCommonOptions(int &argc, char **argv)
+{
+    CommonOptions o;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg == "--verbose")
+            o.verbose = true;
+        else if (arg == "--version")
+            o.version = true;
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+    argv[argc] = nullptr;
+    return o;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    const CommonOptions common = takeCommonOptions(argc, argv);
+    if (common.version) {
+        std::printf("TallyHouse %s\n", TH_VERSION);
+        return 0;
+    }
+    // Every run leaves its trace in the user's data folder; Qt's own warnings go
+    // there too, so that a scheduled job prints only the program's messages.
+    th::logging::install(common.verbose);
     if (const auto code = runReportCommand(argc, argv))
         return *code;
     if (const auto code = runBatchCommand(argc, argv))

@@ -1,5 +1,6 @@
 // The database layer: bound values, the caller's failure message, key read-back,
 // transactions that land whole or not at all, and Chinese order on every connection.
+#include "core/common/log.h"
 #include "core/db/collation.h"
 #include "core/db/query.h"
 #include "core/db/schema.h"
@@ -93,6 +94,33 @@ private slots:
         shipped.setReadOnly(true);
         QVERIFY(shipped.open(QStringLiteral(TH_STAGE_DIR "/TallyShare.dll")).ok);
         QCOMPARE(schemaupgrade::pending(shipped), QStringList());
+    }
+
+    void failuresLeaveTheirDetailInTheLog()
+    {
+        QTemporaryDir logs;
+        qputenv("TH_LOG_DIR", logs.path().toUtf8());
+        logging::install(false, 4096, 2);
+        Query q(*m_db);
+        // The bound value is a secret the trace must never hold.
+        QCOMPARE(q.exec(QStringLiteral("UPDATE NoSuchTable SET x = ?"), {QStringLiteral("s3cret-value")},
+                        QStringLiteral("保存失败")),
+                 -1);
+        QFile log(logging::currentFile());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(log.readAll());
+        QVERIFY2(text.contains(QStringLiteral("th.db")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("保存失败")));
+        QVERIFY(text.contains(QStringLiteral("NoSuchTable")));
+        QVERIFY(!text.contains(QStringLiteral("s3cret-value")));
+        // The file turns over at its size limit and keeps the number of files asked for.
+        for (int i = 0; i < 200; ++i)
+            qCWarning(lcDb) << "filler line" << i;
+        QVERIFY(QFile::exists(logging::currentFile() + QStringLiteral(".1")));
+        QVERIFY(!QFile::exists(logging::currentFile() + QStringLiteral(".2")));
+        QVERIFY(QFileInfo(logging::currentFile()).size() <= 4096);
+        qInstallMessageHandler(nullptr);
+        qunsetenv("TH_LOG_DIR");
     }
 
     void keysAreReadBackInOrder()

@@ -141,6 +141,7 @@ private slots:
     void refusals_data();
     void refusals();
     void ownerFilterOfUser();
+    void versionAndVerbose();
 
 private:
     test::BookFixture m_book;
@@ -413,3 +414,32 @@ void TestReportCli::ownerFilterOfUser()
 
 QTEST_GUILESS_MAIN(TestReportCli)
 #include "tst_reportcli.moc"
+
+// --version tells the build's version; --verbose puts the engine's detail of a
+// failure on standard error, which a plain run keeps in the log file only.
+void TestReportCli::versionAndVerbose()
+{
+    QProcess p;
+    p.start(QStringLiteral(TH_STAGE_DIR "/tallyhouse"), {QStringLiteral("--version")});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()).trimmed(),
+             QStringLiteral("TallyHouse " TH_PROJECT_VERSION));
+
+    const QString foreign = m_out.filePath(QStringLiteral("notes-verbose.ddb"));
+    {
+        QFile f(foreign);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("just some notes, not an account set\n");
+    }
+    const QStringList args{QStringLiteral("--report"), QStringLiteral("stock"),
+                           QStringLiteral("--set"),    foreign,
+                           QStringLiteral("--csv"),    m_out.filePath(QStringLiteral("v.csv"))};
+    const Run plain = runCli(args);
+    QVERIFY(plain.code != 0);
+    QVERIFY2(!plain.err.contains(QStringLiteral("th.db")), qPrintable(plain.err));
+    const Run verbose = runCli(args + QStringList{QStringLiteral("--verbose")});
+    QCOMPARE(verbose.code, plain.code);
+    QVERIFY2(verbose.err.contains(QStringLiteral("th.db")), qPrintable(verbose.err));
+    QVERIFY2(verbose.err.contains(QStringLiteral("file is not a database")), qPrintable(verbose.err));
+}

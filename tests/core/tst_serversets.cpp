@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
+#include <memory>
 
 using namespace th;
 
@@ -291,6 +292,133 @@ private slots:
         Query check(other);
         QCOMPARE(check.scalar(QStringLiteral("SELECT count(*) FROM Bill")).toInt(), 1);
         QCOMPARE(check.scalar(QStringLiteral("SELECT count(*) FROM Store")).toInt(), 0);
+        // The station's next action connects again and works.
+        QCOMPARE(Query(station).scalar(QStringLiteral("SELECT count(*) FROM Bill")).toInt(), 1);
+    }
+
+    // After the server ended a station's session (a restart, a dropped network),
+    // the write that found it says so and is not repeated; the next action
+    // connects again and says so once; a plain read is simply answered.
+    void reconnectsOnTheNextAction()
+    {
+        const ServerLocation where = freshLocation();
+        QVERIFY(serveradmin::createAccountSet(where, {}, testengine::blankTemplate()).ok);
+        testengine::dropAtExit(where);
+        Database station(QStringLiteral("station")), other(QStringLiteral("other"));
+        QVERIFY(station.openServer(where).ok);
+        QVERIFY(other.openServer(where).ok);
+        QStringList notices;
+        station.setNotice([&notices](const QString &text) { notices << text; });
+        auto cut = [&] {
+            const int pid = Query(station).scalar(QStringLiteral("SELECT pg_backend_pid()")).toInt();
+            QVERIFY(Query(other).scalar(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid}).toBool());
+        };
+
+        cut();
+        Query q(station);
+        QCOMPARE(q.exec(QStringLiteral("UPDATE Bill SET BillRemark = ? WHERE BillIndex = 1"),
+                        {QStringLiteral("x")}),
+                 -1);
+        QCOMPARE(q.outcome().message,
+                 QStringLiteral(
+                     "与数据库服务器的连接中断了，本次操作没有保存任何内容；下一次操作时会自动重新连接，"
+                     "请再操作一次"));
+        QVERIFY(station.isLost());
+        QCOMPARE(
+            Query(other).scalar(QStringLiteral("SELECT count(*) FROM Bill WHERE BillRemark = 'x'")).toInt(),
+            0);
+        QVERIFY(Query(station).insert(QStringLiteral("Bill"), {{"BillKind", QStringLiteral("销售出货单")}}) >
+                1);
+        QCOMPARE(notices, QStringList{QStringLiteral("与数据库服务器的连接已恢复")});
+
+        cut();
+        QCOMPARE(Query(station).scalar(QStringLiteral("SELECT count(*) FROM Bill")).toInt(), 2);
+        QCOMPARE(notices.size(), 2);
+    }
+
+    // A station that stops inside a save (here: a transaction left open, which
+    // is what the server sees of a frozen or unplugged station) holds the set's
+    // write lock only until the server's idle limit ends its session.
+    void frozenStationReleasesTheLock()
+    {
+        const ServerLocation where = freshLocation();
+        QVERIFY(serveradmin::createAccountSet(where, {}, testengine::blankTemplate()).ok);
+        testengine::dropAtExit(where);
+        Database frozen(QStringLiteral("frozen")), other(QStringLiteral("other"));
+        frozen.setIdleInTransactionTimeout(1000);
+        QVERIFY(frozen.openServer(where).ok);
+        QVERIFY(other.openServer(where).ok);
+        auto held = std::make_unique<Transaction>(frozen);
+        QVERIFY(held->active());
+        QVERIFY(Query(frozen).insert(QStringLiteral("Bill"), {{"BillKind", QStringLiteral("销售出货单")}}) >
+                1);
+        {
+            // Waits at most the busy timeout; the frozen session is ended well before.
+            Transaction t(other);
+            QVERIFY2(t.active(), qPrintable(t.outcome().message));
+            QVERIFY(Query(other).insert(QStringLiteral("Bill"),
+                                        {{"BillKind", QStringLiteral("采购进货单")}}) > 1);
+            QVERIFY(t.commit());
+        }
+        QVERIFY(!held->commit());
+        held.reset();
+        Query check(other);
+        QCOMPARE(
+            check.scalar(QStringLiteral("SELECT count(*) FROM Bill WHERE BillKind = '销售出货单'")).toInt(),
+            0);
+        QCOMPARE(
+            check.scalar(QStringLiteral("SELECT count(*) FROM Bill WHERE BillKind = '采购进货单'")).toInt(),
+            1);
+    }
+
+    // Encryption settings travel in the address; a password never does.
+    void locationOptions_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("remote default") << QStringLiteral("postgresql://shop@db.shop.lan:5432/books")
+                                        << QStringLiteral("require") << QString();
+        QTest::newRow("local default") << QStringLiteral("postgresql://shop@localhost:5432/books")
+                                       << QStringLiteral("prefer") << QString();
+        QTest::newRow("given mode") << QStringLiteral(
+                                           "postgresql://shop@db.shop.lan:5432/books?sslmode=verify-full")
+                                    << QStringLiteral("verify-full") << QString();
+        QTest::newRow("unknown mode")
+            << QStringLiteral("postgresql://shop@db.shop.lan:5432/books?sslmode=strong")
+            << QStringLiteral("strong") << QStringLiteral("加密方式“strong”无法识别");
+        QTest::newRow("password") << QStringLiteral("postgresql://shop:s3cret@db.shop.lan:5432/books")
+                                  << QStringLiteral("require")
+                                  << QStringLiteral("服务器帐套的地址中不能写密码");
+        QTest::newRow("missing certificate")
+            << QStringLiteral("postgresql://shop@db.shop.lan:5432/books?sslmode=verify-ca&sslrootcert=/"
+                              "nonexistent/ca.crt")
+            << QStringLiteral("verify-ca") << QStringLiteral("找不到证书文件：/nonexistent/ca.crt");
+        QTest::newRow("option in path")
+            << QStringLiteral(
+                   "postgresql://shop@db.shop.lan:5432/books?sslrootcert=/tmp/a.crt%3Bsslmode%3Ddisable")
+            << QStringLiteral("require") << QStringLiteral("证书文件的路径中不能有");
+    }
+    void locationOptions()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, mode);
+        QFETCH(QString, refusal);
+        const auto where = ServerLocation::parse(text);
+        QVERIFY(where);
+        QCOMPARE(where->effectiveSslMode(), mode);
+        QVERIFY2(refusal.isEmpty() ? where->problem().isEmpty() : where->problem().startsWith(refusal),
+                 qPrintable(where->problem()));
+        const QString stored = where->toText();
+        QVERIFY(!stored.contains(QLatin1String("s3cret")));
+        QCOMPARE(ServerLocation::parse(stored)->effectiveSslMode(), mode);
+        if (!refusal.isEmpty()) {
+            Database db(QStringLiteral("refused"));
+            const Outcome o = db.open(text);
+            QVERIFY(!o.ok);
+            QVERIFY(o.message.startsWith(refusal));
+            QVERIFY(!db.isOpen());
+        }
     }
 
     // "取消" of a long report reaches the statement running on the server; the

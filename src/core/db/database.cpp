@@ -1,5 +1,6 @@
 #include "core/db/database.h"
 
+#include "core/common/log.h"
 #include "core/db/collation.h"
 #include "core/db/sqlitefile.h"
 
@@ -40,6 +41,19 @@ Outcome serverRefusal(const ServerLocation &where, const QString &engineText, bo
     if (t.contains(QLatin1String("role")) && t.contains(QLatin1String("does not exist")))
         return Outcome::fail(
             QStringLiteral("数据库服务器 %1 上没有用户“%2”：请检查用户名是否正确。").arg(server, where.user),
+            {}, engineText);
+    if (t.contains(QLatin1String("certificate")) || t.contains(QLatin1String("ssl error")) ||
+        t.contains(QLatin1String("root certificate")))
+        return Outcome::fail(QStringLiteral("数据库服务器 %1 的证书未通过检查（加密方式 %2）：证书不是所给的"
+                                            "证书机构签发的，或证书上的名称与服务器地址不符。请检查证书文件"
+                                            "（sslrootcert）和服务器地址，或向服务器管理员索取正确的证书。")
+                                 .arg(server, where.effectiveSslMode()),
+                             {}, engineText);
+    if (t.contains(QLatin1String("does not support ssl")) || t.contains(QLatin1String("ssl was required")))
+        return Outcome::fail(
+            QStringLiteral("数据库服务器 %1 不接受加密连接，而本机要求加密（sslmode=%2）："
+                           "请在服务器上启用 SSL；只在可信的网络里才可在地址中写 ?sslmode=prefer。")
+                .arg(server, where.effectiveSslMode()),
             {}, engineText);
     if (t.contains(QLatin1String("permission denied")))
         return Outcome::fail(
@@ -99,6 +113,8 @@ void Database::close()
         db.close();
     m_path.clear();
     m_depth = 0;
+    m_lost = false;
+    m_location.reset();
 }
 
 Outcome Database::open(const QString &path, bool create)
@@ -109,6 +125,10 @@ Outcome Database::open(const QString &path, bool create)
             close();
             return Outcome::fail(
                 QStringLiteral("服务器帐套的地址“%1”不完整：需要服务器、端口、数据库和用户名。").arg(path));
+        }
+        if (const QString why = where->problem(); !why.isEmpty()) {
+            close();
+            return Outcome::fail(why);
         }
         return openServer(*where);
     }
@@ -121,14 +141,17 @@ Outcome Database::open(const QString &path, bool create)
     QSqlDatabase db = useDriver(kSqlite);
     db.setDatabaseName(path);
     db.setConnectOptions(m_readOnly ? QStringLiteral("QSQLITE_OPEN_READONLY") : QString());
-    if (!db.open())
+    if (!db.open()) {
+        qCWarning(lcDb).noquote() << "open" << path << "|" << db.lastError().text();
         return Outcome::fail(kMsgOpenFailed, {}, db.lastError().text());
+    }
 
     // SQLite opens any file lazily; read the schema once to refuse files that
     // are not databases before anything else touches them.
     QSqlQuery probe(db);
     if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
         const QString detail = probe.lastError().text();
+        qCWarning(lcDb).noquote() << "not a database:" << path << "|" << detail;
         probe.finish();
         db.close();
         return Outcome::fail(QStringLiteral("文件“%1”不是有效的数据库文件").arg(path), {}, detail);
@@ -149,7 +172,14 @@ Outcome Database::openServer(const ServerLocation &where)
     db.setDatabaseName(where.database);
     db.setUserName(where.user);
     db.setPassword(m_password);
-    QString options = QStringLiteral("connect_timeout=8;application_name=TallyHouse");
+    // A station whose network goes away is noticed by both ends within about
+    // 30 seconds (keepalives here, tcp_user_timeout for unanswered writes).
+    QString options = QStringLiteral("connect_timeout=8;application_name=TallyHouse;keepalives=1;"
+                                     "keepalives_idle=10;keepalives_interval=5;keepalives_count=3;"
+                                     "tcp_user_timeout=30000;sslmode=") +
+                      where.effectiveSslMode();
+    if (!where.sslRootCert.isEmpty())
+        options += QStringLiteral(";sslrootcert=") + where.sslRootCert;
     if (m_readOnly)
         options += QStringLiteral(";options='-c default_transaction_read_only=on'");
     db.setConnectOptions(options);
@@ -157,6 +187,8 @@ Outcome Database::openServer(const ServerLocation &where)
     if (!db.open()) {
         const QString detail = db.lastError().text();
         db.close();
+        // The server, database and user; never the password.
+        qCWarning(lcDb).noquote() << "connect" << where.display() << "user" << where.user << "|" << detail;
         return serverRefusal(where, detail, &m_needsPassword);
     }
     QSqlQuery setup(db);
@@ -164,7 +196,16 @@ Outcome Database::openServer(const ServerLocation &where)
     // Waiting for another station's save ends after the same time as on a file,
     // with the same message.
     setup.exec(QStringLiteral("SET lock_timeout = %1").arg(kBusyTimeoutMs));
+    // A station that stops inside a save (hung, asleep, cut off) keeps the set's
+    // write lock; the server ends such a session, and the server's side of the
+    // connection gives up on a silent peer, so the others wait seconds, not hours.
+    setup.exec(QStringLiteral("SET idle_in_transaction_session_timeout = %1").arg(m_idleInTransactionMs));
+    setup.exec(QStringLiteral("SET tcp_keepalives_idle = 10"));
+    setup.exec(QStringLiteral("SET tcp_keepalives_interval = 5"));
+    setup.exec(QStringLiteral("SET tcp_keepalives_count = 3"));
     m_path = where.toText();
+    m_location = where;
+    m_lost = false;
     return Outcome::success();
 }
 
@@ -299,6 +340,35 @@ void Database::setCancelFlag(const std::atomic<bool> *flag)
         sqlite3_progress_handler(h, 1000, stopWhenFlagged, const_cast<std::atomic<bool> *>(flag));
     else
         sqlite3_progress_handler(h, 0, nullptr, nullptr);
+}
+
+bool Database::reconnectIfLost()
+{
+    if (!m_lost || !m_location)
+        return false;
+    const ServerLocation where = *m_location;
+    const int depth = m_depth;
+    if (depth > 0)
+        return false; // never inside a transaction: its work is gone with the connection
+    const Outcome o = openServer(where);
+    if (!o) {
+        qCWarning(lcDb).noquote() << "reconnect failed" << where.display() << "|" << o.detail;
+        m_lost = true;
+        m_location = where;
+        return false;
+    }
+    qCInfo(lcDb).noquote() << "reconnected" << where.display();
+    if (m_notice)
+        m_notice(QStringLiteral("与数据库服务器的连接已恢复"));
+    return true;
+}
+
+void Database::markLost()
+{
+    if (m_dialect.kind() != Dialect::Kind::PostgreSQL)
+        return;
+    m_lost = true;
+    m_statements.clear();
 }
 
 QSqlQuery *Database::reusableStatement(const QString &sql, QString *error) const

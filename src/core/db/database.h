@@ -9,7 +9,9 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <optional>
 
 class QSqlQuery;
 
@@ -19,6 +21,9 @@ namespace th {
 inline const QString kMsgOpenFailed = QStringLiteral("数据库打开失败");
 inline const QString kMsgExecFailed = QStringLiteral("SQL命令执行出错");
 // When another window or process keeps the set busy beyond the wait.
+// When the server connection broke during an action: nothing of it was kept.
+inline const QString kMsgConnectionLost = QStringLiteral(
+    "与数据库服务器的连接中断了，本次操作没有保存任何内容；下一次操作时会自动重新连接，请再操作一次");
 inline const QString kMsgSetBusy =
     QStringLiteral("帐套正在另一个窗口中保存数据，本次操作没有写入任何内容，请稍后再试一次");
 
@@ -91,6 +96,19 @@ public:
     // Savepoint depth, kept by Transaction.
     int &transactionDepth() { return m_depth; }
 
+    // A server connection that broke (server restarted, network gone) is marked
+    // lost by the statement that found it; the next action outside a transaction
+    // connects again. True when it did. A file set is never lost.
+    bool isLost() const { return m_lost; }
+    void markLost();
+    bool reconnectIfLost();
+    // Told (e.g. on the status bar) when a lost connection has come back.
+    void setNotice(std::function<void(const QString &)> notice) { m_notice = std::move(notice); }
+    // How long the server lets a session of this connection sit inside an
+    // unfinished transaction before it ends the session and frees its locks.
+    void setIdleInTransactionTimeout(int ms) { m_idleInTransactionMs = ms; }
+    static constexpr int kIdleInTransactionMs = 20000;
+
 private:
     // Settings every connection of the program gets once it is open; a writer
     // also gets the journal that suits the file system of `path`.
@@ -107,6 +125,10 @@ private:
     mutable QHash<QString, std::shared_ptr<QSqlQuery>> m_statements;
     std::shared_ptr<class ServerCancel> m_serverCancel;
     bool m_readOnly = false;
+    bool m_lost = false;
+    std::optional<ServerLocation> m_location;
+    std::function<void(const QString &)> m_notice;
+    int m_idleInTransactionMs = kIdleInTransactionMs;
 };
 
 } // namespace th

@@ -88,6 +88,25 @@ bool Dialect::isBusyError(const QString &nativeCode) const
     return ok && ((code & 0xff) == 5 || (code & 0xff) == 6);
 }
 
+bool Dialect::isConnectionLost(const QString &nativeCode, const QString &text) const
+{
+    if (m_kind != Kind::PostgreSQL)
+        return false;
+    // Class 08 (connection exception), 57P01-57P03 (the server shutting down or
+    // not yet up), 25P03 (the session ended for sitting idle in a transaction).
+    if (nativeCode.startsWith(QLatin1String("08")) || nativeCode.startsWith(QLatin1String("57P0")) ||
+        nativeCode == QLatin1String("25P03"))
+        return true;
+    const QString t = text.toLower();
+    return t.contains(QLatin1String("server closed the connection")) ||
+           t.contains(QLatin1String("no connection to the server")) ||
+           t.contains(QLatin1String("terminating connection")) ||
+           t.contains(QLatin1String("connection to server")) ||
+           t.contains(QLatin1String("ssl syscall error")) ||
+           t.contains(QLatin1String("could not send data")) ||
+           t.contains(QLatin1String("could not receive data"));
+}
+
 QString Dialect::autoKey() const
 {
     return m_kind == Kind::PostgreSQL ? QStringLiteral("SERIAL PRIMARY KEY")

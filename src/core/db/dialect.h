@@ -51,6 +51,9 @@ public:
     QString beginSnapshot() const;
     // True when an engine error code says another connection holds the lock.
     bool isBusyError(const QString &nativeCode) const;
+    // True when an error says the connection itself is gone (the server went
+    // down or away, or ended this session); never on SQLite.
+    bool isConnectionLost(const QString &nativeCode, const QString &text) const;
     // Column type of an auto-numbered integer key.
     QString autoKey() const;
     // A statement of the schema source (written for SQLite) in this engine's words.

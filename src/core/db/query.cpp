@@ -1,5 +1,6 @@
 #include "core/db/query.h"
 
+#include "core/common/log.h"
 #include "core/db/schema.h"
 
 #include <QHash>
@@ -67,7 +68,7 @@ bool Query::run(const QString &sql, const Binds &binds, const QString &failMessa
         return true;
     }
     if (!m_q.prepare(sql)) {
-        m_outcome = Outcome::fail(failMessage, {}, m_q.lastError().text());
+        fail(m_q.lastError(), failMessage);
         return false;
     }
     for (const QVariant &b : binds)
@@ -82,18 +83,29 @@ bool Query::run(const QString &sql, const Binds &binds, const QString &failMessa
 
 bool Query::open(const QString &sql, const Binds &binds, const QString &failMessage)
 {
-    return run(sql, binds, failMessage);
+    Database &db = const_cast<Database &>(m_db);
+    db.reconnectIfLost();
+    if (run(sql, binds, failMessage))
+        return true;
+    // A read outside a transaction is safe to repeat once on a new connection.
+    if (db.isLost() && db.transactionDepth() == 0 && db.reconnectIfLost())
+        return run(sql, binds, failMessage);
+    return false;
 }
 
 QSqlQuery *Query::runReused(const QString &sql, const Binds &binds, const QString &failMessage)
 {
+    // A write is never repeated after its connection broke: the next one starts afresh.
+    const_cast<Database &>(m_db).reconnectIfLost();
     // Statements without values run unprepared on the server (see run()).
     if (binds.isEmpty() && m_db.isServer())
         return run(sql, binds, failMessage) ? &m_q : nullptr;
     m_outcome = Outcome::success();
+    m_sql = sql;
     QString error;
     QSqlQuery *st = m_db.reusableStatement(sql, &error);
     if (!st) {
+        qCWarning(lcDb).noquote() << failMessage << "|" << error << "|" << logging::sqlForLog(sql);
         m_outcome = Outcome::fail(failMessage, {}, error);
         return nullptr;
     }
@@ -111,7 +123,11 @@ void Query::fail(const QSqlError &e, const QString &failMessage)
 {
     // A statement that waited out the busy timeout says so, not the caller's text.
     const bool busy = m_db.dialect().isBusyError(e.nativeErrorCode());
-    m_outcome = Outcome::fail(busy ? kMsgSetBusy : failMessage, {}, e.text());
+    const bool lost = m_db.dialect().isConnectionLost(e.nativeErrorCode(), e.text());
+    if (lost)
+        const_cast<Database &>(m_db).markLost();
+    m_outcome = Outcome::fail(busy ? kMsgSetBusy : lost ? kMsgConnectionLost : failMessage, {}, e.text());
+    qCWarning(lcDb).noquote() << m_outcome.message << "|" << e.text() << "|" << logging::sqlForLog(m_sql);
 }
 
 int Query::exec(const QString &sql, const Binds &binds, const QString &failMessage)
@@ -262,6 +278,7 @@ QVariant Query::scalar(const QString &sql, const Binds &binds, const QVariant &f
 
 Transaction::Transaction(Database &db, Purpose purpose) : m_db(db)
 {
+    m_db.reconnectIfLost();
     int &depth = m_db.transactionDepth();
     QSqlQuery q(m_db.handle());
     // The outermost guard begins as a writer; inner ones are savepoints.
@@ -293,8 +310,14 @@ Transaction::~Transaction()
 void Transaction::failed(const QSqlQuery &q)
 {
     const QSqlError e = q.lastError();
-    m_outcome = Outcome::fail(m_db.dialect().isBusyError(e.nativeErrorCode()) ? kMsgSetBusy : kMsgExecFailed,
+    const bool lost = m_db.dialect().isConnectionLost(e.nativeErrorCode(), e.text());
+    if (lost)
+        m_db.markLost();
+    m_outcome = Outcome::fail(m_db.dialect().isBusyError(e.nativeErrorCode()) ? kMsgSetBusy
+                              : lost                                          ? kMsgConnectionLost
+                                                                              : kMsgExecFailed,
                               {}, e.text());
+    qCWarning(lcDb).noquote() << "transaction:" << m_outcome.message << "|" << e.text();
 }
 
 bool Transaction::commit()

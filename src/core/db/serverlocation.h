@@ -13,6 +13,20 @@ struct ServerLocation {
     int port = 5432;
     QString database;
     QString user;
+    // Encryption: libpq's sslmode ("disable", "prefer", "require", "verify-ca",
+    // "verify-full"); empty means the default for the host (see effectiveSslMode).
+    QString sslMode;
+    // The certificate of the authority that signed the server's, for verify-ca/-full.
+    QString sslRootCert;
+    // True when the text carried a password ("user:secret@host"): never used,
+    // since it would show in the list of processes and in the master list.
+    bool passwordGiven = false;
+
+    // prefer on this machine (a socket folder, localhost), require elsewhere.
+    QString effectiveSslMode() const;
+    // A refusal of what the location names, or empty: an unknown sslmode, a
+    // certificate path that is missing or could change the connection options.
+    QString problem() const;
 
     // True when a stored path names a server set rather than a file.
     static bool isServerText(const QString &path);

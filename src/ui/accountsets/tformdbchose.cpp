@@ -154,13 +154,10 @@ void TFormDBChose::deleteSet()
     const std::optional<accountsets::Record> row = accountsets::read(m_ctx.db, index, o);
     if (!m_ctx.prompt.question(accountsets::kMsgDeleteQuestion, accountsets::kMsgDeleteTitle))
         return;
-    if (!(o = accountsets::remove(m_ctx.db, index))) {
-        m_ctx.prompt.warn(o.message);
-        return;
-    }
-    listSets();
-    // A server set's database goes only when asked a second time.
+    // A server set's database goes only when asked a second time. The list entry
+    // is removed after the drop, so that a refused drop can be tried again.
     const auto where = row ? ServerLocation::parse(row->path) : std::nullopt;
+    bool dropped = false;
     if (where &&
         m_ctx.prompt.question(accountsets::kMsgDropQuestion.arg(row->name, where->server(), where->database),
                               accountsets::kMsgDeleteTitle)) {
@@ -171,11 +168,19 @@ void TFormDBChose::deleteSet()
                     QStringLiteral("用户“%1”在 %2 的密码：").arg(where->user, where->server()), {}, true))
                 o = serveradmin::dropDatabase(*where, *pw);
         }
-        if (!o)
-            m_ctx.prompt.warn(o.message);
-        else
-            m_ctx.prompt.info(QStringLiteral("数据库“%1”已删除").arg(where->database));
+        if (!o) {
+            m_ctx.prompt.warn(o.message + QStringLiteral("\n帐套仍留在列表中，可以再删除一次。"));
+            return;
+        }
+        dropped = true;
     }
+    if (!(o = accountsets::remove(m_ctx.db, index))) {
+        m_ctx.prompt.warn(o.message);
+        return;
+    }
+    listSets();
+    if (dropped)
+        m_ctx.prompt.info(QStringLiteral("数据库“%1”已删除").arg(where->database));
 }
 
 void TFormDBChose::openSet()

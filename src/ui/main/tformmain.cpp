@@ -113,6 +113,8 @@ TFormMain::TFormMain(AppContext &ctx, QWidget *parent) : QMainWindow(parent), m_
     setCentralWidget(central);
     m_status = new MainStatusBar(this);
     setStatusBar(m_status);
+    // A server set whose connection came back after a break says so briefly.
+    m_ctx.db.setNotice([this](const QString &text) { m_status->showMessage(text, 8000); });
 
     showChooser = [this] { return defaultChooser(); };
     showNavigator = [this] { return defaultNavigator(); };
@@ -130,6 +132,7 @@ TFormMain::TFormMain(AppContext &ctx, QWidget *parent) : QMainWindow(parent), m_
 TFormMain::~TFormMain()
 {
     m_ctx.moneyBillAdded = nullptr;
+    m_ctx.db.setNotice(nullptr);
 }
 
 void TFormMain::buildLeftPanel(QFrame *panel)

@@ -95,6 +95,8 @@ MaintenancePage::MaintenancePage(AppContext &ctx, QWidget *parent) : QWidget(par
         layout->addWidget(new QLabel(QStringLiteral("帐套将复制到服务器上的一个新数据库："), &dialog));
         layout->addWidget(fields);
         layout->addWidget(buttons);
+        if (where.isComplete())
+            fields->setLocation(where, password); // asked again: what was typed stays
         if (dialog.exec() != QDialog::Accepted)
             return false;
         where = fields->location();
@@ -184,18 +186,22 @@ void MaintenancePage::upload()
     }
     ServerLocation where;
     QString password;
-    if (!askServer(where, password))
-        return;
-    if (!where.isComplete()) {
-        m_ctx.prompt.warn(QStringLiteral("请填写完整的服务器、端口、数据库和用户名"));
-        return;
-    }
-    const Outcome o = withProgress(this, QStringLiteral("正在上传到服务器……"), [&](const ProgressFn &p) {
-        return maintenance::uploadToServer(m_ctx.db, where, password, p);
-    });
-    if (!o) {
-        m_ctx.prompt.error(o.message);
-        return;
+    // A refused name or connection asks again with everything as it was typed.
+    for (;;) {
+        if (!askServer(where, password))
+            return;
+        if (!where.isComplete()) {
+            m_ctx.prompt.warn(QStringLiteral("请填写完整的服务器、端口、数据库和用户名"));
+            continue;
+        }
+        const Outcome o = withProgress(this, QStringLiteral("正在上传到服务器……"), [&](const ProgressFn &p) {
+            return maintenance::uploadToServer(m_ctx.db, where, password, p);
+        });
+        if (o)
+            break;
+        m_ctx.prompt.failure(o);
+        if (o.message == kMsgCancelled)
+            return;
     }
     m_ctx.prompt.info(maintenance::kMsgUploadDone.arg(where.server(), where.database));
 }

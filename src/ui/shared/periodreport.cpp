@@ -22,7 +22,7 @@ void runPeriodReport(AppContext &ctx, QWidget *parent, const PeriodRowsFn &rowsF
         o);
     if (!rows) {
         if (!wasCancelled(o))
-            ctx.prompt.error(o.message);
+            ctx.prompt.failure(o);
         return;
     }
     const report::Job job = jobFn(start, end, *rows);
@@ -30,7 +30,7 @@ void runPeriodReport(AppContext &ctx, QWidget *parent, const PeriodRowsFn &rowsF
         return;
     const Outcome shown = report::run(job, report::Output::Preview, {}, parent);
     if (!shown)
-        ctx.prompt.error(shown.message);
+        ctx.prompt.failure(shown);
 }
 
 } // namespace th

@@ -1,10 +1,12 @@
 #include "ui/shared/prompt.h"
 
+#include "core/common/log.h"
 #include "ui/shared/tformask.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace th {
 
@@ -24,6 +26,27 @@ void MessageBoxPrompt::message(const QString &text, const QString &title, Icon i
     QMessageBox box(shape, title.isEmpty() ? kAppTitle : title, text, QMessageBox::Ok, parentWidget());
     // Addresses and paths in a message can be selected and copied.
     box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    box.exec();
+}
+
+void MessageBoxPrompt::failure(const Outcome &outcome, const QString &title)
+{
+    if (outcome.detail.isEmpty()) {
+        message(outcome.message, title, Icon::Error);
+        return;
+    }
+    qCWarning(lcUi).noquote() << "shown:" << outcome.message << "|" << outcome.detail;
+    QMessageBox box(QMessageBox::Critical, title.isEmpty() ? kAppTitle : title, outcome.message,
+                    QMessageBox::Ok, parentWidget());
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // The engine's own words, for whoever looks after the books; selectable to copy.
+    QPushButton *more = box.addButton(QStringLiteral("详细信息"), QMessageBox::ActionRole);
+    more->setAccessibleName(QStringLiteral("详细信息"));
+    // The button shows the detail in place instead of closing the box.
+    QObject::disconnect(more, &QAbstractButton::clicked, nullptr, nullptr);
+    QObject::connect(more, &QPushButton::clicked, &box, [&box, outcome] {
+        box.setInformativeText(outcome.detail + QStringLiteral("\n\n日志文件：") + logging::currentFile());
+    });
     box.exec();
 }
 

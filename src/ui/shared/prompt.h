@@ -1,6 +1,8 @@
 #pragma once
 // Every message, Yes/No question and text prompt of every window goes through
 // this interface: message boxes in the program, a script in tests.
+#include "core/common/outcome.h"
+
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -24,6 +26,12 @@ public:
     void info(const QString &text, const QString &title = {}) { message(text, title, Icon::Information); }
     void warn(const QString &text, const QString &title = {}) { message(text, title, Icon::Warning); }
     void error(const QString &text, const QString &title = {}) { message(text, title, Icon::Error); }
+    // A failed operation: its message, and the engine's detail (when there is
+    // one) behind a "详细信息" button.
+    virtual void failure(const Outcome &outcome, const QString &title = {})
+    {
+        message(outcome.message, title, Icon::Error);
+    }
 };
 
 // Message boxes parented to the active window.
@@ -33,6 +41,7 @@ public:
     bool question(const QString &text, const QString &title) override;
     std::optional<QString> askText(const QString &caption, const QString &label, const QString &initial,
                                    bool masked) override;
+    void failure(const Outcome &outcome, const QString &title = {}) override;
 };
 
 // Answers from a script and records what was shown; for tests.
@@ -44,8 +53,8 @@ public:
         QString title;
     };
 
-    std::deque<bool> answers;                   // for question(); default No when empty
-    std::deque<std::optional<QString>> texts;   // for askText(); default cancel when empty
+    std::deque<bool> answers;                 // for question(); default No when empty
+    std::deque<std::optional<QString>> texts; // for askText(); default cancel when empty
     QList<Shown> shown;
 
     void message(const QString &text, const QString &title, Icon icon) override;
@@ -53,7 +62,7 @@ public:
     std::optional<QString> askText(const QString &caption, const QString &label, const QString &initial,
                                    bool masked) override;
 
-    QStringList messages() const;     // texts of every message shown
+    QStringList messages() const; // texts of every message shown
     QString lastMessage() const;
     void clear() { shown.clear(); }
 };

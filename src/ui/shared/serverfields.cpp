@@ -1,5 +1,6 @@
 #include "ui/shared/serverfields.h"
 
+#include <QComboBox>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -23,6 +24,20 @@ ServerFields::ServerFields(QWidget *parent) : QWidget(parent)
     m_password->setObjectName(QStringLiteral("EditPassword"));
     m_password->setEchoMode(QLineEdit::Password);
     m_password->setPlaceholderText(QStringLiteral("只用于本次连接，不会保存；可留空使用 .pgpass"));
+    m_sslMode = new QComboBox(this);
+    m_sslMode->setObjectName(QStringLiteral("ComboSslMode"));
+    // The first choice leaves it to the address: prefer on this machine, require elsewhere.
+    m_sslMode->addItem(QStringLiteral("自动（本机可不加密，其他电脑必须加密）"), QString());
+    m_sslMode->addItem(QStringLiteral("必须加密（require）"), QStringLiteral("require"));
+    m_sslMode->addItem(QStringLiteral("加密并核对证书机构（verify-ca）"), QStringLiteral("verify-ca"));
+    m_sslMode->addItem(QStringLiteral("加密并核对证书和服务器名称（verify-full）"),
+                       QStringLiteral("verify-full"));
+    m_sslMode->addItem(QStringLiteral("尽量加密（prefer）"), QStringLiteral("prefer"));
+    m_sslMode->addItem(QStringLiteral("不加密（disable，仅限可信网络）"), QStringLiteral("disable"));
+    m_sslRootCert = new QLineEdit(this);
+    m_sslRootCert->setObjectName(QStringLiteral("EditSslRootCert"));
+    m_sslRootCert->setPlaceholderText(
+        QStringLiteral("核对证书时使用的证书机构文件，例如 /etc/ssl/shop-ca.crt"));
     auto *form = new QFormLayout(this);
     form->setContentsMargins(0, 0, 0, 0);
     form->addRow(QStringLiteral("服务器："), m_host);
@@ -30,6 +45,8 @@ ServerFields::ServerFields(QWidget *parent) : QWidget(parent)
     form->addRow(QStringLiteral("数据库："), m_database);
     form->addRow(QStringLiteral("用户名："), m_user);
     form->addRow(QStringLiteral("密码："), m_password);
+    form->addRow(QStringLiteral("加密方式："), m_sslMode);
+    form->addRow(QStringLiteral("证书机构文件："), m_sslRootCert);
     for (QLineEdit *e : {m_host, m_database, m_user})
         connect(e, &QLineEdit::textChanged, this, &ServerFields::changed);
     connect(m_port, &QSpinBox::valueChanged, this, &ServerFields::changed);
@@ -42,7 +59,21 @@ ServerLocation ServerFields::location() const
     where.port = m_port->value();
     where.database = m_database->text().trimmed();
     where.user = m_user->text().trimmed();
+    where.sslMode = m_sslMode->currentData().toString();
+    where.sslRootCert = m_sslRootCert->text().trimmed();
     return where;
+}
+
+void ServerFields::setLocation(const ServerLocation &where, const QString &password)
+{
+    m_host->setText(where.host);
+    m_port->setValue(where.port);
+    m_database->setText(where.database);
+    m_user->setText(where.user);
+    m_password->setText(password);
+    const int mode = m_sslMode->findData(where.sslMode);
+    m_sslMode->setCurrentIndex(mode < 0 ? 0 : mode);
+    m_sslRootCert->setText(where.sslRootCert);
 }
 
 QString ServerFields::password() const

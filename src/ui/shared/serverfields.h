@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+class QComboBox;
 class QLineEdit;
 class QSpinBox;
 
@@ -17,6 +18,8 @@ public:
 
     ServerLocation location() const;
     QString password() const;
+    // Fills the fields again, e.g. after the server refused what was typed.
+    void setLocation(const ServerLocation &where, const QString &password);
 
     QLineEdit *hostEdit() const { return m_host; }
     QSpinBox *portEdit() const { return m_port; }
@@ -33,6 +36,8 @@ private:
     QLineEdit *m_database;
     QLineEdit *m_user;
     QLineEdit *m_password;
+    QComboBox *m_sslMode;
+    QLineEdit *m_sslRootCert;
 };
 
 } // namespace th
