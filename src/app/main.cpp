@@ -1,5 +1,6 @@
 // TallyHouse: book-keeping for a small trading business.
 #include "app/batchprint.h"
+#include "app/labelscommand.h"
 #include "app/reportcommand.h"
 #include "core/common/log.h"
 #include "core/db/database.h"
@@ -67,6 +68,8 @@ int main(int argc, char **argv)
     if (const auto code = runReportCommand(argc, argv))
         return *code;
     if (const auto code = runBatchCommand(argc, argv))
+        return *code;
+    if (const auto code = runLabelsCommand(argc, argv))
         return *code;
     if (!displayAvailable()) {
         std::fprintf(stderr,
