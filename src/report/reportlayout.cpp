@@ -435,7 +435,7 @@ private:
                 p.symbology = ci.symbologyParts.isEmpty() ? it.symbology
                                                           : evaluate(ci, ci.symbologyParts, scope).toLower();
                 // A value no scanner could read prints nothing; the preview says why.
-                if (Outcome o = checkSymbol(it.symbology, p.text); !o) {
+                if (Outcome o = checkSymbol(p.symbology, p.text); !o) {
                     p.fault = o.message;
                     m_doc.notes << QStringLiteral("第 %1 页：%2").arg(m_doc.pages.size()).arg(o.message);
                 }

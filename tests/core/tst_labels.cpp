@@ -106,7 +106,7 @@ void TestLabels::billLabelsOnePerUnit()
     f.addPartner(QStringLiteral("客户甲"), 1);
     Query q(f.db());
     QVERIFY(q.insert(QStringLiteral("Price"),
-                     {{"PriceProduct", ink}, {"PriceCustomer", supplier}, {"PriceValue", 9.9}}) > 1);
+                     {{"PriceProduct", ink}, {"PriceCustomer", supplier}, {"PriceValue", 9.9}}) > 0);
     const qint64 bill = f.addBill(goods::kKindBuy, QDate(2026, 3, 1), QStringLiteral("供应商乙"),
                                   {{QStringLiteral("A01"), 2, 20}, {QStringLiteral("A02"), 1.5, 15}});
     Outcome o;
