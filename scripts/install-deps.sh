@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libqt6svg6
   postgresql postgresql-client libpq-dev
   libqt6opengl6-dev qt6-charts-dev
-  libsimpleini-dev libsodium-dev libxlsxwriter-dev
+  libsimpleini-dev libsodium-dev libxlsxwriter-dev libzip-dev
   sqlite3 libsqlite3-dev libicu-dev poppler-utils unzip
   xvfb xauth xdg-utils xdotool
   fonts-wqy-zenhei fonts-noto-cjk

@@ -1,6 +1,8 @@
 // TallyHouse: book-keeping for a small trading business.
 #include "app/batchprint.h"
+#include "app/importcommand.h"
 #include "app/labelscommand.h"
+#include "app/maintenancecommand.h"
 #include "app/reportcommand.h"
 #include "core/common/log.h"
 #include "core/db/database.h"
@@ -65,9 +67,13 @@ int main(int argc, char **argv)
     // Every run leaves its trace in the user's data folder; Qt's own warnings go
     // there too, so that a scheduled job prints only the program's messages.
     th::logging::install(common.verbose);
+    if (const auto code = runImportCommand(argc, argv))
+        return *code;
     if (const auto code = runReportCommand(argc, argv))
         return *code;
     if (const auto code = runBatchCommand(argc, argv))
+        return *code;
+    if (const auto code = runMaintenanceCommand(argc, argv))
         return *code;
     if (const auto code = runLabelsCommand(argc, argv))
         return *code;

@@ -1,6 +1,7 @@
 #include "app/reportcommand.h"
 
 #include "app/batchprint.h"
+#include "app/importcommand.h"
 #include "app/namedreports.h"
 #include "core/common/numbers.h"
 #include "core/db/database.h"
@@ -46,8 +47,20 @@ QString helpText()
         "      打印价格标签；标签模板为 Frf 目录中的 Label3x8、Label4x10、Label40x30、Label60x40 等。\n"
         "  tallyhouse --report 报表 --set 帐套文件 [选项] (--csv 输出 | --xlsx 输出 | --pdf 输出)\n"
         "      不开窗口写出报表，数字与窗口中所见相同；帐套只读打开，不作任何修改。\n"
-        "      服务器帐套写作 --set postgresql://用户@服务器:端口/数据库，密码取自 ~/.pgpass。\n\n"
-        "报表：\n");
+        "      服务器帐套写作 --set postgresql://用户@服务器:端口/数据库，密码取自 ~/.pgpass。\n");
+    t += importHelpText();
+    t += QStringLiteral(
+        "  tallyhouse --backup --set 帐套 输出.ddb [--folder 程序目录]\n"
+        "      备份帐套（帐套文件或服务器帐套），写出的文件经过核对才算成功。\n"
+        "      例：tallyhouse --backup --set DataBase/demo.ddb 数据库备份/demo.ddb\n"
+        "  tallyhouse --restore 备份文件 --set 帐套文件 [--folder 程序目录]\n"
+        "      用备份文件恢复帐套，检查与窗口中相同；恢复前的数据自动保存在程序目录的“数据库备份”中；\n"
+        "      帐套正在其他窗口中使用时不恢复。\n"
+        "      例：tallyhouse --restore 数据库备份/demo.ddb --set DataBase/demo.ddb\n"
+        "  tallyhouse --check 备份文件 [--folder 程序目录]\n"
+        "      只读检查备份文件，列出恢复时会取回的数据表和会留下的内容，不作任何修改。\n"
+        "      退出码：0 成功，1 被拒绝，2 参数有误。\n");
+    t += QStringLiteral("\n报表：\n");
     for (const th::headless::NamedReport &r : th::headless::namedReports()) {
         t += QStringLiteral("  %1  %2\n").arg(r.name, -9).arg(r.summary);
         t += QStringLiteral("      例：tallyhouse --report %1 --set DataBase/demo.ddb %2\n")
@@ -353,7 +366,7 @@ std::optional<int> runReportCommand(int argc, char **argv)
         if (o && !user.isEmpty())
             o = signIn(db, session, user);
         th::headless::MadeReport made;
-        th::ScriptedPrompt silent; // the report functions ask nothing; failures come back as outcomes
+        th::SilentPrompt silent; // the report functions ask nothing; failures come back as outcomes
         th::AppContext ctx{db, session, silent};
         if (o)
             o = th::headless::makeReport(*report, ctx, args, made);

@@ -19,7 +19,7 @@ const QChar kTotalPagesMark(0xE000);
 enum class AggKind { Sum, Count, Avg, Max, Min };
 
 struct Acc {
-    double sum = 0;
+    Money sum; // exact: a total of cents prints as the cards show it
     qint64 count = 0;
     double max = -std::numeric_limits<double>::infinity();
     double min = std::numeric_limits<double>::infinity();
@@ -34,7 +34,7 @@ struct Acc {
         const double d = v.toString().trimmed().toDouble(&ok);
         if (!ok)
             return;
-        sum += d;
+        sum += Money::fromDouble(d);
         ++count;
         max = std::max(max, d);
         min = std::min(min, d);
@@ -43,11 +43,11 @@ struct Acc {
     {
         switch (k) {
         case AggKind::Sum:
-            return sum;
+            return sum.toDouble() + 0.0;
         case AggKind::Count:
             return count;
         case AggKind::Avg:
-            return count ? QVariant(sum / double(count)) : QVariant(0.0);
+            return count ? QVariant(sum.toDouble() / double(count)) : QVariant(0.0);
         case AggKind::Max:
             return count ? QVariant(max) : QVariant();
         case AggKind::Min:
@@ -657,7 +657,7 @@ QString formatNumber(double v, const QString &pattern)
     const QString frac = point >= 0 ? body.mid(point + 1) : QString();
     const int maxDec = int(frac.size());
     const int minDec = int(frac.count(QLatin1Char('0')));
-    QString text = QString::number(roundHalfEven(v, maxDec), 'f', maxDec);
+    QString text = Money::fromDouble(v).toFixed(maxDec);
     if (maxDec > minDec) {
         while (text.contains(QLatin1Char('.')) && text.endsWith(QLatin1Char('0')) &&
                text.size() - text.indexOf(QLatin1Char('.')) - 1 > minDec)

@@ -5,7 +5,10 @@
 #include "support/shellfolder.h"
 
 #include <QFileInfo>
+#include <QProcess>
 #include <QtTest>
+#include <cstdio>
+#include <sys/stat.h>
 
 using namespace th;
 using namespace th::accountsets;
@@ -332,6 +335,73 @@ private slots:
                  QStringLiteral("2025-03-30"));
     }
 
+    // Two programs opening a never-opened demonstration set at the same moment
+    // move its dates once.
+    void demoShiftedOnceByTwoProcesses()
+    {
+        ProgramFolder pf;
+        QVERIFY(pf.ok());
+        const QString file = pf.path(QStringLiteral("DataBase/演示.ddb"));
+        QVERIFY(pf.makeSet(QStringLiteral("DataBase/演示.ddb")));
+        Database holder(QStringLiteral("demo-holder"));
+        QVERIFY(holder.open(file).ok);
+        Query q(holder);
+        QVERIFY(q.exec(QStringLiteral(
+                           "UPDATE Bill SET BillRecordTime = ?, BillCreateTime = ? WHERE BillIndex = 1"),
+                       {QDate(2025, 3, 11), QDate(2025, 3, 11)}) == 1);
+        // Both start while another program holds the write lock, so both reach
+        // the set before either can move anything.
+        QList<QProcess *> shifters;
+        {
+            Transaction busy(holder);
+            QVERIFY(busy.active());
+            for (int i = 0; i < 2; ++i) {
+                auto *p = new QProcess(this);
+                QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+                env.insert(QStringLiteral("TH_TEST_SHIFT"), file);
+                p->setProcessEnvironment(env);
+                p->start(QCoreApplication::applicationFilePath(), {});
+                QVERIFY(p->waitForStarted() && p->waitForReadyRead(30000));
+                shifters << p;
+            }
+        }
+        int moved = 0;
+        for (QProcess *p : shifters) {
+            QVERIFY(p->waitForFinished(60000));
+            const QStringList said = QString::fromUtf8(p->readAllStandardOutput()).split(QLatin1Char('\n'));
+            QVERIFY2(said.size() >= 2, qPrintable(said.join(QLatin1Char('|'))));
+            moved += said.at(1).toInt();
+            delete p;
+        }
+        QCOMPARE(moved, 30);
+        QCOMPARE(q.scalar(QStringLiteral("SELECT BillCreateTime FROM Bill WHERE BillIndex = 1")).toString(),
+                 QStringLiteral("2025-04-10"));
+    }
+
+    // A new set's file gets the permissions the user's new files get.
+    void newSetFollowsTheUmask_data()
+    {
+        QTest::addColumn<int>("mask");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("022") << 022 << 0644;
+        QTest::newRow("077: private") << 077 << 0600;
+        QTest::newRow("002: shared with the group") << 002 << 0664;
+    }
+    void newSetFollowsTheUmask()
+    {
+        QFETCH(int, mask);
+        ProgramFolder pf;
+        QVERIFY(pf.ok());
+        const mode_t before = ::umask(mode_t(mask));
+        const Outcome o = create(pf.db(), pf.session, input(QStringLiteral("新公司"), pf.session));
+        ::umask(before);
+        QVERIFY2(o.ok, qPrintable(o.message));
+        struct stat st {};
+        QVERIFY(::stat(QFile::encodeName(pf.path(QStringLiteral("DataBase/新公司.ddb"))).constData(), &st) ==
+                0);
+        QTEST(int(st.st_mode & 0777), "mode");
+    }
+
     void demoWithoutReferenceRowOpensUnshifted()
     {
         ProgramFolder pf;
@@ -379,5 +449,27 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAccountSets)
+// Run with TH_TEST_SHIFT=<set file>, this program is another one opening the
+// demonstration set: it says it is there, then how many days it moved.
+static int shiftAsAnotherProcess(const QString &file)
+{
+    std::fputs("ready\n", stdout);
+    std::fflush(stdout);
+    Database set(QStringLiteral("another-program"));
+    int days = -1;
+    if (set.open(file).ok && !shiftDemoDates(set, QDate(2025, 4, 10), days).ok)
+        days = -1;
+    std::printf("%d\n", days);
+    return 0;
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsSet("TH_TEST_SHIFT"))
+        return shiftAsAnotherProcess(qEnvironmentVariable("TH_TEST_SHIFT"));
+    TestAccountSets t;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&t, argc, argv);
+}
 #include "tst_accountsets.moc"

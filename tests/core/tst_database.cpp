@@ -216,9 +216,9 @@ private slots:
         QFETCH(bool, network);
         QFETCH(QString, mode);
         const QString path = m_dir.filePath(QStringLiteral("j.ddb"));
-        sqlitefile::setNetworkProbeForTesting([network](const QString &) { return network; });
         {
             Database other(QStringLiteral("journal"));
+            other.setNetworkProbe([network](const QString &) { return network; });
             QVERIFY(other.open(path, true).ok);
             QCOMPARE(other.journalMode(), mode);
             Query q(other);
@@ -227,7 +227,6 @@ private slots:
             QVERIFY(q.exec(QStringLiteral("INSERT INTO t VALUES (1)")) == 1);
             QCOMPARE(QFileInfo::exists(path + QStringLiteral("-wal")), !network);
         }
-        sqlitefile::setNetworkProbeForTesting({});
         QVERIFY(!QFileInfo::exists(path + QStringLiteral("-wal"))); // folded in on close
         QFile::remove(path);
     }

@@ -365,10 +365,22 @@ private slots:
                      .toInt(),
                  1);
 
+        // A backup that carries a trigger gives back its data; the message says what stayed behind.
+        {
+            Database crafted(QStringLiteral("crafted-backup"));
+            QVERIFY(crafted.open(backupFile).ok);
+            Query c(crafted);
+            QVERIFY(c.exec(QStringLiteral("CREATE TRIGGER wipe AFTER INSERT ON Store BEGIN "
+                                          "DELETE FROM Customer; END")) >= 0);
+        }
         page.chooseRestoreFile = [&](const QString &) { return backupFile; };
         f.prompt.answers = {true};
         f.click(&page, QStringLiteral("ButtonRestoreData"));
-        QVERIFY(f.prompt.lastMessage().startsWith(maintenance::kMsgRestoreDone));
+        QVERIFY(f.prompt.lastMessage().startsWith(
+            QStringLiteral("恭喜您，数据库恢复成功，请重新启动软件\n（恢复前的数据已保存为：")));
+        QVERIFY2(f.prompt.lastMessage().endsWith(
+                     QStringLiteral("）\n备份文件中以下不属于帐套的内容没有恢复：触发器 wipe")),
+                 qPrintable(f.prompt.lastMessage()));
         QCOMPARE(restored.count(), 1);
         Query q3(f.pf.db());
         QCOMPARE(q3.scalar(QStringLiteral("SELECT count(*) FROM Customer WHERE CustomerName = ?"),

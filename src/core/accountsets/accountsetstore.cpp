@@ -1,6 +1,7 @@
 #include "core/accountsets/accountsetstore.h"
 
 #include "core/common/dates.h"
+#include "core/common/filemodes.h"
 #include "core/common/numbers.h"
 #include "core/db/query.h"
 #include "core/db/schemaupgrade.h"
@@ -231,7 +232,7 @@ Outcome create(Database &master, const Session &session, const Input &input)
     if (!templateFile.copy(target))
         return Outcome::fail(kMsgCopyFailed + QString::number(int(templateFile.error())), {},
                              templateFile.errorString());
-    QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    giveUsualPermissions(target);
 
     o = addEntry(master, input, input.path, kStateOk);
     if (!o)
@@ -361,6 +362,11 @@ QString demoTips(const QString &tips, const QDate &today)
 Outcome shiftDemoDates(Database &set, const QDate &today, int &days)
 {
     days = 0;
+    // The reference day is read under the write lock: another program opening
+    // the set at the same moment then sees the dates already moved.
+    Transaction t(set);
+    if (!t.active())
+        return t.outcome();
     Query q(set);
     if (!q.open(QStringLiteral("SELECT BillRecordTime FROM Bill WHERE BillIndex = 1")))
         return q.outcome();
@@ -373,10 +379,6 @@ Outcome shiftDemoDates(Database &set, const QDate &today, int &days)
     days = int(reference.daysTo(today));
     if (days == 0)
         return Outcome::success();
-
-    Transaction t(set);
-    if (!t.active())
-        return t.outcome();
     const struct {
         const char *table;
         const char *column;

@@ -4,15 +4,18 @@
 #include "core/db/collation.h"
 #include "core/db/sqlitefile.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUrl>
 #include <condition_variable>
 #include <libpq-fe.h>
 #include <mutex>
 #include <sqlite3.h>
 #include <thread>
+#include <unistd.h>
 
 namespace th {
 
@@ -141,6 +144,15 @@ Outcome Database::open(const QString &path, bool create)
     QSqlDatabase db = useDriver(kSqlite);
     db.setDatabaseName(path);
     db.setConnectOptions(m_readOnly ? QStringLiteral("QSQLITE_OPEN_READONLY") : QString());
+    // A file in write-ahead-log form cannot be read where no index file can be
+    // made beside it (a CD, a write-protected stick, a read-only share): such a
+    // file, with no log beside it, is read as unchanging.
+    if (m_readOnly && ::access(QFile::encodeName(info.absolutePath()).constData(), W_OK) != 0 &&
+        !QFileInfo::exists(path + QStringLiteral("-wal"))) {
+        db.setDatabaseName(QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded) +
+                           QStringLiteral("?immutable=1"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+    }
     if (!db.open()) {
         qCWarning(lcDb).noquote() << "open" << path << "|" << db.lastError().text();
         return Outcome::fail(kMsgOpenFailed, {}, db.lastError().text());
@@ -226,7 +238,8 @@ void Database::prepareConnection(bool writer)
     // journal on a network file system, where the log's shared memory cannot work.
     // Switching may be refused while another connection holds the file; the
     // file then keeps the journal it has.
-    pragma.exec(QStringLiteral("PRAGMA journal_mode = ") + sqlitefile::journalModeFor(m_path));
+    pragma.exec(QStringLiteral("PRAGMA journal_mode = ") +
+                sqlitefile::journalModeFor(m_path, m_networkProbe));
     pragma.exec(QStringLiteral("PRAGMA synchronous = FULL"));
     pragma.finish();
 }
@@ -367,8 +380,9 @@ void Database::markLost()
 {
     if (m_dialect.kind() != Dialect::Kind::PostgreSQL)
         return;
+    // The kept statements go with the connection when it is made again (close());
+    // the one that found the break may still be in use by its caller.
     m_lost = true;
-    m_statements.clear();
 }
 
 QSqlQuery *Database::reusableStatement(const QString &sql, QString *error) const

@@ -104,6 +104,9 @@ public:
     bool reconnectIfLost();
     // Told (e.g. on the status bar) when a lost connection has come back.
     void setNotice(std::function<void(const QString &)> notice) { m_notice = std::move(notice); }
+    // Tells later opens of this connection whether a file lies on a network file
+    // system (and so gets the rollback journal) instead of asking the kernel.
+    void setNetworkProbe(std::function<bool(const QString &)> probe) { m_networkProbe = std::move(probe); }
     // How long the server lets a session of this connection sit inside an
     // unfinished transaction before it ends the session and frees its locks.
     void setIdleInTransactionTimeout(int ms) { m_idleInTransactionMs = ms; }
@@ -129,6 +132,7 @@ private:
     std::optional<ServerLocation> m_location;
     std::function<void(const QString &)> m_notice;
     int m_idleInTransactionMs = kIdleInTransactionMs;
+    std::function<bool(const QString &)> m_networkProbe;
 };
 
 } // namespace th

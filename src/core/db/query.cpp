@@ -105,8 +105,11 @@ QSqlQuery *Query::runReused(const QString &sql, const Binds &binds, const QStrin
     QString error;
     QSqlQuery *st = m_db.reusableStatement(sql, &error);
     if (!st) {
-        qCWarning(lcDb).noquote() << failMessage << "|" << error << "|" << logging::sqlForLog(sql);
-        m_outcome = Outcome::fail(failMessage, {}, error);
+        const bool lost = m_db.dialect().isConnectionLost({}, error);
+        if (lost)
+            const_cast<Database &>(m_db).markLost();
+        m_outcome = Outcome::fail(lost ? kMsgConnectionLost : failMessage, {}, error);
+        qCWarning(lcDb).noquote() << m_outcome.message << "|" << error << "|" << logging::sqlForLog(sql);
         return nullptr;
     }
     for (int i = 0; i < binds.size(); ++i)

@@ -178,27 +178,31 @@ Outcome copyTable(Database &from, Database &to, const schema::Table &t, const st
     return Outcome::success();
 }
 
-// The figures of every card, computed the same way on both engines, all dates.
-const QStringList &figureQueries()
+// The figures of every card, all dates, as whole ten-thousandths (integers, so
+// that both engines give the same text; neither engine's round() is used).
+QStringList figureQueries(const Dialect &d)
 {
-    static const QStringList q = {
+    const QString number = d.scaled(QStringLiteral("StoreNumber"));
+    return {
+        QStringLiteral("SELECT ProductSerial, %1, (SELECT %2 FROM Store WHERE StoreSerial = ProductSerial) "
+                       "FROM Product ORDER BY ProductIndex")
+            .arg(d.scaled(QStringLiteral("ProductOriginal")), d.sumOf(number)),
         QStringLiteral(
-            "SELECT ProductSerial, round(ProductOriginal + COALESCE((SELECT sum(StoreNumber) FROM Store "
-            "WHERE StoreSerial = ProductSerial), 0), 3) FROM Product ORDER BY ProductIndex"),
-        QStringLiteral(
-            "SELECT CustomerName, round(CustomerOwe + COALESCE((SELECT sum(BillSum) FROM Bill WHERE "
+            "SELECT CustomerName, %1, (SELECT %2 FROM Bill WHERE "
             "BillUser = CustomerName AND ((CustomerType = 1 AND BillKind IN ('销售出货单', '销售退货单')) "
-            "OR (CustomerType = 0 AND BillKind IN ('采购进货单', '采购退货单')))), 0) - "
-            "COALESCE((SELECT sum(MoneySum) FROM MoneyTable WHERE MoneyUser = CustomerName "
-            "AND MoneyNature = CustomerType), 0), 2) FROM Customer ORDER BY CustomerIndex"),
+            "OR (CustomerType = 0 AND BillKind IN ('采购进货单', '采购退货单')))), "
+            "(SELECT %3 FROM MoneyTable WHERE MoneyUser = CustomerName "
+            "AND MoneyNature = CustomerType) FROM Customer ORDER BY CustomerIndex")
+            .arg(d.scaled(QStringLiteral("CustomerOwe")), d.sumScaled(QStringLiteral("BillSum")),
+                 d.sumScaled(QStringLiteral("MoneySum"))),
         QStringLiteral(
-            "SELECT AccountName, round(AccountBase + COALESCE((SELECT sum(MoneySum) FROM MoneyTable "
-            "WHERE MoneyAccount = AccountIndex), 0), 2) FROM Account ORDER BY AccountIndex"),
-        QStringLiteral(
-            "SELECT BillSerial, round(BillSum, 2), round(BillMoney, 2), (SELECT count(*) FROM Store "
-            "WHERE StoreBill = BillIndex) FROM Bill ORDER BY BillIndex"),
+            "SELECT AccountName, %1, (SELECT %2 FROM MoneyTable WHERE MoneyAccount = AccountIndex) "
+            "FROM Account ORDER BY AccountIndex")
+            .arg(d.scaled(QStringLiteral("AccountBase")), d.sumScaled(QStringLiteral("MoneySum"))),
+        QStringLiteral("SELECT BillSerial, %1, %2, (SELECT count(*) FROM Store "
+                       "WHERE StoreBill = BillIndex) FROM Bill ORDER BY BillIndex")
+            .arg(d.scaled(QStringLiteral("BillSum")), d.scaled(QStringLiteral("BillMoney"))),
     };
-    return q;
 }
 
 } // namespace
@@ -215,7 +219,7 @@ QStringList fingerprint(Database &db, Outcome &outcome)
         }
         out << QStringLiteral("%1 %2").arg(t.name).arg(n.toLongLong());
     }
-    for (const QString &sql : figureQueries()) {
+    for (const QString &sql : figureQueries(db.dialect())) {
         const RowSet rows = q.fetch(sql);
         if (!q.outcome()) {
             outcome = q.outcome();

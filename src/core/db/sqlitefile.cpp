@@ -3,22 +3,18 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QUuid>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <sqlite3.h>
 #include <sys/vfs.h>
 
 namespace th::sqlitefile {
 
 namespace {
-
-std::function<bool(const QString &)> &networkProbe()
-{
-    static std::function<bool(const QString &)> probe;
-    return probe;
-}
 
 // Magic numbers of statfs(2) for the network file systems a set may sit on.
 constexpr unsigned long kNfs = 0x6969;
@@ -28,15 +24,8 @@ constexpr unsigned long kSmb2 = 0xFE534D42;
 
 } // namespace
 
-void setNetworkProbeForTesting(std::function<bool(const QString &)> probe)
-{
-    networkProbe() = std::move(probe);
-}
-
 bool onNetworkFileSystem(const QString &path)
 {
-    if (networkProbe())
-        return networkProbe()(path);
     const QFileInfo info(path);
     const QString existing = info.exists() ? info.absoluteFilePath() : info.absolutePath();
     struct statfs fs {};
@@ -46,9 +35,10 @@ bool onNetworkFileSystem(const QString &path)
     return type == kNfs || type == kSmb || type == kCifs || type == kSmb2;
 }
 
-QString journalModeFor(const QString &path)
+QString journalModeFor(const QString &path, const NetworkProbe &probe)
 {
-    return onNetworkFileSystem(path) ? QStringLiteral("DELETE") : QStringLiteral("WAL");
+    const bool network = probe ? probe(path) : onNetworkFileSystem(path);
+    return network ? QStringLiteral("DELETE") : QStringLiteral("WAL");
 }
 
 QStringList sideFiles(const QString &path)
@@ -88,6 +78,51 @@ bool settle(const QString &path)
     });
     return !QFileInfo::exists(path + QStringLiteral("-wal")) &&
            !QFileInfo::exists(path + QStringLiteral("-journal"));
+}
+
+namespace {
+sqlite3 *handleOf(const QSqlDatabase &db)
+{
+    if (!db.driver())
+        return nullptr;
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(v.constData());
+}
+} // namespace
+
+bool copyPages(const QSqlDatabase &from, const QSqlDatabase &to, QString *error, int *code)
+{
+    sqlite3 *source = handleOf(from);
+    sqlite3 *target = handleOf(to);
+    if (!source || !target) {
+        if (error)
+            *error = QStringLiteral("not an open SQLite connection");
+        return false;
+    }
+    sqlite3_backup *b = sqlite3_backup_init(target, "main", source, "main");
+    if (!b) {
+        if (error)
+            *error = QString::fromUtf8(sqlite3_errmsg(target));
+        if (code)
+            *code = sqlite3_errcode(target);
+        return false;
+    }
+    const int step = sqlite3_backup_step(b, -1);
+    const int finish = sqlite3_backup_finish(b);
+    if (step == SQLITE_DONE && finish == SQLITE_OK)
+        return true;
+    if (error)
+        *error = QString::fromUtf8(sqlite3_errmsg(target));
+    if (code)
+        *code = step == SQLITE_DONE ? finish : step;
+    return false;
+}
+
+bool isDiskFull(int code)
+{
+    return (code & 0xff) == SQLITE_FULL;
 }
 
 bool replaceFile(const QString &source, const QString &target, QString *error)

@@ -13,12 +13,13 @@ namespace th::sqlitefile {
 // True when `path` (a file or the folder it would be in) lies on NFS or SMB/CIFS,
 // where a write-ahead log cannot work.
 bool onNetworkFileSystem(const QString &path);
-// Lets a test pretend that paths lie on a network file system; an empty
-// function restores the real check.
-void setNetworkProbeForTesting(std::function<bool(const QString &)> probe);
+// Tells whether a path lies on a network file system; onNetworkFileSystem()
+// unless a caller knows better.
+using NetworkProbe = std::function<bool(const QString &)>;
 
-// "WAL" on a local disk, "DELETE" (the rollback journal) on a network file system.
-QString journalModeFor(const QString &path);
+// "WAL" on a local disk, "DELETE" (the rollback journal) on a network file system,
+// as `probe` (by default onNetworkFileSystem) tells.
+QString journalModeFor(const QString &path, const NetworkProbe &probe = {});
 
 // The -wal, -shm and -journal files beside `path`.
 QStringList sideFiles(const QString &path);
@@ -35,6 +36,14 @@ void withConnection(const QString &path, bool readOnly, const std::function<void
 // beside it into it. False when a log or journal stays (another connection
 // still has the file open).
 bool settle(const QString &path);
+
+// Writes every page of the open SQLite database `from` into the open `to`, in
+// one transaction of `to` (SQLite's online backup), so that `to` holds either
+// what it held or all of `from`. False with the engine's text and result code.
+bool copyPages(const QSqlDatabase &from, const QSqlDatabase &to, QString *error = nullptr,
+               int *code = nullptr);
+// The engine's result code that says the disk is full.
+bool isDiskFull(int code);
 
 // Puts `source` in place of `target` in one step (rename(2) replaces an existing
 // target atomically), so a reader or a crash sees either the old or the new file.

@@ -18,15 +18,14 @@ const QString kLineColumns =
                    "StorePrice,StoreSum,StoreRemark");
 
 // Sum of a bill's line amounts, rounded to cents; none when the query failed (see q.outcome()).
-std::optional<double> linesTotal(Query &q, qint64 billIndex)
+std::optional<double> linesTotal(Query &q, const Dialect &dialect, qint64 billIndex)
 {
-    const double total =
-        q.scalar(QStringLiteral("Select Round(Sum(StoreSum),2) As TotalSum From Store Where StoreBill = ?"),
-                 {billIndex}, 0.0)
-            .toDouble();
+    const QVariant units = q.scalar(QStringLiteral("Select %1 From Store Where StoreBill = ?")
+                                        .arg(dialect.sumScaled(QStringLiteral("StoreSum"))),
+                                    {billIndex}, 0);
     if (!q.outcome())
         return std::nullopt;
-    return total;
+    return Dialect::fromScaled(units).rounded(2).toDouble() + 0.0;
 }
 // `serial`, or the first running number after it that no bill carries.
 QString freeSerial(Query &q, QString serial)
@@ -143,9 +142,8 @@ QString GoodsBillService::lineAmount(const QString &quantity, const QString &pri
 {
     const auto q = readTypedNumber(quantity, nullptr);
     const auto p = readTypedNumber(price, nullptr);
-    if (!q || !p || !fitsAmountText(*q * *p))
-        return {};
-    return amountText(*q * *p);
+    const auto amount = q && p ? lineProduct(*q, *p) : std::nullopt;
+    return amount ? amountText(*amount) : QString();
 }
 
 Outcome GoodsBillService::parseLine(const LineInput &line, double &quantity, double &price, double &amount)
@@ -161,11 +159,11 @@ Outcome GoodsBillService::parseLine(const LineInput &line, double &quantity, dou
     if (!a)
         return Outcome::fail(message, kFocusAmount);
     // The product must also be writable, or the amount shown would read back as 0.
-    if (!fitsAmountText(*q * *p))
+    if (!lineProduct(*q, *p))
         return Outcome::fail(kMsgTooLarge, kFocusQuantity);
     quantity = *q;
     price = *p;
-    amount = *a;
+    amount = roundHalfEven(*a, 4); // as shown, so that sums add what the lines show
     return Outcome::success();
 }
 
@@ -319,9 +317,11 @@ std::optional<double> GoodsBillService::checkHeader(const BillHeader &h)
     }
     QString message;
     const auto deposit = readTypedNumber(h.deposit, &message);
-    if (!deposit)
+    if (!deposit) {
         fail(Outcome::fail(message));
-    return deposit;
+        return std::nullopt;
+    }
+    return roundHalfEven(*deposit, 4); // as shown, at most 4 decimals like every stored amount
 }
 
 Outcome GoodsBillService::saveNew(qint64 &billIndex, const BillHeader &h)
@@ -337,7 +337,7 @@ Outcome GoodsBillService::saveNew(qint64 &billIndex, const BillHeader &h)
         if (Outcome c = checkSeen(billIndex); !c)
             return fail(c);
     Query q(m_db);
-    const auto total = linesTotal(q, billIndex);
+    const auto total = linesTotal(q, m_db.dialect(), billIndex);
     if (!total)
         return fail(q.outcome());
     m_reproposed.clear();
@@ -401,7 +401,7 @@ Outcome GoodsBillService::saveEdited(qint64 billIndex, const BillHeader &h)
     if (Outcome c = checkSeen(billIndex); !c)
         return fail(c);
     Query q(m_db);
-    const auto total = linesTotal(q, billIndex);
+    const auto total = linesTotal(q, m_db.dialect(), billIndex);
     if (!total)
         return fail(q.outcome());
     const QVariant kind =

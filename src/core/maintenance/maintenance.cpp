@@ -4,11 +4,12 @@
 #include "core/common/filemodes.h"
 #include "core/common/settings.h"
 #include "core/db/query.h"
-#include "core/db/schemaupgrade.h"
 #include "core/db/schema.h"
+#include "core/db/schemaupgrade.h"
 #include "core/db/serveradmin.h"
 #include "core/db/sqlitefile.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -17,7 +18,10 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 #include <QUuid>
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -81,39 +85,152 @@ QString integrityOf(const QString &path)
     return result;
 }
 
-// Tables and columns of `db` as lower-case "table" -> column names.
-QHash<QString, QStringList> tableColumns(const QSqlDatabase &db)
+// Copies the bytes of `from` into a new file `to`; false with the errno.
+bool copyBytes(const QString &from, const QString &to, int &err)
 {
-    QHash<QString, QStringList> out;
-    const QStringList tables = db.tables(QSql::Tables);
-    for (const QString &t : tables) {
-        if (t.startsWith(QLatin1String("sqlite_")))
-            continue;
-        const QSqlRecord rec = db.record(t);
-        QStringList cols;
-        for (int i = 0; i < rec.count(); ++i)
-            cols << rec.fieldName(i).toLower();
-        out.insert(t.toLower(), cols);
+    err = 0;
+    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        err = errno;
+        return false;
     }
+    const int out = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (out < 0) {
+        err = errno;
+        ::close(in);
+        return false;
+    }
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t n = ::read(in, buffer.data(), size_t(buffer.size()));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n < 0)
+                err = errno;
+            break;
+        }
+        for (ssize_t done = 0; done < n && !err;) {
+            const ssize_t w = ::write(out, buffer.constData() + done, size_t(n - done));
+            if (w < 0 && errno != EINTR)
+                err = errno;
+            else if (w > 0)
+                done += w;
+        }
+        if (err)
+            break;
+    }
+    ::close(in);
+    if (::close(out) != 0 && !err)
+        err = errno;
+    return err == 0;
+}
+
+// True when a write failed for want of room: a full disk, a quota or a file
+// size limit.
+bool noRoom(int err)
+{
+    return err == ENOSPC || err == EDQUOT || err == EFBIG;
+}
+
+// A quoted table or column name; only names read from the blank template reach here.
+QString quoted(const QString &name)
+{
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+           QLatin1Char('"');
+}
+
+// The schema objects of an open SQLite file: type -> names, as spelled there.
+QMultiHash<QString, QString> schemaObjects(QSqlDatabase &c,
+                                           const QString &schemaName = QStringLiteral("main"))
+{
+    QMultiHash<QString, QString> out;
+    QSqlQuery q(c);
+    if (q.exec(QStringLiteral(
+                   "SELECT type, name FROM %1.sqlite_master WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\'")
+                   .arg(schemaName)))
+        while (q.next())
+            out.insert(q.value(0).toString(), q.value(1).toString());
     return out;
 }
 
-// Why the open candidate lacks a table or column of the open blank template,
-// or a reserved row; empty when it has them all.
-QString missingFromTemplate(QSqlDatabase &c, QSqlDatabase &b)
+// Lower-case column names of a table of an open SQLite file, in their order.
+QStringList columnsOf(QSqlDatabase &c, const QString &table,
+                      const QString &schemaName = QStringLiteral("main"))
 {
-    const QHash<QString, QStringList> have = tableColumns(c);
-    const QHash<QString, QStringList> want = tableColumns(b);
-    QStringList tables = want.keys();
-    tables.sort();
+    QStringList cols;
+    QSqlQuery q(c);
+    q.prepare(QStringLiteral("SELECT name FROM pragma_table_info(?, ?)"));
+    q.addBindValue(table);
+    q.addBindValue(schemaName);
+    if (q.exec())
+        while (q.next())
+            cols << q.value(0).toString();
+    return cols;
+}
+
+bool containsName(const QStringList &names, const QString &name)
+{
+    return names.contains(name, Qt::CaseInsensitive);
+}
+
+// A private folder for the work of one restore or check, removed with everything
+// in it at the end.
+struct WorkFolder {
+    explicit WorkFolder(const QString &templ) : dir(templ) {}
+    QTemporaryDir dir;
+    QString source() const { return dir.filePath(QStringLiteral("source.ddb")); }
+    QString fresh() const { return dir.filePath(QStringLiteral("new.ddb")); }
+};
+
+// The chosen file (and a write-ahead log beside it) copied into the work
+// folder, so that SQLite never opens the user's file: nothing is written
+// beside it, and a file on read-only media reads like any other.
+Outcome takePrivateCopy(const QString &file, const WorkFolder &work)
+{
+    if (!QFileInfo(file).isFile())
+        return Outcome::fail(kMsgNotAccountSet + QStringLiteral("（文件不存在）"));
+    int err = 0;
+    const QString wal = file + QStringLiteral("-wal");
+    if (!copyBytes(file, work.source(), err) ||
+        (QFileInfo(wal).isFile() && !copyBytes(wal, work.source() + QStringLiteral("-wal"), err))) {
+        if (noRoom(err))
+            return Outcome::fail(
+                kMsgDiskFull.arg(QDir::toNativeSeparators(work.dir.path().section(QLatin1Char('/'), 0, -2))),
+                {}, QString::fromLocal8Bit(std::strerror(err)));
+        return Outcome::fail(QStringLiteral("数据库恢复失败：无法读取所选文件"), {},
+                             QString::fromLocal8Bit(std::strerror(err)));
+    }
+    return Outcome::success();
+}
+
+// Checks the private copy `c` against the account-set schema: SQLite's integrity
+// check, every table and column of an account set, the reserved rows. Fills
+// what a restore takes from it (by the template `t`, attached as "tpl") and
+// leaves behind.
+void checkCopy(QSqlDatabase &c, Inspection &out)
+{
+    const QString damaged = integrityOf(c);
+    if (!damaged.isEmpty()) {
+        out.fit = Outcome::fail(kMsgNotAccountSet + QStringLiteral("（") + damaged + QStringLiteral("）"));
+        return;
+    }
+    const auto unfit = [&](const QString &why) {
+        out.fit = Outcome::fail(kMsgNotAccountSet + QStringLiteral("（") + why + QStringLiteral("）"));
+    };
+    const QMultiHash<QString, QString> have = schemaObjects(c);
+    const QStringList haveTables = have.values(QStringLiteral("table"));
     // Whole tables first, so that a file of another kind says so plainly.
-    for (const QString &t : tables)
-        if (!have.contains(t))
-            return QStringLiteral("缺少数据表 %1").arg(t);
-    for (const QString &t : tables)
-        for (const QString &col : want.value(t))
-            if (!have.value(t).contains(col))
-                return QStringLiteral("数据表 %1 缺少字段 %2").arg(t, col);
+    const QList<schema::Table> &base = schema::tables(schema::Kind::AccountSet);
+    for (const schema::Table &t : base)
+        if (!containsName(haveTables, t.name))
+            return unfit(QStringLiteral("缺少数据表 %1").arg(t.name.toLower()));
+    for (const schema::Table &t : base) {
+        const QStringList cols = columnsOf(c, t.name);
+        for (const QString &col : t.columns)
+            if (!containsName(cols, col))
+                return unfit(QStringLiteral("数据表 %1 缺少字段 %2").arg(t.name.toLower(), col.toLower()));
+    }
     // The reserved rows every list leaves out.
     const struct {
         const char *table;
@@ -129,61 +246,195 @@ QString missingFromTemplate(QSqlDatabase &c, QSqlDatabase &b)
                           .arg(QString::fromLatin1(r.table), QString::fromLatin1(r.key)));
             q.addBindValue(key);
             if (!q.exec() || !q.next())
-                return QStringLiteral("数据表 %1 缺少保留记录 %2").arg(QString::fromLatin1(r.table)).arg(key);
+                return unfit(
+                    QStringLiteral("数据表 %1 缺少保留记录 %2").arg(QString::fromLatin1(r.table)).arg(key));
             q.finish();
         }
-    return {};
+
+    // What the blank template holds is taken; everything else stays behind.
+    const QMultiHash<QString, QString> tpl = schemaObjects(c, QStringLiteral("tpl"));
+    const QStringList tplTables = tpl.values(QStringLiteral("table"));
+    QStringList tables = haveTables;
+    tables.sort(Qt::CaseInsensitive);
+    QStringList columns;
+    for (const QString &t : tables) {
+        if (!containsName(tplTables, t)) {
+            out.leftBehind << QStringLiteral("数据表 %1").arg(t);
+            continue;
+        }
+        const QStringList tplCols = columnsOf(c, t, QStringLiteral("tpl"));
+        for (const QString &col : columnsOf(c, t))
+            if (!containsName(tplCols, col))
+                columns << QStringLiteral("字段 %1.%2").arg(t, col);
+        q.exec(QStringLiteral("SELECT count(*) FROM main.%1").arg(quoted(t)));
+        out.taken << QStringLiteral("%1 %2").arg(t).arg(q.next() ? q.value(0).toLongLong() : 0);
+        q.finish();
+    }
+    out.leftBehind << columns;
+    for (const char *type : {"trigger", "view"}) {
+        QStringList names = have.values(QString::fromLatin1(type));
+        names.sort(Qt::CaseInsensitive);
+        for (const QString &n : names)
+            out.leftBehind << (qstrcmp(type, "trigger") == 0 ? QStringLiteral("触发器 %1")
+                                                             : QStringLiteral("视图 %1"))
+                                  .arg(n);
+    }
 }
 
-// Reads `path` read-only and says why it cannot stand in for an account set:
-// a damaged file, a table or column of the blank template missing, a reserved
-// row missing. Empty when it is fit.
-QString unfitForSet(const QString &path, const QString &templatePath)
+// Runs `work` on the work folder's copy of the chosen file with the copy of the
+// blank template attached as "tpl".
+void withCopies(const WorkFolder &work, const std::function<void(QSqlDatabase &)> &fn)
 {
-    if (!QFileInfo(path).isFile())
-        return QStringLiteral("文件不存在");
-    QString why;
-    sqlitefile::withConnection(path, true, [&](QSqlDatabase &c) {
-        why = integrityOf(c);
-        if (!why.isEmpty())
+    sqlitefile::withConnection(work.source(), false, [&](QSqlDatabase &c) {
+        QSqlQuery q(c);
+        q.prepare(QStringLiteral("ATTACH DATABASE ? AS tpl"));
+        q.addBindValue(work.fresh());
+        if (!c.isOpen() || !q.exec()) {
+            c.close();
+            fn(c);
             return;
-        sqlitefile::withConnection(templatePath, true, [&](QSqlDatabase &b) {
-            why = b.isOpen()
-                      ? missingFromTemplate(c, b)
-                      : QStringLiteral("找不到空白帐套模板 %1").arg(QDir::toNativeSeparators(templatePath));
-        });
+        }
+        q.finish();
+        fn(c);
+        q.exec(QStringLiteral("DETACH DATABASE tpl"));
     });
-    return why;
 }
 
-// A clean copy of the checked file at `temp`, read through SQLite so that a
-// write-ahead log beside it is included and nothing of it is left outside.
-bool copyThroughSqlite(const QString &source, const QString &temp, QString &error)
+// The private copies of the chosen file and the blank template, the file checked.
+Inspection prepare(const Session &session, const QString &file, const WorkFolder &work)
 {
-    bool ok = false;
-    sqlitefile::withConnection(source, true, [&](QSqlDatabase &c) {
-        QSqlQuery q(c);
-        q.prepare(QStringLiteral("VACUUM INTO ?"));
-        q.addBindValue(temp);
-        ok = c.isOpen() && q.exec();
-        if (!ok)
-            error = c.isOpen() ? q.lastError().text() : c.lastError().text();
+    Inspection out;
+    if (!work.dir.isValid()) {
+        out.fit =
+            Outcome::fail(QStringLiteral("数据库恢复失败：无法建立临时文件夹"), {}, work.dir.errorString());
+        return out;
+    }
+    if (!(out.fit = takePrivateCopy(file, work)))
+        return out;
+    int err = 0;
+    const QString templ = session.programFolder + QStringLiteral("TallyShare.dll");
+    if (!copyBytes(templ, work.fresh(), err)) {
+        out.fit =
+            noRoom(err)
+                ? Outcome::fail(
+                      kMsgDiskFull.arg(QDir::toNativeSeparators(QFileInfo(work.dir.path()).absolutePath())))
+                : Outcome::fail(QStringLiteral("找不到空白帐套模板 %1").arg(QDir::toNativeSeparators(templ)));
+        return out;
+    }
+    withCopies(work, [&](QSqlDatabase &c) {
+        if (!c.isOpen()) {
+            out.fit = Outcome::fail(kMsgNotAccountSet + QStringLiteral("（不是数据库文件）"));
+            return;
+        }
+        checkCopy(c, out);
     });
-    return ok;
+    return out;
 }
 
-// Brings the closed set at `path` into one self-contained file: its log is
-// folded in and switched off. False when another connection still holds it.
-bool foldInLog(const QString &path)
+// Fills the work folder's copy of the blank template with the rows of the
+// checked copy of the chosen file, column by column for the template's columns.
+// A template table the file lacks (one newer than the file) stays empty.
+Outcome buildNewSet(const WorkFolder &work)
 {
-    bool ok = false;
-    sqlitefile::withConnection(path, false, [&](QSqlDatabase &c) {
-        QSqlQuery q(c);
-        ok = q.exec(QStringLiteral("PRAGMA journal_mode = DELETE")) && q.next() &&
-             q.value(0).toString().compare(QLatin1String("delete"), Qt::CaseInsensitive) == 0;
+    Outcome o;
+    sqlitefile::withConnection(work.fresh(), false, [&](QSqlDatabase &n) {
+        QSqlQuery q(n);
+        const auto failed = [&](const QString &what) {
+            const QSqlError e = q.lastError();
+            o = sqlitefile::isDiskFull(e.nativeErrorCode().toInt())
+                    ? Outcome::fail(kMsgDiskFull.arg(
+                                        QDir::toNativeSeparators(QFileInfo(work.dir.path()).absolutePath())),
+                                    {}, e.text())
+                    : Outcome::fail(kMsgNotAccountSet + QStringLiteral("（") + what + QStringLiteral("）"),
+                                    {}, e.text());
+        };
+        // Rolled back, not in a log, so that the finished file stands alone.
+        if (!n.isOpen() || !q.exec(QStringLiteral("PRAGMA journal_mode = DELETE")))
+            return failed(QStringLiteral("无法建立新帐套"));
+        q.finish();
+        q.prepare(QStringLiteral("ATTACH DATABASE ? AS src"));
+        q.addBindValue(work.source());
+        if (!q.exec())
+            return failed(QStringLiteral("无法读取所选文件"));
+        const QMultiHash<QString, QString> mine = schemaObjects(n);
+        const QStringList srcTables = schemaObjects(n, QStringLiteral("src")).values(QStringLiteral("table"));
+        if (!q.exec(QStringLiteral("BEGIN")))
+            return failed(QStringLiteral("无法建立新帐套"));
+        for (const QString &t : mine.values(QStringLiteral("table"))) {
+            if (!Query::isIdentifier(t) || !q.exec(QStringLiteral("DELETE FROM main.%1").arg(quoted(t))))
+                return failed(QStringLiteral("数据表 %1").arg(t));
+            if (!containsName(srcTables, t))
+                continue;
+            const QStringList fromCols = columnsOf(n, t, QStringLiteral("src"));
+            QStringList cols;
+            for (const QString &col : columnsOf(n, t))
+                if (Query::isIdentifier(col) && containsName(fromCols, col))
+                    cols << quoted(col);
+            const QString list = cols.join(QStringLiteral(", "));
+            if (!q.exec(
+                    QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM src.%1").arg(quoted(t), list)))
+                return failed(QStringLiteral("数据表 %1 的数据不合帐套的规则：%2")
+                                  .arg(t, q.lastError().databaseText()));
+        }
+        if (!q.exec(QStringLiteral("COMMIT")))
+            return failed(QStringLiteral("无法建立新帐套"));
+        q.exec(QStringLiteral("DETACH DATABASE src"));
+        const QString check = integrityOf(n);
+        if (!check.isEmpty())
+            o = Outcome::fail(kMsgNotAccountSet + QStringLiteral("（") + check + QStringLiteral("）"));
     });
-    return ok && !QFileInfo::exists(path + QStringLiteral("-wal"));
+    return o;
 }
+
+// Holds an account-set file against every other connection: taken only when no
+// other connection has the set open (its log is folded in first), kept until
+// release(), so that nothing can open the set while its data is replaced.
+class SetLock {
+public:
+    explicit SetLock(const QString &path)
+        : m_name(QStringLiteral("th-setlock-") + QUuid::createUuid().toString(QUuid::Id128))
+    {
+        QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        c.setDatabaseName(path);
+        c.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+        if (!c.open())
+            return;
+        QSqlQuery q(c);
+        // Leaving the write-ahead log needs the only connection to the set: the
+        // test that no other window uses it. The lock is then never let go.
+        m_held = q.exec(QStringLiteral("PRAGMA journal_mode = DELETE")) && q.next() &&
+                 q.value(0).toString().compare(QLatin1String("delete"), Qt::CaseInsensitive) == 0 &&
+                 q.exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE")) &&
+                 q.exec(QStringLiteral("BEGIN EXCLUSIVE")) && q.exec(QStringLiteral("COMMIT")) &&
+                 !QFileInfo::exists(path + QStringLiteral("-wal"));
+    }
+    ~SetLock() { release(); }
+    bool held() const { return m_held; }
+    QSqlDatabase connection() const { return QSqlDatabase::database(m_name, false); }
+    void release()
+    {
+        if (m_name.isEmpty())
+            return;
+        {
+            QSqlDatabase c = connection();
+            if (c.isOpen()) {
+                // Back to normal locking; the next read lets the lock go.
+                QSqlQuery q(c);
+                q.exec(QStringLiteral("PRAGMA locking_mode = NORMAL"));
+                q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+                q.finish();
+                c.close();
+            }
+        }
+        QSqlDatabase::removeDatabase(m_name);
+        m_name.clear();
+        m_held = false;
+    }
+
+private:
+    QString m_name;
+    bool m_held = false;
+};
 
 } // namespace
 
@@ -285,7 +536,33 @@ Outcome backup(Database &db, const QString &target, StepWatcher *watcher)
     return Outcome::success();
 }
 
-Outcome restore(Database &db, const Session &session, const QString &source, QString *keptCopy,
+namespace {
+
+// The work folder of a restore of the set `current`: beside it, on its disk,
+// so that the new data is written where it will stay.
+QString workTemplate(const QString &current)
+{
+    return sideName(current, QStringLiteral(".restore-XXXXXX"));
+}
+
+bool sameFile(const QString &a, const QString &b)
+{
+    const QFileInfo x(a), y(b);
+    if (x.absoluteFilePath() == y.absoluteFilePath())
+        return true;
+    const QString cx = x.canonicalFilePath();
+    return !cx.isEmpty() && cx == y.canonicalFilePath();
+}
+
+} // namespace
+
+Inspection inspect(const Session &session, const QString &file)
+{
+    WorkFolder work(QDir::tempPath() + QStringLiteral("/tallyhouse-check-XXXXXX"));
+    return prepare(session, file, work);
+}
+
+Outcome restore(Database &db, const Session &session, const QString &source, Restored *restored,
                 StepWatcher *watcher)
 {
     if (db.isServer())
@@ -294,76 +571,113 @@ Outcome restore(Database &db, const Session &session, const QString &source, QSt
     const QString current = db.path();
     if (current.isEmpty())
         return Outcome::fail(QStringLiteral("没有打开的帐套，无法恢复"));
-    if (QFileInfo(source).absoluteFilePath() == QFileInfo(current).absoluteFilePath())
-        return Outcome::fail(QStringLiteral("所选文件就是当前帐套文件，无需恢复"));
-    // The chosen file is read (read-only) before anything is touched.
-    const QString why = unfitForSet(source, session.programFolder + QStringLiteral("TallyShare.dll"));
-    if (!why.isEmpty())
-        return Outcome::fail(kMsgNotAccountSet + QStringLiteral("（") + why + QStringLiteral("）"));
+    if (sameFile(source, current))
+        return Outcome::fail(kMsgSameFile);
 
-    // The checked data beside the set, so the set file is only swapped at the end.
-    const QString temp = sideName(current, QStringLiteral(".restore"));
-    QFile::remove(temp);
-    QString error;
-    if (!copyThroughSqlite(source, temp, error)) {
-        QFile::remove(temp);
-        return Outcome::fail(QStringLiteral("数据库恢复失败：无法读取所选文件"), {}, error);
-    }
+    // Everything is prepared before the set is touched.
+    WorkFolder work(workTemplate(current));
+    Inspection checked = prepare(session, source, work);
+    if (!checked.fit)
+        return checked.fit;
+    if (Outcome o = buildNewSet(work); !o)
+        return o;
+    if (!stepAllowed(watcher, QStringLiteral("copied"), work.fresh()))
+        return Outcome::fail(QStringLiteral("数据库恢复已中止"));
+
+    // From the check that no other window uses the set until the new data is
+    // in, no other connection can open it.
+    db.close();
+    SetLock lock(current);
     const auto abandon = [&](const Outcome &o) {
-        QFile::remove(temp);
-        if (!db.isOpen())
-            db.open(current);
+        lock.release();
+        db.open(current);
         return o;
     };
-    if (!stepAllowed(watcher, QStringLiteral("copied"), temp))
+    if (!lock.held())
+        return abandon(Outcome::fail(kMsgSetInUse));
+    if (!stepAllowed(watcher, QStringLiteral("locked")))
         return abandon(Outcome::fail(QStringLiteral("数据库恢复已中止")));
 
+    // The current data first, next to the other backups.
     Outcome o = ensureBackupFolder(session);
     if (!o)
         return abandon(o);
-    // Keep the current data first: a snapshot next to the other backups.
     const QString kept = backupFolder(session) + QStringLiteral("/恢复前自动保存_") +
                          QFileInfo(current).completeBaseName() + QLatin1Char('_') +
                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")) +
                          QStringLiteral(".ddb");
-    if (!(o = backup(db, kept)))
-        return abandon(Outcome::fail(QStringLiteral("恢复前保存当前帐套失败，恢复已取消"), {}, o.detail));
-    if (keptCopy)
-        *keptCopy = kept;
+    const QString keptPart = sideName(kept, QStringLiteral(".part"));
+    QFile::remove(keptPart);
+    {
+        QSqlQuery q(lock.connection());
+        q.prepare(QStringLiteral("VACUUM INTO ?"));
+        q.addBindValue(keptPart);
+        QString error;
+        const bool written = q.exec();
+        const QSqlError e = q.lastError();
+        q.finish();
+        if (!written || !integrityOf(keptPart).isEmpty() || !replaceWith(keptPart, kept, error)) {
+            QFile::remove(keptPart);
+            return abandon(
+                sqlitefile::isDiskFull(e.nativeErrorCode().toInt())
+                    ? Outcome::fail(kMsgDiskFull.arg(QDir::toNativeSeparators(backupFolder(session))), {},
+                                    e.text())
+                    : Outcome::fail(QStringLiteral("恢复前保存当前帐套失败，恢复已取消"), {},
+                                    written ? error : e.text()));
+        }
+    }
+    if (restored)
+        restored->keptCopy = kept;
     if (!stepAllowed(watcher, QStringLiteral("kept"), kept))
         return abandon(Outcome::fail(QStringLiteral("数据库恢复已中止")));
 
-    db.close();
-    // The old set's log must be folded into it (and gone) before the swap, so
-    // that it can never be applied to the restored file.
-    if (!foldInLog(current))
-        return abandon(Outcome::fail(
-            QStringLiteral("帐套正在另一个窗口中使用，请先关闭其他使用该帐套的窗口，再恢复数据")));
-    if (!stepAllowed(watcher, QStringLiteral("folded")))
-        return abandon(Outcome::fail(QStringLiteral("数据库恢复已中止")));
-    giveUsualPermissions(temp);
-    if (!replaceWith(temp, current, error))
-        return abandon(Outcome::fail(QStringLiteral("数据库恢复失败：") + error));
+    // One transaction of the set takes every page of the new data.
+    QString error;
+    int code = 0;
+    bool replaced = false;
+    sqlitefile::withConnection(work.fresh(), true, [&](QSqlDatabase &fresh) {
+        replaced = fresh.isOpen() && sqlitefile::copyPages(fresh, lock.connection(), &error, &code);
+    });
+    if (!replaced)
+        return abandon(
+            sqlitefile::isDiskFull(code)
+                ? Outcome::fail(kMsgDiskFull.arg(QDir::toNativeSeparators(QFileInfo(current).absolutePath())),
+                                {}, error)
+                : Outcome::fail(QStringLiteral("数据库恢复失败：") + error));
     stepAllowed(watcher, QStringLiteral("replaced"), current); // past the point of no return: only looked at
-    if (!(o = db.open(current)) || !(o = schemaupgrade::upgrade(db))) {
-        // Should the restored file not open after all, put the kept copy back.
-        const QString back = sideName(current, QStringLiteral(".back"));
-        QFile::remove(back);
-        if (QFile::copy(kept, back))
-            replaceWith(back, current, error);
-        db.open(current);
-        return Outcome::fail(QStringLiteral("数据库恢复失败：恢复后的帐套无法打开，已还原为恢复前的数据"), {},
-                             o.detail);
-    }
+    lock.release();
+    if (!(o = db.open(current)) || !(o = schemaupgrade::upgrade(db)))
+        return Outcome::fail(QStringLiteral("数据库恢复后帐套无法打开，恢复前的数据保存在：") +
+                                 QDir::toNativeSeparators(kept),
+                             {}, o.detail);
+    if (restored && !checked.leftBehind.isEmpty())
+        restored->leftBehind = kMsgLeftBehind.arg(checked.leftBehind.join(QStringLiteral("、")));
     return Outcome::success();
+}
+
+QString restoredMessage(const Restored &restored)
+{
+    QString text = kMsgRestoreDone + QStringLiteral("\n（恢复前的数据已保存为：") +
+                   QDir::toNativeSeparators(restored.keptCopy) + QStringLiteral("）");
+    if (!restored.leftBehind.isEmpty())
+        text += QLatin1Char('\n') + restored.leftBehind;
+    return text;
+}
+
+QString autoBackupStem(const QString &setPath)
+{
+    const QFileInfo info(setPath);
+    const QString canonical = info.canonicalFilePath();
+    const QByteArray where = QFile::encodeName(canonical.isEmpty() ? info.absoluteFilePath() : canonical);
+    const QString tag =
+        QString::fromLatin1(QCryptographicHash::hash(where, QCryptographicHash::Sha256).toHex().left(8));
+    return kAutoBackupPrefix + info.completeBaseName() + QLatin1Char('_') + tag + QLatin1Char('_');
 }
 
 QStringList automaticBackups(const Session &session, const QString &setPath)
 {
-    const QRegularExpression name(
-        QLatin1Char('^') +
-        QRegularExpression::escape(kAutoBackupPrefix + QFileInfo(setPath).completeBaseName()) +
-        QStringLiteral("_\\d{8}-\\d{6}\\.ddb$"));
+    const QRegularExpression name(QLatin1Char('^') + QRegularExpression::escape(autoBackupStem(setPath)) +
+                                  QStringLiteral("\\d{8}-\\d{6}\\.ddb$"));
     QStringList found;
     const QStringList files = QDir(backupFolder(session)).entryList(QDir::Files, QDir::Name | QDir::Reversed);
     for (const QString &f : files)
@@ -379,7 +693,7 @@ Outcome autoBackup(const Session &session, const QString &setPath, const QDateTi
         *made = false;
     const QStringList existing = automaticBackups(session, setPath);
     const QString today = now.toString(QStringLiteral("yyyyMMdd"));
-    const QString stem = kAutoBackupPrefix + QFileInfo(setPath).completeBaseName() + QLatin1Char('_');
+    const QString stem = autoBackupStem(setPath);
     for (const QString &f : existing)
         if (QFileInfo(f).fileName().mid(stem.size(), 8) == today)
             return Outcome::success(); // one a day is enough

@@ -6,6 +6,7 @@
 #include "core/session/session.h"
 
 #include <QDate>
+#include <QStringList>
 #include <functional>
 
 namespace th {
@@ -62,21 +63,58 @@ inline const QString kMsgDownloadDone = QStringLiteral("下载成功：服务器
 Outcome uploadToServer(Database &db, const ServerLocation &where, const QString &password,
                        const ProgressFn &progress);
 
-// Replaces the open set with `source`. The file is first read read-only: it must
-// pass SQLite's integrity check and hold every table and column of the blank
-// template with its reserved rows. A clean copy is made beside the set, the
-// current data is kept in `keptCopy` (in the backup folder), and one rename puts
-// the copy in place, so the set's path always holds the old or the new set. The
-// connection is reopened on the result; on any failure the previous file stays.
-// Its steps, told to `watcher`: "copied", "kept", "folded", "replaced".
-Outcome restore(Database &db, const Session &session, const QString &source, QString *keptCopy = nullptr,
-                StepWatcher *watcher = nullptr);
+inline const QString kMsgSetInUse =
+    QStringLiteral("帐套正在另一个窗口中使用，请先关闭其他使用该帐套的窗口，再恢复数据");
+inline const QString kMsgSameFile = QStringLiteral("所选文件就是当前帐套文件，无需恢复");
+// %1: the folder on the disk that ran full.
+inline const QString kMsgDiskFull =
+    QStringLiteral("磁盘空间不足，数据库恢复没有完成，当前帐套保持不变：请在 %1 所在的磁盘上腾出空间后再试");
+// %1: what was left behind, joined by "、".
+inline const QString kMsgLeftBehind = QStringLiteral("备份文件中以下不属于帐套的内容没有恢复：%1");
 
-// Automatic copies: "自动备份_" + the set file's base name + "_yyyyMMdd-HHmmss.ddb"
-// in the backup folder. At most one a day; the newest kAutoBackupsKept of a set
-// are kept, older automatic ones removed; other files there are never touched.
+// What a restore from a file would take and leave behind.
+struct Inspection {
+    Outcome fit;            // failed with the reason when the file cannot be restored
+    QStringList taken;      // the set's tables with the rows the file holds for each ("Bill 12")
+    QStringList leftBehind; // triggers, views, tables and columns that are not the set's
+};
+// Reads `file` as a restore would (through a private copy, so the file and its
+// folder are only read, even on read-only media) and says what it would take.
+Inspection inspect(const Session &session, const QString &file);
+
+struct Restored {
+    QString keptCopy;   // the data from before, in the backup folder
+    QString leftBehind; // one line (kMsgLeftBehind) when the file held more than a set; else empty
+};
+
+// Replaces the open set's data with the data of `source`. The chosen file is
+// copied to a private folder beside the set and checked there: SQLite's
+// integrity check, every table and column of an account set, the reserved
+// rows. The new data is built from the blank template (its tables, keys and
+// indexes only) with the file's rows copied in column by column; its triggers,
+// views and other tables are left behind. Then the set is locked against every
+// other connection, from the check that no other window uses it until the new
+// data is in; the current data is kept in the backup folder, and the new data
+// is written into the set in one transaction, so a crash leaves the old or the
+// new set. The connection is reopened on the result; on any failure the set
+// stays as it was. Its steps, told to `watcher`: "copied" (the new data built),
+// "locked", "kept", "replaced".
+Outcome restore(Database &db, const Session &session, const QString &source, Restored *restored = nullptr,
+                StepWatcher *watcher = nullptr);
+// The success message of a restore: kMsgRestoreDone, where the data from before
+// was kept, and the line on what was left behind when there is one.
+QString restoredMessage(const Restored &restored);
+
+// Automatic copies: autoBackupStem() + "yyyyMMdd-HHmmss.ddb" in the backup
+// folder. At most one a day per set; the newest kAutoBackupsKept of a set are
+// kept, older automatic ones of that set removed; other files there (copies of
+// other sets, of a set of the same file name in another folder, manual
+// backups) are never touched.
 inline constexpr int kAutoBackupsKept = 10;
 inline const QString kAutoBackupPrefix = QStringLiteral("自动备份_");
+// "自动备份_" + the set file's base name + "_" + eight hex digits that tell
+// the set's folder from others + "_".
+QString autoBackupStem(const QString &setPath);
 inline const QString kMsgAutoBackupFailed = QStringLiteral("上次退出软件时帐套自动备份失败：");
 // The automatic copies of the set file `setPath` in the backup folder, newest first.
 QStringList automaticBackups(const Session &session, const QString &setPath);

@@ -54,11 +54,10 @@ Outcome MoneyBillService::check(const MoneyInput &in, qint64 *accountIndex, doub
         return fail(Outcome::fail(kMsgAmountDecimals, kFocusAmount));
     // Digits and points that make no number ("1.2.3", ".") are refused here,
     // before anything is asked or written.
-    const auto value = parseAmount(typed);
+    QString message;
+    const auto value = readTypedNumber(in.amount, &message);
     if (!value)
-        return fail(Outcome::fail(notANumberMessage(in.amount), kFocusAmount));
-    if (!fitsAmountText(*value))
-        return fail(Outcome::fail(kMsgTooLarge, kFocusAmount));
+        return fail(Outcome::fail(message, kFocusAmount));
     if (in.type.isEmpty())
         return fail(Outcome::fail(kMsgNoType, kFocusType));
     if (in.token.isEmpty())

@@ -1,6 +1,7 @@
 #pragma once
 // Customers and suppliers: reading, checking, adding, changing (with the rename
 // of their bills) and deleting one partner, and its debt figures on a day.
+#include "core/common/numbers.h"
 #include "core/common/outcome.h"
 #include "core/db/database.h"
 #include "core/session/session.h"
@@ -76,8 +77,9 @@ struct Partner {
 };
 
 // The opening debt as typed: digits with at most one point, and an optional
-// leading minus for a credit; empty text is 0. Anything else is refused.
-std::optional<double> parseOpeningDebt(const QString &text);
+// leading minus for a credit; empty text is 0. Anything else is refused, and
+// `fault` says why (more than 15 digits, or no number).
+std::optional<double> parseOpeningDebt(const QString &text, NumberFault *fault = nullptr);
 
 // The checks before a save: a name, and an opening debt that is a number.
 Outcome check(const PartnerInput &in, double *owe = nullptr);

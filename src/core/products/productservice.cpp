@@ -149,10 +149,10 @@ bool stockSums(Database &db, const QDate &day, const SqlCondition &search, QHash
     return !stopped(100, Outcome::success());
 }
 
-// Round(x, 3) as the engine rounds: halves away from zero.
-double round3(double x)
+// Rounded to 3 decimals, halves to even on the decimal value.
+double round3(const Money &x)
 {
-    return std::round(x * 1000.0) / 1000.0 + 0.0;
+    return x.rounded(3).toDouble() + 0.0;
 }
 
 } // namespace
@@ -165,30 +165,39 @@ Outcome check(const ProductInput &in, ProductValues *values)
         return Outcome::fail(kMsgNameEmpty, field::kName);
     if (in.type.isEmpty())
         return Outcome::fail(kMsgTypeEmpty, field::kType);
-    if (!isDecimal(in.priceIn))
+    // Full-width digits and points and blanks around them read as typed.
+    const QString priceInText = normalizedNumberText(in.priceIn);
+    const QString priceOutText = normalizedNumberText(in.priceOut);
+    const QString originalText = normalizedNumberText(in.original);
+    if (!isDecimal(priceInText))
         return Outcome::fail(kMsgPriceInBad, field::kPriceIn);
-    if (!decimalsWithinFour(in.priceIn))
+    if (!decimalsWithinFour(priceInText))
         return Outcome::fail(kMsgPriceInDecimals, field::kPriceIn);
-    if (!isDecimal(in.priceOut))
+    if (!isDecimal(priceOutText))
         return Outcome::fail(kMsgPriceOutBad, field::kPriceOut);
-    if (!decimalsWithinFour(in.priceOut))
+    if (!decimalsWithinFour(priceOutText))
         return Outcome::fail(kMsgPriceOutDecimals, field::kPriceOut);
-    if (!isDecimal(in.original))
+    if (!isDecimal(originalText))
         return Outcome::fail(kMsgOriginalBad, field::kOriginal);
     if (!isDigits(in.warnNum))
         return Outcome::fail(kMsgWarnBad, field::kWarnNum);
 
-    // Texts of digits and points that are still no number are refused here,
-    // before anything is written.
-    const auto priceIn = parseAmount(in.priceIn);
-    if (!priceIn)
-        return Outcome::fail(notANumberMessage(in.priceIn), field::kPriceIn);
-    const auto priceOut = parseAmount(in.priceOut);
-    if (!priceOut)
-        return Outcome::fail(notANumberMessage(in.priceOut), field::kPriceOut);
-    const auto original = parseAmount(in.original);
-    if (!original)
-        return Outcome::fail(notANumberMessage(in.original), field::kOriginal);
+    // Texts of digits and points that are still no number, or hold more than
+    // 15 digits, are refused here, before anything is written.
+    auto read = [](const QString &text, const QString &typed, std::optional<double> &value) {
+        NumberFault fault = NumberFault::None;
+        value = readTypedNumber(text, &fault, false);
+        if (fault == NumberFault::TooLarge)
+            return kMsgTooLarge;
+        return value ? QString() : notANumberMessage(typed);
+    };
+    std::optional<double> priceIn, priceOut, original;
+    if (const QString m = read(priceInText, in.priceIn, priceIn); !m.isEmpty())
+        return Outcome::fail(m, field::kPriceIn);
+    if (const QString m = read(priceOutText, in.priceOut, priceOut); !m.isEmpty())
+        return Outcome::fail(m, field::kPriceOut);
+    if (const QString m = read(originalText, in.original, original); !m.isEmpty())
+        return Outcome::fail(m, field::kOriginal);
     bool ok = false;
     const qlonglong warn = in.warnNum.toLongLong(&ok);
     if (!ok || warn > std::numeric_limits<int>::max())
@@ -405,13 +414,15 @@ RowSet stockList(Database &db, const QDate &day, const ProductSearch &search, Li
     // Stock = opening stock + the lines' quantities; value at the purchase price.
     rows.columns << QStringLiteral("ProductCount") << QStringLiteral("ProductSum");
     for (QVariantList &r : rows.rows) {
-        const double original = r[6].toDouble();
-        const double price = r[7].toDouble();
+        const Money original = Money::fromDouble(r[6].toDouble());
+        const Money price = Money::fromDouble(r[7].toDouble());
         const auto it = sums.constFind(r[1].toString());
-        if (it == sums.constEnd())
-            r << original << price * original;
-        else
-            r << round3(*it + original) << round3(price * (*it + original));
+        if (it == sums.constEnd()) {
+            r << original.toDouble() + 0.0 << (price * original).toDouble() + 0.0;
+        } else {
+            const Money count = Money::fromDouble(*it) + original;
+            r << round3(count) << round3(price * count);
+        }
     }
     return rows;
 }
@@ -433,7 +444,9 @@ RowSet stockWarning(Database &db, const QDate &day, Outcome &outcome, const Prog
     rows.columns << QStringLiteral("ProductCount");
     for (QVariantList &r : all.rows) {
         const auto it = sums.constFind(r[1].toString());
-        const double count = it == sums.constEnd() ? r[6].toDouble() : round3(*it + r[6].toDouble());
+        const double count = it == sums.constEnd()
+                                 ? r[6].toDouble()
+                                 : round3(Money::fromDouble(*it) + Money::fromDouble(r[6].toDouble()));
         // Listed at or below the warning quantity.
         if (count <= r[7].toDouble()) {
             r << count;

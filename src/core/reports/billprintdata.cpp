@@ -33,6 +33,11 @@ Outcome loadGoodsBill(Database &db, qint64 billIndex, GoodsBill &out)
                 {out.header.value(0, QStringLiteral("BillUser"))});
     if (!q.outcome())
         return q.outcome();
+    // What is still due: total and deposit have at most 4 decimals, the engine's
+    // double subtraction may not (11.6 - 1.555 gives 10.045000000000002, which a
+    // 2-decimal format would round up).
+    QVariant &left = out.header.rows[0][out.header.columnIndex(QStringLiteral("LeftMoney"))];
+    left = Money::fromDouble(left.toDouble()).rounded(4).toDouble() + 0.0;
     out.capitals = amountInCapitals(std::fabs(out.header.value(0, QStringLiteral("BillSum2")).toDouble()));
     return Outcome::success();
 }

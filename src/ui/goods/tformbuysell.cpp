@@ -401,7 +401,7 @@ void TFormBuySell::reloadLines()
         return;
     }
     resetGridModel(m_model, kLineInputCaptions);
-    double quantity = 0, amount = 0;
+    Money quantity, amount;
     for (int row = 0; row < r.size(); ++row) {
         QList<QStandardItem *> items;
         for (int c = 0; c < 8; ++c) {
@@ -413,8 +413,8 @@ void TFormBuySell::reloadLines()
             items << item;
         }
         items[0]->setData(r.value(row, QStringLiteral("StoreIndex")), Qt::UserRole);
-        quantity += r.value(row, QStringLiteral("StoreNumber2")).toDouble();
-        amount += r.value(row, QStringLiteral("StoreSum")).toDouble();
+        quantity += Money::fromDouble(r.value(row, QStringLiteral("StoreNumber2")).toDouble());
+        amount += Money::fromDouble(r.value(row, QStringLiteral("StoreSum")).toDouble());
         m_model->appendRow(items);
     }
     const int widths[8] = {90, 160, 170, 50, 70, 80, 90, 120};

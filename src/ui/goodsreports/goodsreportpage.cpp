@@ -137,10 +137,10 @@ void GoodsReportPage::fillFooter()
         const int c = rows.columnIndex(QString::fromLatin1(field));
         if (c < 0)
             continue;
-        double sum = 0;
+        Money sum;
         for (const QVariantList &r : rows.rows)
-            sum += r.value(c).toDouble();
-        m_grid->setFooter(c, amountText(roundHalfEven(sum, 2)), color);
+            sum += Money::fromDouble(r.value(c).toDouble());
+        m_grid->setFooter(c, amountText(sum.rounded(2)), color);
     }
 }
 

@@ -247,6 +247,7 @@ void TFormMain::buildPages()
     m_maintenance = new MaintenancePage(m_ctx, m_pages);
     m_pageWidgets[PageMaintenance] = m_maintenance;
     connect(m_maintenance, &MaintenancePage::restored, this, &QWidget::close);
+    connect(m_maintenance, &MaintenancePage::imported, this, &TFormMain::refreshPages);
 
     const char *names[PageCount] = {"TabCustomer",    "TabSupplier", "TabAccount",    "TabStore",
                                     "TabProduct",     "TabBill",     "TabBillReport", "TabMoney",

@@ -1,6 +1,7 @@
 #include "ui/maintenance/maintenancepage.h"
 
 #include "core/maintenance/maintenance.h"
+#include "ui/maintenance/tformimport.h"
 #include "ui/shared/bigbutton.h"
 #include "ui/shared/okcancelbuttons.h"
 #include "ui/shared/serverfields.h"
@@ -58,6 +59,19 @@ MaintenancePage::MaintenancePage(AppContext &ctx, QWidget *parent) : QWidget(par
     note->setStyleSheet(QStringLiteral("color: #555;"));
     dataRow->addWidget(note, 1);
 
+    auto *importBox = new QGroupBox(QStringLiteral("数据导入"), this);
+    auto *importRow = new QHBoxLayout(importBox);
+    auto *importButton = pageButton(importBox, QStringLiteral("ButtonImportData"), QStringLiteral("数据导入"),
+                                    res + QStringLiteral("IconRestore.png"));
+    connect(importButton, &QToolButton::clicked, this, &MaintenancePage::importData);
+    importRow->addWidget(importButton);
+    auto *importNote = new QLabel(
+        QStringLiteral("从 Excel（.xlsx）或 CSV 表格导入货品、客户、供应商、帐户期初余额和客户报价；\n"
+                       "导入前逐行预览结果，没有现成表格时可以先下载导入模板。"),
+        importBox);
+    importNote->setStyleSheet(QStringLiteral("color: #555;"));
+    importRow->addWidget(importNote, 1);
+
     auto *login = new QGroupBox(QStringLiteral("帐套登录设置"), this);
     auto *loginRow = new QHBoxLayout(login);
     m_mode = new QComboBox(login);
@@ -77,6 +91,7 @@ MaintenancePage::MaintenancePage(AppContext &ctx, QWidget *parent) : QWidget(par
     main->setContentsMargins(16, 16, 16, 16);
     main->setSpacing(14);
     main->addWidget(data);
+    main->addWidget(importBox);
     main->addWidget(login);
     main->addWidget(picture, 1);
 
@@ -167,14 +182,13 @@ void MaintenancePage::restore()
     const QString source = chooseRestoreFile(maintenance::backupFolder(m_ctx.session));
     if (source.isEmpty())
         return;
-    QString kept;
-    const Outcome o = maintenance::restore(m_ctx.db, m_ctx.session, source, &kept);
+    maintenance::Restored done;
+    const Outcome o = maintenance::restore(m_ctx.db, m_ctx.session, source, &done);
     if (!o) {
         m_ctx.prompt.error(o.message);
         return;
     }
-    m_ctx.prompt.info(maintenance::kMsgRestoreDone + QStringLiteral("\n（恢复前的数据已保存为：") +
-                      QDir::toNativeSeparators(kept) + QStringLiteral("）"));
+    m_ctx.prompt.info(maintenance::restoredMessage(done));
     emit restored();
 }
 
@@ -204,6 +218,14 @@ void MaintenancePage::upload()
             return;
     }
     m_ctx.prompt.info(maintenance::kMsgUploadDone.arg(where.server(), where.database));
+}
+
+void MaintenancePage::importData()
+{
+    TFormImport form(m_ctx, this);
+    form.exec();
+    if (form.changed())
+        emit imported();
 }
 
 void MaintenancePage::saveLoginMode()

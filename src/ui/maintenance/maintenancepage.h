@@ -23,6 +23,8 @@ public:
     void saveLoginMode();
     // "上传到服务器": the open file set into a new database on a server.
     void upload();
+    // "数据导入": the import window; imported() when it wrote anything.
+    void importData();
 
     QComboBox *loginModeBox() const { return m_mode; }
     // File dialogs; tests replace them. Empty text means cancelled.
@@ -34,6 +36,7 @@ public:
 signals:
     // A restore replaced the open account set: the program ends.
     void restored();
+    void imported();
 
 private:
     AppContext &m_ctx;

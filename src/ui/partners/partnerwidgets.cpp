@@ -106,9 +106,10 @@ std::optional<double> askPrice(AppContext &ctx, const QString &caption)
     const auto text = ctx.prompt.askText(caption, QStringLiteral("请输入货品的价格"));
     if (!text)
         return std::nullopt;
-    const auto price = partners::parsePrice(*text);
+    NumberFault fault = NumberFault::None;
+    const auto price = partners::parsePrice(*text, &fault);
     if (!price)
-        ctx.prompt.warn(partners::kMsgPriceBad);
+        ctx.prompt.warn(fault == NumberFault::TooLarge ? kMsgTooLarge : partners::kMsgPriceBad);
     return price;
 }
 

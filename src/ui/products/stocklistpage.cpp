@@ -143,13 +143,13 @@ void StockListPage::reload()
         return;
     }
     if (!m_rows.isEmpty()) {
-        double count = 0;
-        double sum = 0;
+        Money count;
+        Money sum;
         const int ci = m_rows.columnIndex(QStringLiteral("ProductCount"));
         const int si = m_rows.columnIndex(QStringLiteral("ProductSum"));
         for (const QVariantList &r : m_rows.rows) {
-            count += r.value(ci).toDouble();
-            sum += r.value(si).toDouble();
+            count += Money::fromDouble(r.value(ci).toDouble());
+            sum += Money::fromDouble(r.value(si).toDouble());
         }
         m_grid->setFooter(1, QStringLiteral("共 %1 种商品").arg(m_rows.size()), Qt::black);
         m_grid->setFooter(6, amountText(count), Qt::black);

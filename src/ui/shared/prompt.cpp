@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <cstdio>
 
 namespace th {
 
@@ -68,6 +69,23 @@ std::optional<QString> MessageBoxPrompt::askText(const QString &caption, const Q
     if (dlg.exec() != QDialog::Accepted)
         return std::nullopt;
     return dlg.text();
+}
+
+void SilentPrompt::message(const QString &text, const QString &, Icon)
+{
+    std::fputs((text + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
+}
+
+bool SilentPrompt::question(const QString &text, const QString &)
+{
+    qCInfo(lcCli).noquote() << "question answered No:" << text;
+    return false;
+}
+
+std::optional<QString> SilentPrompt::askText(const QString &caption, const QString &, const QString &, bool)
+{
+    qCInfo(lcCli).noquote() << "prompt cancelled:" << caption;
+    return std::nullopt;
 }
 
 void ScriptedPrompt::message(const QString &text, const QString &title, Icon)

@@ -44,6 +44,17 @@ public:
     void failure(const Outcome &outcome, const QString &title = {}) override;
 };
 
+// For runs without a window (the command line, scheduled jobs): every message
+// goes to standard error, a question is answered No and a text prompt cancelled,
+// so nothing waits for a person who is not there.
+class SilentPrompt : public Prompt {
+public:
+    void message(const QString &text, const QString &title, Icon icon) override;
+    bool question(const QString &text, const QString &title) override;
+    std::optional<QString> askText(const QString &caption, const QString &label, const QString &initial,
+                                   bool masked) override;
+};
+
 // Answers from a script and records what was shown; for tests.
 class ScriptedPrompt : public Prompt {
 public:
