@@ -319,19 +319,7 @@ private:
         return false;
     }
 
-    QString findImage(const QString &file) const
-    {
-        QFileInfo fi(file);
-        if (fi.isAbsolute())
-            return fi.isFile() ? fi.absoluteFilePath() : QString();
-        const QDir tplDir = QFileInfo(m_t.fileName).absoluteDir();
-        for (const QString &base : {tplDir.absolutePath(), QFileInfo(tplDir.absolutePath()).absolutePath()}) {
-            const QString p = QDir(base).absoluteFilePath(file);
-            if (QFileInfo(p).isFile())
-                return p;
-        }
-        return {};
-    }
+    QString findImage(const QString &file) const { return imagePathFor(m_t.fileName, file); }
 
     void computeReportTotals()
     {
@@ -416,24 +404,12 @@ private:
         page.bands << PlacedBand{cb.band->kind, m_y, cb.band->height};
         for (const CompiledItem &ci : cb.items) {
             const Item &it = *ci.item;
-            PlacedItem p;
-            p.kind = it.kind;
-            p.box = it.box.translated(x0, m_y);
-            p.from = it.from + QPointF(x0, m_y);
-            p.to = it.to + QPointF(x0, m_y);
-            p.font = it.font;
-            p.align = it.align;
-            p.frame = it.frame;
-            p.lineWidth = it.lineWidth;
-            p.color = it.color;
-            p.fill = it.fill;
-            p.wrap = it.wrap;
-            p.sourceLine = it.line;
+            PlacedItem p = placedFrom(it, QPointF(x0, m_y));
             if (it.kind == Item::Text || it.kind == Item::Barcode)
                 p.text = evaluate(ci, scope);
             if (it.kind == Item::Barcode) {
-                p.symbology = ci.symbologyParts.isEmpty() ? it.symbology
-                                                          : evaluate(ci, ci.symbologyParts, scope).toLower();
+                if (!ci.symbologyParts.isEmpty())
+                    p.symbology = evaluate(ci, ci.symbologyParts, scope).toLower();
                 // A value no scanner could read prints nothing; the preview says why.
                 if (Outcome o = checkSymbol(p.symbology, p.text); !o) {
                     p.fault = o.message;
@@ -687,6 +663,25 @@ bool isNumberPattern(const QString &f)
 }
 
 } // namespace
+
+PlacedItem placedFrom(const Item &it, const QPointF &offset)
+{
+    PlacedItem p;
+    p.kind = it.kind;
+    p.box = it.box.translated(offset);
+    p.from = it.from + offset;
+    p.to = it.to + offset;
+    p.font = it.font;
+    p.align = it.align;
+    p.frame = it.frame;
+    p.lineWidth = it.lineWidth;
+    p.color = it.color;
+    p.fill = it.fill;
+    p.wrap = it.wrap;
+    p.symbology = it.symbology;
+    p.sourceLine = it.line;
+    return p;
+}
 
 QString formatValue(const QVariant &value, const QString &format)
 {
