@@ -1,5 +1,6 @@
 #include "core/db/schemaupgrade.h"
 
+#include "core/db/namesteps.h"
 #include "core/db/query.h"
 
 #include <QDateTime>
@@ -58,6 +59,8 @@ const QList<Step> &steps()
     // so a shipped name never changes.
     static const QList<Step> all = {
         {QStringLiteral("step-table"), &createStepTable},
+        {QStringLiteral("unique-names"), &namesteps::uniqueNames},
+        {QStringLiteral("money-serial-index"), &namesteps::moneySerialIndex},
         {QStringLiteral("product-barcode"), &addProductBarcode},
     };
     return all;

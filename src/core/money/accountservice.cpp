@@ -48,6 +48,11 @@ Outcome AccountService::create(const QString &name, const QString &baseText, con
         return fail(o);
     if (name.isEmpty())
         return fail(Outcome::fail(kMsgAccountNameEmpty, kFocusAccountName));
+    // The name check and the insert under one lock: two stations adding the
+    // same name at once give one account.
+    Transaction t(m_db);
+    if (!t.active())
+        return fail(t.outcome());
     if (nameTaken(name, 0))
         return fail(Outcome::fail(kMsgAccountExists, kFocusAccountName));
     if (!m_outcome)
@@ -57,6 +62,8 @@ Outcome AccountService::create(const QString &name, const QString &baseText, con
                  {{"AccountName", name}, {"AccountBase", base}, {"AccountPower", user}},
                  kMsgAccountCannotOpen) < 0)
         return fail(q.outcome());
+    if (!t.commit())
+        return fail(t.outcome());
     m_outcome = Outcome::success();
     m_outcome.message = doneText(name, QStringLiteral("新增成功"));
     return m_outcome;

@@ -100,6 +100,11 @@ Outcome add(Database &db, const Session &session, const PartnerInput &in, qint64
     double owe = 0;
     if (Outcome o = check(in, &owe); !o)
         return o;
+    // The name check and the insert under one lock: two stations adding the
+    // same name at once give one partner.
+    Transaction t(db);
+    if (!t.active())
+        return t.outcome();
     Outcome o;
     const auto taken = nameTaken(db, in.name, o);
     if (!taken)
@@ -113,6 +118,8 @@ Outcome add(Database &db, const Session &session, const PartnerInput &in, qint64
     const qint64 key = q.insert(QStringLiteral("Customer"), values, kMsgCannotOpen);
     if (key < 0)
         return q.outcome();
+    if (!t.commit())
+        return t.outcome();
     if (newIndex)
         *newIndex = key;
     return Outcome::success();
@@ -191,6 +198,17 @@ Outcome remove(Database &db, qint64 index)
     if (!t.commit())
         return t.outcome();
     return Outcome::success();
+}
+
+Outcome checkNamed(Database &db, const QString &name, const QString &focus)
+{
+    Query q(db);
+    const QVariant found = q.scalar(
+        QStringLiteral("Select CustomerIndex From Customer Where CustomerName = ? And CustomerIndex > 1"),
+        {name});
+    if (!q.outcome())
+        return q.outcome();
+    return found.isValid() ? Outcome::success() : Outcome::fail(kMsgPartnerMissing.arg(name), focus);
 }
 
 QStringList regions(Database &db, Outcome &outcome)

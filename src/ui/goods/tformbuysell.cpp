@@ -1,5 +1,6 @@
 #include "ui/goods/tformbuysell.h"
 
+#include "core/common/billnumbers.h"
 #include "core/common/dates.h"
 #include "core/common/numbers.h"
 #include "report/billprint.h"
@@ -25,7 +26,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStandardItemModel>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTableView>
 #include <QToolButton>
@@ -217,6 +220,10 @@ void TFormBuySell::buildUi()
     bottom->addWidget(m_delete);
     bottom->addStretch(1);
     root->addLayout(bottom);
+    m_status = new QStatusBar(this);
+    m_status->setObjectName(QStringLiteral("StatusBar"));
+    m_status->setSizeGripEnabled(false);
+    root->addWidget(m_status);
 
     connect(m_save, &QToolButton::clicked, this, &TFormBuySell::saveBill);
     connect(m_cancel, &QToolButton::clicked, this, &TFormBuySell::reject);
@@ -250,10 +257,47 @@ void TFormBuySell::buildUi()
                     copyRowToInputs(cur.row());
             });
 
-    // Enter in an input must never press a button of this window.
+    // Enter in an input must never press a button of this window. In the line's
+    // inputs it walks to the next one and, at the last, adds the line.
     for (QPushButton *b : findChildren<QPushButton *>())
         b->setAutoDefault(false);
+    for (int i = 0; i < 8; ++i)
+        connect(m_line[i], &QLineEdit::returnPressed, this, [this, i] { lineEnter(i); });
+    // The common actions from the keyboard; the buttons say which key.
+    const struct {
+        QAbstractButton *button;
+        QKeySequence key;
+    } keys[] = {{m_save, QKeySequence::Save}, {m_print, QKeySequence::Print}};
+    for (const auto &k : keys) {
+        auto *shortcut = new QShortcut(k.key, this);
+        QAbstractButton *button = k.button;
+        connect(shortcut, &QShortcut::activated, button, [button] {
+            if (button->isVisible() && button->isEnabled())
+                button->click();
+        });
+        button->setToolTip(button->text() + QStringLiteral("（") + k.key.toString(QKeySequence::NativeText) +
+                           QStringLiteral("）"));
+    }
     resize(1040, 660);
+}
+
+void TFormBuySell::lineEnter(int input)
+{
+    for (int next = input + 1; next < 8; ++next)
+        if (m_line[next]->isEnabled() && !m_line[next]->isReadOnly()) {
+            m_line[next]->setFocus();
+            m_line[next]->selectAll();
+            return;
+        }
+    if (!m_lineAdd->isVisible() || !m_lineAdd->isEnabled())
+        return;
+    const int before = lineCount();
+    addLine();
+    if (lineCount() > before) {
+        // Ready for the next line: typing replaces the last product number.
+        m_line[0]->setFocus();
+        m_line[0]->selectAll();
+    }
 }
 
 bool TFormBuySell::load()
@@ -263,6 +307,8 @@ bool TFormBuySell::load()
     changed = false;
     discarded = false;
     productsChanged = false;
+    m_proposed.clear();
+    m_status->clearMessage();
     setBanner();
 
     m_salesman->clear();
@@ -308,7 +354,8 @@ bool TFormBuySell::load()
         m_salesman->setEditText(m_ctx.session.currentUser == kUserSupervisor ? QString()
                                                                              : m_ctx.session.currentUser);
         m_remark->clear();
-        m_serial->setText(s.proposeSerial(kind, m_date->date()));
+        m_proposed = s.proposeSerial(kind, m_date->date());
+        m_serial->setText(m_proposed);
         if (!s.outcome())
             m_ctx.prompt.error(s.outcome().message);
         applyNewModeButtons();
@@ -384,6 +431,7 @@ BillHeader TFormBuySell::header() const
     h.state = m_state->currentText();
     h.remark = m_remark->text();
     h.deposit = m_deposit->text();
+    h.proposed = m_proposed;
     return h;
 }
 
@@ -524,6 +572,10 @@ void TFormBuySell::saveBill()
             showOutcome(o);
             return;
         }
+        takeNumber(s);
+        // The window closes now: the main window keeps the note.
+        if (!s.renumbered().isEmpty() && m_ctx.showStatusNote)
+            m_ctx.showStatusNote(statusNote());
         changed = true;
         m_ctx.prompt.info(o.message);
         if (m_ctx.settings().value(keys::kPrintMode) == keys::kPrintModeAuto) {
@@ -576,6 +628,7 @@ void TFormBuySell::addLine()
         showOutcome(o);
         return;
     }
+    takeNumber(s);
     m_stamp = s.stamp();
     changed = true;
     reloadLines();
@@ -654,6 +707,7 @@ void TFormBuySell::manageDeposits()
     }
     if (wasNew)
         changed = true;
+    takeNumber(s);
     money::TFormMoneyList list(m_ctx, billIndex, kind, m_partner->currentText(), m_serial->text(), this);
     list.load();
     list.exec();
@@ -677,6 +731,21 @@ void TFormBuySell::manageDeposits()
         changed = true;
         m_state->setCurrentIndex(m_state->findText(kStateSettled));
     }
+}
+
+void TFormBuySell::takeNumber(const GoodsBillService &s)
+{
+    const QString number = s.renumbered();
+    if (number.isEmpty())
+        return;
+    m_status->showMessage(billnumbers::kMsgRenumbered.arg(m_serial->text(), number));
+    m_serial->setText(number);
+    m_proposed = number;
+}
+
+QString TFormBuySell::statusNote() const
+{
+    return m_status->currentMessage();
 }
 
 void TFormBuySell::chooseProduct()
