@@ -1,6 +1,7 @@
 // TallyHouse: book-keeping for a small trading business.
 #include "app/batchprint.h"
 #include "app/importcommand.h"
+#include "app/labelscommand.h"
 #include "app/maintenancecommand.h"
 #include "app/reportcommand.h"
 #include "core/common/log.h"
@@ -73,6 +74,8 @@ int main(int argc, char **argv)
     if (const auto code = runBatchCommand(argc, argv))
         return *code;
     if (const auto code = runMaintenanceCommand(argc, argv))
+        return *code;
+    if (const auto code = runLabelsCommand(argc, argv))
         return *code;
     if (!displayAvailable()) {
         const QString text = QStringLiteral("塔利进销存需要图形界面，但没有找到显示器（未设置 DISPLAY）。\n"

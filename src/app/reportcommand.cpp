@@ -45,6 +45,9 @@ QString helpText(const QString &folder)
         "  tallyhouse --print-money 帐套文件 单据序号 (--pdf 输出.pdf | --print) [--folder 程序目录]\n"
         "      打印一张货品单据或财务单据。\n"
         "      例：tallyhouse --print-bill DataBase/demo.ddb 12 --pdf bill.pdf\n"
+        "  tallyhouse --labels --set 帐套文件 (--product 货品编号 [--product 货品编号 …] | --bill 单据序号)\n"
+        "             --template 标签模板 [--start 起始位置] [--copies 份数] (--pdf 输出.pdf | --print)\n"
+        "      打印价格标签；标签模板为 Frf 目录中的 Label3x8、Label4x10、Label40x30、Label60x40 等。\n"
         "  tallyhouse --report 报表 --set 帐套文件 [选项] (--csv 输出 | --xlsx 输出 | --pdf 输出)\n"
         "      不开窗口写出报表，数字与窗口中所见相同；帐套只读打开，不作任何修改。\n"
         "      服务器帐套写作 --set postgresql://用户@服务器:端口/数据库，密码取自 ~/.pgpass。\n");

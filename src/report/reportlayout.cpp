@@ -77,6 +77,7 @@ struct Expr {
 struct CompiledItem {
     const Item *item = nullptr;
     QList<Expr> parts;
+    QList<Expr> symbologyParts; // barcode: symbology="[Column]" read per row
     QString imagePath;
 };
 
@@ -114,14 +115,12 @@ public:
                 if (it.kind == Item::Text || it.kind == Item::Barcode) {
                     QList<TextPart> parts;
                     splitExpressions(it.content, parts);
-                    for (const TextPart &p : parts) {
-                        Expr e;
-                        if (!p.isExpression) {
-                            e.text = p.text;
-                        } else if (!compileExpr(p.text, it.line, e)) {
+                    if (!compileParts(parts, it.line, ci.parts))
+                        return m_fault;
+                    if (it.kind == Item::Barcode && it.symbology.startsWith(QLatin1Char('['))) {
+                        splitExpressions(it.symbology, parts);
+                        if (!compileParts(parts, it.line, ci.symbologyParts))
                             return m_fault;
-                        }
-                        ci.parts << e;
                     }
                 } else if (it.kind == Item::Image) {
                     ci.imagePath = findImage(it.content);
@@ -144,6 +143,19 @@ public:
     }
 
 private:
+    bool compileParts(const QList<TextPart> &parts, int line, QList<Expr> &out)
+    {
+        for (const TextPart &p : parts) {
+            Expr e;
+            if (!p.isExpression)
+                e.text = p.text;
+            else if (!compileExpr(p.text, line, e))
+                return false;
+            out << e;
+        }
+        return true;
+    }
+
     Outcome fail(int line, const QString &fault)
     {
         m_fault = Outcome::fail(QStringLiteral("报表模板“%1”第 %2 行：%3")
@@ -338,10 +350,12 @@ private:
         return rs.rows[row].value(column);
     }
 
-    QString evaluate(const CompiledItem &ci, Scope scope) const
+    QString evaluate(const CompiledItem &ci, Scope scope) const { return evaluate(ci, ci.parts, scope); }
+
+    QString evaluate(const CompiledItem &ci, const QList<Expr> &parts, Scope scope) const
     {
         QString out;
-        for (const Expr &e : ci.parts) {
+        for (const Expr &e : parts) {
             QVariant v;
             switch (e.kind) {
             case Expr::Literal:
@@ -394,8 +408,10 @@ private:
             if (it.kind == Item::Text || it.kind == Item::Barcode)
                 p.text = evaluate(ci, scope);
             if (it.kind == Item::Barcode) {
+                if (!ci.symbologyParts.isEmpty())
+                    p.symbology = evaluate(ci, ci.symbologyParts, scope).toLower();
                 // A value no scanner could read prints nothing; the preview says why.
-                if (Outcome o = checkSymbol(it.symbology, p.text); !o) {
+                if (Outcome o = checkSymbol(p.symbology, p.text); !o) {
                     p.fault = o.message;
                     m_doc.notes << QStringLiteral("第 %1 页：%2").arg(m_doc.pages.size()).arg(o.message);
                 }

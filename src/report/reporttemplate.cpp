@@ -444,7 +444,8 @@ private:
                         return bad(QStringLiteral("frame 只能由 all、none、left、top、right、bottom 组成"));
                 }
             } else if (k == QLatin1String("symbology") && it.kind == Item::Barcode) {
-                if (!isSymbology(t.value))
+                // A name, or "[Column]" naming it per row.
+                if (!isSymbology(t.value) && !t.value.startsWith(QLatin1Char('[')))
                     return bad(QStringLiteral("symbology 只能是 %1")
                                    .arg(symbologyNames().join(QStringLiteral("、"))));
                 it.symbology = t.value.toLower();
@@ -518,6 +519,11 @@ QStringList Template::expressions() const
                 continue;
             QList<TextPart> parts;
             splitExpressions(it.content, parts);
+            if (it.kind == Item::Barcode && it.symbology.startsWith(QLatin1Char('['))) {
+                QList<TextPart> more;
+                splitExpressions(it.symbology, more);
+                parts << more;
+            }
             for (const TextPart &p : parts)
                 if (p.isExpression)
                     out << p.text;

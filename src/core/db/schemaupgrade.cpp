@@ -45,6 +45,20 @@ Outcome run(Database &db, const QString &sql, const Binds &binds = {})
     return Outcome::success();
 }
 
+// Products get an optional barcode ("条码"), empty for those already there,
+// indexed for the look-up of a scanned code.
+Outcome addProductBarcode(Database &db)
+{
+    Query q(db);
+    if (!hasColumn(db, QStringLiteral("Product"), QStringLiteral("ProductBarcode")) &&
+        q.exec(QStringLiteral("ALTER TABLE Product ADD COLUMN ProductBarcode VARCHAR(50) DEFAULT ''")) < 0)
+        return q.outcome();
+    if (q.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ProductBarcodeIndex ON Product (ProductBarcode)")) <
+        0)
+        return q.outcome();
+    return Outcome::success();
+}
+
 // Stocktaking: a count in progress or finished, and its lines (the book
 // quantity frozen at the start beside the counted one, null until counted).
 Outcome createStockCountTables(Database &db)
@@ -106,6 +120,7 @@ const QList<Step> &steps()
         {QStringLiteral("step-table"), &createStepTable},
         {QStringLiteral("unique-names"), &namesteps::uniqueNames},
         {QStringLiteral("money-serial-index"), &namesteps::moneySerialIndex},
+        {QStringLiteral("product-barcode"), &addProductBarcode},
         {QStringLiteral("stock-count-tables"), &createStockCountTables},
         {QStringLiteral("write-off-reasons"), &addWriteOffReasons},
     };
@@ -155,6 +170,13 @@ Outcome upgrade(Database &db)
     if (!t.commit())
         return t.outcome();
     return Outcome::success();
+}
+
+QStringList addedColumns(const QString &table)
+{
+    if (table.compare(QLatin1String("Product"), Qt::CaseInsensitive) == 0)
+        return {QStringLiteral("ProductBarcode")};
+    return {};
 }
 
 bool hasColumn(Database &db, const QString &table, const QString &column)

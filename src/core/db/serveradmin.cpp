@@ -2,6 +2,7 @@
 
 #include "core/db/query.h"
 #include "core/db/schema.h"
+#include "core/db/schemaupgrade.h"
 
 #include <QRegularExpression>
 #include <QUuid>
@@ -134,13 +135,18 @@ constexpr int kBatch = 200;
 
 Outcome copyTable(Database &from, Database &to, const schema::Table &t, const std::function<bool()> &tick)
 {
-    const QString cols = t.columns.join(QStringLiteral(", "));
+    QStringList columns = t.columns;
+    // Columns an upgrade added, where both sides have them.
+    for (const QString &c : schemaupgrade::addedColumns(t.name))
+        if (schemaupgrade::hasColumn(from, t.name, c) && schemaupgrade::hasColumn(to, t.name, c))
+            columns << c;
+    const QString cols = columns.join(QStringLiteral(", "));
     Query read(from);
     read.setStreaming(true); // the writes go to the other connection
     const QString order = QStringLiteral(" ORDER BY ") + schema::rowKeyOf(from, t.name);
     if (!read.open(QStringLiteral("SELECT %1 FROM %2%3").arg(cols, t.name, order)))
         return read.outcome();
-    const int n = int(t.columns.size());
+    const int n = int(columns.size());
     const QString one =
         QLatin1Char('(') + QStringList(n, QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
     Query write(to);
@@ -235,6 +241,9 @@ QStringList fingerprint(Database &db, Outcome &outcome)
 Outcome copyAccountSet(Database &from, Database &to, const ProgressFn &progress)
 {
     const QList<schema::Table> &tables = schema::tables(schema::Kind::AccountSet);
+    // The copy is made at the newest shape, so nothing an upgrade added is lost.
+    if (const Outcome o = schemaupgrade::upgrade(to); !o)
+        return o;
     Query q(from);
     // How many rows there are, for the progress.
     qint64 total = 0;

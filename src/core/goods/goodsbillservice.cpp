@@ -8,6 +8,7 @@
 #include "core/db/rowstamp.h"
 #include "core/goods/unfinishedbills.h"
 #include "core/partners/partnerservice.h"
+#include "core/products/productservice.h"
 
 #include <cmath>
 
@@ -679,6 +680,12 @@ RowSet GoodsBillService::products(const ProductFilter &f, int partnerType)
     for (const auto &[column, text] : filters) {
         if (text.isEmpty())
             continue;
+        // The number box also finds a product by its barcode.
+        if (column == QLatin1String("ProductSerial")) {
+            where += QStringLiteral(" And (%1 Or ProductBarcode = ?)").arg(d.contains(column));
+            binds << text << text;
+            continue;
+        }
         where += QStringLiteral(" And ") + d.contains(column);
         binds << text;
     }
@@ -737,13 +744,9 @@ QStringList GoodsBillService::distinctProductValues(const QString &column)
     return PickLists::firstColumn(r);
 }
 
-bool GoodsBillService::productExists(const QString &serial)
+QString GoodsBillService::findProduct(const QString &code)
 {
-    Query q(m_db);
-    const QVariant v =
-        q.scalar(QStringLiteral("Select ProductIndex From Product Where ProductSerial = ?"), {serial});
-    m_outcome = q.outcome();
-    return v.isValid();
+    return products::lookupCode(m_db, code, m_outcome);
 }
 
 QStringList GoodsBillService::salesmen()

@@ -180,7 +180,8 @@ public:
     static QString priceColumn(int partnerType);
     // Distinct values of a product column for the filter boxes.
     QStringList distinctProductValues(const QString &column);
-    bool productExists(const QString &serial);
+    // The number of the product a typed number or a scanned barcode names; empty for none.
+    QString findProduct(const QString &code);
 
     // Lists of the bill window.
     QStringList salesmen();

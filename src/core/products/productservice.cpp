@@ -4,6 +4,7 @@
 #include "core/db/collation.h"
 #include "core/db/query.h"
 #include "core/db/rowstamp.h"
+#include "core/products/barcodes.h"
 
 #include <QHash>
 #include <cmath>
@@ -22,7 +23,7 @@ bool decimalsWithinFour(const QString &text)
 
 const QString kProductColumns = QStringLiteral(
     "ProductIndex,ProductSerial,ProductClass,ProductName,ProductType,ProductUnit,ProductOriginal,"
-    "ProductPriceIn,ProductPriceOut,ProductWarnNum,ProductPicture,ProductRemark");
+    "ProductPriceIn,ProductPriceOut,ProductWarnNum,ProductPicture,ProductRemark,ProductBarcode");
 
 ColumnValues rowValues(const ProductInput &in, const ProductValues &v, bool withPicture)
 {
@@ -32,7 +33,30 @@ ColumnValues rowValues(const ProductInput &in, const ProductValues &v, bool with
                       {"ProductPriceIn", v.priceIn},   {"ProductPriceOut", v.priceOut},
                       {"ProductOriginal", v.original}, {"ProductWarnNum", v.warnNum}};
     cols.append({QStringLiteral("ProductPicture"), withPicture ? in.picture : QString()});
+    cols.append({QStringLiteral("ProductBarcode"), in.barcode});
     return cols;
+}
+
+// A barcode must be readable and name one product only: refused when another
+// product carries it, as its barcode or as its number (a scan finds numbers first).
+Outcome checkBarcodeFree(Query &q, const QString &barcode, qint64 exceptIndex)
+{
+    if (Outcome o = barcodes::checkProductCode(barcode); !o)
+        return Outcome::fail(o.message, field::kBarcode);
+    if (barcode.isEmpty())
+        return Outcome::success();
+    const QVariant other =
+        q.scalar(QStringLiteral("SELECT ProductName FROM Product WHERE ProductIndex > 1 AND "
+                                "ProductIndex <> ? AND (ProductBarcode = ? OR ProductSerial = ?) "
+                                "ORDER BY ProductIndex"),
+                 {exceptIndex, barcode, barcode});
+    if (!q.outcome().ok)
+        return Outcome::fail(kMsgOpenFailed, {}, q.outcome().detail);
+    if (other.isValid())
+        return Outcome::fail(
+            QStringLiteral("条码“%1”已被货品“%2”使用，请换一个条码").arg(barcode, other.toString()),
+            field::kBarcode);
+    return Outcome::success();
 }
 
 // -1 on a database error, else the number of products holding `serial`
@@ -202,6 +226,7 @@ Outcome load(Database &db, qint64 productIndex, ProductInput &out, QByteArray *s
     out.warnNum = QString::number(q.integer(QStringLiteral("ProductWarnNum")));
     out.remark = q.text(QStringLiteral("ProductRemark"));
     out.picture = q.text(QStringLiteral("ProductPicture"));
+    out.barcode = q.text(QStringLiteral("ProductBarcode"));
     if (stamp)
         *stamp = rowstamp::of(db, QStringLiteral("Product"), QStringLiteral("ProductIndex"), productIndex);
     return Outcome::success();
@@ -222,6 +247,8 @@ Outcome add(Database &db, const ProductInput &in, bool withPicture, qint64 *newI
         return Outcome::fail(kMsgOpenFailed, {}, q.outcome().detail);
     if (n > 0)
         return Outcome::fail(kMsgExists, field::kSerial);
+    if (Outcome b = checkBarcodeFree(q, in.barcode, 0); !b)
+        return b;
     const qint64 key = q.insert(QStringLiteral("Product"), rowValues(in, v, withPicture));
     if (key < 0)
         return q.outcome();
@@ -261,6 +288,8 @@ Outcome update(Database &db, qint64 productIndex, const ProductInput &in, const 
         if (n > 0)
             return Outcome::fail(kMsgExists, field::kSerial);
     }
+    if (Outcome b = checkBarcodeFree(q, in.barcode, productIndex); !b)
+        return b;
     if (q.update(QStringLiteral("Product"), rowValues(in, v, true), QStringLiteral("ProductIndex"),
                  productIndex) < 0)
         return q.outcome();
@@ -296,6 +325,54 @@ Outcome remove(Database &db, qint64 productIndex)
     if (n == 0)
         return Outcome::fail(kMsgNotFoundDelete);
     return Outcome::success();
+}
+
+QString lookupCode(Database &db, const QString &code, Outcome &outcome)
+{
+    outcome = Outcome::success();
+    if (code.isEmpty())
+        return {};
+    Query q(db);
+    for (const QString &column : {QStringLiteral("ProductSerial"), QStringLiteral("ProductBarcode")}) {
+        const QVariant serial = q.scalar(
+            QStringLiteral(
+                "SELECT ProductSerial FROM Product WHERE ProductIndex > 1 AND %1 = ? ORDER BY ProductIndex")
+                .arg(column),
+            {code});
+        if (!q.outcome().ok) {
+            outcome = q.outcome();
+            return {};
+        }
+        if (serial.isValid())
+            return serial.toString();
+    }
+    return {};
+}
+
+QString generateBarcode(Database &db, Outcome &outcome)
+{
+    Query q(db);
+    QVariant highest = q.scalar(QStringLiteral("SELECT max(ProductBarcode) FROM Product WHERE "
+                                               "length(ProductBarcode) = 13 AND ProductBarcode >= ? AND "
+                                               "ProductBarcode <= ?"),
+                                {QStringLiteral("2000000000000"), QStringLiteral("2999999999999")});
+    outcome = q.outcome();
+    if (!outcome.ok)
+        return {};
+    QString code = barcodes::nextInStore(highest.toString());
+    // A product numbered like the next code would shadow it; pass over such numbers.
+    while (!code.isEmpty()) {
+        const QVariant taken = q.scalar(
+            QStringLiteral("SELECT ProductIndex FROM Product WHERE ProductSerial = ? OR ProductBarcode = ?"),
+            {code, code});
+        if (!(outcome = q.outcome()).ok)
+            return {};
+        if (!taken.isValid())
+            return code;
+        code = barcodes::nextInStore(code);
+    }
+    outcome = Outcome::fail(QStringLiteral("店内条码已经用完"));
+    return {};
 }
 
 std::optional<double> stockQuantity(Database &db, const QString &serial, const QDate &day)

@@ -73,7 +73,7 @@ Outcome loadCompany(Database &db, Company &out)
     out.styleText = row(5);
     bool ok = false;
     const int style = out.styleText.trimmed().toInt(&ok);
-    out.style = ok && style >= 1 && style <= 4 ? style : 0;
+    out.style = ok && style >= 1 && style <= 6 ? style : 0;
     return Outcome::success();
 }
 
@@ -123,6 +123,11 @@ QString templateForStyle(const QString &style)
         return QStringLiteral("Bill.frf");
     if (s == QLatin1String("2") || s == QLatin1String("3") || s == QLatin1String("4"))
         return QStringLiteral("Bill%1.frf").arg(s);
+    // Till receipts on a roll.
+    if (s == QLatin1String("5"))
+        return QStringLiteral("Receipt58.frf");
+    if (s == QLatin1String("6"))
+        return QStringLiteral("Receipt80.frf");
     return {};
 }
 

@@ -13,6 +13,7 @@
 #include "ui/main/tformmain.h"
 #include "ui/money/tformmoneylist.h"
 #include "ui/products/productactions.h"
+#include "ui/products/tformlabels.h"
 #include "ui/shared/editpasswordprompt.h"
 #include "ui/shared/footergrid.h"
 #include "ui/shared/resetgridmodel.h"
@@ -92,7 +93,11 @@ void TFormBuySell::buildUi()
     m_unlock = pictureButton(this, QStringLiteral("ButtonUnlock"), QStringLiteral("修改单据"),
                              QIcon::fromTheme(QStringLiteral("changes-allow"),
                                               style()->standardIcon(QStyle::SP_DialogResetButton)));
+    // Price labels of what a purchase brought in.
+    m_labels = pictureButton(this, QStringLiteral("ButtonLabels"), QStringLiteral("打印标签"),
+                             style()->standardIcon(QStyle::SP_FileDialogInfoView));
     top->addWidget(m_print);
+    top->addWidget(m_labels);
     top->addWidget(m_unlock);
     root->addLayout(top);
 
@@ -243,6 +248,7 @@ void TFormBuySell::buildUi()
     connect(m_cancel, &QToolButton::clicked, this, &TFormBuySell::reject);
     connect(m_delete, &QToolButton::clicked, this, &TFormBuySell::deleteBill);
     connect(m_print, &QToolButton::clicked, this, &TFormBuySell::printBill);
+    connect(m_labels, &QToolButton::clicked, this, [this] { printBillLabels(m_ctx, billIndex, this); });
     connect(m_unlock, &QToolButton::clicked, this, &TFormBuySell::unlock);
     connect(m_newProduct, &QToolButton::clicked, this, &TFormBuySell::newProduct);
     connect(m_lineAdd, &QPushButton::clicked, this, &TFormBuySell::addLine);
@@ -412,6 +418,7 @@ void TFormBuySell::applyNewModeButtons()
     m_depositButton->setEnabled(true);
     m_delete->setVisible(false);
     m_print->setVisible(false);
+    m_labels->setVisible(false);
     m_unlock->setVisible(false);
 }
 
@@ -419,6 +426,7 @@ void TFormBuySell::applyRights()
 {
     const Rights &r = m_ctx.session.rights;
     m_print->setVisible(true);
+    m_labels->setVisible(kind == kKindBuy);
     m_cancel->setVisible(true);
     m_save->setVisible(r.edit);
     m_delete->setVisible(r.remove);

@@ -128,6 +128,7 @@ private:
     QToolButton *m_cancel;
     QToolButton *m_delete;
     QToolButton *m_print;
+    QToolButton *m_labels;
     QToolButton *m_unlock;
     TFormProduct5 *m_lineEditor = nullptr;
     QStatusBar *m_status;

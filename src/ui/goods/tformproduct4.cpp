@@ -211,15 +211,15 @@ void TFormProduct4::deleteLine()
 void TFormProduct4::numberEntered()
 {
     QLineEdit *box = m_picker->serialBox()->lineEdit();
-    const QString serial = box->text();
     AppContext &ctx = m_editor.context();
     GoodsBillService s(ctx.db);
-    const bool found = s.productExists(serial);
+    // A product number typed, or a barcode scanned.
+    const QString serial = s.findProduct(box->text());
     if (!s.outcome()) {
         ctx.prompt.error(s.outcome().message);
         return;
     }
-    if (!found) {
+    if (serial.isEmpty()) {
         box->selectAll();
         return;
     }
