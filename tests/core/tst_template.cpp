@@ -69,8 +69,9 @@ const QList<std::pair<QString, QString>> kAccountSetTables = {
     {"SchemaStep", "StepName VARCHAR(100), StepApplied VARCHAR(30)"},
     {"StockCount", "CountIndex INTEGER, CountDate TEXT, CountState TEXT, CountScope TEXT, CountUser TEXT, "
                    "CountStarted TEXT, CountFinished TEXT, CountBill INTEGER"},
-    {"StockCountLine", "LineIndex INTEGER, LineCount INTEGER, LineSerial TEXT, LineClass TEXT, LineName TEXT, "
-                       "LineType TEXT, LineUnit TEXT, LineBook REAL, LineCounted REAL"},
+    {"StockCountLine",
+     "LineIndex INTEGER, LineCount INTEGER, LineSerial TEXT, LineClass TEXT, LineName TEXT, "
+     "LineType TEXT, LineUnit TEXT, LineBook REAL, LineCounted REAL"},
 };
 
 const QString kSoftDataColumns =

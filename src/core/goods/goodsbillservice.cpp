@@ -34,11 +34,11 @@ Binds lineBinds(const QVariant &key)
 // An adjustment's lines count with their quantity's sign: the bill's signed value.
 std::optional<double> linesTotal(Query &q, const Dialect &dialect, qint64 billIndex, bool adjustment)
 {
-    const QString sum = adjustment
-                            ? dialect.sumScaled(QStringLiteral("StoreSum"), QStringLiteral("StoreNumber >= 0")) +
-                                  QStringLiteral(" - ") +
-                                  dialect.sumScaled(QStringLiteral("StoreSum"), QStringLiteral("StoreNumber < 0"))
-                            : dialect.sumScaled(QStringLiteral("StoreSum"));
+    const QString sum =
+        adjustment ? dialect.sumScaled(QStringLiteral("StoreSum"), QStringLiteral("StoreNumber >= 0")) +
+                         QStringLiteral(" - ") +
+                         dialect.sumScaled(QStringLiteral("StoreSum"), QStringLiteral("StoreNumber < 0"))
+                   : dialect.sumScaled(QStringLiteral("StoreSum"));
     const QVariant units =
         q.scalar(QStringLiteral("Select %1 From Store Where StoreBill = ?").arg(sum), {billIndex}, 0);
     if (!q.outcome())

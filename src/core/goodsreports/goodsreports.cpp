@@ -155,8 +155,9 @@ RowSet billReport(Database &db, const Session &session, const BillCriteria &crit
             // A stock adjustment is no sale: it has neither cost nor profit.
             const bool adjustment = goods::isAdjustment(kind);
             const qint64 costUnits = r.takeLast().toLongLong();
-            const Money cost = adjustment ? Money()
-                                          : Money::fromScaled(costUnits, 2 * Dialect::kScaledDecimals).abs().rounded(2);
+            const Money cost =
+                adjustment ? Money()
+                           : Money::fromScaled(costUnits, 2 * Dialect::kScaledDecimals).abs().rounded(2);
             const Money sum = Money::fromDouble(r.at(5).toDouble());
             const Money earn = adjustment ? Money() : kind == goods::kKindSale ? sum - cost : sum + cost;
             r.insert(7, earn.rounded(2).toDouble() + 0.0);

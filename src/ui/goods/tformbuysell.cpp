@@ -590,7 +590,7 @@ void TFormBuySell::showKindInputs()
         Outcome o;
         m_reason->addItems(parameters::list(m_ctx.db, parameters::WriteOffReason, o));
         if (!o)
-            m_ctx.prompt.error(o.message);
+            m_ctx.prompt.failure(o);
     }
     if (adjustment)
         m_line[7]->setText(m_reason->currentText());
@@ -673,7 +673,7 @@ void TFormBuySell::deleteBill()
         return;
     const Outcome o = s.deleteBill(billIndex);
     if (!o) {
-        m_ctx.prompt.error(o.message);
+        m_ctx.prompt.failure(o);
         return;
     }
     changed = true;
@@ -732,7 +732,7 @@ void TFormBuySell::deleteLine()
     s.setSeen(m_stamp);
     const Outcome o = s.deleteLine(billIndex, kind, store, &gone);
     if (!o) {
-        m_ctx.prompt.error(o.message);
+        m_ctx.prompt.failure(o);
         return;
     }
     m_stamp = s.stamp();
@@ -765,7 +765,7 @@ void TFormBuySell::manageDeposits()
     const bool wasNew = billIndex == 1;
     const Outcome o = s.ensureRow(billIndex, header());
     if (!o) {
-        m_ctx.prompt.error(o.message);
+        m_ctx.prompt.failure(o);
         return;
     }
     if (wasNew)
@@ -833,7 +833,7 @@ void TFormBuySell::printBill()
     const Outcome o = report::printGoodsBill(m_ctx.db, m_ctx.session.programFolder, billIndex,
                                              report::Output::Preview, {}, this);
     if (!o)
-        m_ctx.prompt.error(o.message);
+        m_ctx.prompt.failure(o);
 }
 
 void TFormBuySell::unlock()
@@ -850,7 +850,7 @@ void TFormBuySell::reject()
         GoodsBillService s(m_ctx.db);
         const Outcome o = s.discard(billIndex);
         if (!o)
-            m_ctx.prompt.error(o.message);
+            m_ctx.prompt.failure(o);
         else {
             discarded = true;
             billIndex = 1;

@@ -160,7 +160,7 @@ void TFormStockCount::load()
     Outcome o;
     const RowSet open = openCounts(m_ctx.db, o);
     if (!o)
-        m_ctx.prompt.error(o.message);
+        m_ctx.prompt.failure(o);
     for (int i = 0; i < open.size(); ++i)
         m_open->addItem(QStringLiteral("第 %1 号　%2　%3　%4 开始（%5）")
                             .arg(open.value(i, QStringLiteral("CountIndex")).toLongLong())
@@ -204,7 +204,7 @@ void TFormStockCount::reloadLines(const QString &keepSerial)
     Outcome o;
     m_lines = lines(m_ctx.db, m_count, o);
     if (!o) {
-        m_ctx.prompt.error(o.message);
+        m_ctx.prompt.failure(o);
         return;
     }
     m_filling = true;
@@ -339,7 +339,7 @@ void TFormStockCount::printSheet()
     const Outcome o = report::run(countSheetJob(m_ctx, *m_info, m_lines, m_blind->isChecked()),
                                   report::Output::Preview, {}, this);
     if (!o)
-        m_ctx.prompt.error(o.message);
+        m_ctx.prompt.failure(o);
 }
 
 void TFormStockCount::finishCount()
