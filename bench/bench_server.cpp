@@ -655,7 +655,7 @@ const QString kPostMark = QStringLiteral("bench_server --post");
 
 struct PostCounts {
     int bills = 0;
-    int taken = 0; // saves refused because another station took the number
+    int taken = 0; // numbers that went to another station first and were replaced at the first line
     int busy = 0;  // operations retried after the busy message
 };
 
@@ -701,7 +701,7 @@ int postingStation(const QString &location, int bills, int lines, int station)
         h.partner = partner;
         h.salesman = QStringLiteral("站%1").arg(station);
         h.remark = kPostMark;
-        h.serial = service.proposeSerial(h.kind, day);
+        h.serial = h.proposed = service.proposeSerial(h.kind, day);
         checked(service.outcome(), "proposeSerial");
         qint64 bill = 1;
         for (int l = 0; l < lines; ++l) {
@@ -714,16 +714,15 @@ int postingStation(const QString &location, int bills, int lines, int station)
             line.price = QStringLiteral("12.35");
             line.amount = QString::number(quantity * 12.35, 'f', 2);
             checked(retried([&] { return service.addLine(bill, h, line); }), "addLine");
+            // The first line fixes the number; one taken meanwhile is replaced,
+            // as the window shows it.
+            if (!service.renumbered().isEmpty()) {
+                ++n.taken;
+                h.serial = h.proposed = service.renumbered();
+            }
         }
-        for (;;) {
-            const Outcome o = retried([&] { return service.saveNew(bill, h); });
-            if (o)
-                break;
-            if (service.reproposed().isEmpty())
-                die(QStringLiteral("saveNew"), o);
-            ++n.taken;
-            h.serial = service.reproposed();
-        }
+        // No save may be refused: a refusal is one a user would have to answer.
+        checked(retried([&] { return service.saveNew(bill, h); }), "saveNew");
         ++n.bills;
     }
     std::printf("%d %d %d\n", n.bills, n.taken, n.busy);
@@ -814,8 +813,8 @@ int post(Database &db, const ServerLocation &where, int processes, int bills, in
         "%d  %s\n",
         wrongSum, wrongLines, wrongSum == 0 && wrongLines == 0 ? "ok" : "WRONG");
     std::printf(
-        "wall time %.0f ms: %.1f bills per second (%d lines each); saves refused for a taken number and "
-        "saved again: %d; steps retried after the busy message: %d\n",
+        "wall time %.0f ms: %.1f bills per second (%d lines each); numbers taken by another station first "
+        "and replaced at the first line (no refusal): %d; steps retried after the busy message: %d\n",
         ms, 1000.0 * total.bills / ms, lines, total.taken, total.busy);
     const bool ok = !failed && count == expected && total.bills == expected && serials == count &&
                     shared == 0 && wrongSum == 0 && wrongLines == 0;

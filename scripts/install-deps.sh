@@ -1,25 +1,41 @@
 #!/usr/bin/env bash
-# Installs every Debian package that TallyHouse needs to build, test and run.
+# Installs the Debian packages that TallyHouse needs to build and run; with
+# --test also what the tests and the package check need (print queue, virtual
+# display, PostgreSQL server, PDF tools, lintian).
 # Safe to run again: packages already present are left as they are.
 set -euo pipefail
 
+# Building and running.
 PACKAGES=(
-  build-essential cmake ninja-build pkg-config ccache
-  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libqt6svg6
-  postgresql postgresql-client libpq-dev
+  build-essential cmake ninja-build pkg-config ccache file
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql
+  libpq-dev
   libqt6opengl6-dev qt6-charts-dev
   libsimpleini-dev libsodium-dev libxlsxwriter-dev libzip-dev
-  sqlite3 libsqlite3-dev libicu-dev poppler-utils unzip
-  xvfb xauth xdg-utils xdotool
+  libsqlite3-dev libicu-dev
+  xdg-utils
   fonts-wqy-zenhei fonts-noto-cjk
   qt6-translations-l10n
-  cups cups-client printer-driver-cups-pdf ghostscript
-  desktop-file-utils
-  libzint-dev zbar-tools
+  libzint-dev
 )
 
+# The tests and the package check (install-deps.sh --test).
+TEST_PACKAGES=(
+  postgresql postgresql-client
+  poppler-utils unzip
+  xvfb xauth xdotool
+  cups cups-client printer-driver-cups-pdf
+  desktop-file-utils appstream lintian
+  zbar-tools
+)
+
+wanted=("${PACKAGES[@]}")
+if [ "${1:-}" = "--test" ]; then
+  wanted+=("${TEST_PACKAGES[@]}")
+fi
+
 missing=()
-for p in "${PACKAGES[@]}"; do
+for p in "${wanted[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
     missing+=("$p")
   fi

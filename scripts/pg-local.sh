@@ -67,7 +67,7 @@ esac
 
 if ! bindir >/dev/null; then
   say "installing PostgreSQL from the Debian packages"
-  bash "$root/scripts/install-deps.sh" >&2
+  bash "$root/scripts/install-deps.sh" --test >&2
 fi
 bin="$(bindir)" || { say "PostgreSQL's server programs were not found"; exit 1; }
 

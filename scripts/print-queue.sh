@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Makes sure a CUPS scheduler runs and that its default printer is "PDF", a
-# virtual printer (cups-pdf) that writes every job as a PDF file. The printing
-# tests send bills and reports to it. Safe to run again.
+# Makes sure a CUPS scheduler runs with the printer "PDF", a virtual printer
+# (cups-pdf) that writes every job as a PDF file. The printing tests send bills
+# and reports to it by naming it in the PRINTER variable (the test command sets
+# it); the system's default printer stays as it was. Safe to run again.
 set -euo pipefail
 
 ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
@@ -29,7 +30,4 @@ if ! lpstat -p PDF >/dev/null 2>&1; then
 fi
 $SUDO cupsenable PDF
 $SUDO cupsaccept PDF
-if [ "$(lpstat -d 2>/dev/null | sed -n 's/^system default destination: //p')" != "PDF" ]; then
-  $SUDO lpadmin -d PDF
-fi
-echo "print-queue: default printer PDF ready"
+echo "print-queue: printer PDF ready (PRINTER=PDF sends the tests' jobs to it)"

@@ -1,6 +1,7 @@
 // TallyHouse: book-keeping for a small trading business.
 #include "app/batchprint.h"
 #include "app/importcommand.h"
+#include "app/labelscommand.h"
 #include "app/maintenancecommand.h"
 #include "app/reportcommand.h"
 #include "core/common/log.h"
@@ -74,12 +75,15 @@ int main(int argc, char **argv)
         return *code;
     if (const auto code = runMaintenanceCommand(argc, argv))
         return *code;
+    if (const auto code = runLabelsCommand(argc, argv))
+        return *code;
     if (!displayAvailable()) {
-        std::fprintf(stderr,
-                     "TallyHouse needs a graphical display, and none was found (DISPLAY is not set).\n"
-                     "Start it on a desktop session, or under a virtual display with:\n"
-                     "  xvfb-run -a %s\n",
-                     argv[0]);
+        const QString text = QStringLiteral("塔利进销存需要图形界面，但没有找到显示器（未设置 DISPLAY）。\n"
+                                            "请在桌面环境中启动，或在虚拟显示器中启动：\n"
+                                            "  xvfb-run -a %1\n"
+                                            "不开窗口写出报表：%1 --help\n")
+                                 .arg(QString::fromLocal8Bit(argv[0]));
+        std::fputs(text.toLocal8Bit().constData(), stderr);
         return 1;
     }
     th::preferChineseSystemDates();
@@ -112,7 +116,7 @@ int main(int argc, char **argv)
     {
         // The program's icon on its windows, and the desktop entry it belongs to.
         QIcon icon;
-        for (int size : {48, 128, 256})
+        for (int size : {16, 24, 32, 48, 64, 128, 256})
             icon.addFile(session.programFolder + QStringLiteral("Res/TallyHouse-%1.png").arg(size),
                          QSize(size, size));
         QApplication::setWindowIcon(icon);

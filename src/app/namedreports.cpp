@@ -280,7 +280,7 @@ Outcome month(AppContext &ctx, const ReportArgs &a, MadeReport &out)
     out.rows =
         money::monthReport(ctx.db, a.from, a.to, ctx.session.accountFilter, ctx.session.moneyFilter, o);
     out.columns =
-        gridColumns({QStringLiteral("账户名称"), QStringLiteral("期初余额"), QStringLiteral("本期收入"),
+        gridColumns({QStringLiteral("帐户名称"), QStringLiteral("期初余额"), QStringLiteral("本期收入"),
                      QStringLiteral("本期支出"), QStringLiteral("本期净额"), QStringLiteral("期末余额")},
                     1);
     if (o)

@@ -4,6 +4,7 @@
 #include "app/importcommand.h"
 #include "app/namedreports.h"
 #include "core/common/numbers.h"
+#include "core/common/valuekind.h"
 #include "core/db/database.h"
 #include "core/db/serverlocation.h"
 #include "core/session/session.h"
@@ -31,8 +32,10 @@ void say(const QString &text)
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
 }
 
-QString helpText()
+// The demonstration set of the program folder, so that every example runs as shown.
+QString helpText(const QString &folder)
 {
+    const QString demo = QDir(folder).filePath(QStringLiteral("DataBase/软件演示帐套.ddb"));
     QString t = QStringLiteral(
         "塔利进销存 TallyHouse\n\n"
         "用法：\n"
@@ -42,6 +45,9 @@ QString helpText()
         "  tallyhouse --print-money 帐套文件 单据序号 (--pdf 输出.pdf | --print) [--folder 程序目录]\n"
         "      打印一张货品单据或财务单据。\n"
         "      例：tallyhouse --print-bill DataBase/demo.ddb 12 --pdf bill.pdf\n"
+        "  tallyhouse --labels --set 帐套文件 (--product 货品编号 [--product 货品编号 …] | --bill 单据序号)\n"
+        "             --template 标签模板 [--start 起始位置] [--copies 份数] (--pdf 输出.pdf | --print)\n"
+        "      打印价格标签；标签模板为 Frf 目录中的 Label3x8、Label4x10、Label40x30、Label60x40 等。\n"
         "  tallyhouse --report 报表 --set 帐套文件 [选项] (--csv 输出 | --xlsx 输出 | --pdf 输出)\n"
         "      不开窗口写出报表，数字与窗口中所见相同；帐套只读打开，不作任何修改。\n"
         "      服务器帐套写作 --set postgresql://用户@服务器:端口/数据库，密码取自 ~/.pgpass。\n");
@@ -58,10 +64,11 @@ QString helpText()
         "      只读检查备份文件，列出恢复时会取回的数据表和会留下的内容，不作任何修改。\n"
         "      退出码：0 成功，1 被拒绝，2 参数有误。\n");
     t += QStringLiteral("\n报表：\n");
+    // Every example names the demonstration set of the program folder, so that it runs as shown.
+    t.replace(QStringLiteral("DataBase/demo.ddb"), demo);
     for (const th::headless::NamedReport &r : th::headless::namedReports()) {
         t += QStringLiteral("  %1  %2\n").arg(r.name, -9).arg(r.summary);
-        t += QStringLiteral("      例：tallyhouse --report %1 --set DataBase/demo.ddb %2\n")
-                 .arg(r.name, r.example);
+        t += QStringLiteral("      例：tallyhouse --report %1 --set %2 %3\n").arg(r.name, demo, r.example);
     }
     t +=
         QStringLiteral("\n选项：\n"
@@ -72,6 +79,7 @@ QString helpText()
                        "  --kind 类型 --state 状态 --product 货品名称 --serial 单据编号 --profit\n"
                        "                       单据与财务报表的查询条件\n"
                        "  --user 用户名        按该用户的数据权限统计（有密码时从标准输入读取）；默认管理员\n"
+                       "  --bom                CSV 文件以 UTF-8 字节顺序标记开头，供 Excel、WPS 直接打开\n"
                        "  --folder 程序目录    报表模板（Frf）所在的程序目录\n"
                        "  --verbose            把运行记录同时显示在标准错误输出上\n"
                        "  --version            显示版本号\n"
@@ -110,7 +118,9 @@ QString csvField(const QString &text)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-th::Outcome writeCsv(const QString &path, const th::headless::MadeReport &r)
+// UTF-8; with `bom` the file starts with the byte-order mark, by which Excel and
+// WPS tell UTF-8 from the local code page.
+th::Outcome writeCsv(const QString &path, const th::headless::MadeReport &r, bool bom)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -118,7 +128,8 @@ th::Outcome writeCsv(const QString &path, const th::headless::MadeReport &r)
     QStringList line;
     for (const auto &c : r.columns)
         line << csvField(c.title);
-    QByteArray out = line.join(QLatin1Char(',')).toUtf8() + "\r\n";
+    QByteArray out =
+        (bom ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + line.join(QLatin1Char(',')).toUtf8() + "\r\n";
     QList<int> index;
     for (const auto &c : r.columns)
         index << r.rows.columnIndex(c.key);
@@ -134,32 +145,31 @@ th::Outcome writeCsv(const QString &path, const th::headless::MadeReport &r)
     return th::Outcome::success();
 }
 
-th::Outcome writeXlsx(const QString &path, const th::headless::MadeReport &r)
+// What a report column holds: its field says so, or, for the numbered columns
+// of period reports, its title.
+th::ValueKind columnKind(const th::headless::Column &c)
 {
-    QStringList titles;
+    const th::ValueKind byField = th::fieldKind(c.key);
+    return byField != th::ValueKind::Unknown ? byField : th::titleKind(c.title, c.number);
+}
+
+th::Outcome writeXlsx(const QString &path, const th::headless::MadeReport &r, const QString &sheetName)
+{
+    QList<th::report::XlsxColumn> columns;
     QList<int> index;
     for (const auto &c : r.columns) {
-        titles << c.title;
+        columns << th::report::XlsxColumn{c.title, columnKind(c)};
         index << r.rows.columnIndex(c.key);
     }
     QVector<QVariantList> rows;
     rows.reserve(r.rows.size());
     for (const QVariantList &row : r.rows.rows) {
         QVariantList cells;
-        for (int i = 0; i < r.columns.size(); ++i) {
-            QVariant v = row.value(index[i]);
-            bool ok = false;
-            // Figures kept as text by a report still land as numbers.
-            if (r.columns[i].number && v.typeId() == QMetaType::QString) {
-                const double d = v.toString().toDouble(&ok);
-                if (ok)
-                    v = d;
-            }
-            cells << v;
-        }
+        for (int i = 0; i < r.columns.size(); ++i)
+            cells << row.value(index[i]);
         rows << cells;
     }
-    return th::report::writeGridXlsx(path, titles, rows);
+    return th::report::writeGridXlsx(path, sheetName, columns, rows);
 }
 
 th::Outcome writePdf(const QString &path, const th::headless::MadeReport &r)
@@ -222,11 +232,16 @@ std::optional<int> runReportCommand(int argc, char **argv)
     QString dateText, fromText, toText;
     ReportArgs args;
     bool wanted = false;
+    bool bom = false;
     QStringList unknown;
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
         if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
-            std::fputs(helpText().toLocal8Bit().constData(), stdout);
+            QString shown = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+            for (int j = 1; j + 1 < argc; ++j)
+                if (QString::fromLocal8Bit(argv[j]) == QLatin1String("--folder"))
+                    shown = QDir(QString::fromLocal8Bit(argv[j + 1])).absolutePath();
+            std::fputs(helpText(shown).toLocal8Bit().constData(), stdout);
             return 0;
         }
     }
@@ -278,6 +293,8 @@ std::optional<int> runReportCommand(int argc, char **argv)
             value(args.serial);
         else if (arg == QLatin1String("--profit"))
             args.profit = true;
+        else if (arg == QLatin1String("--bom"))
+            bom = true;
         else
             unknown << arg;
     }
@@ -302,6 +319,10 @@ std::optional<int> runReportCommand(int argc, char **argv)
     const int outputs = int(!csv.isEmpty()) + int(!xlsx.isEmpty()) + int(!pdf.isEmpty());
     if (outputs != 1) {
         say(QStringLiteral("请指定一个输出文件：--csv、--xlsx 或 --pdf"));
+        return 2;
+    }
+    if (bom && csv.isEmpty()) {
+        say(QStringLiteral("--bom 只用于 --csv"));
         return 2;
     }
     QString error;
@@ -370,9 +391,10 @@ std::optional<int> runReportCommand(int argc, char **argv)
         if (o && !pdf.isEmpty() && made.job.templatePath.isEmpty())
             o = th::Outcome::fail(QStringLiteral("没有可以输出的记录"));
         if (o)
-            o = !csv.isEmpty()    ? writeCsv(csv, made)
-                : !xlsx.isEmpty() ? writeXlsx(xlsx, made)
-                                  : writePdf(pdf, made);
+            o = !csv.isEmpty() ? writeCsv(csv, made, bom)
+                : !xlsx.isEmpty()
+                    ? writeXlsx(xlsx, made, made.job.title.isEmpty() ? report->name : made.job.title)
+                    : writePdf(pdf, made);
         if (!o) {
             say(o.message);
             code = 1;

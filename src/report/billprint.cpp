@@ -1,6 +1,7 @@
 #include "report/billprint.h"
 
 #include "core/common/numbers.h"
+#include "core/common/settings.h"
 #include "core/db/query.h"
 #include "core/goods/goodsbill.h"
 #include "core/reports/billprintdata.h"
@@ -57,7 +58,10 @@ Outcome printGoodsBill(Database &db, const QString &programFolder, qint64 billIn
         return o;
     // A style outside 1-4 prints on the first style rather than on nothing.
     QString file = billprint::templateForStyle(company.styleText);
-    if (file.isEmpty())
+    const QString kind = bill.header.value(0, QStringLiteral("BillKind")).toString();
+    // Receipts are what a customer takes from the till; purchases print on the first style.
+    const bool receipt = file.startsWith(QLatin1String("Receipt"));
+    if (file.isEmpty() || (receipt && kind != goods::kKindSale && kind != goods::kKindSaleReturn))
         file = billprint::templateForStyle(QStringLiteral("1"));
 
     Job job;
@@ -71,6 +75,18 @@ Outcome printGoodsBill(Database &db, const QString &programFolder, qint64 billIn
                  << DataSet{QStringLiteral("Customer"), bill.customer};
     addCompany(job.variables, company);
     job.variables.insert(QStringLiteral("MoneyCN"), bill.capitals);
+    // Receipts: change given when more was paid than the total, and the shop's
+    // payment code from the settings.
+    const double paid = bill.header.value(0, QStringLiteral("BillMoney2")).toDouble();
+    const double total = bill.header.value(0, QStringLiteral("BillSum2")).toDouble();
+    job.variables.insert(QStringLiteral("ReceiptChange"), std::max(0.0, paid - total));
+    job.variables.insert(QStringLiteral("ReceiptOwed"), std::max(0.0, total - paid));
+    const QString qr = Settings(QDir(programFolder).filePath(QStringLiteral("TallyHouse.ini")))
+                           .value(keys::kReceiptQr)
+                           .trimmed();
+    job.variables.insert(QStringLiteral("ReceiptQr"), qr);
+    job.variables.insert(QStringLiteral("ReceiptQrCaption"),
+                         qr.isEmpty() ? QString() : QStringLiteral("扫码付款"));
     job.variables.insert(QStringLiteral("PartnerKind"),
                          partnerWord(bill.header.value(0, QStringLiteral("BillKind")).toString()));
     return run(job, output, pdfPath, parent);

@@ -19,7 +19,7 @@ const QChar kTotalPagesMark(0xE000);
 enum class AggKind { Sum, Count, Avg, Max, Min };
 
 struct Acc {
-    double sum = 0;
+    Money sum; // exact: a total of cents prints as the cards show it
     qint64 count = 0;
     double max = -std::numeric_limits<double>::infinity();
     double min = std::numeric_limits<double>::infinity();
@@ -34,7 +34,7 @@ struct Acc {
         const double d = v.toString().trimmed().toDouble(&ok);
         if (!ok)
             return;
-        sum += d;
+        sum += Money::fromDouble(d);
         ++count;
         max = std::max(max, d);
         min = std::min(min, d);
@@ -43,11 +43,11 @@ struct Acc {
     {
         switch (k) {
         case AggKind::Sum:
-            return sum;
+            return sum.toDouble() + 0.0;
         case AggKind::Count:
             return count;
         case AggKind::Avg:
-            return count ? QVariant(sum / double(count)) : QVariant(0.0);
+            return count ? QVariant(sum.toDouble() / double(count)) : QVariant(0.0);
         case AggKind::Max:
             return count ? QVariant(max) : QVariant();
         case AggKind::Min:
@@ -77,6 +77,7 @@ struct Expr {
 struct CompiledItem {
     const Item *item = nullptr;
     QList<Expr> parts;
+    QList<Expr> symbologyParts; // barcode: symbology="[Column]" read per row
     QString imagePath;
 };
 
@@ -114,14 +115,12 @@ public:
                 if (it.kind == Item::Text || it.kind == Item::Barcode) {
                     QList<TextPart> parts;
                     splitExpressions(it.content, parts);
-                    for (const TextPart &p : parts) {
-                        Expr e;
-                        if (!p.isExpression) {
-                            e.text = p.text;
-                        } else if (!compileExpr(p.text, it.line, e)) {
+                    if (!compileParts(parts, it.line, ci.parts))
+                        return m_fault;
+                    if (it.kind == Item::Barcode && it.symbology.startsWith(QLatin1Char('['))) {
+                        splitExpressions(it.symbology, parts);
+                        if (!compileParts(parts, it.line, ci.symbologyParts))
                             return m_fault;
-                        }
-                        ci.parts << e;
                     }
                 } else if (it.kind == Item::Image) {
                     ci.imagePath = findImage(it.content);
@@ -144,6 +143,19 @@ public:
     }
 
 private:
+    bool compileParts(const QList<TextPart> &parts, int line, QList<Expr> &out)
+    {
+        for (const TextPart &p : parts) {
+            Expr e;
+            if (!p.isExpression)
+                e.text = p.text;
+            else if (!compileExpr(p.text, line, e))
+                return false;
+            out << e;
+        }
+        return true;
+    }
+
     Outcome fail(int line, const QString &fault)
     {
         m_fault = Outcome::fail(QStringLiteral("报表模板“%1”第 %2 行：%3")
@@ -307,19 +319,7 @@ private:
         return false;
     }
 
-    QString findImage(const QString &file) const
-    {
-        QFileInfo fi(file);
-        if (fi.isAbsolute())
-            return fi.isFile() ? fi.absoluteFilePath() : QString();
-        const QDir tplDir = QFileInfo(m_t.fileName).absoluteDir();
-        for (const QString &base : {tplDir.absolutePath(), QFileInfo(tplDir.absolutePath()).absolutePath()}) {
-            const QString p = QDir(base).absoluteFilePath(file);
-            if (QFileInfo(p).isFile())
-                return p;
-        }
-        return {};
-    }
+    QString findImage(const QString &file) const { return imagePathFor(m_t.fileName, file); }
 
     void computeReportTotals()
     {
@@ -350,10 +350,12 @@ private:
         return rs.rows[row].value(column);
     }
 
-    QString evaluate(const CompiledItem &ci, Scope scope) const
+    QString evaluate(const CompiledItem &ci, Scope scope) const { return evaluate(ci, ci.parts, scope); }
+
+    QString evaluate(const CompiledItem &ci, const QList<Expr> &parts, Scope scope) const
     {
         QString out;
-        for (const Expr &e : ci.parts) {
+        for (const Expr &e : parts) {
             QVariant v;
             switch (e.kind) {
             case Expr::Literal:
@@ -402,25 +404,14 @@ private:
         page.bands << PlacedBand{cb.band->kind, m_y, cb.band->height};
         for (const CompiledItem &ci : cb.items) {
             const Item &it = *ci.item;
-            PlacedItem p;
-            p.kind = it.kind;
-            p.box = it.box.translated(x0, m_y);
-            p.from = it.from + QPointF(x0, m_y);
-            p.to = it.to + QPointF(x0, m_y);
-            p.font = it.font;
-            p.align = it.align;
-            p.frame = it.frame;
-            p.lineWidth = it.lineWidth;
-            p.color = it.color;
-            p.fill = it.fill;
-            p.wrap = it.wrap;
-            p.sourceLine = it.line;
+            PlacedItem p = placedFrom(it, QPointF(x0, m_y));
             if (it.kind == Item::Text || it.kind == Item::Barcode)
                 p.text = evaluate(ci, scope);
             if (it.kind == Item::Barcode) {
-                p.symbology = it.symbology;
+                if (!ci.symbologyParts.isEmpty())
+                    p.symbology = evaluate(ci, ci.symbologyParts, scope).toLower();
                 // A value no scanner could read prints nothing; the preview says why.
-                if (Outcome o = checkSymbol(it.symbology, p.text); !o) {
+                if (Outcome o = checkSymbol(p.symbology, p.text); !o) {
                     p.fault = o.message;
                     m_doc.notes << QStringLiteral("第 %1 页：%2").arg(m_doc.pages.size()).arg(o.message);
                 }
@@ -642,7 +633,7 @@ QString formatNumber(double v, const QString &pattern)
     const QString frac = point >= 0 ? body.mid(point + 1) : QString();
     const int maxDec = int(frac.size());
     const int minDec = int(frac.count(QLatin1Char('0')));
-    QString text = QString::number(roundHalfEven(v, maxDec), 'f', maxDec);
+    QString text = Money::fromDouble(v).toFixed(maxDec);
     if (maxDec > minDec) {
         while (text.contains(QLatin1Char('.')) && text.endsWith(QLatin1Char('0')) &&
                text.size() - text.indexOf(QLatin1Char('.')) - 1 > minDec)
@@ -672,6 +663,25 @@ bool isNumberPattern(const QString &f)
 }
 
 } // namespace
+
+PlacedItem placedFrom(const Item &it, const QPointF &offset)
+{
+    PlacedItem p;
+    p.kind = it.kind;
+    p.box = it.box.translated(offset);
+    p.from = it.from + offset;
+    p.to = it.to + offset;
+    p.font = it.font;
+    p.align = it.align;
+    p.frame = it.frame;
+    p.lineWidth = it.lineWidth;
+    p.color = it.color;
+    p.fill = it.fill;
+    p.wrap = it.wrap;
+    p.symbology = it.symbology;
+    p.sourceLine = it.line;
+    return p;
+}
 
 QString formatValue(const QVariant &value, const QString &format)
 {

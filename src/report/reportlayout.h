@@ -54,6 +54,10 @@ struct Document {
 Outcome layoutReport(const Template &tpl, const QList<DataSet> &dataSets, const Variables &variables,
                      Document &out, int skipCells = 0);
 
+// An item of a band placed with its band's corner at `offset` (mm on the page),
+// with its text still to fill in.
+PlacedItem placedFrom(const Item &item, const QPointF &offset);
+
 // Text of one value as a template shows it with `format`: number patterns like
 // "0.00" or "#,##0.00", date patterns like "yyyy-MM-dd", or "capitals".
 QString formatValue(const QVariant &value, const QString &format);

@@ -101,6 +101,51 @@ void paintBarcode(QPainter &painter, const QRectF &rect, const QString &text, co
     drawBarcode(painter, it, rect, 1);
 }
 
+void paintItem(QPainter &p, const PlacedItem &it, double k, double fontScale, int mark)
+{
+    const QRectF r = scaled(it.box, k);
+    QPen pen(it.color);
+    pen.setWidthF(std::max(0.5, it.lineWidth * k));
+    pen.setCapStyle(Qt::SquareCap);
+    switch (it.kind) {
+    case Item::Line:
+        p.setPen(pen);
+        p.drawLine(it.from * k, it.to * k);
+        break;
+    case Item::Rect:
+        if (it.fill.isValid())
+            p.fillRect(r, it.fill);
+        p.setPen(pen);
+        drawFrame(p, r, it.frame);
+        break;
+    case Item::Image: {
+        const QImage &img = cachedImage(it.text);
+        if (!img.isNull()) {
+            QSizeF s = img.size().scaled(r.size().toSize(), Qt::KeepAspectRatio);
+            const QRectF target(r.x() + (r.width() - s.width()) / 2, r.y() + (r.height() - s.height()) / 2,
+                                s.width(), s.height());
+            p.drawImage(target, img);
+        }
+        break;
+    }
+    case Item::Barcode:
+        drawBarcode(p, it, r, fontScale);
+        break;
+    case Item::Text:
+        if (it.fill.isValid())
+            p.fillRect(r, it.fill);
+        if (mark > 0)
+            p.fillRect(r, mark > 1 ? QColor(255, 140, 0, 150) : QColor(255, 235, 0, 130));
+        if (it.frame) {
+            p.setPen(pen);
+            drawFrame(p, r, it.frame);
+        }
+        if (!it.text.isEmpty())
+            drawText(p, it, r, k, fontScale);
+        break;
+    }
+}
+
 void paintPage(QPainter &p, const Document &doc, int index, double k, double fontScale,
                const QList<int> &marks, int current)
 {
@@ -110,50 +155,8 @@ void paintPage(QPainter &p, const Document &doc, int index, double k, double fon
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
-    for (int i = 0; i < page.items.size(); ++i) {
-        const PlacedItem &it = page.items[i];
-        const QRectF r = scaled(it.box, k);
-        QPen pen(it.color);
-        pen.setWidthF(std::max(0.5, it.lineWidth * k));
-        pen.setCapStyle(Qt::SquareCap);
-        switch (it.kind) {
-        case Item::Line:
-            p.setPen(pen);
-            p.drawLine(it.from * k, it.to * k);
-            break;
-        case Item::Rect:
-            if (it.fill.isValid())
-                p.fillRect(r, it.fill);
-            p.setPen(pen);
-            drawFrame(p, r, it.frame);
-            break;
-        case Item::Image: {
-            const QImage &img = cachedImage(it.text);
-            if (!img.isNull()) {
-                QSizeF s = img.size().scaled(r.size().toSize(), Qt::KeepAspectRatio);
-                const QRectF target(r.x() + (r.width() - s.width()) / 2,
-                                    r.y() + (r.height() - s.height()) / 2, s.width(), s.height());
-                p.drawImage(target, img);
-            }
-            break;
-        }
-        case Item::Barcode:
-            drawBarcode(p, it, r, fontScale);
-            break;
-        case Item::Text:
-            if (it.fill.isValid())
-                p.fillRect(r, it.fill);
-            if (marks.contains(i))
-                p.fillRect(r, i == current ? QColor(255, 140, 0, 150) : QColor(255, 235, 0, 130));
-            if (it.frame) {
-                p.setPen(pen);
-                drawFrame(p, r, it.frame);
-            }
-            if (!it.text.isEmpty())
-                drawText(p, it, r, k, fontScale);
-            break;
-        }
-    }
+    for (int i = 0; i < page.items.size(); ++i)
+        paintItem(p, page.items[i], k, fontScale, i == current ? 2 : marks.contains(i) ? 1 : 0);
     p.restore();
 }
 

@@ -18,6 +18,10 @@ namespace th::report {
 void paintPage(QPainter &painter, const Document &doc, int index, double pxPerMm, double fontScale = 1,
                const QList<int> &marks = {}, int current = -1);
 
+// Paints one placed item at the painter's origin, as paintPage does; `mark`
+// 1 highlights a text as found, 2 as the current find.
+void paintItem(QPainter &painter, const PlacedItem &item, double pxPerMm, double fontScale = 1, int mark = 0);
+
 // Writes every page to `path`; an existing file is only replaced once the new one is complete.
 Outcome writePdf(const Document &doc, const QString &path);
 

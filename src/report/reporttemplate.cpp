@@ -2,6 +2,7 @@
 
 #include "report/barcodesymbol.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -12,14 +13,11 @@ namespace th::report {
 
 namespace {
 
-struct Token {
-    QString key;   // empty for a bare word or a bare quoted text
-    QString value; // the word, the value, or the quoted text
-    bool quoted = false;
-};
+using Token = TemplateToken;
 
-// Splits one line into tokens; false with the fault on an unclosed quote.
-bool tokenize(const QString &line, QList<Token> &tokens, QString &fault)
+} // namespace
+
+bool tokenizeLine(const QString &line, QList<TemplateToken> &tokens, QString &fault)
 {
     int i = 0;
     const int n = int(line.size());
@@ -49,6 +47,7 @@ bool tokenize(const QString &line, QList<Token> &tokens, QString &fault)
         if (i >= n)
             break;
         Token t;
+        t.begin = i;
         if (line.at(i) == QLatin1Char('"')) {
             t.quoted = true;
             if (!readQuoted(t.value))
@@ -80,10 +79,13 @@ bool tokenize(const QString &line, QList<Token> &tokens, QString &fault)
                 t.value = word;
             }
         }
+        t.end = i;
         tokens << t;
     }
     return true;
 }
+
+namespace {
 
 bool toNumber(const QString &text, double &out, double min, double max)
 {
@@ -126,7 +128,7 @@ public:
                 continue;
             QList<Token> tokens;
             QString fault;
-            if (!tokenize(line, tokens, fault))
+            if (!tokenizeLine(line, tokens, fault))
                 return fail(fault);
             if (tokens.isEmpty())
                 continue;
@@ -442,7 +444,8 @@ private:
                         return bad(QStringLiteral("frame 只能由 all、none、left、top、right、bottom 组成"));
                 }
             } else if (k == QLatin1String("symbology") && it.kind == Item::Barcode) {
-                if (!isSymbology(t.value))
+                // A name, or "[Column]" naming it per row.
+                if (!isSymbology(t.value) && !t.value.startsWith(QLatin1Char('[')))
                     return bad(QStringLiteral("symbology 只能是 %1")
                                    .arg(symbologyNames().join(QStringLiteral("、"))));
                 it.symbology = t.value.toLower();
@@ -516,6 +519,11 @@ QStringList Template::expressions() const
                 continue;
             QList<TextPart> parts;
             splitExpressions(it.content, parts);
+            if (it.kind == Item::Barcode && it.symbology.startsWith(QLatin1Char('['))) {
+                QList<TextPart> more;
+                splitExpressions(it.symbology, more);
+                parts << more;
+            }
             for (const TextPart &p : parts)
                 if (p.isExpression)
                     out << p.text;
@@ -593,6 +601,22 @@ Outcome loadTemplate(const QString &path, Template &out)
     Outcome o = parseTemplate(QString::fromUtf8(bytes), name, out);
     out.fileName = path;
     return o;
+}
+
+QString imagePathFor(const QString &templatePath, const QString &file)
+{
+    if (file.isEmpty())
+        return {};
+    QFileInfo fi(file);
+    if (fi.isAbsolute())
+        return fi.isFile() ? fi.absoluteFilePath() : QString();
+    const QDir tplDir = QFileInfo(templatePath).absoluteDir();
+    for (const QString &base : {tplDir.absolutePath(), QFileInfo(tplDir.absolutePath()).absolutePath()}) {
+        const QString p = QDir(base).absoluteFilePath(file);
+        if (QFileInfo(p).isFile())
+            return p;
+    }
+    return {};
 }
 
 QString bandKeyword(BandKind kind)

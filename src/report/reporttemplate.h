@@ -93,6 +93,23 @@ bool splitExpressions(const QString &content, QList<TextPart> &parts, QString *f
 // The default family list: CJK families that render Chinese text in PDF.
 QStringList defaultFamilies();
 
+// One setting of a template line as written: `key=value`, a bare word or a
+// quoted text; `begin`/`end` are its character span in the line.
+struct TemplateToken {
+    QString key;   // lower case; empty for a bare word or a bare quoted text
+    QString value; // the word, the value, or the quoted text (escapes undone)
+    bool quoted = false;
+    int begin = 0;
+    int end = 0;
+};
+// Splits one line into settings; false with the fault on an unclosed quote.
+bool tokenizeLine(const QString &line, QList<TemplateToken> &tokens, QString &fault);
+
+// Full path of the picture `file` of an image item in the template at
+// `templatePath`: absolute, or relative to the template's folder or to the
+// folder above it (the program folder). Empty when no such file exists.
+QString imagePathFor(const QString &templatePath, const QString &file);
+
 // Reads a template from its text; `fileName` only names it in messages.
 Outcome parseTemplate(const QString &text, const QString &fileName, Template &out);
 // Reads the file (UTF-8).

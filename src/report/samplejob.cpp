@@ -46,10 +46,14 @@ QVariant sampleValue(const QString &column, int row, bool single)
         const QStringList &v = known[key];
         return v.at(row % v.size());
     }
+    // Today's date and a number of today, as a bill made now would carry.
+    const QDate today = QDate::currentDate();
     if (key.contains(QLatin1String("time")) || key.contains(QLatin1String("date")))
-        return QDate(2025, 5, 1).addDays(row).toString(QStringLiteral("yyyy-MM-dd"));
+        return today.addDays(row).toString(QStringLiteral("yyyy-MM-dd"));
     if (key.contains(QLatin1String("serial")))
-        return QStringLiteral("CH2505010%1").arg(row + 1);
+        return QStringLiteral("CH%1%2")
+            .arg(today.toString(QStringLiteral("yyMMdd")))
+            .arg(row + 1, 2, 10, QLatin1Char('0'));
     if (key.endsWith(QLatin1String("index")))
         return qint64(row + 2);
     // A bill's own figures agree with each other: deposit + unpaid = total.

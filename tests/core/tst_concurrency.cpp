@@ -6,8 +6,10 @@
 #include "core/goods/unfinishedbills.h"
 #include "core/money/accountservice.h"
 #include "core/money/moneybillservice.h"
+#include "core/parameters/parameterstore.h"
 #include "core/partners/partnerservice.h"
 #include "core/products/productservice.h"
+#include "core/users/userstore.h"
 #include "support/goodsfixture.h"
 
 #include <QProcess>
@@ -22,7 +24,8 @@ namespace {
 
 const char *kRoleVar = "TH_CONCURRENCY_ROLE";
 const char *kSetVar = "TH_CONCURRENCY_SET";
-constexpr int kBillsPerProcess = 25;
+constexpr int kBillsPerProcess = 20;
+constexpr int kNamesPerProcess = 15;
 
 BillHeader saleHeader(const QString &serial)
 {
@@ -45,28 +48,65 @@ LineInput oneLine()
     return l;
 }
 
-// Saves bills the way a bill window does: number proposed when the window
-// opens, a line, the save; a number taken meanwhile is replaced by the one offered.
-// Returns the messages of the saves that failed.
+// Saves bills the way the bill windows do: number proposed when the window
+// opens, a line (which fixes the number: one taken meanwhile gives way to the
+// next free one), the save; then a receipt from the money window. Returns the
+// messages of every refusal or failure.
 QStringList saveBills(Database &db, int count)
 {
     QStringList failures;
     for (int i = 0; i < count; ++i) {
         GoodsBillService s(db);
         BillHeader h = saleHeader(QString());
-        h.serial = s.proposeSerial(kKindSale, h.date);
+        h.serial = h.proposed = s.proposeSerial(kKindSale, h.date);
         qint64 bill = 1;
         Outcome o = s.addLine(bill, h, oneLine());
+        if (!s.renumbered().isEmpty())
+            h.serial = h.proposed = s.renumbered();
         if (o)
             o = s.saveNew(bill, h);
-        for (int tries = 0; !o && !s.reproposed().isEmpty() && tries < 20; ++tries) {
-            h.serial = s.reproposed();
-            o = s.saveNew(bill, h);
-        }
         if (!o)
             failures << o.message;
+
+        money::MoneyBillService m(db);
+        money::MoneyInput in;
+        in.kind = money::kKindReceipt;
+        in.account = QStringLiteral("现金");
+        in.date = h.date;
+        in.partner = h.partner;
+        in.amount = QStringLiteral("1");
+        in.reason = QStringLiteral("销售收入");
+        in.type = QStringLiteral("现金");
+        in.token = QStringLiteral("收据");
+        in.serial = in.proposed = m.proposeSerial(in.kind, in.date);
+        if (const Outcome mo = m.saveNew(in, modules::kSell, 1); !mo)
+            failures << mo.message;
     }
     return failures;
+}
+
+// Adds the same names as every other process: customers, accounts, users and
+// parameter entries. Prints what failed other than "already there".
+void addNames(Database &db, const Session &session, int count)
+{
+    const auto report = [](const Outcome &o, const QString &exists) {
+        if (!o && o.message != exists)
+            std::printf("FAIL %s\n", o.message.toUtf8().constData());
+    };
+    for (int i = 0; i < count; ++i) {
+        const QString n = QString::number(i);
+        partners::PartnerInput p;
+        p.name = QStringLiteral("同名客户") + n;
+        report(partners::add(db, session, p), partners::kMsgCustomerExists);
+        money::AccountService a(db);
+        report(a.create(QStringLiteral("同名帐户") + n, QStringLiteral("0"), QStringLiteral("小王")),
+               money::kMsgAccountExists);
+        users::Input u;
+        u.name = QStringLiteral("同名用户") + n;
+        report(users::add(db, u), users::kMsgNameExists);
+        report(parameters::add(db, parameters::Kind, QStringLiteral("同名项目") + n),
+               parameters::texts(parameters::Kind).duplicate);
+    }
 }
 
 int runChild(const QString &role, const QString &set)
@@ -74,6 +114,14 @@ int runChild(const QString &role, const QString &set)
     Database db(QStringLiteral("child"));
     if (!db.open(set))
         return 3;
+    if (role == QLatin1String("names")) {
+        Session session;
+        session.partnerType = 1;
+        session.currentUser = QStringLiteral("小王");
+        addNames(db, session, kNamesPerProcess);
+        std::printf("DONE\n");
+        return 0;
+    }
     if (role == QLatin1String("writer")) {
         for (const QString &f : saveBills(db, kBillsPerProcess))
             std::printf("FAIL %s\n", f.toUtf8().constData());
@@ -117,22 +165,68 @@ private slots:
     }
     void cleanup() { delete f; }
 
-    void twoProcessesSaveAtOnce()
+    // Three processes post bills and receipts at once, each number proposed
+    // as the windows do: no save is refused, and no two bills share a number.
+    void severalProcessesSaveAtOnce()
     {
-        QProcess *child = start(QStringLiteral("writer"));
-        QVERIFY(child->waitForStarted());
+        const QList<QProcess *> children{start(QStringLiteral("writer")), start(QStringLiteral("writer"))};
+        for (QProcess *c : children)
+            QVERIFY(c->waitForStarted());
         const QStringList mine = saveBills(*f->db, kBillsPerProcess);
-        QVERIFY(child->waitForFinished(120000));
-        const QString out = QString::fromUtf8(child->readAllStandardOutput());
-        QCOMPARE(child->exitCode(), 0);
-        QVERIFY2(out.contains(QStringLiteral("DONE")), qPrintable(out));
-        QVERIFY2(!out.contains(QStringLiteral("FAIL")), qPrintable(out));
+        for (QProcess *child : children) {
+            QVERIFY(child->waitForFinished(120000));
+            const QString out = QString::fromUtf8(child->readAllStandardOutput());
+            QCOMPARE(child->exitCode(), 0);
+            QVERIFY2(out.contains(QStringLiteral("DONE")), qPrintable(out));
+            QVERIFY2(!out.contains(QStringLiteral("FAIL")), qPrintable(out));
+        }
         QVERIFY2(mine.isEmpty(), qPrintable(mine.join(QLatin1Char('\n'))));
+        const int all = 3 * kBillsPerProcess;
         const QString bills = QStringLiteral("From Bill Where BillIndex > 1");
-        QCOMPARE(f->count(QStringLiteral("Select count(*) ") + bills), 2 * kBillsPerProcess);
-        QCOMPARE(f->count(QStringLiteral("Select count(Distinct BillSerial) ") + bills),
-                 2 * kBillsPerProcess);
-        QCOMPARE(f->count(QStringLiteral("Select count(*) From Store")), 2 * kBillsPerProcess);
+        QCOMPARE(f->count(QStringLiteral("Select count(*) ") + bills), all);
+        QCOMPARE(f->count(QStringLiteral("Select count(Distinct BillSerial) ") + bills), all);
+        QCOMPARE(f->count(QStringLiteral("Select count(*) From Store")), all);
+        const QString receipts = QStringLiteral("From MoneyTable Where MoneyIndex > 1");
+        QCOMPARE(f->count(QStringLiteral("Select count(*) ") + receipts), all);
+        QCOMPARE(f->count(QStringLiteral("Select count(Distinct MoneySerial) ") + receipts), all);
+    }
+
+    // Three processes add the same customers, accounts, users and parameter
+    // entries at the same moment: each name is stored once.
+    void sameNameFromSeveralProcessesIsStoredOnce()
+    {
+        const QList<QProcess *> children{start(QStringLiteral("names")), start(QStringLiteral("names"))};
+        for (QProcess *c : children)
+            QVERIFY(c->waitForStarted());
+        Session session;
+        session.partnerType = 1;
+        session.currentUser = QStringLiteral("小王");
+        addNames(*f->db, session, kNamesPerProcess);
+        for (QProcess *child : children) {
+            QVERIFY(child->waitForFinished(120000));
+            const QString out = QString::fromUtf8(child->readAllStandardOutput());
+            QVERIFY2(out.contains(QStringLiteral("DONE")) && !out.contains(QStringLiteral("FAIL")),
+                     qPrintable(out));
+        }
+        const struct {
+            const char *sql;
+            const char *prefix;
+        } tables[] = {
+            {"Select count(*), count(Distinct CustomerName) From Customer Where CustomerName Like ?",
+             "同名客户%"},
+            {"Select count(*), count(Distinct AccountName) From Account Where AccountName Like ?",
+             "同名帐户%"},
+            {"Select count(*), count(Distinct PowerName) From Power Where PowerName Like ?", "同名用户%"},
+            {"Select count(*), count(Distinct ParameterValue) From Parameter Where ParameterValue Like ?",
+             "同名项目%"},
+        };
+        for (const auto &t : tables) {
+            Query q(*f->db);
+            QVERIFY(q.open(QString::fromUtf8(t.sql), {QString::fromUtf8(t.prefix)}));
+            QVERIFY(q.next());
+            QCOMPARE(q.raw().value(0).toInt(), kNamesPerProcess);
+            QCOMPARE(q.raw().value(1).toInt(), kNamesPerProcess);
+        }
     }
 
     void killedBillWindowIsFoundAgain()

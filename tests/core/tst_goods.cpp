@@ -1,9 +1,13 @@
 // Goods-bill posting: signs, numbering, running totals, the rounded save,
 // cascades, deposits with the settle question, typed numbers and all-or-nothing writes.
 #include "core/common/numbers.h"
+#include "core/db/rowstamp.h"
 #include "core/goods/goodsbillservice.h"
 #include "support/goodsfixture.h"
 
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
 
 using namespace th;
@@ -44,6 +48,41 @@ class TestGoods : public QObject {
     Q_OBJECT
 
     th::testing::GoodsFixture *f = nullptr;
+
+    // Makes every later commit that changed a bill row fail (or stops it): a
+    // deferred check that fails at commit, as a full disk would.
+    bool armCommitFailure(bool on)
+    {
+        QSqlQuery q(f->db->handle());
+        QStringList sql;
+        if (f->db->isServer()) {
+            sql = on ? QStringList{QStringLiteral(
+                                       "CREATE FUNCTION th_commit_trap() RETURNS trigger LANGUAGE plpgsql AS "
+                                       "'BEGIN RAISE EXCEPTION ''no space left''; END'"),
+                                   QStringLiteral(
+                                       "CREATE CONSTRAINT TRIGGER th_commit_trap AFTER UPDATE ON Bill "
+                                       "DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION "
+                                       "th_commit_trap()")}
+                     : QStringList{QStringLiteral("DROP TRIGGER th_commit_trap ON Bill"),
+                                   QStringLiteral("DROP FUNCTION th_commit_trap()")};
+        } else {
+            sql = on ? QStringList{QStringLiteral("PRAGMA foreign_keys = ON"),
+                                   QStringLiteral("CREATE TABLE TrapKey (k INTEGER PRIMARY KEY)"),
+                                   QStringLiteral("CREATE TABLE Trap (k INTEGER REFERENCES TrapKey(k) "
+                                                  "DEFERRABLE INITIALLY DEFERRED)"),
+                                   QStringLiteral("CREATE TRIGGER TrapBill AFTER UPDATE ON Bill "
+                                                  "BEGIN INSERT INTO Trap VALUES (1); END")}
+                     : QStringList{QStringLiteral("DROP TRIGGER TrapBill"), QStringLiteral("DROP TABLE Trap"),
+                                   QStringLiteral("DROP TABLE TrapKey"),
+                                   QStringLiteral("PRAGMA foreign_keys = OFF")};
+        }
+        for (const QString &statement : sql)
+            if (!q.exec(statement)) {
+                qWarning() << statement << q.lastError().text();
+                return false;
+            }
+        return true;
+    }
 
 private slots:
     void init()
@@ -94,35 +133,111 @@ private slots:
         QCOMPARE(kindPrefix(kind), prefix);
     }
 
+    // The count's number where it is free; otherwise the next free running
+    // number of the day, past 99 in three digits, never the next day's stem.
     void numbering_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QDate>("date");
-        QTest::addColumn<int>("existing");
+        QTest::addColumn<QStringList>("existing");
         QTest::addColumn<QString>("expected");
         const QDate d(2025, 3, 7);
-        QTest::newRow("first") << kKindSale << d << 0 << QStringLiteral("CH25030701");
-        QTest::newRow("second") << kKindSale << d << 1 << QStringLiteral("CH25030702");
-        QTest::newRow("tenth") << kKindSale << d << 9 << QStringLiteral("CH25030710");
-        QTest::newRow("carry into the date") << kKindSale << d << 99 << QStringLiteral("CH25030800");
-        QTest::newRow("other kind has its own stem") << kKindBuy << d << 5 << QStringLiteral("JH25030701");
+        const auto day = [](int from, int to, int skip = -1) {
+            QStringList out;
+            for (int i = from; i <= to; ++i)
+                if (i != skip)
+                    out << QStringLiteral("CH250307") + zeroPadded(i, 2);
+            return out;
+        };
+        QTest::newRow("first") << kKindSale << d << QStringList() << QStringLiteral("CH25030701");
+        QTest::newRow("tenth") << kKindSale << d << day(1, 9) << QStringLiteral("CH25030710");
+        QTest::newRow("gap of a deleted bill")
+            << kKindSale << d << day(1, 3, 2) << QStringLiteral("CH25030704");
+        QTest::newRow("gap and a later number")
+            << kKindSale << d << (day(1, 2) << QStringLiteral("CH25030705") << QStringLiteral("CH25030704"))
+            << QStringLiteral("CH25030706");
+        QTest::newRow("after the 99th the day goes on")
+            << kKindSale << d << day(1, 99) << QStringLiteral("CH250307100");
+        QTest::newRow("1,100 in a day with one deleted")
+            << kKindSale << d << day(1, 1101, 500) << QStringLiteral("CH2503071102");
+        QTest::newRow("two bills with one number count twice")
+            << kKindSale << d << (day(1, 1) << QStringLiteral("CH25030701")) << QStringLiteral("CH25030703");
+        QTest::newRow("other days do not count")
+            << kKindSale << d << QStringList{QStringLiteral("CH25030801"), QStringLiteral("CH25030601")}
+            << QStringLiteral("CH25030701");
+        QTest::newRow("day ending in 9, next day's numbers")
+            << kKindSale << QDate(2025, 3, 9)
+            << QStringList{QStringLiteral("CH25030901"), QStringLiteral("CH25031001"),
+                           QStringLiteral("CH2503091")}
+            << QStringLiteral("CH25030903");
+        QTest::newRow("other kind has its own stem")
+            << kKindBuy << d << day(1, 5) << QStringLiteral("JH25030701");
         QTest::newRow("return to supplier")
-            << kKindBuyReturn << QDate(2006, 6, 15) << 0 << QStringLiteral("JT06061501");
+            << kKindBuyReturn << QDate(2006, 6, 15) << QStringList() << QStringLiteral("JT06061501");
     }
     void numbering()
     {
         QFETCH(QString, kind);
         QFETCH(QDate, date);
-        QFETCH(int, existing);
+        QFETCH(QStringList, existing);
         QFETCH(QString, expected);
-        Query q(*f->db);
-        // Existing sale numbers of that day; "X" in front shows the stem counts anywhere.
-        for (int i = 0; i < existing; ++i)
-            QVERIFY(q.insert(QStringLiteral("Bill"),
-                             {{"BillKind", kKindSale},
-                              {"BillSerial", QStringLiteral("XCH250307%1").arg(i, 2, 10, QChar('0'))}}) > 1);
+        {
+            Transaction t(*f->db);
+            Query q(*f->db);
+            for (const QString &serial : existing)
+                QVERIFY(q.insert(QStringLiteral("Bill"), {{"BillKind", kKindSale}, {"BillSerial", serial}}) >
+                        1);
+            QVERIFY(t.commit());
+        }
         GoodsBillService s(*f->db);
         QCOMPARE(s.proposeSerial(kind, date), expected);
+        QVERIFY(s.outcome().ok);
+    }
+
+    // One window after another, with gaps and past 99: every bill keeps the
+    // number it was proposed, nothing is refused or renumbered.
+    void oneWindowIsNeverRefused_data()
+    {
+        QTest::addColumn<int>("before");  // bills of the day already saved
+        QTest::addColumn<int>("deleted"); // the running number of one deleted since, or 0
+        QTest::newRow("after one deleted bill") << 5 << 3;
+        QTest::newRow("past the 99th") << 97 << 0;
+    }
+    void oneWindowIsNeverRefused()
+    {
+        QFETCH(int, before);
+        QFETCH(int, deleted);
+        QSet<QString> numbers;
+        {
+            Transaction t(*f->db);
+            Query q(*f->db);
+            for (int i = 1; i <= before; ++i)
+                if (i != deleted) {
+                    numbers << QStringLiteral("CH250307") + zeroPadded(i, 2);
+                    QVERIFY(q.insert(QStringLiteral("Bill"),
+                                     {{"BillKind", kKindSale},
+                                      {"BillUser", QStringLiteral("客户甲")},
+                                      {"BillSerial", QStringLiteral("CH250307") + zeroPadded(i, 2)}}) > 1);
+                }
+            QVERIFY(t.commit());
+        }
+        for (int i = 0; i < 5; ++i) {
+            GoodsBillService s(*f->db);
+            BillHeader h = headerOf(kKindSale);
+            h.serial = h.proposed = s.proposeSerial(kKindSale, h.date);
+            QVERIFY(!numbers.contains(h.serial));
+            qint64 bill = 1;
+            QVERIFY(s.addLine(bill, h, lineOf(QStringLiteral("A1"), QStringLiteral("1"), QStringLiteral("1")))
+                        .ok);
+            QCOMPARE(s.renumbered(), QString());
+            const Outcome o = s.saveNew(bill, h);
+            QVERIFY2(o.ok, qPrintable(o.message));
+            QCOMPARE(s.renumbered(), QString());
+            numbers << h.serial;
+        }
+        QVERIFY(numbers.contains(QStringLiteral("CH250307") + zeroPadded(before + 5, 2)));
+        QCOMPARE(f->count(QStringLiteral("Select count(Distinct BillSerial) From Bill Where BillIndex > 1")),
+                 int(numbers.size()));
     }
 
     void provisionalRowCountsForTheNextNumber()
@@ -323,38 +438,207 @@ private slots:
                  -storeNumber * 2);
     }
 
-    // Two windows proposed the same number: the second save offers the next free one.
-    void takenNumberIsReproposed()
+    // Two windows opened together hold one proposal. The number is fixed by the
+    // first line: the second window's row gets the next free number, and both
+    // save without a refusal.
+    void provisionalRowTakesTheNextFreeNumber()
     {
         GoodsBillService first(*f->db);
         GoodsBillService second(*f->db);
-        const BillHeader h = headerOf(kKindSale);
-        const QString proposed = first.proposeSerial(kKindSale, h.date);
-        QCOMPARE(second.proposeSerial(kKindSale, h.date), proposed);
-        BillHeader a = h;
-        a.serial = proposed;
-        qint64 billA = 1;
-        QVERIFY(
-            first.addLine(billA, a, lineOf(QStringLiteral("A1"), QStringLiteral("1"), QStringLiteral("2")))
-                .ok);
-        QVERIFY(first.saveNew(billA, a).ok);
-
-        qint64 billB = 1;
-        QVERIFY(
-            second.addLine(billB, a, lineOf(QStringLiteral("A1"), QStringLiteral("1"), QStringLiteral("3")))
-                .ok);
-        const Outcome o = second.saveNew(billB, a);
-        QVERIFY(!o.ok);
-        QCOMPARE(o.focus, kFocusSerial);
-        const QString again = second.reproposed();
-        QVERIFY(!again.isEmpty() && again != proposed);
-        QVERIFY(o.message.contains(again));
-        BillHeader b = a;
-        b.serial = again;
+        BillHeader h = headerOf(kKindSale);
+        h.serial = h.proposed = first.proposeSerial(kKindSale, h.date);
+        QCOMPARE(second.proposeSerial(kKindSale, h.date), h.serial);
+        const LineInput line = lineOf(QStringLiteral("A1"), QStringLiteral("1"), QStringLiteral("2"));
+        qint64 billA = 1, billB = 1;
+        QVERIFY(first.addLine(billA, h, line).ok);
+        QCOMPARE(first.renumbered(), QString());
+        QVERIFY(second.addLine(billB, h, line).ok);
+        QCOMPARE(second.renumbered(), QStringLiteral("CH25030702"));
+        QCOMPARE(f->count(QStringLiteral("Select count(*) From Bill Where BillIndex = ? And BillSerial = ?"),
+                          {billB, QStringLiteral("CH25030702")}),
+                 1);
+        // The first window saves last, the second with the number it now shows.
+        BillHeader b = h;
+        b.serial = second.renumbered();
         QVERIFY(second.saveNew(billB, b).ok);
-        QCOMPARE(f->count(QStringLiteral("Select count(*) From Bill Where BillIndex > 1")), 2);
+        QVERIFY(first.saveNew(billA, h).ok);
         QCOMPARE(f->count(QStringLiteral("Select count(Distinct BillSerial) From Bill Where BillIndex > 1")),
                  2);
+    }
+
+    // At save, a number that another bill took meanwhile: the window's own
+    // proposal gives way to the next free number, a typed one is refused.
+    void takenNumberAtSave_data()
+    {
+        QTest::addColumn<bool>("typed");
+        QTest::addColumn<bool>("withLine");
+        QTest::newRow("proposal, bill without lines") << false << false;
+        QTest::newRow("typed, bill without lines") << true << false;
+        QTest::newRow("typed over the provisional row's number") << true << true;
+    }
+    void takenNumberAtSave()
+    {
+        QFETCH(bool, typed);
+        QFETCH(bool, withLine);
+        GoodsBillService other(*f->db);
+        GoodsBillService s(*f->db);
+        BillHeader h = headerOf(kKindSale);
+        h.serial = h.proposed = s.proposeSerial(kKindSale, h.date);
+        qint64 bill = 1;
+        if (withLine)
+            QVERIFY(s.addLine(bill, h, lineOf(QStringLiteral("A1"), QStringLiteral("1"), QStringLiteral("2")))
+                        .ok);
+        // Another window saves a bill under the number this one shows, or types.
+        BillHeader o = headerOf(kKindSale);
+        o.serial = typed ? QStringLiteral("CH25030777") : h.serial;
+        qint64 otherBill = 1;
+        QVERIFY(other.saveNew(otherBill, o).ok);
+        if (typed)
+            h.serial = o.serial;
+        const Outcome r = s.saveNew(bill, h);
+        if (typed) {
+            QVERIFY(!r.ok);
+            QCOMPARE(r.focus, kFocusSerial);
+            const QString next = withLine ? QStringLiteral("CH25030703") : QStringLiteral("CH25030702");
+            QCOMPARE(s.reproposed(), next);
+            QCOMPARE(r.message,
+                     QStringLiteral("单据编号“CH25030777”已被另一张单据使用（可能是另一个窗口刚刚保存的），"
+                                    "已改为新编号“%1”，请核对后再保存")
+                         .arg(next));
+            QCOMPARE(f->count(QStringLiteral("Select count(*) From Bill Where BillSerial = ?"), {o.serial}),
+                     1);
+            return;
+        }
+        QVERIFY2(r.ok, qPrintable(r.message));
+        QCOMPARE(s.renumbered(), QStringLiteral("CH25030702"));
+        QCOMPARE(f->count(QStringLiteral("Select count(*) From Bill Where BillIndex = ? And BillSerial = ?"),
+                          {bill, QStringLiteral("CH25030702")}),
+                 1);
+    }
+
+    // Editing a saved bill: a number changed to another bill's is refused; a
+    // number that an older bill already shares stays and the bill saves, opens
+    // and lists as before.
+    void editedBillNumber_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("changed to another bill's")
+            << QStringLiteral("CH25030701")
+            << QStringLiteral("单据编号“CH25030701”已被另一张单据使用（可能是另一个窗口刚刚保存的），"
+                              "已改为新编号“CH25030704”，请核对后再保存");
+        QTest::newRow("kept, shared with an older bill") << QStringLiteral("CH25030702") << QString();
+        QTest::newRow("changed to a free number") << QStringLiteral("CH25030709") << QString();
+    }
+    void editedBillNumber()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        Query q(*f->db);
+        const qint64 first = q.insert(QStringLiteral("Bill"), {{"BillKind", kKindSale},
+                                                               {"BillUser", QStringLiteral("客户甲")},
+                                                               {"BillSerial", QStringLiteral("CH25030701")}});
+        // Two bills that already share a number, from before numbers were checked.
+        qint64 shared[2];
+        for (qint64 &b : shared)
+            b = q.insert(QStringLiteral("Bill"), {{"BillKind", kKindSale},
+                                                  {"BillUser", QStringLiteral("客户甲")},
+                                                  {"BillSerial", QStringLiteral("CH25030702")}});
+        QVERIFY(first > 1 && shared[1] > 1);
+        GoodsBillService s(*f->db);
+        const auto loaded = s.load(shared[1]);
+        QVERIFY(loaded);
+        QCOMPARE(loaded->serial, QStringLiteral("CH25030702"));
+        BillHeader h = headerOf(kKindSale);
+        h.serial = typed;
+        h.remark = QStringLiteral("改过");
+        const Outcome o = s.saveEdited(shared[1], h);
+        QCOMPARE(o.message, message.isEmpty() ? kMsgSavedEdit : message);
+        QCOMPARE(o.ok, message.isEmpty());
+        QCOMPARE(f->count(QStringLiteral("Select count(*) From Bill Where BillIndex = ? And BillRemark = ?"),
+                          {shared[1], h.remark}),
+                 message.isEmpty() ? 1 : 0);
+        if (!o.ok)
+            QCOMPARE(o.focus, kFocusSerial);
+    }
+
+    // A bill names its partner; one renamed or deleted by another station
+    // meanwhile is refused by name, and nothing is written.
+    void savingNamesAnExistingPartner_data()
+    {
+        QTest::addColumn<bool>("edited");
+        QTest::addColumn<bool>("withLine");
+        QTest::newRow("new bill with a line") << false << true;
+        QTest::newRow("edited bill") << true << true;
+    }
+    void savingNamesAnExistingPartner()
+    {
+        QFETCH(bool, edited);
+        QFETCH(bool, withLine);
+        GoodsBillService s(*f->db);
+        BillHeader h = headerOf(kKindSale);
+        qint64 bill = 1;
+        if (withLine)
+            QVERIFY(s.addLine(bill, h, lineOf(QStringLiteral("A1"), QStringLiteral("1"), QStringLiteral("2")))
+                        .ok);
+        if (edited)
+            QVERIFY(s.saveNew(bill, h).ok);
+        Query q(*f->db);
+        QCOMPARE(q.exec(QStringLiteral("Update Customer Set CustomerName = ? Where CustomerIndex = ?"),
+                        {QStringLiteral("客户甲（新）"), f->customer}),
+                 1);
+        h.remark = QStringLiteral("改过");
+        const qint64 before = bill;
+        const Outcome o = edited ? s.saveEdited(bill, h) : s.saveNew(bill, h);
+        QVERIFY(!o.ok);
+        QCOMPARE(o.message, QStringLiteral("往来单位“客户甲”不存在，可能已被其他用户改名或删除，请重新选择"));
+        QCOMPARE(o.focus, kFocusPartner);
+        QCOMPARE(bill, before);
+        QCOMPARE(f->count(QStringLiteral("Select count(*) From Bill Where BillRemark = ?"), {h.remark}), 0);
+        // Chosen again, the partner's new name saves.
+        h.partner = QStringLiteral("客户甲（新）");
+        QVERIFY((edited ? s.saveEdited(bill, h) : s.saveNew(bill, h)).ok);
+    }
+
+    // A write whose commit fails (a full disk) leaves the bill as it was, and
+    // the window's stamp with it: its next write goes through.
+    void failedCommitKeepsTheStamp_data()
+    {
+        QTest::addColumn<QString>("write");
+        for (const char *w : {"change line", "save edited"})
+            QTest::newRow(w) << QString::fromLatin1(w);
+    }
+    void failedCommitKeepsTheStamp()
+    {
+        QFETCH(QString, write);
+        GoodsBillService s(*f->db);
+        qint64 bill = 1;
+        const BillHeader h = headerOf(kKindSale);
+        const LineInput line = lineOf(QStringLiteral("A1"), QStringLiteral("1"), QStringLiteral("2"));
+        QVERIFY(s.addLine(bill, h, line).ok);
+        QVERIFY(s.addLine(bill, h, line).ok);
+        QVERIFY(s.saveNew(bill, h).ok);
+        const qint64 store =
+            f->count(QStringLiteral("Select max(StoreIndex) From Store Where StoreBill = ?"), {bill});
+        const auto run = [&] {
+            if (write == QLatin1String("change line"))
+                return s.changeLine(bill, kKindSale, store,
+                                    lineOf(QStringLiteral("A1"), QStringLiteral("2"), QStringLiteral("2")));
+            if (write == QLatin1String("delete line"))
+                return s.deleteLine(bill, kKindSale, store);
+            if (write == QLatin1String("settle"))
+                return s.settle(bill);
+            BillHeader edited = h;
+            edited.remark = QStringLiteral("改过");
+            return s.saveEdited(bill, edited);
+        };
+        const QByteArray before = rowstamp::ofBill(*f->db, bill);
+        QVERIFY(armCommitFailure(true));
+        QVERIFY(!run().ok);
+        QVERIFY(armCommitFailure(false));
+        QCOMPARE(rowstamp::ofBill(*f->db, bill), before);
+        const Outcome again = run();
+        QVERIFY2(again.ok, qPrintable(again.message));
     }
 
     void deleteRemovesLinesAndBothDeposits()

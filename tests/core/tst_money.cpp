@@ -115,24 +115,139 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<int>("existing");
+        QTest::addColumn<int>("deleted"); // running number of a deleted receipt, 0 for none
         QTest::addColumn<QString>("expected");
-        QTest::newRow("first receipt") << kKindReceipt << 0 << QStringLiteral("SR06061501");
-        QTest::newRow("third receipt") << kKindReceipt << 2 << QStringLiteral("SR06061503");
-        QTest::newRow("carry into the date") << kKindReceipt << 99 << QStringLiteral("SR06061600");
-        QTest::newRow("three digits after 100") << kKindReceipt << 100 << QStringLiteral("SR060615101");
-        QTest::newRow("payments count apart") << kKindPayment << 7 << QStringLiteral("ZC06061501");
+        QTest::newRow("first receipt") << kKindReceipt << 0 << 0 << QStringLiteral("SR06061501");
+        QTest::newRow("third receipt") << kKindReceipt << 2 << 0 << QStringLiteral("SR06061503");
+        QTest::newRow("after a deleted receipt") << kKindReceipt << 3 << 2 << QStringLiteral("SR06061504");
+        QTest::newRow("after the 99th the day goes on")
+            << kKindReceipt << 99 << 0 << QStringLiteral("SR060615100");
+        QTest::newRow("three digits after 100") << kKindReceipt << 100 << 0 << QStringLiteral("SR060615101");
+        QTest::newRow("payments count apart") << kKindPayment << 7 << 0 << QStringLiteral("ZC06061501");
     }
     void serials()
     {
         QFETCH(QString, kind);
         QFETCH(int, existing);
+        QFETCH(int, deleted);
         QFETCH(QString, expected);
         Query q(*f->db);
-        for (int i = 0; i < existing; ++i)
-            QVERIFY(q.insert(QStringLiteral("MoneyTable"),
-                             {{"MoneySerial", QStringLiteral("SR060615%1").arg(i, 2, 10, QChar('0'))}}) > 1);
+        for (int i = 1; i <= existing; ++i)
+            if (i != deleted)
+                QVERIFY(q.insert(QStringLiteral("MoneyTable"),
+                                 {{"MoneySerial", QStringLiteral("SR060615") + zeroPadded(i, 2)}}) > 1);
         MoneyBillService s(*f->db);
         QCOMPARE(s.proposeSerial(kind, QDate(2006, 6, 15)), expected);
+    }
+
+    // A number another money bill took since the window proposed it: the
+    // window's own proposal gives way to the next free one; a typed number, or
+    // an edited bill's changed number, is refused. An unchanged number that an
+    // older bill shares stays.
+    void takenNumber_data()
+    {
+        QTest::addColumn<bool>("edit");
+        QTest::addColumn<QString>("typed"); // empty: the window's proposal
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("stored"); // empty: refused
+        const QString refused =
+            QStringLiteral("单据编号“SR06061501”已被另一张单据使用（可能是另一个窗口刚刚保存的），"
+                           "已改为新编号“%1”，请核对后再保存");
+        QTest::newRow("proposal") << false << QString() << kMsgSavedNew << QStringLiteral("SR06061502");
+        QTest::newRow("typed") << false << QStringLiteral("SR06061501")
+                               << refused.arg(QStringLiteral("SR06061502")) << QString();
+        // The day then holds 01, 99 and 99.
+        QTest::newRow("edited to another's")
+            << true << QStringLiteral("SR06061501") << refused.arg(QStringLiteral("SR06061504")) << QString();
+        QTest::newRow("edited, shared number kept")
+            << true << QStringLiteral("SR06061599") << kMsgSavedEdit << QStringLiteral("SR06061599");
+    }
+    void takenNumber()
+    {
+        QFETCH(bool, edit);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QFETCH(QString, stored);
+        MoneyBillService s(*f->db);
+        MoneyInput in = inputOf(kKindReceipt, QStringLiteral("5"));
+        in.serial = in.proposed = s.proposeSerial(kKindReceipt, in.date);
+        QCOMPARE(in.serial, QStringLiteral("SR06061501"));
+        // Another window saves first under that number.
+        MoneyBillService other(*f->db);
+        QVERIFY(other.saveNew(in, modules::kSell, 1).ok);
+        qint64 key = 0;
+        Outcome o;
+        if (edit) {
+            // A saved bill, and an older one that shares its number.
+            MoneyInput old = inputOf(kKindReceipt, QStringLiteral("1"));
+            old.serial = QStringLiteral("SR06061599");
+            QVERIFY(s.saveNew(old, modules::kSell, 1, &key).ok);
+            Query q(*f->db);
+            QVERIFY(q.exec(QStringLiteral("Insert Into MoneyTable (MoneySerial) Values (?)"), {old.serial}) ==
+                    1);
+            in.serial = typed;
+            in.remark = QStringLiteral("改过");
+            o = s.saveEdited(key, in, s.load(key)->stamp);
+        } else {
+            if (!typed.isEmpty()) { // typed over the window's own proposal
+                in.serial = typed;
+                in.proposed = QStringLiteral("SR06061502");
+            }
+            o = s.saveNew(in, modules::kSell, 1, &key);
+        }
+        QCOMPARE(o.message, message);
+        QCOMPARE(o.ok, !stored.isEmpty());
+        if (!o.ok) {
+            QCOMPARE(o.focus, kFocusSerial);
+            QVERIFY(message.contains(s.reproposed()));
+            QCOMPARE(f->count(QStringLiteral("Select count(*) From MoneyTable Where MoneySerial = ?"),
+                              {QStringLiteral("SR06061501")}),
+                     1);
+            return;
+        }
+        QCOMPARE(s.load(key)->serial, stored);
+        QCOMPARE(s.renumbered(), edit ? QString() : stored);
+    }
+
+    // Customer and supplier money counts on the card of the partner it names:
+    // a name that matches no partner is refused, whatever the amount. Finance
+    // money may name anyone.
+    void partnerMustExist_data()
+    {
+        QTest::addColumn<QString>("module");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<bool>("edit");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("sales, amount 0") << modules::kSell << QStringLiteral("0") << false << true;
+        QTest::newRow("sales") << modules::kSell << QStringLiteral("12") << false << true;
+        QTest::newRow("purchase") << modules::kBuy << QStringLiteral("12") << false << true;
+        QTest::newRow("sales, edited") << modules::kSell << QStringLiteral("12") << true << true;
+        QTest::newRow("finance") << modules::kMoney << QStringLiteral("0") << false << false;
+        QTest::newRow("finance, edited") << modules::kMoney << QStringLiteral("3") << true << false;
+    }
+    void partnerMustExist()
+    {
+        QFETCH(QString, module);
+        QFETCH(QString, amount);
+        QFETCH(bool, edit);
+        QFETCH(bool, refused);
+        MoneyBillService s(*f->db);
+        MoneyInput in = inputOf(kKindReceipt, amount);
+        qint64 key = 0;
+        if (edit)
+            QVERIFY(s.saveNew(in, module, 1, &key).ok);
+        in.partner = QStringLiteral("无此单位");
+        const int before = f->count(QStringLiteral("Select count(*) From MoneyTable"));
+        const Outcome o = edit ? s.saveEdited(key, in) : s.saveNew(in, module, 1);
+        QCOMPARE(o.ok, !refused);
+        if (!refused)
+            return;
+        QCOMPARE(o.message,
+                 QStringLiteral("往来单位“无此单位”不存在，可能已被其他用户改名或删除，请重新选择"));
+        QCOMPARE(o.focus, kFocusPartner);
+        QCOMPARE(f->count(QStringLiteral("Select count(*) From MoneyTable")), before);
+        QCOMPARE(
+            f->count(QStringLiteral("Select count(*) From MoneyTable Where MoneyUser = ?"), {in.partner}), 0);
     }
 
     void checksInOrder_data()

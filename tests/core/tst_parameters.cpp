@@ -6,9 +6,39 @@
 #include "support/templatecopy.h"
 
 #include <QtTest>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace th;
 using namespace th::parameters;
+
+namespace {
+// Caps this process's address space a little above what it uses now, so that
+// the password hash cannot get its working memory, as when memory runs out.
+class MemoryCap {
+public:
+    MemoryCap()
+    {
+        QFile statm(QStringLiteral("/proc/self/statm"));
+        if (getrlimit(RLIMIT_AS, &m_old) != 0 || !statm.open(QIODevice::ReadOnly))
+            return;
+        const rlim_t used = statm.readAll().split(' ').value(0).toULongLong() * rlim_t(sysconf(_SC_PAGESIZE));
+        rlimit cap = m_old;
+        cap.rlim_cur = used + (16u << 20);
+        m_on = used > 0 && setrlimit(RLIMIT_AS, &cap) == 0;
+    }
+    ~MemoryCap()
+    {
+        if (m_on)
+            setrlimit(RLIMIT_AS, &m_old);
+    }
+    bool on() const { return m_on; }
+
+private:
+    rlimit m_old{};
+    bool m_on = false;
+};
+} // namespace
 
 class TestParameters : public QObject {
     Q_OBJECT
@@ -101,10 +131,12 @@ private slots:
                  kMsgChangedGone);
     }
 
-    // Twins made by editing the file directly change and go one at a time.
+    // Twins made by editing the file directly (a set from before entries were
+    // kept unique by an index) change and go one at a time.
     void twinsChangeOneAtATime()
     {
         Query q(*m_db);
+        QVERIFY(q.exec(QStringLiteral("DROP INDEX IF EXISTS ux_Parameter_Value")) >= 0);
         QVERIFY(q.insert(QStringLiteral("Parameter"),
                          {{"ParameterType", 2}, {"ParameterValue", QStringLiteral("货款")}}) > 0);
         QVERIFY(q.insert(QStringLiteral("Parameter"),
@@ -146,6 +178,24 @@ private slots:
         // The row gone: refused with its message.
         QVERIFY(q.exec(QStringLiteral("DELETE FROM PowerEdit")) == 1);
         QCOMPARE(setEditPassword(*m_db, QStringLiteral("x")).message, kMsgEditPasswordGone);
+    }
+
+    // A new password that cannot be hashed is refused and the old one stays;
+    // it is never stored as "no password".
+    void editPasswordKeptWhenHashingFails()
+    {
+        QVERIFY(setEditPassword(*m_db, QStringLiteral("Abc")).ok);
+        Outcome o;
+        {
+            MemoryCap cap;
+            QVERIFY(cap.on());
+            o = setEditPassword(*m_db, QStringLiteral("Xyz"));
+        }
+        QVERIFY(!o.ok);
+        QCOMPARE(o.message, QStringLiteral("密码加密失败，资料修改密码未改变"));
+        QCOMPARE(editpassword::state(*m_db), editpassword::State::Required);
+        QVERIFY(editpassword::check(*m_db, QStringLiteral("Abc")).ok);
+        QCOMPARE(editpassword::check(*m_db, QStringLiteral("Xyz")).message, editpassword::kMsgWrong);
     }
 };
 

@@ -1,6 +1,7 @@
 // Partners: entry checks, rename and delete with their bills and prices, debt
 // figures, special prices, the partner search and the document folder.
 #include "core/common/picklists.h"
+#include "core/db/namesteps.h"
 #include "core/partners/partnerfolder.h"
 #include "core/partners/partnersearch.h"
 #include "core/partners/partnerservice.h"
@@ -320,17 +321,19 @@ private slots:
         QTest::newRow("plain") << "客户甲"
                                << "客户甲";
         QTest::newRow("climb") << "../../x"
-                               << "___.._x";
+                               << "%2E%2E%2F..%2Fx";
         QTest::newRow("backslash") << "a\\..\\b"
-                                   << "a_.._b";
+                                   << "a%5C..%5Cb";
         QTest::newRow("dot") << ".hidden"
-                             << "_hidden";
+                             << "%2Ehidden";
         QTest::newRow("only dots") << ".."
-                                   << "__";
+                                   << "%2E%2E";
         QTest::newRow("control") << "a\tb"
-                                 << "a_b";
+                                 << "a%09b";
         QTest::newRow("colon") << "A:B*C"
-                               << "A_B_C";
+                               << "A%3AB%2AC";
+        QTest::newRow("percent") << "100%"
+                                 << "100%25";
     }
     void folderStaysUnderRoot()
     {
@@ -346,6 +349,56 @@ private slots:
         QVERIFY(QFileInfo(path).isDir());
         // Twice is fine: the folder is only made when missing.
         QVERIFY(ensureFolder(program.path(), name, &path));
+    }
+
+    // Names that differ only where a file system refuses a character, or in a
+    // written-out form of one, keep folders of their own.
+    void foldersAreOnePerName()
+    {
+        const QStringList names{QStringLiteral("a/b"),   QStringLiteral("a:b"), QStringLiteral("a_b"),
+                                QStringLiteral("a%2Fb"), QStringLiteral("a%b"), QStringLiteral("a*b")};
+        QTemporaryDir program;
+        QSet<QString> paths;
+        for (const QString &name : names) {
+            QString path;
+            QVERIFY(ensureFolder(program.path(), name, &path));
+            paths.insert(path);
+        }
+        QCOMPARE(paths.size(), names.size());
+    }
+
+    // Sets get a unique rule per name where they hold no name twice; a set
+    // that does keeps working, the names stored twice left as they are.
+    void namesUniqueWhereTheSetAllows_data()
+    {
+        QTest::addColumn<bool>("customerTwice");
+        QTest::newRow("no name twice") << false;
+        QTest::newRow("a customer stored twice") << true;
+    }
+    void namesUniqueWhereTheSetAllows()
+    {
+        QFETCH(bool, customerTwice);
+        testing::GoodsFixture older;
+        QVERIFY(older.open());
+        Query q(*older.db);
+        // As a set from before the rule.
+        for (const char *index :
+             {"ux_Customer_Name", "ux_Account_Name", "ux_Power_Name", "ux_Parameter_Value"})
+            QVERIFY(q.exec(QStringLiteral("DROP INDEX IF EXISTS ") + QString::fromLatin1(index)) >= 0);
+        const ColumnValues twice{{"CustomerType", 1}, {"CustomerName", QStringLiteral("客户甲")}};
+        if (customerTwice)
+            QVERIFY(q.insert(QStringLiteral("Customer"), twice) > 1);
+        QVERIFY(namesteps::uniqueNames(*older.db).ok);
+        // A name stored again by hand, as an older program could.
+        QCOMPARE(q.insert(QStringLiteral("Customer"), twice) > 1, customerTwice);
+        QVERIFY(q.insert(QStringLiteral("Account"), {{"AccountName", QStringLiteral("现金")}}) < 0);
+        QVERIFY(q.insert(QStringLiteral("Power"), {{"PowerName", QStringLiteral("小王")}}) < 0);
+        // The set works as before.
+        session.partnerType = kTypeCustomer;
+        PartnerInput in;
+        in.name = QStringLiteral("客户丙");
+        QVERIFY(add(*older.db, session, in).ok);
+        QCOMPARE(add(*older.db, session, in).message, QStringLiteral("该客户名已经存在，请重新操作"));
     }
 
     void folderRefusals()

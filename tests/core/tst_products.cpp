@@ -116,6 +116,157 @@ private slots:
         QCOMPARE(productCount(f.db()), message.isEmpty() ? 1 : 0);
     }
 
+    // A product's barcode: empty, a retail number with a right check digit, or
+    // another code of printable characters. A refusal writes nothing.
+    void barcodeChecks_data()
+    {
+        QTest::addColumn<QString>("barcode");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("none") << ""
+                              << "";
+        QTest::newRow("EAN-13") << "6901234567892"
+                                << "";
+        QTest::newRow("EAN-8") << "96385074"
+                               << "";
+        QTest::newRow("UPC-A") << "036000291452"
+                               << "";
+        QTest::newRow("own code") << "P-0042/x"
+                                  << "";
+        QTest::newRow("EAN-13 check digit")
+            << "6901234567893" << QStringLiteral("EAN-13 条码“6901234567893”的校验位有误，应为 2");
+        QTest::newRow("EAN-8 check digit")
+            << "96385070" << QStringLiteral("EAN-8 条码“96385070”的校验位有误，应为 4");
+        QTest::newRow("UPC-A check digit")
+            << "036000291450" << QStringLiteral("UPC-A 条码“036000291450”的校验位有误，应为 2");
+        QTest::newRow("chinese") << "条码1"
+                                 << QStringLiteral("条码“条码1”只能由字母、数字和符号组成，不能有空格或汉字");
+        QTest::newRow("space") << "A 1"
+                               << QStringLiteral("条码“A 1”只能由字母、数字和符号组成，不能有空格或汉字");
+        QTest::newRow("too long")
+            << QString(41, QLatin1Char('X'))
+            << QStringLiteral("条码“%1”太长，最多 40 个字符").arg(QString(41, QLatin1Char('X')));
+    }
+    void barcodeChecks()
+    {
+        QFETCH(QString, barcode);
+        QFETCH(QString, message);
+        BookFixture f;
+        QVERIFY(f.ok());
+        ProductInput in = valid();
+        in.barcode = barcode;
+        qint64 key = 0;
+        const Outcome o = add(f.db(), in, true, &key);
+        QCOMPARE(o.message, message);
+        QCOMPARE(o.focus, message.isEmpty() ? QString() : field::kBarcode);
+        QCOMPARE(productCount(f.db()), message.isEmpty() ? 1 : 0);
+        if (o) {
+            ProductInput back;
+            QVERIFY(load(f.db(), key, back).ok);
+            QCOMPARE(back.barcode, barcode);
+        }
+    }
+
+    // One barcode names one product: refused with the name of the product that
+    // has it, as its barcode or as its number; a product keeps its own.
+    void barcodeTakenIsRefused()
+    {
+        BookFixture f;
+        QVERIFY(f.ok());
+        ProductInput pen = valid();
+        pen.barcode = QStringLiteral("6901234567892");
+        qint64 penKey = 0;
+        QVERIFY(add(f.db(), pen, true, &penKey).ok);
+        ProductInput ink = valid();
+        ink.serial = QStringLiteral("B02");
+        ink.name = QStringLiteral("墨水");
+        ink.barcode = pen.barcode;
+        Outcome o = add(f.db(), ink);
+        QCOMPARE(o.message, QStringLiteral("条码“6901234567892”已被货品“钢笔”使用，请换一个条码"));
+        QCOMPARE(o.focus, field::kBarcode);
+        ink.barcode = QStringLiteral("A01");
+        QCOMPARE(add(f.db(), ink).message, QStringLiteral("条码“A01”已被货品“钢笔”使用，请换一个条码"));
+        ink.barcode = QStringLiteral("96385074");
+        qint64 inkKey = 0;
+        QVERIFY(add(f.db(), ink, true, &inkKey).ok);
+        // Saving a product with its own barcode is no conflict; taking the other's is.
+        pen.remark = QStringLiteral("改过");
+        QVERIFY(update(f.db(), penKey, pen).ok);
+        ink.barcode = pen.barcode;
+        QCOMPARE(update(f.db(), inkKey, ink).message,
+                 QStringLiteral("条码“6901234567892”已被货品“钢笔”使用，请换一个条码"));
+        Query q(f.db());
+        QCOMPARE(
+            q.scalar(QStringLiteral("SELECT ProductBarcode FROM Product WHERE ProductIndex = ?"), {inkKey})
+                .toString(),
+            QStringLiteral("96385074"));
+    }
+
+    void lookupByNumberOrBarcode_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("serial");
+        QTest::newRow("number") << "A01"
+                                << "A01";
+        QTest::newRow("barcode") << "6901234567892"
+                                 << "B02";
+        QTest::newRow("number wins over a barcode") << "C03"
+                                                    << "C03";
+        QTest::newRow("part of a barcode") << "690123"
+                                           << "";
+        QTest::newRow("unknown") << "ZZ"
+                                 << "";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void lookupByNumberOrBarcode()
+    {
+        QFETCH(QString, code);
+        BookFixture f;
+        QVERIFY(f.ok());
+        Query q(f.db());
+        const std::pair<const char *, const char *> rows[] = {
+            {"A01", ""}, {"B02", "6901234567892"}, {"C03", ""}, {"D04", "C03"}};
+        for (const auto &[serial, barcode] : rows)
+            QVERIFY(q.insert(QStringLiteral("Product"), {{"ProductSerial", QString::fromUtf8(serial)},
+                                                         {"ProductName", QStringLiteral("货")},
+                                                         {"ProductType", QStringLiteral("-")},
+                                                         {"ProductBarcode", QString::fromUtf8(barcode)}}) >
+                    1);
+        Outcome o;
+        QTEST(lookupCode(f.db(), code, o), "serial");
+        QVERIFY(o.ok);
+    }
+
+    // In-store numbers: prefix 20-29, a right check digit, after the highest in
+    // use, passing over a number some product already has.
+    void generatedBarcodes()
+    {
+        BookFixture f;
+        QVERIFY(f.ok());
+        Outcome o;
+        QCOMPARE(generateBarcode(f.db(), o), QStringLiteral("2000000000008"));
+        Query q(f.db());
+        const std::pair<const char *, const char *> rows[] = {{"A01", "2000000000503"},
+                                                              {"A02", "6901234567892"},
+                                                              {"2000000000510", ""},
+                                                              {"A03", "2X00000000999"}};
+        for (const auto &[serial, barcode] : rows)
+            QVERIFY(q.insert(QStringLiteral("Product"), {{"ProductSerial", QString::fromUtf8(serial)},
+                                                         {"ProductName", QStringLiteral("货")},
+                                                         {"ProductType", QStringLiteral("-")},
+                                                         {"ProductBarcode", QString::fromUtf8(barcode)}}) >
+                    1);
+        // 200000000051 + 0 is a product's number: the next one is taken.
+        const QString code = generateBarcode(f.db(), o);
+        QVERIFY(o.ok);
+        QCOMPARE(code, QStringLiteral("2000000000527"));
+        ProductInput in = valid();
+        in.serial = QStringLiteral("N1");
+        in.barcode = code;
+        QVERIFY(add(f.db(), in).ok);
+        QCOMPARE(generateBarcode(f.db(), o), QStringLiteral("2000000000534"));
+    }
+
     void checksRunInOrder()
     {
         ProductInput in = valid();
@@ -310,13 +461,13 @@ private slots:
         Outcome o;
         const RowSet rows = stockList(f.db(), day, search, ListOrder::Serial, o);
         QVERIFY(o.ok);
-        const RowSet expected =
-            q.fetch(QStringLiteral(
-                        "SELECT ProductSerial, ProductOriginal + COALESCE((SELECT Sum(StoreNumber) FROM Store "
-                        "JOIN Bill ON BillIndex = StoreBill WHERE StoreSerial = ProductSerial AND "
-                        "BillCreateTime <= ?), 0) FROM Product WHERE ProductIndex > 1 AND (? = '' OR "
-                        "instr(ProductName, ?) > 0) ORDER BY ProductSerial"),
-                    {toSqlDate(day), name, name});
+        const RowSet expected = q.fetch(
+            QStringLiteral(
+                "SELECT ProductSerial, ProductOriginal + COALESCE((SELECT Sum(StoreNumber) FROM Store "
+                "JOIN Bill ON BillIndex = StoreBill WHERE StoreSerial = ProductSerial AND "
+                "BillCreateTime <= ?), 0) FROM Product WHERE ProductIndex > 1 AND (? = '' OR "
+                "instr(ProductName, ?) > 0) ORDER BY ProductSerial"),
+            {toSqlDate(day), name, name});
         QVERIFY(q.outcome().ok);
         QCOMPARE(rows.size(), expected.size());
         QVERIFY(rows.size() >= 2);

@@ -11,6 +11,7 @@
 #include "core/statements/statements.h"
 #include "core/stockreports/stockreports.h"
 #include "core/support/cardsfixture.h"
+#include "support/xlsxsheet.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -44,6 +45,29 @@ Run runCli(const QStringList &args, const QByteArray &input = {})
         return {};
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
             QString::fromLocal8Bit(p.readAllStandardError())};
+}
+
+struct FullRun {
+    int code = -1;
+    QByteArray out, err;
+};
+
+// The program as a scheduled job runs it: no display, no runtime folder, in `dir`.
+FullRun runBare(const QStringList &args, const QString &dir)
+{
+    QProcess p;
+    QProcessEnvironment env;
+    for (const char *keep : {"PATH", "HOME", "LANG", "LC_ALL", "TH_STAGE_DIR", "TH_LOG_DIR"})
+        if (qEnvironmentVariableIsSet(keep))
+            env.insert(QString::fromLatin1(keep), qEnvironmentVariable(keep));
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(dir);
+    p.start(QStringLiteral(TH_STAGE_DIR "/tallyhouse"), args);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(120000))
+        return {};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+            p.readAllStandardError()};
 }
 
 QByteArray fileHash(const QString &path)
@@ -138,6 +162,11 @@ private slots:
     void sameFiguresAsWindows();
     void otherFormats_data();
     void otherFormats();
+    void spreadsheetSumsLikeCsv_data();
+    void spreadsheetSumsLikeCsv();
+    void csvByteOrderMark_data();
+    void csvByteOrderMark();
+    void helpExamplesRunQuietly();
     void refusals_data();
     void refusals();
     void ownerFilterOfUser();
@@ -347,6 +376,122 @@ void TestReportCli::otherFormats()
         QVERIFY(f.open(QIODevice::ReadOnly));
         QVERIFY2(f.read(magic.size()) == magic, qPrintable(report));
     }
+}
+
+void TestReportCli::spreadsheetSumsLikeCsv_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<QString>("format");
+    QTest::newRow("goods bills") << QStringList{"bills"} << QStringLiteral("单据金额")
+                                 << QStringLiteral("货品单据报表") << QStringLiteral("#,##0.00");
+    QTest::newRow("money bills") << QStringList{"money"} << QStringLiteral("收入")
+                                 << QStringLiteral("财务单据报表") << QStringLiteral("#,##0.00");
+    QTest::newRow("stock quantities") << QStringList{"stock"} << QStringLiteral("货品数量")
+                                      << QStringLiteral("商品信息") << QStringLiteral("#,##0");
+    QTest::newRow("period report") << QStringList{"inout", "--from", "2026-03-01", "--to", "2026-03-31"}
+                                   << QStringLiteral("销售出货金额") << QStringLiteral("进出汇总")
+                                   << QStringLiteral("#,##0.00");
+}
+
+// A spreadsheet sums an amount column of the .xlsx to the figure the same
+// column of the CSV adds up to: the figures are numbers in their formats.
+void TestReportCli::spreadsheetSumsLikeCsv()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, title);
+    QFETCH(QString, sheet);
+    QFETCH(QString, format);
+    const QString tag = QString::fromLatin1(QTest::currentDataTag());
+    const QString csv = m_out.filePath(tag + QStringLiteral(".csv"));
+    const QString xlsx = m_out.filePath(tag + QStringLiteral(".xlsx"));
+    const QStringList common = QStringList{QStringLiteral("--report")} + args + QStringList{"--set", m_set};
+    Run r = runCli(common + QStringList{QStringLiteral("--csv"), csv});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    r = runCli(common + QStringList{QStringLiteral("--xlsx"), xlsx});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+
+    const QList<QStringList> lines = readCsv(csv);
+    QVERIFY(lines.size() > 2);
+    const int column = int(lines.first().indexOf(title));
+    QVERIFY(column >= 0);
+    double csvSum = 0;
+    for (int i = 1; i < lines.size(); ++i)
+        csvSum += lines[i].value(column).toDouble();
+    QVERIFY(csvSum != 0);
+
+    const testing::XlsxSheet read = testing::readXlsxSheet(xlsx);
+    QCOMPARE(read.name, sheet);
+    const QChar letter(QLatin1Char('A' + column));
+    QCOMPARE(read.cells.value(letter + QStringLiteral("3")).value, title);
+    QCOMPARE(read.cells.value(letter + QStringLiteral("4")).format, format);
+    QCOMPARE(read.frozenRows, 3);
+    QVERIFY(qAbs(read.sum(letter, 4) - csvSum) < 0.005);
+}
+
+void TestReportCli::csvByteOrderMark_data()
+{
+    QTest::addColumn<QStringList>("extra");
+    QTest::addColumn<QByteArray>("start");
+    QTest::newRow("plain UTF-8") << QStringList{} << QByteArray("货品编号").left(6);
+    QTest::newRow("with the mark") << QStringList{QStringLiteral("--bom")}
+                                   << QByteArray("\xEF\xBB\xBF货品编号").left(9);
+}
+
+void TestReportCli::csvByteOrderMark()
+{
+    QFETCH(QStringList, extra);
+    QFETCH(QByteArray, start);
+    const QString out = m_out.filePath(QStringLiteral("bom.csv"));
+    const Run r = runCli(QStringList{QStringLiteral("--report"), QStringLiteral("stock"),
+                                     QStringLiteral("--set"), m_set, QStringLiteral("--csv"), out} +
+                         extra);
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QFile f(out);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.read(start.size()), start);
+}
+
+// The report and print examples of --help run as shown on the program folder's
+// demonstration set, every example names that set, and a
+// run without a desktop (as from cron) prints nothing but the program's words.
+void TestReportCli::helpExamplesRunQuietly()
+{
+    QTemporaryDir folder;
+    QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("DataBase"))));
+    QVERIFY(QFile::copy(QStringLiteral(TH_STAGE_DIR "/DataBase/软件演示帐套.ddb"),
+                        folder.filePath(QStringLiteral("DataBase/软件演示帐套.ddb"))));
+    QVERIFY(QFile::link(QStringLiteral(TH_STAGE_DIR "/Frf"), folder.filePath(QStringLiteral("Frf"))));
+    const FullRun help =
+        runBare({QStringLiteral("--help"), QStringLiteral("--folder"), folder.path()}, m_out.path());
+    QCOMPARE(help.code, 0);
+    QVERIFY(help.err.isEmpty());
+    int examples = 0;
+    for (const QString &line : QString::fromLocal8Bit(help.out).split(QLatin1Char('\n'))) {
+        // The report and print examples; the others change files and have tests of their own.
+        const int at = int(line.indexOf(QStringLiteral("例：tallyhouse ")));
+        if (at < 0 ||
+            !(line.contains(QStringLiteral("--report")) || line.contains(QStringLiteral("--print-"))))
+            continue;
+        QStringList args = QProcess::splitCommand(line.mid(at + 2));
+        args.removeFirst();
+        if (!args.contains(QStringLiteral("--folder")))
+            args << QStringLiteral("--folder") << folder.path();
+        const FullRun r = runBare(args, m_out.path());
+        QVERIFY2(r.code == 0, qPrintable(line + QLatin1Char('\n') + QString::fromLocal8Bit(r.err)));
+        QVERIFY2(r.err.isEmpty() && r.out.isEmpty(),
+                 qPrintable(line + QLatin1Char('\n') + QString::fromLocal8Bit(r.err)));
+        ++examples;
+    }
+    QVERIFY(examples > 0);
+    QVERIFY(!help.out.contains("DataBase/demo.ddb"));
+    const FullRun refused =
+        runBare({QStringLiteral("--report"), QStringLiteral("stock"), QStringLiteral("--set"), m_set,
+                 QStringLiteral("--xlsx"), QStringLiteral("x.xlsx"), QStringLiteral("--bom")},
+                m_out.path());
+    QCOMPARE(refused.code, 2);
+    QCOMPARE(QString::fromLocal8Bit(refused.err), QStringLiteral("--bom 只用于 --csv\n"));
 }
 
 void TestReportCli::refusals_data()

@@ -6,6 +6,7 @@
 #include "report/billprint.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -45,6 +46,7 @@ private slots:
     void styleChoosesTheTemplate_data();
     void styleChoosesTheTemplate();
     void purchaseBillPrintsUnsignedAmounts();
+    void receiptFollowsItsContent();
     void partnerLabelFollowsKind_data();
     void partnerLabelFollowsKind();
     void capitalsStoredForEveryPrint_data();
@@ -162,28 +164,73 @@ void TestBillPrint::saleBillPdfHoldsCompanyLinesAndCapitals()
 void TestBillPrint::styleChoosesTheTemplate_data()
 {
     QTest::addColumn<QString>("style");
+    QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("file");
-    QTest::newRow("1") << QStringLiteral("1") << QStringLiteral("Bill.frf");
-    QTest::newRow("2") << QStringLiteral("2") << QStringLiteral("Bill2.frf");
-    QTest::newRow("3") << QStringLiteral("3") << QStringLiteral("Bill3.frf");
-    QTest::newRow("4") << QStringLiteral("4") << QStringLiteral("Bill4.frf");
-    // Outside 1-4 the first style prints instead of an empty report.
-    QTest::newRow("5") << QStringLiteral("5") << QStringLiteral("Bill.frf");
-    QTest::newRow("empty") << QString() << QStringLiteral("Bill.frf");
+    const QString sale = QStringLiteral("销售出货单");
+    QTest::newRow("1") << QStringLiteral("1") << sale << QStringLiteral("Bill.frf");
+    QTest::newRow("2") << QStringLiteral("2") << sale << QStringLiteral("Bill2.frf");
+    QTest::newRow("3") << QStringLiteral("3") << sale << QStringLiteral("Bill3.frf");
+    QTest::newRow("4") << QStringLiteral("4") << sale << QStringLiteral("Bill4.frf");
+    QTest::newRow("58 mm receipt") << QStringLiteral("5") << sale << QStringLiteral("Receipt58.frf");
+    QTest::newRow("80 mm receipt") << QStringLiteral("6") << sale << QStringLiteral("Receipt80.frf");
+    QTest::newRow("receipt of a sale return")
+        << QStringLiteral("5") << QStringLiteral("销售退货单") << QStringLiteral("Receipt58.frf");
+    // Receipts are for the till: a purchase prints on the first style.
+    QTest::newRow("no receipt for a purchase")
+        << QStringLiteral("6") << QStringLiteral("采购进货单") << QStringLiteral("Bill.frf");
+    // Outside 1-6 the first style prints instead of an empty report.
+    QTest::newRow("7") << QStringLiteral("7") << sale << QStringLiteral("Bill.frf");
+    QTest::newRow("empty") << QString() << sale << QStringLiteral("Bill.frf");
 }
 
 void TestBillPrint::styleChoosesTheTemplate()
 {
     QFETCH(QString, style);
+    QFETCH(QString, kind);
     QFETCH(QString, file);
     setStyle(style);
-    const qint64 bill =
-        addBill(QStringLiteral("销售出货单"), 10, 0, {{QStringLiteral("P1"), QStringLiteral("螺丝"), 1, 10}});
+    const qint64 bill = addBill(kind, 10, 0, {{QStringLiteral("P1"), QStringLiteral("螺丝"), 1, 10}});
     const Outcome o = report::printGoodsBill(*m_db, kStage, bill, report::Output::Preview);
     QVERIFY2(o.ok, qPrintable(o.message));
     QCOMPARE(QFileInfo(m_last.templatePath).fileName(), file);
-    QCOMPARE(m_last.title, QStringLiteral("销售出货单 CH25030701"));
+    QCOMPARE(m_last.title, kind + QStringLiteral(" CH25030701"));
     QVERIFY(m_last.text.contains(QStringLiteral("螺丝")));
+}
+
+// A till receipt: the roll's width, as long as its lines, the change given.
+void TestBillPrint::receiptFollowsItsContent()
+{
+    setStyle(QStringLiteral("5"));
+    const qint64 two = addBill(QStringLiteral("销售出货单"), 87.5, 100,
+                               {{QStringLiteral("P1"), QStringLiteral("螺丝"), 3, 12.5},
+                                {QStringLiteral("P2"), QStringLiteral("扳手"), 1, 50}});
+    QList<std::tuple<QString, QString, double, double>> many;
+    for (int i = 0; i < 12; ++i)
+        many << std::make_tuple(QStringLiteral("P%1").arg(i), QStringLiteral("货品%1").arg(i), 1.0, 1.0);
+    const qint64 twelve = addBill(QStringLiteral("销售出货单"), 12, 12, many);
+    QVERIFY(report::printGoodsBill(*m_db, kStage, two, report::Output::Preview).ok);
+    for (const QString &t : {QStringLiteral("3 × 12.50"), QStringLiteral("¥87.50"), QStringLiteral("100.00"),
+                             QStringLiteral("营业员：张三")})
+        QVERIFY2(m_last.text.contains(t), qPrintable(m_last.text));
+    // 100 paid on 87.50: 12.50 back.
+    const QStringList texts = m_last.text.split(QLatin1Char('\n'));
+    QCOMPARE(texts.at(texts.indexOf(QStringLiteral("找零：")) + 1), QStringLiteral("12.50"));
+    QCOMPARE(texts.at(texts.indexOf(QStringLiteral("未付：")) + 1), QStringLiteral("0.00"));
+    double heights[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        const QString pdf = m_dir->filePath(QStringLiteral("r%1.pdf").arg(i));
+        QVERIFY(report::printGoodsBill(*m_db, kStage, i == 0 ? two : twelve, report::Output::Pdf, pdf).ok);
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {pdf});
+        QVERIFY(info.waitForFinished(30000));
+        const QRegularExpression size(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts"));
+        const QRegularExpressionMatch m = size.match(QString::fromUtf8(info.readAllStandardOutput()));
+        QVERIFY(m.hasMatch());
+        QCOMPARE(m.captured(1), QStringLiteral("164")); // 58 mm
+        heights[i] = m.captured(2).toDouble();
+    }
+    // Ten more lines of 8.5 mm each.
+    QCOMPARE(qRound((heights[1] - heights[0]) * 25.4 / 72), 85);
 }
 
 void TestBillPrint::purchaseBillPrintsUnsignedAmounts()

@@ -76,16 +76,19 @@ void TestTemplates::everyTemplateLaysOutOnSampleData()
     o = prepareJob(job, doc);
     QVERIFY2(o.ok, qPrintable(o.message));
     QVERIFY(!doc.pages.isEmpty());
-    // Every item stays on the paper, inside the margins' page.
+    // Every item stays on the paper, inside the margins' page; a label or receipt
+    // printer (narrow paper) prints up to a millimetre from the edge.
+    const double edge = doc.page.width < 100 ? 1 : 5;
     for (const Page &p : doc.pages)
         for (const PlacedItem &it : p.items) {
-            QVERIFY2(it.box.right() <= doc.page.width - 5 + 0.05,
+            QVERIFY2(it.box.right() <= doc.page.width - edge + 0.05,
                      qPrintable(file + QStringLiteral(": ") + it.text));
             QVERIFY2(it.box.bottom() <= doc.page.height + 0.05,
                      qPrintable(file + QStringLiteral(": ") + it.text));
         }
     // Sixty lines never fit one page: the page footer says how many there are.
-    if (doc.pages.size() > 1)
+    // (Labels have no page numbers: one sheet or one label is one page.)
+    if (doc.pages.size() > 1 && !file.startsWith(QLatin1String("Label")))
         QVERIFY(doc.plainText().contains(QStringLiteral("共 %1 页").arg(doc.pages.size())));
 }
 
@@ -123,6 +126,14 @@ void TestTemplates::callersDataFitsTheTemplate_data()
     const Variables listType{{QStringLiteral("CustomerListType"), QStringLiteral("客户")}};
     const DataSet list = set(QStringLiteral("PrintList"), kPrintList, 2);
     const DataSet customer = set(QStringLiteral("Customer"), kCustomer, 1);
+    const QStringList labelColumns = {QStringLiteral("LabelSerial"),    QStringLiteral("LabelName"),
+                                      QStringLiteral("LabelType"),      QStringLiteral("LabelUnit"),
+                                      QStringLiteral("LabelPrice"),     QStringLiteral("LabelBarcode"),
+                                      QStringLiteral("LabelSymbology")};
+    for (const QString &f : {QStringLiteral("Label3x8.frf"), QStringLiteral("Label4x10.frf"),
+                             QStringLiteral("Label40x30.frf"), QStringLiteral("Label60x40.frf")})
+        QTest::newRow(qPrintable(f)) << f << QList<DataSet>{set(QStringLiteral("Labels"), labelColumns, 3)}
+                                     << Variables{};
     QTest::newRow("ProductList") << QStringLiteral("ProductList.frf")
                                  << QList<DataSet>{set(QStringLiteral("ProductList"), productList, 30)}
                                  << Variables{};

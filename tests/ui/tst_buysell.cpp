@@ -202,6 +202,68 @@ private slots:
         QCOMPARE(f.data.count(QStringLiteral("Select count(*) From Bill")), 1);
     }
 
+    // A sale typed without the mouse: Enter walks through a line's inputs (past
+    // the computed amount) and adds the line at the last; Ctrl+S saves.
+    void saleByKeyboardOnly()
+    {
+        th::testing::GoodsUiFixture f;
+        QVERIFY(f.open());
+        TFormBuySell w(*f.ctx);
+        w.kind = kKindSale;
+        QVERIFY(w.load());
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        const struct {
+            const char *serial;
+            const char *number;
+        } lines[] = {{"A12", "2"}, {"A1", "1.5"}, {"A12", "10"}};
+        for (const auto &line : lines) {
+            QWidget *input = QApplication::focusWidget();
+            if (input != child<QLineEdit>(w, "EditLineSerial")) {
+                child<QLineEdit>(w, "EditLineSerial")->setFocus();
+                input = child<QLineEdit>(w, "EditLineSerial");
+            }
+            QTest::keyClicks(input, QString::fromLatin1(line.serial));
+            for (const char *next : {"EditLineName", "EditLineType", "EditLineUnit", "EditLineNumber"}) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                QCOMPARE(QApplication::focusWidget(), child<QWidget>(w, next));
+            }
+            QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(line.number));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QCOMPARE(QApplication::focusWidget(), child<QWidget>(w, "EditLinePrice"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QCOMPARE(QApplication::focusWidget(), child<QWidget>(w, "EditLineRemark"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QCOMPARE(QApplication::focusWidget(), child<QWidget>(w, "EditLineSerial"));
+        }
+        QCOMPARE(w.lineCount(), 3);
+        QCOMPARE(child<FooterGrid>(w, "GridLines")->footer(6), QStringLiteral("364.5"));
+        QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QCOMPARE(f.data.number(QStringLiteral("Select BillSum From Bill Where BillIndex = ?"), {w.billIndex}),
+                 364.5);
+    }
+
+    // The quantity, price and amount boxes show ten digits with two decimals.
+    void figureBoxesHoldTenDigits()
+    {
+        th::testing::GoodsUiFixture f;
+        QVERIFY(f.open());
+        TFormBuySell w(*f.ctx);
+        QVERIFY(w.load());
+        w.resize(w.minimumSizeHint());
+        w.show();
+        for (const char *name : {"EditLineNumber", "EditLinePrice", "EditLineSum"}) {
+            auto *box = child<QLineEdit>(w, name);
+            QStyleOptionFrame option;
+            option.initFrom(box);
+            const QRect text = box->style()->subElementRect(QStyle::SE_LineEditContents, &option, box);
+            QVERIFY2(box->fontMetrics().horizontalAdvance(QStringLiteral("1234567890.00")) <= text.width(),
+                     name);
+        }
+    }
+
     // A typical model number shows in full in the line's 规格 box, not cut off.
     void typeBoxShowsATypicalModel()
     {
@@ -365,6 +427,73 @@ private slots:
             f.data.count(QStringLiteral("Select count(*) From Bill Where BillIndex = ? And BillState = ?"),
                          {bill, kStateSettled}),
             1);
+    }
+
+    // Two bill windows of one set opened together show one proposal. The
+    // second to add a line takes the next free number, says so in its status
+    // bar (no box), and both save.
+    void twoWindowsSaveTogether()
+    {
+        th::testing::GoodsUiFixture f;
+        QVERIFY(f.open());
+        TFormBuySell a(*f.ctx), b(*f.ctx);
+        for (TFormBuySell *w : {&a, &b}) {
+            w->kind = kKindSale;
+            QVERIFY(w->load());
+            w->show();
+            QCOMPARE(child<QLineEdit>(*w, "EditSerial")->text(), QStringLiteral("CH25030701"));
+        }
+        for (TFormBuySell *w : {&a, &b}) {
+            child<QLineEdit>(*w, "EditLineSerial")->setText(QStringLiteral("A1"));
+            child<QLineEdit>(*w, "EditLineNumber")->setText(QStringLiteral("1"));
+            w->addLine();
+        }
+        QCOMPARE(a.statusNote(), QString());
+        QCOMPARE(child<QLineEdit>(b, "EditSerial")->text(), QStringLiteral("CH25030702"));
+        QCOMPARE(b.statusNote(),
+                 QStringLiteral("单据编号“CH25030701”已被另一张单据使用，本单已改用“CH25030702”"));
+        QVERIFY(f.prompt.messages().isEmpty());
+        b.saveBill();
+        a.saveBill();
+        QCOMPARE(f.prompt.messages(), (QStringList{kMsgSavedNew, kMsgSavedNew}));
+        QCOMPARE(
+            f.data.count(QStringLiteral("Select count(Distinct BillSerial) From Bill Where BillIndex > 1")),
+            2);
+    }
+
+    // A partner renamed by another station while the window is open: the save
+    // names it, and the window stays with its input.
+    void partnerGoneKeepsInput()
+    {
+        th::testing::GoodsUiFixture f;
+        QVERIFY(f.open());
+        TFormBuySell w(*f.ctx);
+        w.kind = kKindSale;
+        QVERIFY(w.load());
+        w.show();
+        child<QComboBox>(w, "ComboPartner")->setCurrentText(QStringLiteral("客户甲"));
+        child<QLineEdit>(w, "EditLineSerial")->setText(QStringLiteral("A1"));
+        child<QLineEdit>(w, "EditLineNumber")->setText(QStringLiteral("2"));
+        w.addLine();
+        child<QLineEdit>(w, "EditRemark")->setText(QStringLiteral("这边写的备注"));
+        {
+            Database other(QStringLiteral("station-b"));
+            QVERIFY(other.open(f.data.db->path()).ok);
+            Query q(other);
+            QCOMPARE(q.exec(QStringLiteral("Update Customer Set CustomerName = ? Where CustomerIndex = ?"),
+                            {QStringLiteral("客户甲乙"), f.data.customer}),
+                     1);
+        }
+        w.saveBill();
+        QCOMPARE(f.prompt.lastMessage(),
+                 QStringLiteral("往来单位“客户甲”不存在，可能已被其他用户改名或删除，请重新选择"));
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.result(), 0);
+        QCOMPARE(child<QLineEdit>(w, "EditRemark")->text(), QStringLiteral("这边写的备注"));
+        QCOMPARE(w.lineCount(), 1);
+        auto *partner = child<QComboBox>(w, "ComboPartner");
+        QVERIFY(w.focusWidget() == partner || w.focusWidget() == partner->lineEdit());
+        QCOMPARE(partner->currentText(), QStringLiteral("客户甲"));
     }
 
     void openingAGoneBillCloses()

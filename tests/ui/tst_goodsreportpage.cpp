@@ -3,12 +3,14 @@
 #include "core/common/settings.h"
 #include "core/goods/goodsbill.h"
 #include "support/goodsuifixture.h"
+#include "support/xlsxsheet.h"
 #include "ui/goods/tformbuysell.h"
 #include "ui/goodsreports/billgridmodel.h"
 #include "ui/goodsreports/goodsreportpage.h"
 #include "ui/goodsreports/tformbilldetail.h"
 #include "ui/goodsreports/tformbillreport.h"
 #include "ui/shared/footergrid.h"
+#include "ui/shared/gridexport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,6 +19,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace th;
@@ -130,6 +133,47 @@ private slots:
         QCOMPARE(page.model()->rowCount(), 4);
     }
 
+    // The purchase side names its partners suppliers; whole bill numbers show.
+    void purchaseSideSaysSupplier()
+    {
+        Fixture f;
+        QVERIFY(f.openBook());
+        f.ctx->session.module = modules::kBuy;
+        GoodsReportPage page(*f.ctx);
+        page.applyRights(modules::kBuy);
+        page.orderBox()->setCurrentIndex(2);
+        QCOMPARE(page.model()->headerData(4, Qt::Horizontal).toString(), QStringLiteral("供应商名称"));
+        const QFontMetrics fm(page.grid()->view()->font());
+        QVERIFY(page.grid()->view()->columnWidth(1) > fm.horizontalAdvance(QStringLiteral("JH2503070001")));
+    }
+
+    // The exported sheet sums to the footer: amounts are numbers, dates dates,
+    // bill numbers text, under a sheet named after the report.
+    void exportSumsLikeTheFooter()
+    {
+        Fixture f;
+        QVERIFY(f.openBook());
+        GoodsReportPage page(*f.ctx);
+        page.applyRights(modules::kSell);
+        page.orderBox()->setCurrentIndex(2);
+        QCOMPARE(page.grid()->footer(5), QStringLiteral("64.5"));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("bills.xlsx"));
+        setGridExportHooks([path](const QString &) { return path; }, [](const QString &) { return true; });
+        page.exportList();
+        setGridExportHooks({}, {});
+        const testing::XlsxSheet sheet = testing::readXlsxSheet(path);
+        QCOMPARE(sheet.name, QStringLiteral("货品单据报表"));
+        QCOMPARE(sheet.cells.value(QStringLiteral("F3")).value, QStringLiteral("单据金额"));
+        QCOMPARE(sheet.sum(QLatin1Char('F'), 4), 64.5);
+        QCOMPARE(sheet.cells.value(QStringLiteral("F4")).format, QStringLiteral("#,##0.00"));
+        QCOMPARE(sheet.cells.value(QStringLiteral("B4")).type, QStringLiteral("s"));
+        QCOMPARE(sheet.cells.value(QStringLiteral("B4")).value, QStringLiteral("CH2503070002"));
+        QCOMPARE(testing::XlsxSheet::day(sheet.cells.value(QStringLiteral("D4"))), QDate(2025, 3, 7));
+        QCOMPARE(sheet.cells.value(QStringLiteral("D4")).format, QStringLiteral("yyyy.mm.dd"));
+        QCOMPARE(sheet.filter, QStringLiteral("A3:J6"));
+    }
+
     void widthsSavedWithProfitReadWithout()
     {
         Fixture f;
@@ -158,7 +202,6 @@ private slots:
         // Restoring without profit leaves the profit keys as saved.
         page.restoreWidths();
         QCOMPARE(view->columnWidth(9), 128);
-        QCOMPARE(view->columnWidth(0), 50);
         QCOMPARE(s.read(keys::kBillReport, QStringLiteral("BillCost"), {}), QStringLiteral("107"));
     }
 

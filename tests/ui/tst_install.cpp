@@ -4,6 +4,7 @@
 #include "core/db/database.h"
 #include "core/db/query.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -51,9 +52,9 @@ private slots:
         const QString launcher = prefix + QStringLiteral("/bin/tallyhouse");
         QVERIFY2(QFileInfo(launcher).isExecutable(), qPrintable(out));
         QVERIFY(QFileInfo(prefix + QStringLiteral("/lib/tallyhouse/tallyhouse")).isExecutable());
-        for (const char *f :
-             {"TallyHouse.MDB", "TallyShare.dll", "DataBase/软件演示帐套.ddb", "Frf/Bill.frf"})
-            QVERIFY2(QFile::exists(prefix + QStringLiteral("/lib/tallyhouse/") + QString::fromUtf8(f)), f);
+        for (const char *f : {"TallyHouse.MDB", "TallyShare.dll", "DataBase/软件演示帐套.ddb", "Frf/Bill.frf",
+                              "Res/BannerLogin.png", "Help.html"})
+            QVERIFY2(QFile::exists(prefix + QStringLiteral("/share/tallyhouse/") + QString::fromUtf8(f)), f);
 
         // The menu entry: valid, naming the launcher by its full path and the icon by its theme name.
         const QString entry = prefix + QStringLiteral("/share/applications/tallyhouse.desktop");
@@ -70,7 +71,7 @@ private slots:
         QCOMPARE(run(validator, {entry}, &out), 0);
         QVERIFY2(out.trimmed().isEmpty() || !out.contains(QStringLiteral("error")), qPrintable(out));
 
-        for (int size : {48, 128, 256}) {
+        for (int size : {16, 24, 32, 48, 64, 128, 256}) {
             const QImage icon(prefix +
                               QStringLiteral("/share/icons/hicolor/%1x%1/apps/tallyhouse.png").arg(size));
             QCOMPARE(icon.size(), QSize(size, size));
@@ -102,6 +103,91 @@ private slots:
                 &out, env),
             0);
         QVERIFY2(QFileInfo(pdf).size() > 1000, qPrintable(out));
+    }
+
+    // A new version reaches users: shipped pictures, the blank set and the help
+    // page are read from the installed folder; a template the user never changed
+    // follows the new version, one the user changed (or made) stays theirs.
+    void upgradeReachesUsers_data()
+    {
+        QTest::addColumn<QString>("before"); // the user's Frf/Money.frf before the upgrade
+        QTest::addColumn<bool>("earlier");   // `before` is a version an earlier release shipped
+        QTest::addColumn<bool>("followed");  // replaced by the new version's template
+        QTest::newRow("copy never changed") << QStringLiteral("@shipped@") << false << true;
+        QTest::newRow("changed by the user") << QStringLiteral("@shipped@; 我的格式\n") << false << false;
+        QTest::newRow("copy of an earlier release") << QStringLiteral("; 旧版本\n") << true << true;
+        QTest::newRow("removed by the user") << QString() << false << true;
+    }
+    void upgradeReachesUsers()
+    {
+        QFETCH(QString, before);
+        QFETCH(bool, earlier);
+        QFETCH(bool, followed);
+        QTemporaryDir dir;
+        const QString prefix = dir.filePath(QStringLiteral("prefix"));
+        QString out;
+        QCOMPARE(run(QStringLiteral("cmake"),
+                     {QStringLiteral("--install"), kBuild, QStringLiteral("--prefix"), prefix}, &out),
+                 0);
+        const QString launcher = prefix + QStringLiteral("/bin/tallyhouse");
+        const QString share = prefix + QStringLiteral("/share/tallyhouse/");
+        const QString data = dir.filePath(QStringLiteral("data/TallyHouse/"));
+        const QString config = dir.filePath(QStringLiteral("config/TallyHouse/"));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+
+        // An earlier version's user folder: copies of everything, settings beside them.
+        QVERIFY(QDir().mkpath(data + QStringLiteral("Res")));
+        QVERIFY(QDir().mkpath(data + QStringLiteral("Frf")));
+        const QByteArray shipped = readAll(share + QStringLiteral("Frf/Money.frf"));
+        QVERIFY(!shipped.isEmpty());
+        writeAll(data + QStringLiteral("Res/BannerLogin.png"), "old picture");
+        writeAll(data + QStringLiteral("TallyShare.dll"), "old blank set");
+        writeAll(data + QStringLiteral("TallyHouse.ini"), "[TallyHouse]\n打印方式=横向\n");
+        writeAll(data + QStringLiteral("Frf/Mine.frf"), "; 自己的模板\n");
+        QByteArray mine;
+        if (!before.isNull()) {
+            mine = before.toUtf8().replace("@shipped@", shipped);
+            writeAll(data + QStringLiteral("Frf/Money.frf"), mine);
+        }
+        if (earlier) {
+            QFile list(share + QStringLiteral("shipped-earlier.sha256"));
+            QVERIFY(list.open(QIODevice::Append));
+            list.write(QCryptographicHash::hash(mine, QCryptographicHash::Sha256).toHex() + " Money.frf\n");
+        }
+        // The first start of this version, then a new version's template.
+        QCOMPARE(run(launcher, {QStringLiteral("--print-bill")}, &out, env), 2);
+        const QByteArray next = shipped + "; 新版本\n";
+        writeAll(share + QStringLiteral("Frf/Money.frf"), next);
+        QCOMPARE(run(launcher, {QStringLiteral("--print-bill")}, &out, env), 2);
+
+        QCOMPARE(readAll(data + QStringLiteral("Frf/Money.frf")), followed ? next : mine);
+        QCOMPARE(readAll(data + QStringLiteral("Frf/Mine.frf")), QByteArray("; 自己的模板\n"));
+        QCOMPARE(readAll(data + QStringLiteral("Frf/Bill.frf")),
+                 readAll(share + QStringLiteral("Frf/Bill.frf")));
+        for (const char *item : {"Res", "TallyShare.dll", "Help.html"})
+            QCOMPARE(QFileInfo(data + QString::fromUtf8(item)).canonicalFilePath(),
+                     QFileInfo(share + QString::fromUtf8(item)).canonicalFilePath());
+        QVERIFY(QFileInfo(data + QStringLiteral("Res/BannerLogin.png")).size() > 1000);
+        // Settings moved to the settings folder; the books stay the user's.
+        QVERIFY(!QFile::exists(data + QStringLiteral("TallyHouse.ini")));
+        QVERIFY(readAll(config + QStringLiteral("TallyHouse.ini")).contains("横向"));
+        QVERIFY(QFileInfo(data + QStringLiteral("TallyHouse.MDB")).isFile());
+        QVERIFY(!QFileInfo(data + QStringLiteral("TallyHouse.MDB")).isSymLink());
+    }
+
+private:
+    static QByteArray readAll(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static void writeAll(const QString &path, const QByteArray &bytes)
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
     }
 };
 

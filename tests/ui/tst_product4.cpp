@@ -1,6 +1,7 @@
 // Batch entry and the line editor: number + Enter opens the line editor (as a
 // barcode scanner would), Enter in the quantity saves the line, the product list
 // counts stock of any date, and deleting a line adjusts the running total.
+#include "core/db/query.h"
 #include "core/goods/goodsbillservice.h"
 #include "support/goodsuifixture.h"
 #include "ui/goods/productpicker.h"
@@ -76,6 +77,62 @@ private slots:
         QCOMPARE(editor.lineCount(), 2);
         editor.saveBill();
         QCOMPARE(f.data.count(QStringLiteral("Select count(*) From Bill Where BillIndex > 1")), 1);
+    }
+
+    // A scanned barcode enters the line of its product; a product's own number
+    // wins over another product's barcode that reads the same.
+    void barcodeScanEntersItsProduct_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("serial");
+        QTest::newRow("manufacturer's EAN-13") << QStringLiteral("6901234567892") << QStringLiteral("A12");
+        QTest::newRow("in-store code") << QStringLiteral("2000000000008") << QStringLiteral("A1");
+        QTest::newRow("number before barcode") << QStringLiteral("A1") << QStringLiteral("A1");
+    }
+    void barcodeScanEntersItsProduct()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, serial);
+        th::testing::GoodsUiFixture f;
+        QVERIFY(f.open());
+        Query q(*f.data.db);
+        QVERIFY(q.exec(QStringLiteral("Update Product Set ProductBarcode = ? Where ProductIndex = ?"),
+                       {QStringLiteral("6901234567892"), f.data.productA12}) == 1);
+        QVERIFY(q.exec(QStringLiteral("Update Product Set ProductBarcode = ? Where ProductIndex = ?"),
+                       {QStringLiteral("2000000000008"), f.data.productA1}) == 1);
+        // An older set's product whose barcode is another product's number.
+        q.insert(QStringLiteral("Product"), {{"ProductSerial", QStringLiteral("B7")},
+                                             {"ProductName", QStringLiteral("旧货")},
+                                             {"ProductType", QStringLiteral("-")},
+                                             {"ProductBarcode", QStringLiteral("A1")}});
+        TFormBuySell editor(*f.ctx);
+        QVERIFY(editor.load());
+        TFormProduct4 batch(editor);
+        batch.load();
+        batch.show();
+        QVERIFY(scan(batch, code, QStringLiteral("1")));
+        QCOMPARE(batch.lineCount(), 1);
+        QCOMPARE(
+            f.data.count(QStringLiteral("Select count(*) From Store Where StoreBill = ? And StoreSerial = ?"),
+                         {editor.billIndex, serial}),
+            1);
+    }
+
+    void chooserFindsByBarcode()
+    {
+        th::testing::GoodsUiFixture f;
+        QVERIFY(f.open());
+        Query q(*f.data.db);
+        QVERIFY(q.exec(QStringLiteral("Update Product Set ProductBarcode = ? Where ProductIndex = ?"),
+                       {QStringLiteral("6901234567892"), f.data.productA12}) == 1);
+        TFormProduct2 chooser(*f.ctx);
+        chooser.load();
+        ProductPicker *p = chooser.picker();
+        p->serialBox()->setEditText(QStringLiteral("6901234567892"));
+        p->search();
+        QCOMPARE(p->rowCount(), 1);
+        chooser.choose(0);
+        QCOMPARE(chooser.result, QStringLiteral("A12"));
     }
 
     void unknownNumberOpensNothing_data()

@@ -251,6 +251,19 @@ private slots:
         QCOMPARE(refreshed.count(), 2);
     }
 
+    // F5 reads the pages again.
+    void refreshKey()
+    {
+        Shell s;
+        QVERIFY(s.main->startUp());
+        s.main->show();
+        s.main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(s.main.get()));
+        QSignalSpy refreshed(s.main.get(), &TFormMain::pagesRefreshed);
+        QTest::keyClick(s.main.get(), Qt::Key_F5);
+        QCOMPARE(refreshed.count(), 1);
+    }
+
     void navigatorButton()
     {
         Shell s;

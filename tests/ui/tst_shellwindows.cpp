@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -297,6 +298,9 @@ private slots:
             QVERIFY(!w.button(b)->isVisible());
         QVERIFY(w.button(TFormLogin::Title)->isVisible());
         QVERIFY(!w.button(TFormLogin::Exit)->isVisible());
+        auto *who = w.findChild<QLabel *>(QStringLiteral("LabelUser"));
+        QVERIFY(!who->isVisible());
+        QCOMPARE(w.button(TFormLogin::SignIn)->accessibleName(), QStringLiteral("登录软件"));
 
         w.showSignIn = [&] {
             Outcome o;
@@ -312,6 +316,8 @@ private slots:
         QCOMPARE(w.button(TFormLogin::Store)->isVisible(), user == kUserAdmin);
         QCOMPARE(w.button(TFormLogin::Setting)->isVisible(), setting);
         QCOMPARE(w.button(TFormLogin::Maintain)->isVisible(), setting);
+        QVERIFY(who->isVisible());
+        QCOMPARE(who->text(), QStringLiteral("当前用户：") + user);
 
         // A module button closes the navigator with that module.
         emit w.button(TFormLogin::Sell)->clicked();

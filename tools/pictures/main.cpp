@@ -543,7 +543,7 @@ void windowIcons()
     save(logo, QStringLiteral("Logo.png"));
 
     // The program's own icon (window, desktop menu): a ledger with the 塔 mark.
-    for (int size : {48, 128, 256}) {
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
         QImage icon = canvas(size, size);
         paint(icon, [size](QPainter &p) {
             p.scale(size / 256.0, size / 256.0);

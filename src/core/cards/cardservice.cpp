@@ -61,8 +61,9 @@ void dateRange(const PageOptions &o, QString &sql, Binds &binds, const QString &
 }
 
 // Grouped sums keyed by their first column, for the keys shown on the page.
+// Name and scaled sum (Dialect::sumScaled) per row, the sum rounded to `decimals`.
 bool groupedSums(Database &db, const QString &sql, const Binds &binds, const QString &failMessage,
-                 QHash<QString, double> &out, Outcome &outcome)
+                 int decimals, QHash<QString, Money> &out, Outcome &outcome)
 {
     Query q(db);
     if (!q.open(sql, binds, failMessage)) {
@@ -70,7 +71,7 @@ bool groupedSums(Database &db, const QString &sql, const Binds &binds, const QSt
         return false;
     }
     while (q.next())
-        out.insert(q.raw().value(0).toString(), q.raw().value(1).toDouble());
+        out.insert(q.raw().value(0).toString(), Dialect::fromScaled(q.raw().value(1)).rounded(decimals));
     return true;
 }
 
@@ -135,10 +136,16 @@ void colour(Card &c, PageKind kind)
 
 // ---- customers and suppliers --------------------------------------------------
 
+// A partner's figure as shown: suppliers' with the sign reversed.
+Money signedFor(bool customers, const Money &value)
+{
+    return customers ? value : -value;
+}
+
 // Goods totals and money paid per partner up to `day` (unsigned as stored), for
 // the named partners or, with no names, for all of them.
 bool partnerSums(Database &db, bool customers, const QDate &day, const QStringList &names,
-                 QHash<QString, double> &goods, QHash<QString, double> &paid, Outcome &outcome)
+                 QHash<QString, Money> &goods, QHash<QString, Money> &paid, Outcome &outcome)
 {
     const QString namedGoods =
         names.isEmpty() ? QString() : QStringLiteral(" AND BillUser IN (%1)").arg(marks(int(names.size())));
@@ -150,21 +157,23 @@ bool partnerSums(Database &db, bool customers, const QDate &day, const QStringLi
     gb << nameBinds;
     if (!groupedSums(
             db,
-            QStringLiteral("SELECT BillUser, Round(Sum(BillSum),2) FROM Bill WHERE (BillKind = ? OR "
-                           "BillKind = ?) AND BillCreateTime < ?") +
+            QStringLiteral("SELECT BillUser, %1 FROM Bill WHERE (BillKind = ? OR "
+                           "BillKind = ?) AND BillCreateTime < ?")
+                    .arg(db.dialect().sumScaled(QStringLiteral("BillSum"))) +
                 namedGoods + QStringLiteral(" GROUP BY BillUser"),
-            gb, customers ? QStringLiteral("统计客户货款时出错") : QStringLiteral("统计供应商货款时出错"),
+            gb, customers ? QStringLiteral("统计客户货款时出错") : QStringLiteral("统计供应商货款时出错"), 2,
             goods, outcome))
         return false;
     Binds mb{customers ? 1 : 0, toSqlDate(day.addDays(1))};
     mb << nameBinds;
     return groupedSums(
         db,
-        QStringLiteral("SELECT MoneyUser, Round(Sum(MoneySum),2) FROM MoneyTable WHERE MoneyNature "
-                       "= ? AND MoneyCreateTime < ?") +
+        QStringLiteral("SELECT MoneyUser, %1 FROM MoneyTable WHERE MoneyNature "
+                       "= ? AND MoneyCreateTime < ?")
+                .arg(db.dialect().sumScaled(QStringLiteral("MoneySum"))) +
             namedMoney + QStringLiteral(" GROUP BY MoneyUser"),
-        mb, customers ? QStringLiteral("统计客户付款时出错") : QStringLiteral("统计供应商付款时出错"), paid,
-        outcome);
+        mb, customers ? QStringLiteral("统计客户付款时出错") : QStringLiteral("统计供应商付款时出错"), 2,
+        paid, outcome);
 }
 
 PageResult partnerPage(Database &db, const Session &s, PageKind kind, const PageOptions &o)
@@ -198,22 +207,21 @@ PageResult partnerPage(Database &db, const Session &s, PageKind kind, const Page
     if (r.cards.isEmpty())
         return r;
 
-    QHash<QString, double> goods;
-    QHash<QString, double> paid;
+    QHash<QString, Money> goods;
+    QHash<QString, Money> paid;
     if (!partnerSums(db, customers, o.workingDate, names, goods, paid, r.outcome))
         return r;
 
-    const double sign = customers ? 1.0 : -1.0;
     for (int i = 0; i < r.cards.size(); ++i) {
         Card &c = r.cards[i];
-        const double g = sign * goods.value(names[i], 0.0) + 0.0;
-        const double m = sign * paid.value(names[i], 0.0) + 0.0;
-        const double debt = owe[i] + g - m;
+        const Money g = signedFor(customers, goods.value(names[i]));
+        const Money m = signedFor(customers, paid.value(names[i]));
+        const Money debt = Money::fromDouble(owe[i]) + g - m;
         setCaptions(c, QStringLiteral("名称："), QStringLiteral("货款："), QStringLiteral("欠款："));
         c.values[0] = cutToBytes(names[i]);
         c.values[1] = amountText(g) + kYuan;
         c.values[2] = amountText(debt) + kYuan;
-        c.amount = g;
+        c.amount = g.toDouble();
         colour(c, kind);
     }
     return r;
@@ -224,8 +232,8 @@ PageResult partnerPage(Database &db, const Session &s, PageKind kind, const Page
 struct AccountRow {
     qint64 key;
     QString name;
-    double balance; // opening amount + money up to the day
-    double month;   // money of the day's month
+    Money balance; // opening amount + money up to the day
+    Money month;   // money of the day's month
 };
 
 // Every account the filters let through, in key order, with its card figures.
@@ -235,8 +243,9 @@ struct AccountRow {
 bool accountRows(Database &db, const Session &s, const QDate &day, QVector<AccountRow> &rows,
                  Outcome &outcome)
 {
-    const QString sum = QStringLiteral("(SELECT Round(Sum(MoneySum),2) FROM MoneyTable WHERE MoneyAccount = "
-                                       "Account.AccountIndex AND ");
+    const QString sum = QStringLiteral("(SELECT %1 FROM MoneyTable WHERE MoneyAccount = "
+                                       "Account.AccountIndex AND ")
+                            .arg(db.dialect().sumScaled(QStringLiteral("MoneySum")));
     Binds binds{toSqlDate(day.addDays(1))};
     QString sql = QStringLiteral("SELECT AccountIndex, AccountName, AccountBase, ") + sum +
                   QStringLiteral("MoneyCreateTime < ?") + s.moneyFilter.sql(binds) + QStringLiteral("), ");
@@ -252,7 +261,9 @@ bool accountRows(Database &db, const Session &s, const QDate &day, QVector<Accou
     }
     while (q.next())
         rows.append({q.raw().value(0).toLongLong(), q.raw().value(1).toString(),
-                     q.raw().value(2).toDouble() + q.raw().value(3).toDouble(), q.raw().value(4).toDouble()});
+                     Money::fromDouble(q.raw().value(2).toDouble()) +
+                         Dialect::fromScaled(q.raw().value(3)).rounded(2),
+                     Dialect::fromScaled(q.raw().value(4)).rounded(2)});
     return true;
 }
 
@@ -268,7 +279,7 @@ PageResult accountPage(Database &db, const Session &s, const PageOptions &o)
         return r;
     }
     const Paging p = slice(o);
-    double total = 0;
+    Money total;
     for (int i = 0; i < rows.size(); ++i) {
         total += rows[i].balance;
         if (i < p.first || i >= p.last)
@@ -279,11 +290,11 @@ PageResult accountPage(Database &db, const Session &s, const PageOptions &o)
         c.values[0] = rows[i].name;
         c.values[1] = amountText(rows[i].balance) + kYuan;
         c.values[2] = amountText(rows[i].month) + kYuan;
-        c.amount = rows[i].balance;
+        c.amount = rows[i].balance.toDouble();
         colour(c, PageKind::Accounts);
         r.cards << c;
     }
-    r.accountTotal = total;
+    r.accountTotal = total.toDouble() + 0.0;
     r.pagingText = QStringLiteral("合计：") + amountText(total) + kYuan;
     return r;
 }
@@ -331,15 +342,21 @@ PageResult storePage(Database &db, const PageOptions &o, const products::Product
     Binds sb{toSqlDate(o.workingDate.addDays(1))};
     for (const Card &c : std::as_const(r.cards))
         sb << c.key;
-    if (!groupedSums(
-            db,
-            QStringLiteral("SELECT ProductSerial, (SELECT Round(Sum(StoreNumber),3) FROM Store JOIN Bill "
-                           "ON Bill.BillIndex = Store.StoreBill WHERE Store.StoreSerial = "
-                           "Product.ProductSerial AND Bill.BillCreateTime < ?) FROM Product WHERE "
-                           "ProductIndex IN (%1)")
-                .arg(marks(int(r.cards.size()))),
-            sb, QStringLiteral("统计仓库金额时出错"), moved, r.outcome))
-        return r;
+    {
+        Query sq(db);
+        if (!sq.open(
+                QStringLiteral("SELECT ProductSerial, (SELECT Round(Sum(StoreNumber),3) FROM Store JOIN Bill "
+                               "ON Bill.BillIndex = Store.StoreBill WHERE Store.StoreSerial = "
+                               "Product.ProductSerial AND Bill.BillCreateTime < ?) FROM Product WHERE "
+                               "ProductIndex IN (%1)")
+                    .arg(marks(int(r.cards.size()))),
+                sb, QStringLiteral("统计仓库金额时出错"))) {
+            r.outcome = sq.outcome();
+            return r;
+        }
+        while (sq.next())
+            moved.insert(sq.raw().value(0).toString(), sq.raw().value(1).toDouble());
+    }
     for (int i = 0; i < r.cards.size(); ++i) {
         Card &c = r.cards[i];
         c.amount = original[i] + moved.value(serials[i], 0.0) + 0.0;
@@ -546,16 +563,16 @@ RowSet partnerFigures(Database &db, const Session &session, bool customers, cons
         outcome = q.outcome();
         return out;
     }
-    QHash<QString, double> goods;
-    QHash<QString, double> paid;
+    QHash<QString, Money> goods;
+    QHash<QString, Money> paid;
     if (!partnerSums(db, customers, day, {}, goods, paid, outcome))
         return out;
-    const double sign = customers ? 1.0 : -1.0;
     while (q.next()) {
         const QString name = q.raw().value(0).toString();
-        const double g = sign * goods.value(name, 0.0) + 0.0;
-        const double m = sign * paid.value(name, 0.0) + 0.0;
-        out.rows.append({name, g, m, q.raw().value(1).toDouble() + g - m});
+        const Money g = signedFor(customers, goods.value(name));
+        const Money m = signedFor(customers, paid.value(name));
+        out.rows.append({name, g.toDouble() + 0.0, m.toDouble() + 0.0,
+                         (Money::fromDouble(q.raw().value(1).toDouble()) + g - m).toDouble() + 0.0});
     }
     outcome = Outcome::success();
     return out;
@@ -569,7 +586,7 @@ RowSet accountFigures(Database &db, const Session &session, const QDate &day, Ou
     if (!accountRows(db, session, day, rows, outcome))
         return out;
     for (const AccountRow &r : rows)
-        out.rows.append({r.name, r.balance, r.month});
+        out.rows.append({r.name, r.balance.toDouble() + 0.0, r.month.toDouble() + 0.0});
     outcome = Outcome::success();
     return out;
 }

@@ -33,10 +33,13 @@ Outcome check(Database &db, const QString &typed)
 
 Outcome set(Database &db, const QString &plain)
 {
+    // An empty hash stores "no password": when hashing a new one fails (out of
+    // memory), the old password stays.
+    const QString key = passwords::hash(plain);
+    if (!plain.isEmpty() && key.isEmpty())
+        return Outcome::fail(kMsgHashFailed);
     Query q(db);
-    if (q.exec(QStringLiteral("UPDATE PowerEdit SET PowerEditKey = ? WHERE PowerEditIndex = 1"),
-               {passwords::hash(plain)})
-        < 0)
+    if (q.exec(QStringLiteral("UPDATE PowerEdit SET PowerEditKey = ? WHERE PowerEditIndex = 1"), {key}) < 0)
         return q.outcome();
     return Outcome::success();
 }

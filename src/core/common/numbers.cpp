@@ -1,7 +1,8 @@
 #include "core/common/numbers.h"
 
+#include "core/common/money.h"
+
 #include <QLocale>
-#include <QRegularExpression>
 #include <cmath>
 
 namespace th {
@@ -53,50 +54,35 @@ double roundHalfEven(double value, int decimals)
 {
     if (!std::isfinite(value) || decimals < 0)
         return value;
-    // The shortest decimal text of the double is what the user sees and typed.
-    const QString text = QString::number(std::fabs(value), 'f', QLocale::FloatingPointShortest);
-    const qsizetype point = text.indexOf(QLatin1Char('.'));
-    if (point < 0 || text.size() - point - 1 <= decimals)
-        return value;
-    QString kept = text.left(point) + text.mid(point + 1, decimals);
-    const QChar first = text.at(point + 1 + decimals);
-    const QString rest = text.mid(point + 2 + decimals);
-    bool up = first > QLatin1Char('5');
-    if (first == QLatin1Char('5')) {
-        const bool above = rest.contains(QRegularExpression(QStringLiteral("[1-9]")));
-        const bool odd = (kept.at(kept.size() - 1).unicode() - u'0') % 2 == 1;
-        up = above || odd;
-    }
-    if (up) {
-        qsizetype i = kept.size() - 1;
-        for (; i >= 0; --i) {
-            if (kept[i] == QLatin1Char('9')) {
-                kept[i] = QLatin1Char('0');
-                continue;
-            }
-            kept[i] = QChar(char16_t(kept[i].unicode() + 1));
-            break;
-        }
-        if (i < 0)
-            kept.prepend(QLatin1Char('1'));
-    }
-    if (decimals > 0)
-        kept.insert(kept.size() - decimals, QLatin1Char('.'));
-    const double r = kept.toDouble();
-    return value < 0 ? -r : r;
+    return Money::fromDouble(value).rounded(decimals).toDouble() + 0.0;
 }
 
 QString amountText(double value)
 {
-    double r = roundHalfEven(value, 4);
-    if (r == 0.0)
-        r = 0.0; // no "-0"
-    return QString::number(r, 'g', 15);
+    return amountText(Money::fromDouble(value));
+}
+
+QString amountText(const Money &value)
+{
+    return value.rounded(4).toText();
+}
+
+bool fitsAmount(const Money &value)
+{
+    return value.isValid() && value.rounded(4).significantDigits() <= kMaxDigits;
 }
 
 bool fitsAmountText(double value)
 {
-    return std::isfinite(value) && std::fabs(roundHalfEven(value, 4)) < kMaxAmount;
+    return fitsAmount(Money::fromDouble(value));
+}
+
+std::optional<double> lineProduct(double quantity, double price)
+{
+    const Money amount = (Money::fromDouble(quantity) * Money::fromDouble(price)).rounded(4);
+    if (!fitsAmount(amount))
+        return std::nullopt;
+    return amount.toDouble();
 }
 
 QString normalizedNumberText(const QString &text)
@@ -119,27 +105,44 @@ QString normalizedNumberText(const QString &text)
     return out.trimmed();
 }
 
-std::optional<double> readTypedNumber(const QString &text, QString *message)
+std::optional<double> readTypedNumber(const QString &text, NumberFault *fault, bool allowNegative)
 {
-    const QString t = normalizedNumberText(text);
+    auto refuse = [fault](NumberFault why) -> std::optional<double> {
+        if (fault)
+            *fault = why;
+        return std::nullopt;
+    };
+    if (fault)
+        *fault = NumberFault::None;
+    QString t = normalizedNumberText(text);
     if (t.isEmpty())
         return 0.0;
-    if (t.startsWith(QLatin1Char('-')) && t.size() > 1) {
-        if (message)
-            *message = kMsgNegative;
-        return std::nullopt;
-    }
-    std::optional<double> v = isDecimal(t) ? parseAmount(t) : std::nullopt;
-    if (!v) {
-        if (message)
-            *message = notANumberMessage(text.trimmed());
-        return std::nullopt;
-    }
-    if (!fitsAmountText(*v)) {
-        if (message)
-            *message = kMsgTooLarge;
-        return std::nullopt;
-    }
+    const bool negative = t.startsWith(QLatin1Char('-')) && t.size() > 1;
+    if (negative && !allowNegative)
+        return refuse(NumberFault::Negative);
+    if (negative)
+        t.remove(0, 1);
+    const std::optional<double> v = isDecimal(t) ? parseAmount(t) : std::nullopt;
+    if (!v)
+        return refuse(NumberFault::NotANumber);
+    // Judged on the digits typed: 15 of them read back from the stored double
+    // unchanged, a 16th may not.
+    const std::optional<Money> typed = Money::fromText(t.endsWith(QLatin1Char('.')) ? t.chopped(1) : t);
+    if (!typed || typed->significantDigits() > kMaxDigits)
+        return refuse(NumberFault::TooLarge);
+    return (negative ? -*v : *v) + 0.0;
+}
+
+std::optional<double> readTypedNumber(const QString &text, QString *message)
+{
+    NumberFault fault = NumberFault::None;
+    const std::optional<double> v = readTypedNumber(text, &fault, false);
+    if (message && fault == NumberFault::Negative)
+        *message = kMsgNegative;
+    else if (message && fault == NumberFault::NotANumber)
+        *message = notANumberMessage(text.trimmed());
+    else if (message && fault == NumberFault::TooLarge)
+        *message = kMsgTooLarge;
     return v;
 }
 

@@ -39,6 +39,33 @@ QString Dialect::round(const QString &expr, int places) const
     return QStringLiteral("round(%1, %2)").arg(expr).arg(places);
 }
 
+QString Dialect::scaled(const QString &column) const
+{
+    const QString halfAway =
+        QStringLiteral("(%1) * 10000 + (CASE WHEN (%1) < 0 THEN -0.5 ELSE 0.5 END)").arg(column);
+    // SQLite's CAST truncates a real; PostgreSQL's rounds, so it truncates first.
+    if (m_kind == Kind::PostgreSQL)
+        return QStringLiteral("CAST(trunc(%1) AS bigint)").arg(halfAway);
+    return QStringLiteral("CAST(%1 AS INTEGER)").arg(halfAway);
+}
+
+QString Dialect::sumScaled(const QString &column, const QString &condition) const
+{
+    const QString term =
+        condition.isEmpty()
+            ? scaled(column)
+            : QStringLiteral("CASE WHEN %1 THEN %2 ELSE 0 END").arg(condition, scaled(column));
+    return sumOf(term);
+}
+
+QString Dialect::sumOf(const QString &integerExpr) const
+{
+    // PostgreSQL sums bigints as numeric; the cast brings the integer back.
+    if (m_kind == Kind::PostgreSQL)
+        return QStringLiteral("CAST(COALESCE(Sum(%1), 0) AS bigint)").arg(integerExpr);
+    return QStringLiteral("COALESCE(Sum(%1), 0)").arg(integerExpr);
+}
+
 QString Dialect::iif(const QString &condition, const QString &whenTrue, const QString &whenFalse) const
 {
     return QStringLiteral("(CASE WHEN %1 THEN %2 ELSE %3 END)").arg(condition, whenTrue, whenFalse);

@@ -6,7 +6,10 @@
 // CASE WHEN are written once for both. On PostgreSQL the schema also defines
 // round(double precision, integer) and instr(text, text), so a statement may
 // round a sum to 2 or 3 decimals and test a substring the same way on both.
+#include "core/common/money.h"
+
 #include <QString>
+#include <QVariant>
 
 namespace th {
 
@@ -26,6 +29,28 @@ public:
     QString contains(const QString &column) const;
     // `expr` rounded to `places` decimals, halves away from zero, as a double.
     QString round(const QString &expr, int places) const;
+    // Amount sums are added as integers in units of 1e-4 and rounded once in C++
+    // (Money::fromScaled(sum, kScaledDecimals)), so both engines give the same
+    // figure. Amounts the program writes have at most 4 decimals; a row with more
+    // counts at its nearest 4-decimal value, halves away from zero on both engines.
+    static constexpr int kScaledDecimals = 4;
+    // The column's value in units of 1e-4, as an integer: the double times 10000,
+    // plus or minus a half, truncated. The same IEEE steps on both engines; no
+    // engine's Round, whose halves differ (SQLite rounds the double, PostgreSQL a
+    // 15-digit numeric).
+    QString scaled(const QString &column) const;
+    // Sum of scaled(column) over the rows where `condition` holds (every row when
+    // empty), as a 64-bit integer, 0 when there is none. `condition` may hold
+    // bound values; it is written once.
+    QString sumScaled(const QString &column, const QString &condition = {}) const;
+    // Sum of an integer expression (such as scaled() terms) as a 64-bit integer, 0
+    // when there is no row.
+    QString sumOf(const QString &integerExpr) const;
+    // The exact amount a sumScaled() (or scaled()) value stands for.
+    static Money fromScaled(const QVariant &units)
+    {
+        return Money::fromScaled(units.toLongLong(), kScaledDecimals);
+    }
     // `whenTrue` where `condition` holds, else `whenFalse`.
     QString iif(const QString &condition, const QString &whenTrue, const QString &whenFalse) const;
     // True for the rows of `table` whose `column` finds no row of `target` by its

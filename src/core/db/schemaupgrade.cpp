@@ -1,5 +1,6 @@
 #include "core/db/schemaupgrade.h"
 
+#include "core/db/namesteps.h"
 #include "core/db/query.h"
 
 #include <QDateTime>
@@ -36,6 +37,20 @@ QSet<QString> applied(Database &db, Outcome &outcome)
     return names;
 }
 
+// Products get an optional barcode ("条码"), empty for those already there,
+// indexed for the look-up of a scanned code.
+Outcome addProductBarcode(Database &db)
+{
+    Query q(db);
+    if (!hasColumn(db, QStringLiteral("Product"), QStringLiteral("ProductBarcode")) &&
+        q.exec(QStringLiteral("ALTER TABLE Product ADD COLUMN ProductBarcode VARCHAR(50) DEFAULT ''")) < 0)
+        return q.outcome();
+    if (q.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ProductBarcodeIndex ON Product (ProductBarcode)")) <
+        0)
+        return q.outcome();
+    return Outcome::success();
+}
+
 } // namespace
 
 const QList<Step> &steps()
@@ -44,6 +59,9 @@ const QList<Step> &steps()
     // so a shipped name never changes.
     static const QList<Step> all = {
         {QStringLiteral("step-table"), &createStepTable},
+        {QStringLiteral("unique-names"), &namesteps::uniqueNames},
+        {QStringLiteral("money-serial-index"), &namesteps::moneySerialIndex},
+        {QStringLiteral("product-barcode"), &addProductBarcode},
     };
     return all;
 }
@@ -91,6 +109,13 @@ Outcome upgrade(Database &db)
     if (!t.commit())
         return t.outcome();
     return Outcome::success();
+}
+
+QStringList addedColumns(const QString &table)
+{
+    if (table.compare(QLatin1String("Product"), Qt::CaseInsensitive) == 0)
+        return {QStringLiteral("ProductBarcode")};
+    return {};
 }
 
 bool hasColumn(Database &db, const QString &table, const QString &column)

@@ -31,6 +31,10 @@ QStringList pending(Database &db);
 // is left as it is.
 Outcome upgrade(Database &db);
 
+// Columns the steps add to a table of the shipped schema, so that copies between
+// engines carry them too.
+QStringList addedColumns(const QString &table);
+
 // Helpers for steps: true when the open set has that column in that table.
 bool hasColumn(Database &db, const QString &table, const QString &column);
 

@@ -2,6 +2,7 @@
 
 #include "core/db/query.h"
 #include "core/db/schema.h"
+#include "core/db/schemaupgrade.h"
 
 #include <QRegularExpression>
 #include <QUuid>
@@ -134,13 +135,18 @@ constexpr int kBatch = 200;
 
 Outcome copyTable(Database &from, Database &to, const schema::Table &t, const std::function<bool()> &tick)
 {
-    const QString cols = t.columns.join(QStringLiteral(", "));
+    QStringList columns = t.columns;
+    // Columns an upgrade added, where both sides have them.
+    for (const QString &c : schemaupgrade::addedColumns(t.name))
+        if (schemaupgrade::hasColumn(from, t.name, c) && schemaupgrade::hasColumn(to, t.name, c))
+            columns << c;
+    const QString cols = columns.join(QStringLiteral(", "));
     Query read(from);
     read.setStreaming(true); // the writes go to the other connection
     const QString order = QStringLiteral(" ORDER BY ") + schema::rowKeyOf(from, t.name);
     if (!read.open(QStringLiteral("SELECT %1 FROM %2%3").arg(cols, t.name, order)))
         return read.outcome();
-    const int n = int(t.columns.size());
+    const int n = int(columns.size());
     const QString one =
         QLatin1Char('(') + QStringList(n, QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
     Query write(to);
@@ -172,27 +178,31 @@ Outcome copyTable(Database &from, Database &to, const schema::Table &t, const st
     return Outcome::success();
 }
 
-// The figures of every card, computed the same way on both engines, all dates.
-const QStringList &figureQueries()
+// The figures of every card, all dates, as whole ten-thousandths (integers, so
+// that both engines give the same text; neither engine's round() is used).
+QStringList figureQueries(const Dialect &d)
 {
-    static const QStringList q = {
+    const QString number = d.scaled(QStringLiteral("StoreNumber"));
+    return {
+        QStringLiteral("SELECT ProductSerial, %1, (SELECT %2 FROM Store WHERE StoreSerial = ProductSerial) "
+                       "FROM Product ORDER BY ProductIndex")
+            .arg(d.scaled(QStringLiteral("ProductOriginal")), d.sumOf(number)),
         QStringLiteral(
-            "SELECT ProductSerial, round(ProductOriginal + COALESCE((SELECT sum(StoreNumber) FROM Store "
-            "WHERE StoreSerial = ProductSerial), 0), 3) FROM Product ORDER BY ProductIndex"),
-        QStringLiteral(
-            "SELECT CustomerName, round(CustomerOwe + COALESCE((SELECT sum(BillSum) FROM Bill WHERE "
+            "SELECT CustomerName, %1, (SELECT %2 FROM Bill WHERE "
             "BillUser = CustomerName AND ((CustomerType = 1 AND BillKind IN ('销售出货单', '销售退货单')) "
-            "OR (CustomerType = 0 AND BillKind IN ('采购进货单', '采购退货单')))), 0) - "
-            "COALESCE((SELECT sum(MoneySum) FROM MoneyTable WHERE MoneyUser = CustomerName "
-            "AND MoneyNature = CustomerType), 0), 2) FROM Customer ORDER BY CustomerIndex"),
+            "OR (CustomerType = 0 AND BillKind IN ('采购进货单', '采购退货单')))), "
+            "(SELECT %3 FROM MoneyTable WHERE MoneyUser = CustomerName "
+            "AND MoneyNature = CustomerType) FROM Customer ORDER BY CustomerIndex")
+            .arg(d.scaled(QStringLiteral("CustomerOwe")), d.sumScaled(QStringLiteral("BillSum")),
+                 d.sumScaled(QStringLiteral("MoneySum"))),
         QStringLiteral(
-            "SELECT AccountName, round(AccountBase + COALESCE((SELECT sum(MoneySum) FROM MoneyTable "
-            "WHERE MoneyAccount = AccountIndex), 0), 2) FROM Account ORDER BY AccountIndex"),
-        QStringLiteral(
-            "SELECT BillSerial, round(BillSum, 2), round(BillMoney, 2), (SELECT count(*) FROM Store "
-            "WHERE StoreBill = BillIndex) FROM Bill ORDER BY BillIndex"),
+            "SELECT AccountName, %1, (SELECT %2 FROM MoneyTable WHERE MoneyAccount = AccountIndex) "
+            "FROM Account ORDER BY AccountIndex")
+            .arg(d.scaled(QStringLiteral("AccountBase")), d.sumScaled(QStringLiteral("MoneySum"))),
+        QStringLiteral("SELECT BillSerial, %1, %2, (SELECT count(*) FROM Store "
+                       "WHERE StoreBill = BillIndex) FROM Bill ORDER BY BillIndex")
+            .arg(d.scaled(QStringLiteral("BillSum")), d.scaled(QStringLiteral("BillMoney"))),
     };
-    return q;
 }
 
 } // namespace
@@ -209,7 +219,7 @@ QStringList fingerprint(Database &db, Outcome &outcome)
         }
         out << QStringLiteral("%1 %2").arg(t.name).arg(n.toLongLong());
     }
-    for (const QString &sql : figureQueries()) {
+    for (const QString &sql : figureQueries(db.dialect())) {
         const RowSet rows = q.fetch(sql);
         if (!q.outcome()) {
             outcome = q.outcome();
@@ -231,6 +241,9 @@ QStringList fingerprint(Database &db, Outcome &outcome)
 Outcome copyAccountSet(Database &from, Database &to, const ProgressFn &progress)
 {
     const QList<schema::Table> &tables = schema::tables(schema::Kind::AccountSet);
+    // The copy is made at the newest shape, so nothing an upgrade added is lost.
+    if (const Outcome o = schemaupgrade::upgrade(to); !o)
+        return o;
     Query q(from);
     // How many rows there are, for the progress.
     qint64 total = 0;

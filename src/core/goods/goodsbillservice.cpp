@@ -1,11 +1,14 @@
 #include "core/goods/goodsbillservice.h"
 
+#include "core/common/billnumbers.h"
 #include "core/common/numbers.h"
 #include "core/common/picklists.h"
 #include "core/db/collation.h"
 #include "core/db/query.h"
 #include "core/db/rowstamp.h"
 #include "core/goods/unfinishedbills.h"
+#include "core/partners/partnerservice.h"
+#include "core/products/productservice.h"
 
 #include <cmath>
 
@@ -17,29 +20,15 @@ const QString kLineColumns =
                    "StorePrice,StoreSum,StoreRemark");
 
 // Sum of a bill's line amounts, rounded to cents; none when the query failed (see q.outcome()).
-std::optional<double> linesTotal(Query &q, qint64 billIndex)
+std::optional<double> linesTotal(Query &q, const Dialect &dialect, qint64 billIndex)
 {
-    const double total =
-        q.scalar(QStringLiteral("Select Round(Sum(StoreSum),2) As TotalSum From Store Where StoreBill = ?"),
-                 {billIndex}, 0.0)
-            .toDouble();
+    const QVariant units = q.scalar(QStringLiteral("Select %1 From Store Where StoreBill = ?")
+                                        .arg(dialect.sumScaled(QStringLiteral("StoreSum"))),
+                                    {billIndex}, 0);
     if (!q.outcome())
         return std::nullopt;
-    return total;
+    return Dialect::fromScaled(units).rounded(2).toDouble() + 0.0;
 }
-// `serial`, or the first running number after it that no bill carries.
-QString freeSerial(Query &q, QString serial)
-{
-    for (int tries = 0; tries < 1000 && !serial.isEmpty(); ++tries) {
-        const QVariant used = q.scalar(
-            QStringLiteral("Select BillIndex From Bill Where BillSerial = ? And BillIndex > 1"), {serial});
-        if (!used.isValid())
-            break;
-        serial = nextSerial(serial);
-    }
-    return serial;
-}
-
 } // namespace
 
 GoodsBillService::GoodsBillService(Database &db, QDate today) : m_db(db), m_today(today) {}
@@ -52,25 +41,47 @@ Outcome GoodsBillService::fail(const Outcome &o)
 
 QString GoodsBillService::proposeSerial(const QString &kind, const QDate &date)
 {
-    m_outcome = Outcome::success();
-    const QString stem = kindPrefix(kind) + date.toString(QStringLiteral("yyMMdd"));
-    Query q(m_db);
-    const QVariant n = q.scalar(QStringLiteral("Select count(*) From Bill Where ") +
-                                    m_db.dialect().contains(QStringLiteral("BillSerial")),
-                                {stem}, 0, kMsgSerialCountFailed);
-    if (!q.outcome())
-        m_outcome = q.outcome();
-    return nextSerial(stem + zeroPadded(n.toLongLong(), 2));
+    return billnumbers::propose(m_db, billnumbers::kGoodsBills, billnumbers::stem(kindPrefix(kind), date),
+                                m_outcome, kMsgSerialCountFailed);
+}
+
+std::optional<QString> GoodsBillService::freeNumber(const BillHeader &h, const QString &kind, qint64 ownKey)
+{
+    if (h.serial.isEmpty())
+        return h.serial;
+    Outcome o;
+    const auto taken = billnumbers::taken(m_db, billnumbers::kGoodsBills, h.serial, ownKey, o);
+    if (!taken) {
+        fail(o);
+        return std::nullopt;
+    }
+    if (!*taken)
+        return h.serial;
+    const QString next = billnumbers::nextFree(m_db, billnumbers::kGoodsBills, h.serial,
+                                               billnumbers::stem(kindPrefix(kind), h.date), o);
+    if (next.isEmpty()) {
+        fail(o);
+        return std::nullopt;
+    }
+    return next;
 }
 
 qint64 GoodsBillService::createProvisional(const BillHeader &h)
 {
     m_outcome = Outcome::success();
+    m_renumbered.clear();
     Transaction t(m_db);
     if (!t.active()) {
         m_outcome = t.outcome();
         return -1;
     }
+    // The number is fixed here, under the write lock: one that another bill took
+    // since it was proposed gives way to the next free one.
+    const auto serial = freeNumber(h, h.kind, 0);
+    if (!serial)
+        return -1;
+    if (*serial != h.serial)
+        m_renumbered = *serial;
     Query q(m_db);
     const qint64 key = q.insert(QStringLiteral("Bill"),
                                 {{"BillKind", h.kind},
@@ -80,7 +91,7 @@ qint64 GoodsBillService::createProvisional(const BillHeader &h)
                                  {"BillSum", 0.0},
                                  {"BillMoney", 0.0},
                                  {"BillRemark", h.remark},
-                                 {"BillSerial", h.serial},
+                                 {"BillSerial", *serial},
                                  {"BillPower", h.salesman},
                                  {"BillState", h.state}},
                                 kMsgOpenFailed);
@@ -103,6 +114,7 @@ qint64 GoodsBillService::createProvisional(const BillHeader &h)
 
 Outcome GoodsBillService::ensureRow(qint64 &billIndex, const BillHeader &h)
 {
+    m_renumbered.clear();
     if (billIndex != 1)
         return m_outcome = Outcome::success();
     const qint64 key = createProvisional(h);
@@ -142,9 +154,8 @@ QString GoodsBillService::lineAmount(const QString &quantity, const QString &pri
 {
     const auto q = readTypedNumber(quantity, nullptr);
     const auto p = readTypedNumber(price, nullptr);
-    if (!q || !p || !fitsAmountText(*q * *p))
-        return {};
-    return amountText(*q * *p);
+    const auto amount = q && p ? lineProduct(*q, *p) : std::nullopt;
+    return amount ? amountText(*amount) : QString();
 }
 
 Outcome GoodsBillService::parseLine(const LineInput &line, double &quantity, double &price, double &amount)
@@ -160,11 +171,11 @@ Outcome GoodsBillService::parseLine(const LineInput &line, double &quantity, dou
     if (!a)
         return Outcome::fail(message, kFocusAmount);
     // The product must also be writable, or the amount shown would read back as 0.
-    if (!fitsAmountText(*q * *p))
+    if (!lineProduct(*q, *p))
         return Outcome::fail(kMsgTooLarge, kFocusQuantity);
     quantity = *q;
     price = *p;
-    amount = *a;
+    amount = roundHalfEven(*a, 4); // as shown, so that sums add what the lines show
     return Outcome::success();
 }
 
@@ -225,9 +236,8 @@ Outcome GoodsBillService::addLine(qint64 &billIndex, const BillHeader &h, const 
     if (q.exec(QStringLiteral("Update Bill Set BillSum = BillSum + ? Where BillIndex = ?"),
                {kindSign(h.kind) * amount, index}, kMsgOpenFailed) < 0)
         return fail(q.outcome());
-    takeStamp(index);
-    if (!t.commit())
-        return fail(t.outcome());
+    if (!commitWithStamp(t, index))
+        return m_outcome;
     billIndex = index;
     return m_outcome = Outcome::success();
 }
@@ -271,9 +281,8 @@ Outcome GoodsBillService::changeLine(qint64 billIndex, const QString &kind, qint
     if (q.exec(QStringLiteral("Update Bill Set BillSum = BillSum + ? Where BillIndex = ?"),
                {kindSign(kind) * (amount - old), billIndex}, kMsgOpenFailed) < 0)
         return fail(q.outcome());
-    takeStamp(billIndex);
-    if (!t.commit())
-        return fail(t.outcome());
+    if (!commitWithStamp(t, billIndex))
+        return m_outcome;
     return m_outcome = Outcome::success();
 }
 
@@ -300,9 +309,8 @@ Outcome GoodsBillService::deleteLine(qint64 billIndex, const QString &kind, qint
     if (q.exec(QStringLiteral("Update Bill Set BillSum = BillSum - ? Where BillIndex = ?"),
                {kindSign(kind) * old, billIndex}, kMsgOpenFailed) < 0)
         return fail(q.outcome());
-    takeStamp(billIndex);
-    if (!t.commit())
-        return fail(t.outcome());
+    if (!commitWithStamp(t, billIndex))
+        return m_outcome;
     return m_outcome = Outcome::success();
 }
 
@@ -318,13 +326,17 @@ std::optional<double> GoodsBillService::checkHeader(const BillHeader &h)
     }
     QString message;
     const auto deposit = readTypedNumber(h.deposit, &message);
-    if (!deposit)
+    if (!deposit) {
         fail(Outcome::fail(message));
-    return deposit;
+        return std::nullopt;
+    }
+    return roundHalfEven(*deposit, 4); // as shown, at most 4 decimals like every stored amount
 }
 
 Outcome GoodsBillService::saveNew(qint64 &billIndex, const BillHeader &h)
 {
+    m_reproposed.clear();
+    m_renumbered.clear();
     const auto deposit = checkHeader(h);
     if (!deposit)
         return m_outcome;
@@ -336,29 +348,36 @@ Outcome GoodsBillService::saveNew(qint64 &billIndex, const BillHeader &h)
         if (Outcome c = checkSeen(billIndex); !c)
             return fail(c);
     Query q(m_db);
-    const auto total = linesTotal(q, billIndex);
+    const auto total = linesTotal(q, m_db.dialect(), billIndex);
     if (!total)
         return fail(q.outcome());
-    m_reproposed.clear();
-    // Another window may have saved a bill under the same proposed number since
-    // this one was proposed: offer the next free number instead of a duplicate.
-    if (!h.serial.isEmpty()) {
-        const QVariant other = q.scalar(
-            QStringLiteral(
-                "Select BillIndex From Bill Where BillSerial = ? And BillIndex <> ? And BillIndex > 1"),
-            {h.serial, billIndex});
-        if (!q.outcome())
-            return fail(q.outcome());
-        if (other.isValid()) {
-            m_reproposed = freeSerial(q, proposeSerial(h.kind, h.date));
-            return fail(Outcome::fail(kMsgSerialTaken.arg(h.serial, m_reproposed), kFocusSerial));
+    if (Outcome c = partners::checkNamed(m_db, h.partner, kFocusPartner); !c)
+        return fail(c);
+    // The number this bill already holds (fixed with its first line) stays its
+    // own. Another one that a bill has taken meanwhile gives way to the next
+    // free number when the window proposed it, and is refused when typed.
+    QString serial = h.serial;
+    const auto own = storedSerial(billIndex);
+    if (!own)
+        return m_outcome;
+    if (!serial.isEmpty() && serial != *own) {
+        const auto free = freeNumber(h, h.kind, billIndex);
+        if (!free)
+            return m_outcome;
+        if (*free != serial) {
+            if (serial != h.proposed) {
+                m_reproposed = *free;
+                return fail(Outcome::fail(kMsgSerialTaken.arg(serial, *free), kFocusSerial));
+            }
+            m_renumbered = *free;
+            serial = *free;
         }
     }
     const int sign = kindSign(h.kind);
     const ColumnValues values{{"BillKind", h.kind},       {"BillRecordTime", m_today},
                               {"BillCreateTime", h.date}, {"BillUser", h.partner},
                               {"BillSum", sign * *total}, {"BillMoney", sign * *deposit},
-                              {"BillRemark", h.remark},   {"BillSerial", h.serial},
+                              {"BillRemark", h.remark},   {"BillSerial", serial},
                               {"BillPower", h.salesman},  {"BillState", h.state}};
     qint64 index = billIndex;
     if (index == 1) {
@@ -379,9 +398,8 @@ Outcome GoodsBillService::saveNew(qint64 &billIndex, const BillHeader &h)
     }
     if (Outcome o = drafts::clear(m_db, billIndex); !o)
         return fail(o);
-    takeStamp(index);
-    if (!t.commit())
-        return fail(t.outcome());
+    if (!commitWithStamp(t, index))
+        return m_outcome;
     billIndex = index;
     m_outcome = Outcome::success();
     m_outcome.message = kMsgSavedNew;
@@ -390,6 +408,8 @@ Outcome GoodsBillService::saveNew(qint64 &billIndex, const BillHeader &h)
 
 Outcome GoodsBillService::saveEdited(qint64 billIndex, const BillHeader &h)
 {
+    m_reproposed.clear();
+    m_renumbered.clear();
     const auto deposit = checkHeader(h);
     if (!deposit)
         return m_outcome;
@@ -400,7 +420,7 @@ Outcome GoodsBillService::saveEdited(qint64 billIndex, const BillHeader &h)
     if (Outcome c = checkSeen(billIndex); !c)
         return fail(c);
     Query q(m_db);
-    const auto total = linesTotal(q, billIndex);
+    const auto total = linesTotal(q, m_db.dialect(), billIndex);
     if (!total)
         return fail(q.outcome());
     const QVariant kind =
@@ -409,6 +429,22 @@ Outcome GoodsBillService::saveEdited(qint64 billIndex, const BillHeader &h)
         return fail(q.outcome());
     if (billIndex <= 1 || !kind.isValid())
         return fail(Outcome::fail(kMsgEditGone));
+    if (Outcome c = partners::checkNamed(m_db, h.partner, kFocusPartner); !c)
+        return fail(c);
+    // A changed number must be free; an unchanged one stays, even where an
+    // older bill shares it.
+    const auto stored = storedSerial(billIndex);
+    if (!stored)
+        return m_outcome;
+    if (!h.serial.isEmpty() && h.serial != *stored) {
+        const auto free = freeNumber(h, kind.toString(), billIndex);
+        if (!free)
+            return m_outcome;
+        if (*free != h.serial) {
+            m_reproposed = *free;
+            return fail(Outcome::fail(kMsgSerialTaken.arg(h.serial, *free), kFocusSerial));
+        }
+    }
     // An edited bill keeps its kind: the signs follow the stored kind.
     const int sign = kindSign(kind.toString());
     if (q.update(QStringLiteral("Bill"),
@@ -425,12 +461,25 @@ Outcome GoodsBillService::saveEdited(qint64 billIndex, const BillHeader &h)
     // An unfinished bill opened to finish it is finished by this save.
     if (Outcome o = drafts::clear(m_db, billIndex); !o)
         return fail(o);
-    takeStamp(billIndex);
-    if (!t.commit())
-        return fail(t.outcome());
+    if (!commitWithStamp(t, billIndex))
+        return m_outcome;
     m_outcome = Outcome::success();
     m_outcome.message = kMsgSavedEdit;
     return m_outcome;
+}
+
+std::optional<QString> GoodsBillService::storedSerial(qint64 billIndex)
+{
+    if (billIndex <= 1)
+        return QString();
+    Query q(m_db);
+    const QVariant v =
+        q.scalar(QStringLiteral("Select BillSerial From Bill Where BillIndex = ?"), {billIndex}, QString());
+    if (!q.outcome()) {
+        fail(q.outcome());
+        return std::nullopt;
+    }
+    return v.toString();
 }
 
 bool GoodsBillService::exists(qint64 billIndex)
@@ -526,9 +575,8 @@ Outcome GoodsBillService::settle(qint64 billIndex)
     if (q.exec(QStringLiteral("Update Bill Set BillState = ? Where BillIndex = ?"),
                {kStateSettled, billIndex}, kMsgOpenFailed) < 0)
         return fail(q.outcome());
-    takeStamp(billIndex);
-    if (!t.commit())
-        return fail(t.outcome());
+    if (!commitWithStamp(t, billIndex))
+        return m_outcome;
     return m_outcome = Outcome::success();
 }
 
@@ -538,9 +586,18 @@ Outcome GoodsBillService::checkSeen(qint64 billIndex)
     return rowstamp::checkBill(m_db, billIndex, m_stamp);
 }
 
-void GoodsBillService::takeStamp(qint64 billIndex)
+bool GoodsBillService::commitWithStamp(Transaction &t, qint64 billIndex)
 {
-    m_stamp = rowstamp::ofBill(m_db, billIndex);
+    // Read under the lock, so that it is the bill as this window wrote it, but
+    // kept only once the write has landed: after a failed commit the bill is
+    // as it was before, and so is the stamp.
+    const QByteArray written = rowstamp::ofBill(m_db, billIndex);
+    if (!t.commit()) {
+        fail(t.outcome());
+        return false;
+    }
+    m_stamp = written;
+    return true;
 }
 
 RowSet GoodsBillService::lines(qint64 billIndex)
@@ -581,6 +638,12 @@ RowSet GoodsBillService::products(const ProductFilter &f, int partnerType)
     for (const auto &[column, text] : filters) {
         if (text.isEmpty())
             continue;
+        // The number box also finds a product by its barcode.
+        if (column == QLatin1String("ProductSerial")) {
+            where += QStringLiteral(" And (%1 Or ProductBarcode = ?)").arg(d.contains(column));
+            binds << text << text;
+            continue;
+        }
         where += QStringLiteral(" And ") + d.contains(column);
         binds << text;
     }
@@ -639,13 +702,9 @@ QStringList GoodsBillService::distinctProductValues(const QString &column)
     return PickLists::firstColumn(r);
 }
 
-bool GoodsBillService::productExists(const QString &serial)
+QString GoodsBillService::findProduct(const QString &code)
 {
-    Query q(m_db);
-    const QVariant v =
-        q.scalar(QStringLiteral("Select ProductIndex From Product Where ProductSerial = ?"), {serial});
-    m_outcome = q.outcome();
-    return v.isValid();
+    return products::lookupCode(m_db, code, m_outcome);
 }
 
 QStringList GoodsBillService::salesmen()

@@ -4,6 +4,7 @@
 // operation that writes more than one row runs in one transaction.
 #include "core/common/rowset.h"
 #include "core/db/database.h"
+#include "core/db/query.h"
 #include "core/goods/goodsbill.h"
 #include "core/session/session.h"
 
@@ -44,6 +45,10 @@ struct BillHeader {
     QString state = kStateOpen;
     QString remark;
     QString deposit = QStringLiteral("0"); // shown unsigned
+    // The number the window proposed. When a new bill is saved with it and
+    // another bill took it meanwhile, the bill takes the next free number
+    // instead; any other number that is taken is refused.
+    QString proposed;
 };
 
 // The line inputs, as typed.
@@ -102,13 +107,19 @@ public:
     // Last failure (message to show), success otherwise.
     const Outcome &outcome() const { return m_outcome; }
 
-    // Prefix + yymmdd + count of bills whose number holds that stem, then the next serial.
+    // Prefix + yymmdd + the count of the bills whose number starts with that
+    // stem, plus one; the next free running number of the stem when a bill has that.
     QString proposeSerial(const QString &kind, const QDate &date);
 
     // Inserts the Bill row of a new bill before its first line or deposit; its key or -1.
+    // Its number is fixed here: when another bill carries it, the row gets the
+    // next free number, and renumbered() holds it.
     qint64 createProvisional(const BillHeader &h);
     // Makes sure a bill row exists: creates the provisional row when `billIndex` is 1.
     Outcome ensureRow(qint64 &billIndex, const BillHeader &h);
+    // The number the last write gave the bill in place of the window's own,
+    // because another bill had taken it; empty when it kept its number.
+    QString renumbered() const { return m_renumbered; }
 
     // Name, type, unit and proposed price for a product number (special price of
     // the partner first, else the side's price); nullopt when no product has it.
@@ -127,8 +138,9 @@ public:
 
     // Save of a new bill (inserts the row when billIndex is 1) and of an edited bill.
     // Refusals carry the message and the input to focus; success carries the success text.
-    // A new bill whose number another bill has meanwhile taken is refused with
-    // kMsgSerialTaken; reproposed() then holds the next free number.
+    // The partner must exist, read under the write lock. A typed number that another bill carries is refused
+    // with kMsgSerialTaken, and reproposed() then holds the next free number; see BillHeader::proposed and
+    // renumbered() for the window's own proposal.
     Outcome saveNew(qint64 &billIndex, const BillHeader &h);
     QString reproposed() const { return m_reproposed; }
     Outcome saveEdited(qint64 billIndex, const BillHeader &h);
@@ -164,7 +176,8 @@ public:
     static QString priceColumn(int partnerType);
     // Distinct values of a product column for the filter boxes.
     QStringList distinctProductValues(const QString &column);
-    bool productExists(const QString &serial);
+    // The number of the product a typed number or a scanned barcode names; empty for none.
+    QString findProduct(const QString &code);
 
     // Lists of the bill window.
     QStringList salesmen();
@@ -182,15 +195,22 @@ private:
     // Numbers and product class of a line to store; the failure to show on a bad line.
     Outcome checkLine(const LineInput &line, double &quantity, double &price, double &amount, QString &cls);
     Outcome cascade(qint64 billIndex);
+    // Inside a writing transaction: the header's number when no other bill than
+    // `ownKey` carries it, else the next free one; nullopt on a read error.
+    std::optional<QString> freeNumber(const BillHeader &h, const QString &kind, qint64 ownKey);
+    // The number stored on the bill (empty for none); nullopt on a read error.
+    std::optional<QString> storedSerial(qint64 billIndex);
     // Inside a writing transaction: refuses when the bill differs from the stamp.
     Outcome checkSeen(qint64 billIndex);
-    // Inside a writing transaction, after the write: the bill's new stamp.
-    void takeStamp(qint64 billIndex);
+    // Commits the write to the bill; the bill as written becomes the seen
+    // stamp once the commit has landed. False (outcome set) when it failed.
+    bool commitWithStamp(Transaction &t, qint64 billIndex);
 
     Database &m_db;
     QDate m_today;
     Outcome m_outcome;
     QString m_reproposed;
+    QString m_renumbered;
     QByteArray m_stamp;
 };
 

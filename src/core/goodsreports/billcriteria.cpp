@@ -63,14 +63,15 @@ SqlCondition BillCriteria::lineCondition(const Dialect &d) const
     return c;
 }
 
-bool parseAmountBound(const QString &text, std::optional<double> &bound)
+bool parseAmountBound(const QString &text, std::optional<double> &bound, NumberFault *fault)
 {
     bound.reset();
-    if (text.isEmpty())
+    const QString t = normalizedNumberText(text);
+    if (t.isEmpty())
         return true;
-    if (!isDecimal(text))
+    if (!isDecimal(t))
         return false;
-    bound = parseAmount(text);
+    bound = readTypedNumber(t, fault, false);
     return bound.has_value();
 }
 

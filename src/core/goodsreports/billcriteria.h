@@ -1,6 +1,8 @@
 #pragma once
 // The goods-bill search: what the search window, a partner's window or the
 // command line asks for, held as values and turned into bound conditions.
+#include "core/common/numbers.h"
+
 #include <QDate>
 #include <QString>
 #include <optional>
@@ -49,7 +51,9 @@ struct BillCriteria {
 };
 
 // A typed amount bound: empty text is no bound; anything that is not one plain
-// decimal number ("12a", "-5", "1.2.3", ".") is refused (false).
-bool parseAmountBound(const QString &text, std::optional<double> &bound);
+// decimal number ("12a", "-5", "1.2.3", ".") is refused (false), and so is one
+// of more than 15 digits (`fault` NumberFault::TooLarge). Full-width digits
+// and blanks around them read as typed.
+bool parseAmountBound(const QString &text, std::optional<double> &bound, NumberFault *fault = nullptr);
 
 } // namespace th::goodsreports

@@ -112,9 +112,12 @@ RowSet billReport(Database &db, const Session &session, const BillCriteria &crit
                                  "BillMoney, BillPower, BillState, BillRemark");
     if (withProfit)
         // Over all lines of the bill, whatever the product search matched.
-        sql += QStringLiteral(", (SELECT Sum(ProductPriceIn * StoreNumber) FROM Store JOIN Product ON "
+        // Each line's cost exact, in units of 1e-8 (a bill's cost up to 92 thousand million).
+        sql += QStringLiteral(", (SELECT %1 FROM Store JOIN Product ON "
                               "ProductSerial = StoreSerial WHERE StoreBill = Bill.BillIndex AND "
-                              "ProductIndex > 1) AS CostSum");
+                              "ProductIndex > 1) AS CostSum")
+                   .arg(d.sumOf(d.scaled(QStringLiteral("ProductPriceIn")) + QStringLiteral(" * ") +
+                                d.scaled(QStringLiteral("StoreNumber"))));
     const SqlCondition lines = criteria.lineCondition(d);
     sql += QStringLiteral(" FROM Bill WHERE (BillIndex > 1) AND EXISTS (SELECT 1 FROM Store WHERE "
                           "StoreBill = Bill.BillIndex") +
@@ -143,11 +146,12 @@ RowSet billReport(Database &db, const Session &session, const BillCriteria &crit
         set.columns = billReportFields(true);
         set.rows.reserve(raw.rows.size());
         for (QVariantList &r : raw.rows) {
-            const double cost = roundHalfEven(std::abs(r.takeLast().toDouble()), 2) + 0.0;
-            const double sum = r.at(5).toDouble();
-            const double earn = r.at(2).toString() == goods::kKindSale ? sum - cost : sum + cost;
-            r.insert(7, roundHalfEven(earn, 2) + 0.0);
-            r.insert(7, cost);
+            const Money cost =
+                Money::fromScaled(r.takeLast().toLongLong(), 2 * Dialect::kScaledDecimals).abs().rounded(2);
+            const Money sum = Money::fromDouble(r.at(5).toDouble());
+            const Money earn = r.at(2).toString() == goods::kKindSale ? sum - cost : sum + cost;
+            r.insert(7, earn.rounded(2).toDouble() + 0.0);
+            r.insert(7, cost.toDouble() + 0.0);
             set.rows << std::move(r);
         }
     }

@@ -18,7 +18,12 @@ QString doneText(const QString &name, const QString &what)
 
 Outcome AccountService::checkBase(const QString &text, double *value)
 {
-    const auto v = isDecimal(text) ? parseAmount(text) : std::nullopt;
+    // Empty text is no opening amount; full-width digits and blanks read as typed.
+    NumberFault fault = NumberFault::None;
+    const QString t = normalizedNumberText(text);
+    const auto v = isDecimal(t) ? readTypedNumber(t, &fault, false) : std::nullopt;
+    if (fault == NumberFault::TooLarge)
+        return Outcome::fail(kMsgTooLarge, kFocusAccountBase);
     if (!v)
         return Outcome::fail(kMsgBadAmount, kFocusAccountBase);
     if (value)
@@ -43,6 +48,11 @@ Outcome AccountService::create(const QString &name, const QString &baseText, con
         return fail(o);
     if (name.isEmpty())
         return fail(Outcome::fail(kMsgAccountNameEmpty, kFocusAccountName));
+    // The name check and the insert under one lock: two stations adding the
+    // same name at once give one account.
+    Transaction t(m_db);
+    if (!t.active())
+        return fail(t.outcome());
     if (nameTaken(name, 0))
         return fail(Outcome::fail(kMsgAccountExists, kFocusAccountName));
     if (!m_outcome)
@@ -52,6 +62,8 @@ Outcome AccountService::create(const QString &name, const QString &baseText, con
                  {{"AccountName", name}, {"AccountBase", base}, {"AccountPower", user}},
                  kMsgAccountCannotOpen) < 0)
         return fail(q.outcome());
+    if (!t.commit())
+        return fail(t.outcome());
     m_outcome = Outcome::success();
     m_outcome.message = doneText(name, QStringLiteral("新增成功"));
     return m_outcome;
@@ -168,13 +180,14 @@ double AccountService::balance(qint64 accountIndex, const QDate &day, const Owne
     if (!a)
         return 0;
     Binds binds{accountIndex, toSqlDate(day.addDays(1))};
-    const QString sql = QStringLiteral("Select Sum(MoneySum) From MoneyTable Where (MoneyAccount = ?) And "
-                                       "(MoneyCreateTime < ?) And (MoneyIndex > 1)") +
+    const QString sql = QStringLiteral("Select %1 From MoneyTable Where (MoneyAccount = ?) And "
+                                       "(MoneyCreateTime < ?) And (MoneyIndex > 1)")
+                            .arg(m_db.dialect().sumScaled(QStringLiteral("MoneySum"))) +
                         moneyFilter.sql(binds);
     Query q(m_db);
-    const double sum = q.scalar(sql, binds, 0.0).toDouble();
+    const QVariant sum = q.scalar(sql, binds, 0);
     m_outcome = q.outcome();
-    return a->base + roundHalfEven(sum, 2);
+    return (Money::fromDouble(a->base) + Dialect::fromScaled(sum).rounded(2)).toDouble() + 0.0;
 }
 
 void AccountService::applySearch(Session &session, const Dialect &dialect, const QString &text)

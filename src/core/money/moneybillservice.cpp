@@ -1,9 +1,11 @@
 #include "core/money/moneybillservice.h"
 
+#include "core/common/billnumbers.h"
 #include "core/common/numbers.h"
 #include "core/common/picklists.h"
 #include "core/db/query.h"
 #include "core/db/rowstamp.h"
+#include "core/partners/partnerservice.h"
 
 namespace th::money {
 
@@ -25,18 +27,47 @@ Outcome MoneyBillService::fail(const Outcome &o)
     return o;
 }
 
+namespace {
+QString stemOf(const QString &kind, const QDate &date)
+{
+    return billnumbers::stem(kind == kKindPayment ? QStringLiteral("ZC") : QStringLiteral("SR"), date);
+}
+} // namespace
+
 QString MoneyBillService::proposeSerial(const QString &kind, const QDate &date)
 {
-    m_outcome = Outcome::success();
-    const QString stem = (kind == kKindPayment ? QStringLiteral("ZC") : QStringLiteral("SR")) +
-                         date.toString(QStringLiteral("yyMMdd"));
-    Query q(m_db);
-    const QVariant n = q.scalar(QStringLiteral("Select count(*) From MoneyTable Where ") +
-                                    m_db.dialect().contains(QStringLiteral("MoneySerial")),
-                                {stem}, 0, kMsgSerialCountFailed);
-    if (!q.outcome())
-        m_outcome = q.outcome();
-    return nextSerial(stem + zeroPadded(n.toLongLong(), 2));
+    return billnumbers::propose(m_db, billnumbers::kMoneyBills, stemOf(kind, date), m_outcome,
+                                kMsgSerialCountFailed);
+}
+
+std::optional<QString> MoneyBillService::freeNumber(const MoneyInput &in, const QString &kind, qint64 ownKey)
+{
+    if (in.serial.isEmpty())
+        return in.serial;
+    Outcome o;
+    const auto taken = billnumbers::taken(m_db, billnumbers::kMoneyBills, in.serial, ownKey, o);
+    if (!taken) {
+        fail(o);
+        return std::nullopt;
+    }
+    if (!*taken)
+        return in.serial;
+    const QString next =
+        billnumbers::nextFree(m_db, billnumbers::kMoneyBills, in.serial, stemOf(kind, in.date), o);
+    if (next.isEmpty()) {
+        fail(o);
+        return std::nullopt;
+    }
+    return next;
+}
+
+Outcome MoneyBillService::checkPartner(const MoneyInput &in, int nature)
+{
+    // Finance money may name anyone; customer and supplier money counts on
+    // the card of the partner it names, who must therefore exist.
+    if (nature == 2)
+        return Outcome::success();
+    return partners::checkNamed(m_db, in.partner, kFocusPartner);
 }
 
 Outcome MoneyBillService::check(const MoneyInput &in, qint64 *accountIndex, double *amount)
@@ -54,11 +85,10 @@ Outcome MoneyBillService::check(const MoneyInput &in, qint64 *accountIndex, doub
         return fail(Outcome::fail(kMsgAmountDecimals, kFocusAmount));
     // Digits and points that make no number ("1.2.3", ".") are refused here,
     // before anything is asked or written.
-    const auto value = parseAmount(typed);
+    QString message;
+    const auto value = readTypedNumber(in.amount, &message);
     if (!value)
-        return fail(Outcome::fail(notANumberMessage(in.amount), kFocusAmount));
-    if (!fitsAmountText(*value))
-        return fail(Outcome::fail(kMsgTooLarge, kFocusAmount));
+        return fail(Outcome::fail(message, kFocusAmount));
     if (in.type.isEmpty())
         return fail(Outcome::fail(kMsgNoType, kFocusType));
     if (in.token.isEmpty())
@@ -98,6 +128,8 @@ bool MoneyBillService::needsFinanceConfirmation(const QString &module, const QSt
 Outcome MoneyBillService::saveNew(const MoneyInput &in, const QString &module, int partnerType,
                                   qint64 *newIndex)
 {
+    m_reproposed.clear();
+    m_renumbered.clear();
     qint64 account = 0;
     double amount = 0;
     if (Outcome o = check(in, &account, &amount); !o)
@@ -106,24 +138,22 @@ Outcome MoneyBillService::saveNew(const MoneyInput &in, const QString &module, i
     Transaction t(m_db);
     if (!t.active())
         return fail(t.outcome());
-    Query q(m_db);
-    // Another window may have saved a money bill under the same proposed number
-    // meanwhile: offer the next free number instead of a duplicate.
-    m_reproposed.clear();
-    if (!in.serial.isEmpty()) {
-        const QString taken =
-            QStringLiteral("Select MoneyIndex From MoneyTable Where MoneySerial = ? And MoneyIndex > 1");
-        QVariant other = q.scalar(taken, {in.serial});
-        if (!q.outcome())
-            return fail(q.outcome());
-        if (other.isValid()) {
-            QString next = proposeSerial(in.kind, in.date);
-            for (int tries = 0; tries < 1000 && q.scalar(taken, {next}).isValid(); ++tries)
-                next = nextSerial(next);
-            m_reproposed = next;
-            return fail(Outcome::fail(kMsgSerialTaken.arg(in.serial, next), kFocusSerial));
+    const int nature = natureFor(module, partnerType);
+    if (Outcome c = checkPartner(in, nature); !c)
+        return fail(c);
+    // A number that another money bill took meanwhile gives way to the next
+    // free one when the window proposed it, and is refused when typed.
+    const auto serial = freeNumber(in, in.kind, 0);
+    if (!serial)
+        return m_outcome;
+    if (*serial != in.serial) {
+        if (in.serial != in.proposed) {
+            m_reproposed = *serial;
+            return fail(Outcome::fail(kMsgSerialTaken.arg(in.serial, *serial), kFocusSerial));
         }
+        m_renumbered = *serial;
     }
+    Query q(m_db);
     const qint64 key = q.insert(QStringLiteral("MoneyTable"),
                                 {{"MoneyKind", in.kind},
                                  {"MoneyAccount", account},
@@ -138,9 +168,9 @@ Outcome MoneyBillService::saveNew(const MoneyInput &in, const QString &module, i
                                  {"MoneyType", in.type},
                                  {"MoneyToken", in.token},
                                  {"MoneyRemark", in.remark},
-                                 {"MoneySerial", in.serial},
+                                 {"MoneySerial", *serial},
                                  {"MoneyPower", in.clerk},
-                                 {"MoneyNature", natureFor(module, partnerType)}},
+                                 {"MoneyNature", nature}},
                                 kMsgOpenFailed);
     if (key < 0)
         return fail(q.outcome());
@@ -159,6 +189,8 @@ Outcome MoneyBillService::saveNew(const MoneyInput &in, const QString &module, i
 
 Outcome MoneyBillService::saveEdited(qint64 moneyIndex, const MoneyInput &in, const QByteArray &seen)
 {
+    m_reproposed.clear();
+    m_renumbered.clear();
     qint64 account = 0;
     double amount = 0;
     if (Outcome o = check(in, &account, &amount); !o)
@@ -167,7 +199,8 @@ Outcome MoneyBillService::saveEdited(qint64 moneyIndex, const MoneyInput &in, co
     if (!t.active())
         return fail(t.outcome());
     Query q(m_db);
-    if (!q.open(QStringLiteral("Select MoneyKind,MoneyBill,MoneySum From MoneyTable Where MoneyIndex = ?"),
+    if (!q.open(QStringLiteral("Select MoneyKind,MoneyBill,MoneySum,MoneySerial,MoneyNature From MoneyTable "
+                               "Where MoneyIndex = ?"),
                 {moneyIndex}))
         return fail(q.outcome());
     if (moneyIndex <= 1 || !q.next())
@@ -179,6 +212,22 @@ Outcome MoneyBillService::saveEdited(qint64 moneyIndex, const MoneyInput &in, co
     const QString kind = q.text(QStringLiteral("MoneyKind"));
     const qint64 bill = q.integer(QStringLiteral("MoneyBill"));
     const double oldSum = q.number(QStringLiteral("MoneySum"));
+    const QString storedSerial = q.text(QStringLiteral("MoneySerial"));
+    const int nature = int(q.integer(QStringLiteral("MoneyNature")));
+    q.raw().finish();
+    if (Outcome c = checkPartner(in, nature); !c)
+        return fail(c);
+    // A changed number must be free; an unchanged one stays, even where an
+    // older money bill shares it.
+    if (in.serial != storedSerial) {
+        const auto serial = freeNumber(in, kind, moneyIndex);
+        if (!serial)
+            return m_outcome;
+        if (*serial != in.serial) {
+            m_reproposed = *serial;
+            return fail(Outcome::fail(kMsgSerialTaken.arg(in.serial, *serial), kFocusSerial));
+        }
+    }
     const bool receipt = kind != kKindPayment;
     const double newSum = signedAmount(kind, amount);
     if (q.update(QStringLiteral("MoneyTable"),

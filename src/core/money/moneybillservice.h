@@ -56,6 +56,9 @@ struct MoneyInput {
     QString serial;
     QString clerk;
     qint64 linkedBill = 0; // new bills only
+    // The number the window proposed: a new bill saved with it that another
+    // bill took meanwhile gets the next free number instead of a refusal.
+    QString proposed;
 };
 
 struct StoredMoney {
@@ -87,7 +90,8 @@ public:
     explicit MoneyBillService(Database &db, QDate today = QDate::currentDate());
     const Outcome &outcome() const { return m_outcome; }
 
-    // "SR"/"ZC" + yymmdd + count of money bills whose serial holds that stem, then next serial.
+    // "SR"/"ZC" + yymmdd + the count of money bills whose number starts with that
+    // stem, plus one; the next free running number of the stem when a bill has that.
     QString proposeSerial(const QString &kind, const QDate &date);
 
     // Save checks 1-9 in their order; the first failure's message and input. On
@@ -99,11 +103,15 @@ public:
 
     // Writes a new money row and adds its signed amount to the linked bill's BillMoney.
     // Runs the checks first. Returns the new MoneyIndex in `newIndex`.
-    // A number that another money bill has taken meanwhile is refused with
-    // kMsgSerialTaken; reproposed() then holds the next free number.
+    // Under the write lock: customer and supplier money must name an existing
+    // partner; a typed number that another money bill carries is refused with
+    // kMsgSerialTaken and reproposed() holds the next free number; the
+    // window's own proposal, when taken, is replaced and renumbered() holds it.
     Outcome saveNew(const MoneyInput &in, const QString &module, int partnerType, qint64 *newIndex = nullptr);
     QString reproposed() const { return m_reproposed; }
+    QString renumbered() const { return m_renumbered; }
     // Rewrites a stored row (kind, link, entry date and nature kept) and corrects BillMoney.
+    // The partner and a changed number are checked as by saveNew().
     // With the stamp `seen` of load(), a row changed since is refused
     // ("记录已被其他用户修改，请重新打开") and nothing is written.
     Outcome saveEdited(qint64 moneyIndex, const MoneyInput &in, const QByteArray &seen = {});
@@ -125,11 +133,16 @@ public:
 
 private:
     Outcome fail(const Outcome &o);
+    // Inside a writing transaction: the number when no money bill other than
+    // `ownKey` carries it, else the next free one; nullopt on a read error.
+    std::optional<QString> freeNumber(const MoneyInput &in, const QString &kind, qint64 ownKey);
+    Outcome checkPartner(const MoneyInput &in, int nature);
 
     Database &m_db;
     QDate m_today;
     Outcome m_outcome;
     QString m_reproposed;
+    QString m_renumbered;
 };
 
 } // namespace th::money

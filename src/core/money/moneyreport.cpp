@@ -14,14 +14,9 @@ namespace {
 // Rows read between two progress reports (and cancel checks).
 constexpr int kProgressStep = 2000;
 
-double round2(double v)
-{
-    return roundHalfEven(v, 2);
-}
-
-// Sums per account from one grouped pass over the money rows: the three
-// conditional sums of `columns`, keyed by MoneyAccount.
-using AccountSums = QHash<qint64, QVector<double>>;
+// Sums per account from one grouped pass over the money rows: the scaled
+// sums of `columns` (Dialect::sumScaled) rounded to cents, keyed by MoneyAccount.
+using AccountSums = QHash<qint64, QVector<Money>>;
 bool sumsPerAccount(Database &db, const QString &columns, Binds binds, const QDate &before,
                     const OwnerFilter &moneyFilter, AccountSums &out, Outcome &outcome)
 {
@@ -37,9 +32,9 @@ bool sumsPerAccount(Database &db, const QString &columns, Binds binds, const QDa
     }
     const int n = q.raw().record().count();
     while (q.next()) {
-        QVector<double> v;
+        QVector<Money> v;
         for (int i = 1; i < n; ++i)
-            v << round2(q.raw().value(i).toDouble());
+            v << Dialect::fromScaled(q.raw().value(i)).rounded(2);
         out.insert(q.raw().value(0).toLongLong(), v);
     }
     return true;
@@ -167,26 +162,23 @@ RowSet moneyReport(Database &db, const MoneyReportRequest &request, Outcome &out
 Outcome buildCriteria(const MoneySearchInput &in, MoneyCriteria &criteria)
 {
     // An amount box may hold one leading minus; the rest must be a number.
-    auto amount = [](const QString &text, std::optional<double> &value) {
+    NumberFault fault = NumberFault::None;
+    auto amount = [&fault](const QString &text, std::optional<double> &value) {
         value.reset();
-        if (text.isEmpty())
+        if (normalizedNumberText(text).isEmpty())
             return true;
-        const bool negative = text.startsWith(QLatin1Char('-'));
-        const QString rest = negative ? text.mid(1) : text;
-        if (!isDecimal(rest))
-            return false;
-        const auto v = parseAmount(rest);
-        if (!v)
-            return false;
-        value = negative ? -*v : *v;
-        return true;
+        value = readTypedNumber(text, &fault, true);
+        return value.has_value();
+    };
+    auto refused = [&fault](const QString &focus) {
+        return Outcome::fail(fault == NumberFault::TooLarge ? kMsgTooLarge : kMsgBadAmount, focus);
     };
     std::optional<double> above;
     std::optional<double> below;
     if (!amount(in.amountFrom, above))
-        return Outcome::fail(kMsgBadAmount, kFocusAmountFrom);
+        return refused(kFocusAmountFrom);
     if (!amount(in.amountTo, below))
-        return Outcome::fail(kMsgBadAmount, kFocusAmountTo);
+        return refused(kFocusAmountTo);
 
     MoneyCriteria c;
     if (in.useDates) {
@@ -226,16 +218,19 @@ RowSet monthReport(Database &db, const QDate &start, const QDate &end, const Own
         return r;
     const QString s = toSqlDate(start);
     AccountSums sums;
+    const Dialect &d = db.dialect();
     if (!sumsPerAccount(db,
-                        QStringLiteral("Sum(CASE WHEN MoneyCreateTime < ? THEN MoneySum ELSE 0 END), "
-                                       "Sum(CASE WHEN MoneyCreateTime >= ? THEN MoneyIn ELSE 0 END), "
-                                       "Sum(CASE WHEN MoneyCreateTime >= ? THEN MoneyOut ELSE 0 END)"),
+                        d.sumScaled(QStringLiteral("MoneySum"), QStringLiteral("MoneyCreateTime < ?")) +
+                            QStringLiteral(", ") +
+                            d.sumScaled(QStringLiteral("MoneyIn"), QStringLiteral("MoneyCreateTime >= ?")) +
+                            QStringLiteral(", ") +
+                            d.sumScaled(QStringLiteral("MoneyOut"), QStringLiteral("MoneyCreateTime >= ?")),
                         {s, s, s}, qMax(start, end.addDays(1)), moneyFilter, sums, outcome))
         return r;
     if (cancelled(progress, 50, outcome))
         return r;
-    double totals[5] = {0, 0, 0, 0, 0};
-    auto line = [](const QString &name, const double f[5]) {
+    Money totals[5];
+    auto line = [](const QString &name, const Money f[5]) {
         QVariantList row{name};
         for (int i = 0; i < 5; ++i)
             row << amountText(f[i]);
@@ -243,10 +238,10 @@ RowSet monthReport(Database &db, const QDate &start, const QDate &end, const Own
         return row;
     };
     for (const AccountRow &a : accounts) {
-        const QVector<double> v = sums.value(a.index, {0, 0, 0});
-        const double opening = round2(a.base) + v[0];
-        const double net = v[1] - v[2];
-        const double f[5] = {opening, v[1], v[2], net, opening + net};
+        const QVector<Money> v = sums.value(a.index, {Money(), Money(), Money()});
+        const Money opening = Money::fromDouble(a.base).rounded(2) + v[0];
+        const Money net = v[1] - v[2];
+        const Money f[5] = {opening, v[1], v[2], net, opening + net};
         for (int i = 0; i < 5; ++i)
             totals[i] += f[i];
         r.rows << line(a.name, f);

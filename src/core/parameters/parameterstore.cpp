@@ -67,6 +67,11 @@ Outcome add(Database &db, int type, const QString &value)
 {
     if (value.isEmpty())
         return Outcome::fail(texts(type).empty);
+    // The check and the write under one lock: two stations adding one entry
+    // at once give one entry.
+    Transaction t(db);
+    if (!t.active())
+        return t.outcome();
     Outcome o;
     if (exists(db, type, value, o))
         return Outcome::fail(texts(type).duplicate);
@@ -75,6 +80,8 @@ Outcome add(Database &db, int type, const QString &value)
     Query q(db);
     if (q.insert(QStringLiteral("Parameter"), {{"ParameterType", type}, {"ParameterValue", value}}) < 0)
         return q.outcome();
+    if (!t.commit())
+        return t.outcome();
     return Outcome::success();
 }
 
@@ -84,6 +91,9 @@ Outcome change(Database &db, int type, const QString &oldValue, const QString &n
         return Outcome::fail(texts(type).empty);
     if (newValue == oldValue)
         return Outcome::success();
+    Transaction t(db);
+    if (!t.active())
+        return t.outcome();
     Outcome o;
     if (exists(db, type, newValue, o))
         return Outcome::fail(texts(type).duplicate);
@@ -96,6 +106,8 @@ Outcome change(Database &db, int type, const QString &oldValue, const QString &n
         return q.outcome();
     if (n == 0)
         return Outcome::fail(kMsgChangedGone);
+    if (!t.commit())
+        return t.outcome();
     return Outcome::success();
 }
 

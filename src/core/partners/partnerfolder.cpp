@@ -7,15 +7,21 @@ namespace th::partners {
 
 QString folderName(const QString &partnerName)
 {
-    static const QString refused = QStringLiteral("/\\:*?\"<>|");
+    if (partnerName.trimmed().isEmpty())
+        return {};
+    // Written as %XX, with "%" itself among them, so that two names never
+    // share a folder ("a/b" and "a:b" once both became "a_b").
+    static const QString refused = QStringLiteral("%/\\:*?\"<>|");
     QString out;
     out.reserve(partnerName.size());
-    for (const QChar c : partnerName)
-        out += (c.category() == QChar::Other_Control || refused.contains(c)) ? QLatin1Char('_') : c;
-    for (int i = 0; i < out.size() && out[i] == QLatin1Char('.'); ++i)
-        out[i] = QLatin1Char('_');
-    if (out.trimmed().isEmpty())
-        return {};
+    bool leading = true;
+    for (const QChar c : partnerName) {
+        leading = leading && c == QLatin1Char('.');
+        if (leading || c.category() == QChar::Other_Control || refused.contains(c))
+            out += QStringLiteral("%%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
+        else
+            out += c;
+    }
     return out;
 }
 

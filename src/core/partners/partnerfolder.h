@@ -12,8 +12,9 @@ inline const QString kMsgFolderCreate = QStringLiteral("无法创建客户文件
 inline const QString kMsgFolderOpen = QStringLiteral("无法打开客户文件目录：");
 
 // The folder name for a partner name: path separators, characters that file
-// systems refuse and control characters become "_", and leading dots too, so
-// the folder is always one level under "客户目录". Empty when nothing is left.
+// systems refuse, control characters, leading dots and "%" are written as "%"
+// and two hex digits, so the folder is always one level under "客户目录" and
+// no two names share one. Empty for a blank name.
 QString folderName(const QString &partnerName);
 
 // Makes "客户目录" and the partner's folder under `programFolder` when missing;

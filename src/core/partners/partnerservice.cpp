@@ -5,8 +5,6 @@
 #include "core/db/query.h"
 #include "core/db/rowstamp.h"
 
-#include <QRegularExpression>
-
 namespace th::partners {
 
 namespace {
@@ -50,28 +48,19 @@ QString existsMessage(int partnerType)
     return partnerType == kTypeCustomer ? kMsgCustomerExists : kMsgSupplierExists;
 }
 
-std::optional<double> parseOpeningDebt(const QString &text)
+std::optional<double> parseOpeningDebt(const QString &text, NumberFault *fault)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return 0.0;
-    static const QRegularExpression pattern(QStringLiteral("^-?(\\d+\\.?\\d*|\\.\\d+)$"));
-    if (!pattern.match(t).hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok)
-        return std::nullopt;
-    return v + 0.0; // no "-0"
+    return readTypedNumber(text, fault, true);
 }
 
 Outcome check(const PartnerInput &in, double *owe)
 {
     if (in.name.isEmpty())
         return Outcome::fail(kMsgNameEmpty, field::kName);
-    const auto v = parseOpeningDebt(in.owe);
+    NumberFault fault = NumberFault::None;
+    const auto v = parseOpeningDebt(in.owe, &fault);
     if (!v)
-        return Outcome::fail(kMsgOweBad, field::kOwe);
+        return Outcome::fail(fault == NumberFault::TooLarge ? kMsgTooLarge : kMsgOweBad, field::kOwe);
     if (owe)
         *owe = *v;
     return Outcome::success();
@@ -111,6 +100,11 @@ Outcome add(Database &db, const Session &session, const PartnerInput &in, qint64
     double owe = 0;
     if (Outcome o = check(in, &owe); !o)
         return o;
+    // The name check and the insert under one lock: two stations adding the
+    // same name at once give one partner.
+    Transaction t(db);
+    if (!t.active())
+        return t.outcome();
     Outcome o;
     const auto taken = nameTaken(db, in.name, o);
     if (!taken)
@@ -124,6 +118,8 @@ Outcome add(Database &db, const Session &session, const PartnerInput &in, qint64
     const qint64 key = q.insert(QStringLiteral("Customer"), values, kMsgCannotOpen);
     if (key < 0)
         return q.outcome();
+    if (!t.commit())
+        return t.outcome();
     if (newIndex)
         *newIndex = key;
     return Outcome::success();
@@ -204,6 +200,17 @@ Outcome remove(Database &db, qint64 index)
     return Outcome::success();
 }
 
+Outcome checkNamed(Database &db, const QString &name, const QString &focus)
+{
+    Query q(db);
+    const QVariant found = q.scalar(
+        QStringLiteral("Select CustomerIndex From Customer Where CustomerName = ? And CustomerIndex > 1"),
+        {name});
+    if (!q.outcome())
+        return q.outcome();
+    return found.isValid() ? Outcome::success() : Outcome::fail(kMsgPartnerMissing.arg(name), focus);
+}
+
 QStringList regions(Database &db, Outcome &outcome)
 {
     Query q(db);
@@ -223,24 +230,29 @@ QStringList regions(Database &db, Outcome &outcome)
 Outcome debtFigures(Database &db, const Partner &partner, const QDate &day, DebtFigures &out)
 {
     const QVariant dayAfter = toSqlDate(day.addDays(1));
-    const double sign = partner.type == kTypeCustomer ? 1.0 : -1.0;
+    const Money sign = Money::fromScaled(partner.type == kTypeCustomer ? 1 : -1, 0);
+    const Dialect &d = db.dialect();
     Query q(db);
-    const QVariant goods = q.scalar(
-        QStringLiteral("Select Sum(BillSum) From Bill Where (BillUser = ?) And (BillCreateTime < ?)"),
-        {partner.input.name, dayAfter});
+    const QVariant goods =
+        q.scalar(QStringLiteral("Select %1 From Bill Where (BillUser = ?) And (BillCreateTime < ?)")
+                     .arg(d.sumScaled(QStringLiteral("BillSum"))),
+                 {partner.input.name, dayAfter});
     if (!q.outcome())
         return q.outcome();
     // Money bills of the partner's own side; those of the finance module never count.
-    const QVariant money =
-        q.scalar(QStringLiteral("Select Sum(MoneySum) From MoneyTable Where (MoneyNature = ?) "
-                                "And (MoneyUser = ?) And (MoneyCreateTime < ?)"),
-                 {partner.type, partner.input.name, dayAfter});
+    const QVariant money = q.scalar(QStringLiteral("Select %1 From MoneyTable Where (MoneyNature = ?) "
+                                                   "And (MoneyUser = ?) And (MoneyCreateTime < ?)")
+                                        .arg(d.sumScaled(QStringLiteral("MoneySum"))),
+                                    {partner.type, partner.input.name, dayAfter});
     if (!q.outcome())
         return q.outcome();
-    out.opening = partner.owe;
-    out.goods = sign * roundHalfEven(goods.toDouble(), 2) + 0.0;
-    out.received = sign * roundHalfEven(money.toDouble(), 2) + 0.0;
-    out.owed = out.opening + out.goods - out.received + 0.0;
+    const Money opening = Money::fromDouble(partner.owe);
+    const Money g = sign * Dialect::fromScaled(goods).rounded(2);
+    const Money m = sign * Dialect::fromScaled(money).rounded(2);
+    out.opening = opening.toDouble() + 0.0;
+    out.goods = g.toDouble() + 0.0;
+    out.received = m.toDouble() + 0.0;
+    out.owed = (opening + g - m).toDouble() + 0.0;
     return Outcome::success();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Customers and suppliers: reading, checking, adding, changing (with the rename
 // of their bills) and deleting one partner, and its debt figures on a day.
+#include "core/common/numbers.h"
 #include "core/common/outcome.h"
 #include "core/db/database.h"
 #include "core/session/session.h"
@@ -30,6 +31,8 @@ inline const QString kMsgSupplierChanged = QStringLiteral("供应商资料修改
 inline const QString kMsgWindowReadFailed = QStringLiteral("客户资料表打开失败");
 inline const QString kMsgWindowGone = QStringLiteral("该客户记录已被删除");
 inline const QString kMsgDeleteGone = QStringLiteral("找不到要删除的记录");
+inline const QString kMsgPartnerMissing =
+    QStringLiteral("往来单位“%1”不存在，可能已被其他用户改名或删除，请重新选择");
 inline const QString kMsgAskDelete = QStringLiteral("删除后数据将不能恢复，确实要删除吗？");
 inline const QString kTitleDelete = QStringLiteral("删除警告");
 
@@ -76,8 +79,9 @@ struct Partner {
 };
 
 // The opening debt as typed: digits with at most one point, and an optional
-// leading minus for a credit; empty text is 0. Anything else is refused.
-std::optional<double> parseOpeningDebt(const QString &text);
+// leading minus for a credit; empty text is 0. Anything else is refused, and
+// `fault` says why (more than 15 digits, or no number).
+std::optional<double> parseOpeningDebt(const QString &text, NumberFault *fault = nullptr);
 
 // The checks before a save: a name, and an opening debt that is a number.
 Outcome check(const PartnerInput &in, double *owe = nullptr);
@@ -99,6 +103,11 @@ Outcome update(Database &db, qint64 index, const PartnerInput &in, const QByteAr
 Outcome checkDeletable(Database &db, qint64 index);
 // Deletes the partner's special prices and its row in one transaction; bills keep the name.
 Outcome remove(Database &db, qint64 index);
+
+// Bills name their partner. Inside the writing transaction of a save: success
+// when a customer or supplier has `name`, else kMsgPartnerMissing with the
+// name, focus on the partner box `focus`.
+Outcome checkNamed(Database &db, const QString &name, const QString &focus);
 
 // Regions already used, for the region boxes.
 QStringList regions(Database &db, Outcome &outcome);

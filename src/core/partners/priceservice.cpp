@@ -12,11 +12,12 @@ const QString kProductColumns =
 
 } // namespace
 
-std::optional<double> parsePrice(const QString &text)
+std::optional<double> parsePrice(const QString &text, NumberFault *fault)
 {
-    if (!isDecimal(text))
+    const QString t = normalizedNumberText(text);
+    if (!isDecimal(t))
         return std::nullopt;
-    return parseAmount(text);
+    return readTypedNumber(t, fault, false);
 }
 
 RowSet priceList(Database &db, qint64 partnerIndex, const products::ProductSearch &filter, Outcome &outcome)

@@ -1,6 +1,7 @@
 #pragma once
 // A partner's special prices: one per product, the agreed selling price of a
 // customer or buying price of a supplier, which the bill line editor proposes.
+#include "core/common/numbers.h"
 #include "core/common/outcome.h"
 #include "core/common/rowset.h"
 #include "core/db/database.h"
@@ -18,9 +19,10 @@ inline const QString kMsgAskClearPrices = QStringLiteral("您确实要清空当�
 inline const QString kTitleClear = QStringLiteral("清空警告");
 inline const QString kMsgNothingToExport = QStringLiteral("没有可以导出的记录");
 
-// A typed price: digits with at most one point. Empty text, a minus sign,
-// letters or "1.2.3" give nullopt ("金额格式有误").
-std::optional<double> parsePrice(const QString &text);
+// A typed price: digits with at most one point (full-width ones too). Empty
+// text, a minus sign, letters or "1.2.3" give nullopt ("金额格式有误"); more
+// than 15 digits give nullopt with `fault` NumberFault::TooLarge ("数值太大…").
+std::optional<double> parsePrice(const QString &text, NumberFault *fault = nullptr);
 
 // The partner's prices narrowed by the four product texts, by product: PriceIndex,
 // ProductIndex, ProductSerial, ProductClass, ProductName, ProductType, ProductUnit, PriceValue.

@@ -4,6 +4,7 @@
 #include "core/db/collation.h"
 #include "core/db/query.h"
 #include "core/db/rowstamp.h"
+#include "core/products/barcodes.h"
 
 #include <QHash>
 #include <cmath>
@@ -22,7 +23,7 @@ bool decimalsWithinFour(const QString &text)
 
 const QString kProductColumns = QStringLiteral(
     "ProductIndex,ProductSerial,ProductClass,ProductName,ProductType,ProductUnit,ProductOriginal,"
-    "ProductPriceIn,ProductPriceOut,ProductWarnNum,ProductPicture,ProductRemark");
+    "ProductPriceIn,ProductPriceOut,ProductWarnNum,ProductPicture,ProductRemark,ProductBarcode");
 
 ColumnValues rowValues(const ProductInput &in, const ProductValues &v, bool withPicture)
 {
@@ -32,7 +33,30 @@ ColumnValues rowValues(const ProductInput &in, const ProductValues &v, bool with
                       {"ProductPriceIn", v.priceIn},   {"ProductPriceOut", v.priceOut},
                       {"ProductOriginal", v.original}, {"ProductWarnNum", v.warnNum}};
     cols.append({QStringLiteral("ProductPicture"), withPicture ? in.picture : QString()});
+    cols.append({QStringLiteral("ProductBarcode"), in.barcode});
     return cols;
+}
+
+// A barcode must be readable and name one product only: refused when another
+// product carries it, as its barcode or as its number (a scan finds numbers first).
+Outcome checkBarcodeFree(Query &q, const QString &barcode, qint64 exceptIndex)
+{
+    if (Outcome o = barcodes::checkProductCode(barcode); !o)
+        return Outcome::fail(o.message, field::kBarcode);
+    if (barcode.isEmpty())
+        return Outcome::success();
+    const QVariant other =
+        q.scalar(QStringLiteral("SELECT ProductName FROM Product WHERE ProductIndex > 1 AND "
+                                "ProductIndex <> ? AND (ProductBarcode = ? OR ProductSerial = ?) "
+                                "ORDER BY ProductIndex"),
+                 {exceptIndex, barcode, barcode});
+    if (!q.outcome().ok)
+        return Outcome::fail(kMsgOpenFailed, {}, q.outcome().detail);
+    if (other.isValid())
+        return Outcome::fail(
+            QStringLiteral("条码“%1”已被货品“%2”使用，请换一个条码").arg(barcode, other.toString()),
+            field::kBarcode);
+    return Outcome::success();
 }
 
 // -1 on a database error, else the number of products holding `serial`
@@ -125,10 +149,10 @@ bool stockSums(Database &db, const QDate &day, const SqlCondition &search, QHash
     return !stopped(100, Outcome::success());
 }
 
-// Round(x, 3) as the engine rounds: halves away from zero.
-double round3(double x)
+// Rounded to 3 decimals, halves to even on the decimal value.
+double round3(const Money &x)
 {
-    return std::round(x * 1000.0) / 1000.0 + 0.0;
+    return x.rounded(3).toDouble() + 0.0;
 }
 
 } // namespace
@@ -141,30 +165,39 @@ Outcome check(const ProductInput &in, ProductValues *values)
         return Outcome::fail(kMsgNameEmpty, field::kName);
     if (in.type.isEmpty())
         return Outcome::fail(kMsgTypeEmpty, field::kType);
-    if (!isDecimal(in.priceIn))
+    // Full-width digits and points and blanks around them read as typed.
+    const QString priceInText = normalizedNumberText(in.priceIn);
+    const QString priceOutText = normalizedNumberText(in.priceOut);
+    const QString originalText = normalizedNumberText(in.original);
+    if (!isDecimal(priceInText))
         return Outcome::fail(kMsgPriceInBad, field::kPriceIn);
-    if (!decimalsWithinFour(in.priceIn))
+    if (!decimalsWithinFour(priceInText))
         return Outcome::fail(kMsgPriceInDecimals, field::kPriceIn);
-    if (!isDecimal(in.priceOut))
+    if (!isDecimal(priceOutText))
         return Outcome::fail(kMsgPriceOutBad, field::kPriceOut);
-    if (!decimalsWithinFour(in.priceOut))
+    if (!decimalsWithinFour(priceOutText))
         return Outcome::fail(kMsgPriceOutDecimals, field::kPriceOut);
-    if (!isDecimal(in.original))
+    if (!isDecimal(originalText))
         return Outcome::fail(kMsgOriginalBad, field::kOriginal);
     if (!isDigits(in.warnNum))
         return Outcome::fail(kMsgWarnBad, field::kWarnNum);
 
-    // Texts of digits and points that are still no number are refused here,
-    // before anything is written.
-    const auto priceIn = parseAmount(in.priceIn);
-    if (!priceIn)
-        return Outcome::fail(notANumberMessage(in.priceIn), field::kPriceIn);
-    const auto priceOut = parseAmount(in.priceOut);
-    if (!priceOut)
-        return Outcome::fail(notANumberMessage(in.priceOut), field::kPriceOut);
-    const auto original = parseAmount(in.original);
-    if (!original)
-        return Outcome::fail(notANumberMessage(in.original), field::kOriginal);
+    // Texts of digits and points that are still no number, or hold more than
+    // 15 digits, are refused here, before anything is written.
+    auto read = [](const QString &text, const QString &typed, std::optional<double> &value) {
+        NumberFault fault = NumberFault::None;
+        value = readTypedNumber(text, &fault, false);
+        if (fault == NumberFault::TooLarge)
+            return kMsgTooLarge;
+        return value ? QString() : notANumberMessage(typed);
+    };
+    std::optional<double> priceIn, priceOut, original;
+    if (const QString m = read(priceInText, in.priceIn, priceIn); !m.isEmpty())
+        return Outcome::fail(m, field::kPriceIn);
+    if (const QString m = read(priceOutText, in.priceOut, priceOut); !m.isEmpty())
+        return Outcome::fail(m, field::kPriceOut);
+    if (const QString m = read(originalText, in.original, original); !m.isEmpty())
+        return Outcome::fail(m, field::kOriginal);
     bool ok = false;
     const qlonglong warn = in.warnNum.toLongLong(&ok);
     if (!ok || warn > std::numeric_limits<int>::max())
@@ -193,6 +226,7 @@ Outcome load(Database &db, qint64 productIndex, ProductInput &out, QByteArray *s
     out.warnNum = QString::number(q.integer(QStringLiteral("ProductWarnNum")));
     out.remark = q.text(QStringLiteral("ProductRemark"));
     out.picture = q.text(QStringLiteral("ProductPicture"));
+    out.barcode = q.text(QStringLiteral("ProductBarcode"));
     if (stamp)
         *stamp = rowstamp::of(db, QStringLiteral("Product"), QStringLiteral("ProductIndex"), productIndex);
     return Outcome::success();
@@ -213,6 +247,8 @@ Outcome add(Database &db, const ProductInput &in, bool withPicture, qint64 *newI
         return Outcome::fail(kMsgOpenFailed, {}, q.outcome().detail);
     if (n > 0)
         return Outcome::fail(kMsgExists, field::kSerial);
+    if (Outcome b = checkBarcodeFree(q, in.barcode, 0); !b)
+        return b;
     const qint64 key = q.insert(QStringLiteral("Product"), rowValues(in, v, withPicture));
     if (key < 0)
         return q.outcome();
@@ -252,6 +288,8 @@ Outcome update(Database &db, qint64 productIndex, const ProductInput &in, const 
         if (n > 0)
             return Outcome::fail(kMsgExists, field::kSerial);
     }
+    if (Outcome b = checkBarcodeFree(q, in.barcode, productIndex); !b)
+        return b;
     if (q.update(QStringLiteral("Product"), rowValues(in, v, true), QStringLiteral("ProductIndex"),
                  productIndex) < 0)
         return q.outcome();
@@ -287,6 +325,54 @@ Outcome remove(Database &db, qint64 productIndex)
     if (n == 0)
         return Outcome::fail(kMsgNotFoundDelete);
     return Outcome::success();
+}
+
+QString lookupCode(Database &db, const QString &code, Outcome &outcome)
+{
+    outcome = Outcome::success();
+    if (code.isEmpty())
+        return {};
+    Query q(db);
+    for (const QString &column : {QStringLiteral("ProductSerial"), QStringLiteral("ProductBarcode")}) {
+        const QVariant serial = q.scalar(
+            QStringLiteral(
+                "SELECT ProductSerial FROM Product WHERE ProductIndex > 1 AND %1 = ? ORDER BY ProductIndex")
+                .arg(column),
+            {code});
+        if (!q.outcome().ok) {
+            outcome = q.outcome();
+            return {};
+        }
+        if (serial.isValid())
+            return serial.toString();
+    }
+    return {};
+}
+
+QString generateBarcode(Database &db, Outcome &outcome)
+{
+    Query q(db);
+    QVariant highest = q.scalar(QStringLiteral("SELECT max(ProductBarcode) FROM Product WHERE "
+                                               "length(ProductBarcode) = 13 AND ProductBarcode >= ? AND "
+                                               "ProductBarcode <= ?"),
+                                {QStringLiteral("2000000000000"), QStringLiteral("2999999999999")});
+    outcome = q.outcome();
+    if (!outcome.ok)
+        return {};
+    QString code = barcodes::nextInStore(highest.toString());
+    // A product numbered like the next code would shadow it; pass over such numbers.
+    while (!code.isEmpty()) {
+        const QVariant taken = q.scalar(
+            QStringLiteral("SELECT ProductIndex FROM Product WHERE ProductSerial = ? OR ProductBarcode = ?"),
+            {code, code});
+        if (!(outcome = q.outcome()).ok)
+            return {};
+        if (!taken.isValid())
+            return code;
+        code = barcodes::nextInStore(code);
+    }
+    outcome = Outcome::fail(QStringLiteral("店内条码已经用完"));
+    return {};
 }
 
 std::optional<double> stockQuantity(Database &db, const QString &serial, const QDate &day)
@@ -328,13 +414,15 @@ RowSet stockList(Database &db, const QDate &day, const ProductSearch &search, Li
     // Stock = opening stock + the lines' quantities; value at the purchase price.
     rows.columns << QStringLiteral("ProductCount") << QStringLiteral("ProductSum");
     for (QVariantList &r : rows.rows) {
-        const double original = r[6].toDouble();
-        const double price = r[7].toDouble();
+        const Money original = Money::fromDouble(r[6].toDouble());
+        const Money price = Money::fromDouble(r[7].toDouble());
         const auto it = sums.constFind(r[1].toString());
-        if (it == sums.constEnd())
-            r << original << price * original;
-        else
-            r << round3(*it + original) << round3(price * (*it + original));
+        if (it == sums.constEnd()) {
+            r << original.toDouble() + 0.0 << (price * original).toDouble() + 0.0;
+        } else {
+            const Money count = Money::fromDouble(*it) + original;
+            r << round3(count) << round3(price * count);
+        }
     }
     return rows;
 }
@@ -356,7 +444,9 @@ RowSet stockWarning(Database &db, const QDate &day, Outcome &outcome, const Prog
     rows.columns << QStringLiteral("ProductCount");
     for (QVariantList &r : all.rows) {
         const auto it = sums.constFind(r[1].toString());
-        const double count = it == sums.constEnd() ? r[6].toDouble() : round3(*it + r[6].toDouble());
+        const double count = it == sums.constEnd()
+                                 ? r[6].toDouble()
+                                 : round3(Money::fromDouble(*it) + Money::fromDouble(r[6].toDouble()));
         // Listed at or below the warning quantity.
         if (count <= r[7].toDouble()) {
             r << count;

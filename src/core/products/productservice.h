@@ -47,6 +47,7 @@ inline const QString kUnit = QStringLiteral("EditUnit");
 inline const QString kOriginal = QStringLiteral("EditOriginal");
 inline const QString kWarnNum = QStringLiteral("EditWarnNum");
 inline const QString kRemark = QStringLiteral("EditRemark");
+inline const QString kBarcode = QStringLiteral("EditBarcode");
 } // namespace field
 
 // The editor's ten texts and the picture path, as typed.
@@ -62,6 +63,7 @@ struct ProductInput {
     QString warnNum = QStringLiteral("0");
     QString remark;
     QString picture;
+    QString barcode; // "条码": empty, a retail number or another code (see barcodes.h)
 };
 
 // The input converted to the stored values.
@@ -90,6 +92,14 @@ Outcome update(Database &db, qint64 productIndex, const ProductInput &in, const 
 // Found / not found ("找不到要删除的记录") / database error, before asking.
 Outcome checkDeletable(Database &db, qint64 productIndex);
 Outcome remove(Database &db, qint64 productIndex);
+
+// The product a typed or scanned code names: the product of that number, else
+// the product of that barcode. Empty when none (or on a database error, in `outcome`).
+// Bill lines, the product chooser and stock counts all look products up here.
+QString lookupCode(Database &db, const QString &code, Outcome &outcome);
+
+// A new in-store EAN-13 ("20"-"29", right check digit) no product uses yet.
+QString generateBarcode(Database &db, Outcome &outcome);
 
 // Opening stock plus the signed line quantities of bills dated on or before `day`.
 std::optional<double> stockQuantity(Database &db, const QString &serial, const QDate &day);

@@ -33,6 +33,11 @@ Outcome loadGoodsBill(Database &db, qint64 billIndex, GoodsBill &out)
                 {out.header.value(0, QStringLiteral("BillUser"))});
     if (!q.outcome())
         return q.outcome();
+    // What is still due: total and deposit have at most 4 decimals, the engine's
+    // double subtraction may not (11.6 - 1.555 gives 10.045000000000002, which a
+    // 2-decimal format would round up).
+    QVariant &left = out.header.rows[0][out.header.columnIndex(QStringLiteral("LeftMoney"))];
+    left = Money::fromDouble(left.toDouble()).rounded(4).toDouble() + 0.0;
     out.capitals = amountInCapitals(std::fabs(out.header.value(0, QStringLiteral("BillSum2")).toDouble()));
     return Outcome::success();
 }
@@ -68,7 +73,7 @@ Outcome loadCompany(Database &db, Company &out)
     out.styleText = row(5);
     bool ok = false;
     const int style = out.styleText.trimmed().toInt(&ok);
-    out.style = ok && style >= 1 && style <= 4 ? style : 0;
+    out.style = ok && style >= 1 && style <= 6 ? style : 0;
     return Outcome::success();
 }
 
@@ -118,6 +123,11 @@ QString templateForStyle(const QString &style)
         return QStringLiteral("Bill.frf");
     if (s == QLatin1String("2") || s == QLatin1String("3") || s == QLatin1String("4"))
         return QStringLiteral("Bill%1.frf").arg(s);
+    // Till receipts on a roll.
+    if (s == QLatin1String("5"))
+        return QStringLiteral("Receipt58.frf");
+    if (s == QLatin1String("6"))
+        return QStringLiteral("Receipt80.frf");
     return {};
 }
 

@@ -6,8 +6,9 @@ namespace th {
 
 namespace {
 const QString kRunPath = QStringLiteral("[RunPath]\\");
-const QString kRightWords[5] = {QStringLiteral("新增单据"), QStringLiteral("修改单据"), QStringLiteral("删除单据"),
-                                QStringLiteral("数据总览"), QStringLiteral("经营报表")};
+const QString kRightWords[5] = {QStringLiteral("新增单据"), QStringLiteral("修改单据"),
+                                QStringLiteral("删除单据"), QStringLiteral("数据总览"),
+                                QStringLiteral("经营报表")};
 } // namespace
 
 void OwnerFilter::reset(bool allData, const QString &user)
@@ -71,7 +72,11 @@ void Session::resetFilters()
 void Session::setProgramFolder(const QString &folder)
 {
     programFolder = QDir::cleanPath(folder) + QLatin1Char('/');
-    settingsFile = programFolder + QStringLiteral("TallyHouse.ini");
+    // An installed copy keeps the settings in the user's settings folder: its
+    // launcher names the file in TALLYHOUSE_SETTINGS. A copy run from its own
+    // folder keeps them there.
+    const QString elsewhere = qEnvironmentVariable("TALLYHOUSE_SETTINGS");
+    settingsFile = elsewhere.isEmpty() ? programFolder + QStringLiteral("TallyHouse.ini") : elsewhere;
 }
 
 QString Session::expandRunPath(const QString &path) const

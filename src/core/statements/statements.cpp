@@ -41,7 +41,7 @@ QVariantList gridRow(int n, const QStringList &texts = {})
 
 // A labelled figure row of the statement: the label in column 5 and the
 // quantity (when given) in column 6, the amount in column 8.
-QVariantList figureRow(const QString &label, double amount, const QString &quantity = {})
+QVariantList figureRow(const QString &label, const Money &amount, const QString &quantity = {})
 {
     QVariantList row = gridRow(9);
     row[4] = label;
@@ -56,10 +56,15 @@ QVariantList headingRow(const QString &caption)
     return gridRow(9, {caption, kDashes, kDashes, kDashes, kDashes});
 }
 
-// A sum as the books show it: rounded to cents, no negative zero.
-double cents(double value)
+// A scaled sum (Dialect::sumScaled) as the books show it: rounded to cents.
+Money cents(const QVariant &units)
 {
-    return roundHalfEven(value, 2) + 0.0;
+    return Dialect::fromScaled(units).rounded(2);
+}
+
+Money number(const QVariant &stored)
+{
+    return Money::fromDouble(stored.toDouble());
 }
 
 bool step(const ProgressFn &progress, int percent, Outcome &outcome)
@@ -145,7 +150,7 @@ PartnerReport statement(Database &db, const QString &name, int partnerType, cons
         !step(progress, 15, outcome))
         return r;
     const bool customer = partnerType == 1;
-    const double sign = customer ? 1.0 : -1.0;
+    const Money sign = Money::fromScaled(customer ? 1 : -1, 0);
     const QString from = toSqlDate(start);
     const QString to = toSqlDate(end.addDays(1));
 
@@ -163,13 +168,13 @@ PartnerReport statement(Database &db, const QString &name, int partnerType, cons
         return r;
     }
     QVector<QVariantList> sections[2];
-    double quantities[2] = {0, 0};
-    double amounts[2] = {0, 0};
+    Money quantities[2];
+    Money amounts[2];
     while (q.next()) {
         const QString kind = q.raw().value(0).toString();
         const int s = kind == kKindBuy || kind == kKindSale ? 0 : 1;
-        const double quantity = std::fabs(q.raw().value(7).toDouble());
-        const double amount = std::fabs(q.raw().value(8).toDouble());
+        const Money quantity = number(q.raw().value(7)).abs();
+        const Money amount = number(q.raw().value(8)).abs();
         quantities[s] += quantity;
         amounts[s] += amount;
         sections[s] << QVariantList{q.raw().value(1).toString(),
@@ -193,7 +198,7 @@ PartnerReport statement(Database &db, const QString &name, int partnerType, cons
     rows << headingRow(QStringLiteral("时段退货记录"));
     rows << sections[1];
     rows << figureRow(QStringLiteral("时段退货合计"), amounts[1], amountText(quantities[1]));
-    const double net = amounts[0] - amounts[1];
+    const Money net = amounts[0] - amounts[1];
     rows << figureRow(QStringLiteral("时段实际货款"), net);
     rows << headingRow(QStringLiteral("时段财务收支"));
     if (!step(progress, 45, outcome))
@@ -207,36 +212,37 @@ PartnerReport statement(Database &db, const QString &name, int partnerType, cons
         outcome = q.outcome();
         return r;
     }
-    double money = 0;
+    Money money;
     while (q.next()) {
-        const double m = sign * q.raw().value(2).toDouble() + 0.0;
+        const Money m = sign * number(q.raw().value(2));
         money += m;
         QVariantList row = gridRow(9, {q.raw().value(0).toString(), q.raw().value(1).toString()});
         row[7] = amountText(m);
         rows << row;
     }
     rows << figureRow(QStringLiteral("时段收支合计"), money);
-    const double periodDebt = net - money;
+    const Money periodDebt = net - money;
     rows << figureRow(QStringLiteral("时段新欠款"), periodDebt);
     if (!step(progress, 55, outcome))
         return r;
 
     // Debt before the period: opening debt, goods bills and money before the start.
-    if (!q.open(QStringLiteral(
-                    "SELECT (SELECT Sum(BillSum) FROM Bill WHERE BillUser = ? AND BillCreateTime < ?), "
-                    "(SELECT Sum(MoneySum) FROM MoneyTable WHERE MoneyNature = ? AND MoneyUser = ? "
-                    "AND MoneyCreateTime < ?)"),
+    if (!q.open(QStringLiteral("SELECT (SELECT %1 FROM Bill WHERE BillUser = ? AND BillCreateTime < ?), "
+                               "(SELECT %2 FROM MoneyTable WHERE MoneyNature = ? AND MoneyUser = ? "
+                               "AND MoneyCreateTime < ?)")
+                    .arg(db.dialect().sumScaled(QStringLiteral("BillSum")),
+                         db.dialect().sumScaled(QStringLiteral("MoneySum"))),
                 {name, from, partnerType, name, from})) {
         outcome = q.outcome();
         return r;
     }
     q.next();
-    const double goodsBefore = q.raw().value(0).toDouble();
-    const double moneyBefore = q.raw().value(1).toDouble();
+    const Money goodsBefore = cents(q.raw().value(0));
+    const Money moneyBefore = cents(q.raw().value(1));
     if (!step(progress, 65, outcome))
         return r;
-    const double owe = r.partner.value(0, QStringLiteral("CustomerOwe")).toDouble();
-    const double before = owe + sign * (cents(goodsBefore) - cents(moneyBefore));
+    const Money owe = number(r.partner.value(0, QStringLiteral("CustomerOwe")));
+    const Money before = owe + sign * (goodsBefore - moneyBefore);
     rows << figureRow(QStringLiteral("前累计欠款"), before);
     rows << figureRow(QStringLiteral("新累计欠款"), before + periodDebt);
     step(progress, 100, outcome);
@@ -269,8 +275,8 @@ PartnerReport billDetail(Database &db, const QString &name, const QDate &start, 
     }
     QVector<QVariantList> &rows = r.rows.rows;
     qint64 bill = -1;
-    double quantity = 0;
-    double amount = 0;
+    Money quantity;
+    Money amount;
     auto closeBill = [&] {
         if (bill < 0)
             return;
@@ -278,8 +284,8 @@ PartnerReport billDetail(Database &db, const QString &name, const QDate &start, 
                                         QStringLiteral("合计"), amountText(quantity)});
         sub[10] = amountText(amount);
         rows << sub;
-        quantity = 0;
-        amount = 0;
+        quantity = Money();
+        amount = Money();
     };
     while (q.next()) {
         const qint64 index = q.raw().value(0).toLongLong();
@@ -287,10 +293,10 @@ PartnerReport billDetail(Database &db, const QString &name, const QDate &start, 
             closeBill();
             bill = index;
         }
-        const double n = std::fabs(q.raw().value(9).toDouble());
-        const double sum = q.raw().value(11).toDouble();
+        const Money n = number(q.raw().value(9)).abs();
+        const Money sum = number(q.raw().value(11));
         quantity += n;
-        amount += std::fabs(sum);
+        amount += sum.abs();
         rows << QVariantList{q.raw().value(1).toString(),
                              q.raw().value(2).toString(),
                              q.raw().value(3).toString(),
@@ -318,7 +324,8 @@ RowSet summary(Database &db, const OwnerFilter &filter, const SummaryRequest &re
     if (!outcome || !step(progress, 25, outcome))
         return set;
     const bool customer = request.partnerType == 1;
-    const double sign = customer ? 1.0 : -1.0;
+    const Money sign = Money::fromScaled(customer ? 1 : -1, 0);
+    const Dialect &d = db.dialect();
 
     struct Partner {
         QString name;
@@ -348,56 +355,56 @@ RowSet summary(Database &db, const OwnerFilter &filter, const SummaryRequest &re
     const QString deliver = customer ? kKindSale : kKindBuy;
     const QString giveBack = customer ? kKindSaleReturn : kKindBuyReturn;
     struct Sums {
-        double delivered = 0; // period sums as stored (signed)
-        double returned = 0;
-        double money = 0;
-        double goodsBefore = 0;
-        double moneyBefore = 0;
+        Money delivered; // period sums as stored (signed), rounded to cents
+        Money returned;
+        Money money;
+        Money goodsBefore; // unrounded: the kinds' sums are added first
+        Money moneyBefore;
     };
     QHash<QString, Sums> sums;
-    if (!q.open(QStringLiteral(
-                    "SELECT BillUser, BillKind, "
-                    "Sum(CASE WHEN BillCreateTime < ? THEN BillSum ELSE 0 END), "
-                    "Sum(CASE WHEN BillCreateTime >= ? AND BillCreateTime < ? THEN BillSum ELSE 0 END) "
-                    "FROM Bill WHERE BillKind || '' IN (?, ?) GROUP BY BillUser, BillKind"),
+    if (!q.open(QStringLiteral("SELECT BillUser, BillKind, %1, %2 "
+                               "FROM Bill WHERE BillKind || '' IN (?, ?) GROUP BY BillUser, BillKind")
+                    .arg(d.sumScaled(QStringLiteral("BillSum"), QStringLiteral("BillCreateTime < ?")),
+                         d.sumScaled(QStringLiteral("BillSum"),
+                                     QStringLiteral("BillCreateTime >= ? AND BillCreateTime < ?"))),
                 {start, start, after, deliver, giveBack})) {
         outcome = q.outcome();
         return set;
     }
     while (q.next()) {
         Sums &s = sums[q.raw().value(0).toString()];
-        s.goodsBefore += q.raw().value(2).toDouble();
-        (q.raw().value(1).toString() == deliver ? s.delivered : s.returned) = q.raw().value(3).toDouble();
+        s.goodsBefore += Dialect::fromScaled(q.raw().value(2));
+        (q.raw().value(1).toString() == deliver ? s.delivered : s.returned) = cents(q.raw().value(3));
     }
     if (!step(progress, 70, outcome))
         return set;
-    if (!q.open(QStringLiteral(
-                    "SELECT MoneyUser, "
-                    "Sum(CASE WHEN MoneyCreateTime < ? THEN MoneySum ELSE 0 END), "
-                    "Sum(CASE WHEN MoneyCreateTime >= ? AND MoneyCreateTime < ? THEN MoneySum ELSE 0 END) "
-                    "FROM MoneyTable WHERE MoneyNature + 0 = ? GROUP BY MoneyUser"),
+    if (!q.open(QStringLiteral("SELECT MoneyUser, %1, %2 "
+                               "FROM MoneyTable WHERE MoneyNature + 0 = ? GROUP BY MoneyUser")
+                    .arg(d.sumScaled(QStringLiteral("MoneySum"), QStringLiteral("MoneyCreateTime < ?")),
+                         d.sumScaled(QStringLiteral("MoneySum"),
+                                     QStringLiteral("MoneyCreateTime >= ? AND MoneyCreateTime < ?"))),
                 {start, start, after, request.partnerType})) {
         outcome = q.outcome();
         return set;
     }
     while (q.next()) {
         Sums &s = sums[q.raw().value(0).toString()];
-        s.moneyBefore = q.raw().value(1).toDouble();
-        s.money = q.raw().value(2).toDouble();
+        s.moneyBefore = Dialect::fromScaled(q.raw().value(1));
+        s.money = cents(q.raw().value(2));
     }
     if (!step(progress, 90, outcome))
         return set;
 
-    double totals[6] = {0, 0, 0, 0, 0, 0};
+    Money totals[6];
     set.rows.reserve(partners.size() + 1);
     for (const Partner &p : partners) {
         const Sums s = sums.value(p.name);
-        double f[6];
-        f[0] = std::fabs(cents(s.delivered));
-        f[1] = std::fabs(cents(s.returned));
-        f[2] = sign * cents(s.money) + 0.0;
+        Money f[6];
+        f[0] = s.delivered.abs();
+        f[1] = s.returned.abs();
+        f[2] = sign * s.money;
         f[3] = f[0] - f[1] - f[2];
-        f[4] = p.owe + sign * (cents(s.goodsBefore) - cents(s.moneyBefore));
+        f[4] = Money::fromDouble(p.owe) + sign * (s.goodsBefore.rounded(2) - s.moneyBefore.rounded(2));
         f[5] = f[4] + f[3];
         QVariantList row = gridRow(9, {p.name});
         for (int i = 0; i < 6; ++i) {

@@ -123,8 +123,10 @@ RowSet inOutReport(Database &db, const ReportRequest &r, Outcome &outcome, const
     Binds binds{toSqlDate(r.start), toSqlDate(r.end.addDays(1)), kinds[0], kinds[1], kinds[2], kinds[3]};
     binds << cond.binds;
     Query q(db);
-    if (!q.open(periodLines(QStringLiteral("StoreSerial, BillKind, Abs(Round(Sum(StoreNumber),3)), "
-                                           "Abs(Round(Sum(StoreSum),2))"),
+    const Dialect &d = db.dialect();
+    if (!q.open(periodLines(QStringLiteral("StoreSerial, BillKind, %1, %2")
+                                .arg(d.sumScaled(QStringLiteral("StoreNumber")),
+                                     d.sumScaled(QStringLiteral("StoreSum"))),
                             QStringLiteral("StoreSerial, BillKind"), 4, cond),
                 binds)) {
         // A statement stopped by a cancel fails too: say which it was.
@@ -132,8 +134,8 @@ RowSet inOutReport(Database &db, const ReportRequest &r, Outcome &outcome, const
         return set;
     }
     struct Sums {
-        double q[4] = {0, 0, 0, 0};
-        double a[4] = {0, 0, 0, 0};
+        Money q[4];
+        Money a[4];
     };
     QHash<QString, Sums> sums;
     for (qint64 read = 0; q.next(); ++read) {
@@ -143,8 +145,8 @@ RowSet inOutReport(Database &db, const ReportRequest &r, Outcome &outcome, const
         for (int k = 0; k < 4; ++k)
             if (kind == kinds[k]) {
                 Sums &s = sums[q.raw().value(0).toString()];
-                s.q[k] = q.raw().value(2).toDouble();
-                s.a[k] = q.raw().value(3).toDouble();
+                s.q[k] = Dialect::fromScaled(q.raw().value(2)).rounded(3).abs();
+                s.a[k] = Dialect::fromScaled(q.raw().value(3)).rounded(2).abs();
             }
     }
 
@@ -154,7 +156,8 @@ RowSet inOutReport(Database &db, const ReportRequest &r, Outcome &outcome, const
         const Sums s = sums.value(p.serial);
         QVariantList row{p.serial, p.name, p.type};
         for (int k = 0; k < 4; ++k) {
-            row << amountText(s.q[k]) << averageText(s.a[k], s.q[k]) << amountText(s.a[k]);
+            row << amountText(s.q[k]) << averageText(s.a[k].toDouble(), s.q[k].toDouble())
+                << amountText(s.a[k]);
             total.q[k] += s.q[k];
             total.a[k] += s.a[k];
         }
@@ -184,36 +187,41 @@ RowSet salesProfitReport(Database &db, const ReportRequest &r, Outcome &outcome,
     Binds binds{kKindSale, toSqlDate(r.start), toSqlDate(r.end.addDays(1)), kKindSale, kKindSaleReturn};
     binds << cond.binds;
     Query q(db);
-    if (!q.open(periodLines(QStringLiteral(
-                                "StoreSerial, Round(Sum(StoreNumber),3), "
-                                "Round(Sum(CASE WHEN Bill.BillKind = ? THEN StoreSum ELSE -StoreSum END),2)"),
-                            QStringLiteral("StoreSerial"), 2, cond),
-                binds)) {
+    const Dialect &d = db.dialect();
+    const QString amount = d.scaled(QStringLiteral("StoreSum"));
+    if (!q.open(
+            periodLines(QStringLiteral("StoreSerial, %1, %2")
+                            .arg(d.sumScaled(QStringLiteral("StoreNumber")),
+                                 d.sumOf(QStringLiteral("CASE WHEN Bill.BillKind = ? THEN %1 ELSE -(%1) END")
+                                             .arg(amount))),
+                        QStringLiteral("StoreSerial"), 2, cond),
+            binds)) {
         // A statement stopped by a cancel fails too: say which it was.
         outcome = goOn(progress, 10, set, outcome) ? q.outcome() : outcome;
         return set;
     }
-    QHash<QString, std::pair<double, double>> sums;
+    QHash<QString, std::pair<Money, Money>> sums;
     for (qint64 read = 0; q.next(); ++read) {
         if (!rowProgress(progress, read, products.size(), set, outcome))
             return set;
-        sums.insert(q.raw().value(0).toString(), {q.raw().value(1).toDouble(), q.raw().value(2).toDouble()});
+        sums.insert(q.raw().value(0).toString(), {Dialect::fromScaled(q.raw().value(1)).rounded(3),
+                                                  Dialect::fromScaled(q.raw().value(2)).rounded(2)});
     }
 
-    double tq = 0, tc = 0, ta = 0, tp = 0;
+    Money tq, tc, ta, tp;
     set.rows.reserve(products.size() + 1);
     for (const ProductRow &p : products) {
-        const auto s = sums.value(p.serial, {0.0, 0.0});
+        const auto s = sums.value(p.serial);
         // Sales take stock out: the net quantity sold is the negated line sum.
-        const double qty = -s.first + 0.0;
-        const double amount = s.second;
-        const double cost = qty * p.priceIn;
-        const double profit = amount - cost;
+        const Money qty = -s.first;
+        const Money amount = s.second;
+        const Money cost = qty * Money::fromDouble(p.priceIn);
+        const Money profit = amount - cost;
         set.rows << QVariantList{p.serial,
                                  p.name,
                                  p.type,
-                                 QString::number(p.priceIn, 'f', 2),
-                                 averageText(amount, qty),
+                                 Money::fromDouble(p.priceIn).toFixed(2),
+                                 averageText(amount.toDouble(), qty.toDouble()),
                                  amountText(qty),
                                  amountText(cost),
                                  amountText(amount),

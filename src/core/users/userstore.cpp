@@ -127,14 +127,20 @@ Outcome add(Database &db, const Input &in)
 {
     if (in.name.isEmpty())
         return Outcome::fail(kMsgEmptyName, QStringLiteral("EditName"));
+    // Hashed before the lock is taken: hashing is slow on purpose.
+    const QString key = in.password == Input::Password::Set ? passwords::hash(in.newPassword) : QString();
+    if (in.password == Input::Password::Set && !in.newPassword.isEmpty() && key.isEmpty())
+        return Outcome::fail(kMsgHashFailed);
+    // The name check and the insert under one lock: two stations adding the
+    // same name at once give one user.
+    Transaction t(db);
+    if (!t.active())
+        return t.outcome();
     Outcome o;
     if (nameTaken(db, in.name, 0, o))
         return Outcome::fail(kMsgNameExists, QStringLiteral("EditName"));
     if (!o)
         return o;
-    const QString key = in.password == Input::Password::Set ? passwords::hash(in.newPassword) : QString();
-    if (in.password == Input::Password::Set && !in.newPassword.isEmpty() && key.isEmpty())
-        return Outcome::fail(QStringLiteral("密码加密失败，用户未保存"));
     Query q(db);
     if (q.insert(QStringLiteral("Power"), {{"PowerName", in.name},
                                            {"PowerKey", key},
@@ -146,6 +152,8 @@ Outcome add(Database &db, const Input &in)
                                            {"PowerSetting", in.setting},
                                            {"PowerRange", in.rights.toRange()}}) < 0)
         return q.outcome();
+    if (!t.commit())
+        return t.outcome();
     return Outcome::success();
 }
 
@@ -153,6 +161,15 @@ Outcome update(Database &db, qint64 index, const Input &in)
 {
     if (in.name.isEmpty())
         return Outcome::fail(kMsgEmptyName, QStringLiteral("EditName"));
+    // Hashed before the lock is taken: hashing is slow on purpose.
+    const bool newKey = in.password == Input::Password::Set && !in.newPassword.isEmpty();
+    const QString key = newKey ? passwords::hash(in.newPassword) : QString();
+    if (newKey && key.isEmpty())
+        return Outcome::fail(kMsgHashFailed);
+    // The row, the name check and the write under one lock.
+    Transaction t(db);
+    if (!t.active())
+        return t.outcome();
     Outcome o;
     const std::optional<User> before = read(db, index, o);
     if (!o)
@@ -180,19 +197,13 @@ Outcome update(Database &db, qint64 index, const Input &in)
                << std::pair<QString, QVariant>{"PowerSetting", in.setting}
                << std::pair<QString, QVariant>{"PowerRange", in.rights.toRange()};
     }
-    if (in.password == Input::Password::Set && !in.newPassword.isEmpty()) {
-        const QString key = passwords::hash(in.newPassword);
-        if (key.isEmpty())
-            return Outcome::fail(QStringLiteral("密码加密失败，用户未保存"));
+    if (newKey) {
         values << std::pair<QString, QVariant>{"PowerKey", key};
     } else if (in.password == Input::Password::Remove ||
                (in.password == Input::Password::Set && in.newPassword.isEmpty())) {
         values << std::pair<QString, QVariant>{"PowerKey", QString()};
     }
 
-    Transaction t(db);
-    if (!t.active())
-        return t.outcome();
     Query q(db);
     if (renamed) {
         const char *moves[4][2] = {{"Customer", "CustomerPower"},

@@ -13,6 +13,7 @@ namespace th::users {
 
 inline const QString kMsgEmptyName = QStringLiteral("用户名称不能为空");
 inline const QString kMsgNameExists = QStringLiteral("该用户名称已经存在，请重新操作");
+inline const QString kMsgHashFailed = QStringLiteral("密码加密失败，用户未保存");
 inline const QString kMsgFixedName = QStringLiteral("管理员和财务主管帐号，名称不能修改");
 inline const QString kMsgNotFound = QStringLiteral("找不到要修改的用户");
 inline const QString kMsgUpdated = QStringLiteral("用户权限修改成功");

@@ -24,10 +24,13 @@ namespace th::billstyle {
 namespace {
 
 const char *kStyleProperty = "billStyle";
-const QString kCaptions[4] = {QStringLiteral("样式一"), QStringLiteral("样式二"), QStringLiteral("样式三"),
-                              QStringLiteral("样式四")};
-const QString kFiles[4] = {QStringLiteral("Bill.frf"), QStringLiteral("Bill2.frf"),
-                           QStringLiteral("Bill3.frf"), QStringLiteral("Bill4.frf")};
+constexpr int kStyles = TFormBillStyle::kStyles;
+const QString kCaptions[kStyles] = {QStringLiteral("样式一"),     QStringLiteral("样式二"),
+                                    QStringLiteral("样式三"),     QStringLiteral("样式四"),
+                                    QStringLiteral("58毫米小票"), QStringLiteral("80毫米小票")};
+const QString kFiles[kStyles] = {QStringLiteral("Bill.frf"),      QStringLiteral("Bill2.frf"),
+                                 QStringLiteral("Bill3.frf"),     QStringLiteral("Bill4.frf"),
+                                 QStringLiteral("Receipt58.frf"), QStringLiteral("Receipt80.frf")};
 
 QLabel *label(const QString &text, const QString &name, QWidget *parent, int size = 9, bool bold = false)
 {
@@ -83,11 +86,11 @@ TFormBillStyle::TFormBillStyle(AppContext &ctx, QWidget *parent) : QDialog(paren
     setWindowTitle(QStringLiteral("单据样式设置"));
 
     auto *tiles = new QHBoxLayout;
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < kStyles; ++i)
         tiles->addWidget(m_tiles[i] = makeTile(i + 1));
 
     auto *panels = new QVBoxLayout;
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < kStyles; ++i)
         panels->addWidget(m_panels[i] = makePanel(i + 1));
 
     auto *info = new QGroupBox(QStringLiteral("单据打印信息"), this);
@@ -167,8 +170,9 @@ QFrame *TFormBillStyle::makePanel(int style)
     panel->setStyleSheet(QStringLiteral("#previewPanel%1 { background: white; }").arg(style));
     panel->setMinimumHeight(150);
     auto *g = new QGridLayout(panel);
-    const QColor accents[4] = {Qt::black, QColor(0x1f, 0x4e, 0x9a), QColor(0xa3, 0x15, 0x15),
-                               QColor(0x17, 0x68, 0x4f)};
+    const QColor accents[kStyles] = {
+        Qt::black, QColor(0x1f, 0x4e, 0x9a), QColor(0xa3, 0x15, 0x15), QColor(0x17, 0x68, 0x4f), Qt::black,
+        Qt::black};
     m_titles[i] = label(QString(), QStringLiteral("previewTitle%1").arg(style), panel, 16, true);
     m_titles[i]->setStyleSheet(QStringLiteral("color: %1;").arg(accents[i].name()));
     m_phones[i] = label(QString(), QStringLiteral("previewPhone%1").arg(style), panel);
@@ -231,6 +235,20 @@ QFrame *TFormBillStyle::makePanel(int style)
         g->addWidget(fixed(QStringLiteral("送货地址：")), 4, 0);
         g->addWidget(fixed(QStringLiteral("送货日期：")), 4, 2);
         break;
+    default:
+        // A till receipt: a narrow column for sales and sale returns.
+        m_titles[i]->setAlignment(Qt::AlignCenter);
+        g->addWidget(m_titles[i], 0, 0);
+        g->addWidget(m_phones[i], 1, 0, Qt::AlignCenter);
+        g->addWidget(fixed(QStringLiteral("销售出货单　单号：CH20101208001"), 9), 2, 0, Qt::AlignCenter);
+        g->addWidget(fixed(QStringLiteral("合计　¥XXX　已付　找零　营业员"), 9), 3, 0, Qt::AlignCenter);
+        g->addWidget(fixed(QStringLiteral("（%1，纸长随内容；只用于销售出货单与销售退货单）")
+                               .arg(style == 5 ? QStringLiteral("58毫米卷纸") : QStringLiteral("80毫米卷纸")),
+                           8),
+                     4, 0, Qt::AlignCenter);
+        m_contacts[i]->hide();
+        m_addresses[i]->hide();
+        break;
     }
     panel->hide();
     return panel;
@@ -254,8 +272,8 @@ void TFormBillStyle::load()
 
 void TFormBillStyle::chooseStyle(int style)
 {
-    m_style = style >= 1 && style <= 4 ? style : 0;
-    for (int i = 0; i < 4; ++i) {
+    m_style = style >= 1 && style <= kStyles ? style : 0;
+    for (int i = 0; i < kStyles; ++i) {
         const bool on = i + 1 == m_style;
         QPalette pal = m_tiles[i]->palette();
         pal.setColor(QPalette::Window, on ? QColor(0xcf, 0xe3, 0xff) : QColor(Qt::white));
@@ -271,7 +289,7 @@ void TFormBillStyle::refreshPreview()
 {
     if (!m_name)
         return;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kStyles; ++i) {
         const bool hotline = i >= 2;
         m_titles[i]->setText(m_name->text());
         m_phones[i]->setText((hotline ? QStringLiteral("服务热线：") : QStringLiteral("公司电话：")) +

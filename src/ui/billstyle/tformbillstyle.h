@@ -13,9 +13,11 @@ namespace th::billstyle {
 class TFormBillStyle : public QDialog {
     Q_OBJECT
 public:
+    // Four bill styles on sheets, then the 58 mm and 80 mm till receipts.
+    static constexpr int kStyles = 6;
     TFormBillStyle(AppContext &ctx, QWidget *parent = nullptr);
 
-    // 1-4, or 0 while none is chosen.
+    // 1-6, or 0 while none is chosen.
     int style() const { return m_style; }
     void chooseStyle(int style);
 
@@ -32,12 +34,12 @@ private:
 
     AppContext &m_ctx;
     int m_style = 0;
-    QFrame *m_tiles[4] = {};
-    QFrame *m_panels[4] = {};
-    QLabel *m_titles[4] = {};
-    QLabel *m_phones[4] = {};
-    QLabel *m_contacts[4] = {};
-    QLabel *m_addresses[4] = {};
+    QFrame *m_tiles[kStyles] = {};
+    QFrame *m_panels[kStyles] = {};
+    QLabel *m_titles[kStyles] = {};
+    QLabel *m_phones[kStyles] = {};
+    QLabel *m_contacts[kStyles] = {};
+    QLabel *m_addresses[kStyles] = {};
     QLineEdit *m_name = nullptr;
     QLineEdit *m_phone = nullptr;
     QLineEdit *m_contact = nullptr;

@@ -4,6 +4,9 @@
 #include "report/reporttemplate.h"
 #include "report/samplejob.h"
 #include "report/tformpreview.h"
+#include "ui/designer/designcommands.h"
+#include "ui/designer/designpage.h"
+#include "ui/designer/designscene.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -15,12 +18,15 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QTextBlock>
 #include <QTimer>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 namespace th::designer {
@@ -51,7 +57,17 @@ const char *kHelp =
     "格式写在竖线后：[StoreSum|0.00]、[BillCreateTime|yyyy年MM月dd日]、[BillSum2|capitals]（大写金额）。\n\n"
     "line x1= y1= x2= y2= width=线宽      rect x= y= w= h= fill=#eeeeee\n"
     "image x= y= w= h= file=\"图片文件\"     barcode x= y= w= h= \"[Bill.BillSerial]\"\n\n"
-    "改标题或公司信息：找到相应 text 行，改引号里的文字即可；右边的预览会跟着变。";
+    "改标题或公司信息：找到相应 text 行，改引号里的文字即可；右边的预览会跟着变。\n\n"
+    "在“设计”页上：从左边把字段拖到区里；用工具栏放文字、线条、矩形、图片和条码；拖动移动，拖小方块改大小，"
+    "方向键每次移一格；右边改属性。两页显示的是同一份模板。";
+
+// Line number named by a template fault ("…第 12 行有误…"), 0 when none is named.
+int faultLineOf(const QString &message)
+{
+    static const QRegularExpression re(QStringLiteral("第 (\\d+) 行"));
+    const QRegularExpressionMatch m = re.match(message);
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
 
 } // namespace
 
@@ -60,17 +76,87 @@ TFormDesigner::TFormDesigner(AppContext &ctx, const QString &folder, QWidget *pa
 {
     setObjectName(QStringLiteral("TFormDesigner"));
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
-    resize(1200, 780);
+    resize(1280, 820);
+    m_undo = new QUndoStack(this);
 
     auto *bar = new QHBoxLayout;
     auto *newButton = button(QStringLiteral("新建"), QStringLiteral("newButton"), this);
     auto *openButton = button(QStringLiteral("打开..."), QStringLiteral("openButton"), this);
     auto *saveButton = button(QStringLiteral("保存"), QStringLiteral("saveButton"), this);
     auto *saveAsButton = button(QStringLiteral("另存为..."), QStringLiteral("saveAsButton"), this);
+    auto *undoButton = button(QStringLiteral("撤销"), QStringLiteral("undoButton"), this);
+    auto *redoButton = button(QStringLiteral("重做"), QStringLiteral("redoButton"), this);
     auto *previewButton = button(QStringLiteral("打印预览"), QStringLiteral("previewButton"), this);
+    auto *restoreButton = button(QStringLiteral("恢复默认模板"), QStringLiteral("restoreButton"), this);
     auto *helpButton = button(QStringLiteral("格式说明"), QStringLiteral("helpButton"), this);
     auto *closeButton = button(QStringLiteral("关闭"), QStringLiteral("closeButton"), this);
-    m_insert = new QComboBox(this);
+    for (QPushButton *b : {newButton, openButton, saveButton, saveAsButton, undoButton, redoButton,
+                           previewButton, restoreButton, helpButton})
+        bar->addWidget(b);
+    bar->addStretch(1);
+    bar->addWidget(closeButton);
+    undoButton->setEnabled(false);
+    redoButton->setEnabled(false);
+    connect(m_undo, &QUndoStack::canUndoChanged, undoButton, &QPushButton::setEnabled);
+    connect(m_undo, &QUndoStack::canRedoChanged, redoButton, &QPushButton::setEnabled);
+    connect(m_undo, &QUndoStack::undoTextChanged, undoButton,
+            [undoButton](const QString &t) { undoButton->setToolTip(t); });
+    connect(undoButton, &QPushButton::clicked, this, [this] {
+        takeEditorText();
+        m_undo->undo();
+    });
+    connect(redoButton, &QPushButton::clicked, m_undo, &QUndoStack::redo);
+
+    m_design = new DesignPage(this);
+    m_design->setPictureFolder(QDir(QFileInfo(folder).absolutePath()).filePath(QStringLiteral("Res")));
+    // Ctrl+Z / Ctrl+Y on the page; the text editor keeps its own while typing.
+    auto *undoKey = new QAction(m_design);
+    undoKey->setShortcut(QKeySequence::Undo);
+    undoKey->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(undoKey, &QAction::triggered, m_undo, &QUndoStack::undo);
+    auto *redoKey = new QAction(m_design);
+    redoKey->setShortcuts({QKeySequence::Redo, QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    redoKey->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(redoKey, &QAction::triggered, m_undo, &QUndoStack::redo);
+    m_design->addActions({undoKey, redoKey});
+    connect(m_design, &DesignPage::changeRequested, this,
+            [this](const QString &text, const QList<int> &selection, const QString &caption, int merge) {
+                pushText(text, selection, caption, merge);
+            });
+
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QStringLiteral("designerTabs"));
+    m_tabs->addTab(m_design, QStringLiteral("设计"));
+    m_tabs->addTab(buildSourceTab(), QStringLiteral("源文件"));
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int i) {
+        if (i == 0)
+            takeEditorText();
+        else
+            refreshPreview();
+    });
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(bar);
+    layout->addWidget(m_tabs, 1);
+
+    connect(newButton, &QPushButton::clicked, this, [this] {
+        if (confirmDiscard())
+            newReport();
+    });
+    connect(openButton, &QPushButton::clicked, this, &TFormDesigner::askOpen);
+    connect(saveButton, &QPushButton::clicked, this, &TFormDesigner::save);
+    connect(saveAsButton, &QPushButton::clicked, this, &TFormDesigner::askSaveAs);
+    connect(previewButton, &QPushButton::clicked, this, &TFormDesigner::showFullPreview);
+    connect(restoreButton, &QPushButton::clicked, this, &TFormDesigner::restoreDefault);
+    connect(helpButton, &QPushButton::clicked, this, &TFormDesigner::showHelp);
+    connect(closeButton, &QPushButton::clicked, this, &TFormDesigner::reject);
+    newReport();
+}
+
+QWidget *TFormDesigner::buildSourceTab()
+{
+    auto *tab = new QWidget(this);
+    m_insert = new QComboBox(tab);
     m_insert->setObjectName(QStringLiteral("insertBox"));
     m_insert->addItem(QStringLiteral("插入常用内容..."));
     const QList<std::pair<QString, QString>> inserts = {
@@ -84,74 +170,65 @@ TFormDesigner::TFormDesigner(AppContext &ctx, const QString &folder, QWidget *pa
         {QStringLiteral("一条横线"), QStringLiteral("line x1=0 y1=0 x2=180 y2=0 width=0.3\n")}};
     for (const auto &[caption, snippet] : inserts)
         m_insert->addItem(caption, snippet);
-    for (QPushButton *b : {newButton, openButton, saveButton, saveAsButton, previewButton})
-        bar->addWidget(b);
-    bar->addWidget(m_insert);
-    bar->addWidget(helpButton);
-    bar->addStretch(1);
-    bar->addWidget(closeButton);
 
-    m_editor = new QPlainTextEdit(this);
+    m_editor = new QPlainTextEdit(tab);
     m_editor->setObjectName(QStringLiteral("templateEdit"));
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     mono.setFamilies(
         {mono.family(), QStringLiteral("WenQuanYi Zen Hei Mono"), QStringLiteral("Noto Sans Mono CJK SC")});
     m_editor->setFont(mono);
     m_editor->setLineWrapMode(QPlainTextEdit::NoWrap);
-    m_status = new QLabel(this);
+    m_status = new QLabel(tab);
     m_status->setObjectName(QStringLiteral("statusLabel"));
     m_status->setWordWrap(true);
     m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    auto *left = new QWidget(this);
+    auto *left = new QWidget(tab);
     auto *lv = new QVBoxLayout(left);
     lv->setContentsMargins(0, 0, 0, 0);
+    lv->addWidget(m_insert);
     lv->addWidget(m_editor, 1);
     lv->addWidget(m_status);
 
     m_view = new report::PageView;
-    m_scroll = new QScrollArea(this);
+    m_scroll = new QScrollArea(tab);
     m_scroll->setObjectName(QStringLiteral("previewScroll"));
     m_scroll->setWidget(m_view);
     m_scroll->setAlignment(Qt::AlignHCenter);
     m_scroll->setBackgroundRole(QPalette::Dark);
     m_scroll->viewport()->installEventFilter(this);
 
-    auto *split = new QSplitter(this);
+    auto *split = new QSplitter(tab);
     split->addWidget(left);
     split->addWidget(m_scroll);
     split->setStretchFactor(0, 1);
     split->setStretchFactor(1, 1);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(bar);
+    auto *layout = new QVBoxLayout(tab);
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(split, 1);
 
     m_timer = new QTimer(this);
     m_timer->setSingleShot(true);
     m_timer->setInterval(400);
-    connect(m_timer, &QTimer::timeout, this, [this] { refreshPreview(); });
-    connect(m_editor, &QPlainTextEdit::textChanged, m_timer, qOverload<>(&QTimer::start));
-    connect(m_editor, &QPlainTextEdit::modificationChanged, this, [this] { updateCaption(); });
-    connect(newButton, &QPushButton::clicked, this, [this] {
-        if (confirmDiscard())
-            newReport();
+    connect(m_timer, &QTimer::timeout, this, [this] {
+        takeEditorText();
+        refreshPreview();
+    });
+    connect(m_editor, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_applying) {
+            m_timer->start();
+            updateCaption();
+        }
     });
     // A click on something in the preview shows the line that places it.
     connect(m_view, &report::PageView::itemClicked, this,
             [this](int page, int item) { goToLine(m_view->document().pages[page].items[item].sourceLine); });
-    connect(openButton, &QPushButton::clicked, this, &TFormDesigner::askOpen);
-    connect(saveButton, &QPushButton::clicked, this, &TFormDesigner::save);
-    connect(saveAsButton, &QPushButton::clicked, this, &TFormDesigner::askSaveAs);
-    connect(previewButton, &QPushButton::clicked, this, &TFormDesigner::showFullPreview);
-    connect(helpButton, &QPushButton::clicked, this, &TFormDesigner::showHelp);
-    connect(closeButton, &QPushButton::clicked, this, &TFormDesigner::reject);
     connect(m_insert, qOverload<int>(&QComboBox::activated), this, [this](int i) {
         if (i > 0)
             m_editor->insertPlainText(m_insert->itemData(i).toString());
         m_insert->setCurrentIndex(0);
         m_editor->setFocus();
     });
-    newReport();
+    return tab;
 }
 
 QString TFormDesigner::emptyReportText()
@@ -162,6 +239,16 @@ QString TFormDesigner::emptyReportText()
                           "text x=0 y=0 w=180 h=12 align=center size=16 bold \"[CompanyName]\"\n\n"
                           "band pagefooter height=8\n"
                           "text x=0 y=0 w=180 h=8 align=center \"第 [Page] 页 / 共 [TotalPages] 页\"\n");
+}
+
+void TFormDesigner::showSource()
+{
+    m_tabs->setCurrentIndex(1);
+}
+
+void TFormDesigner::showDesign()
+{
+    m_tabs->setCurrentIndex(0);
 }
 
 void TFormDesigner::goToLine(int line)
@@ -183,28 +270,102 @@ int TFormDesigner::currentLine() const
 
 QString TFormDesigner::text() const
 {
-    return m_editor->toPlainText();
+    return m_editor->toPlainText() != m_text ? m_editor->toPlainText() : m_text;
 }
 
 void TFormDesigner::setText(const QString &text)
 {
-    m_editor->setPlainText(text);
-    m_editor->document()->setModified(true);
+    takeEditorText();
+    pushText(text, {}, QStringLiteral("替换全文"));
     refreshPreview();
 }
 
 bool TFormDesigner::isModified() const
 {
-    return m_editor->document()->isModified();
+    return text() != m_savedText;
+}
+
+QString TFormDesigner::shippedText(const QString &fileName)
+{
+    QFile f(QStringLiteral(":/shipped/Frf/") + QFileInfo(fileName).fileName());
+    if (fileName.isEmpty() || !f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll());
+}
+
+void TFormDesigner::applyText(const QString &text, const QList<int> &selection)
+{
+    m_applying = true;
+    m_text = text;
+    if (m_editor->toPlainText() != text) {
+        const int scroll = m_editor->verticalScrollBar()->value();
+        m_editor->setPlainText(text);
+        m_editor->verticalScrollBar()->setValue(scroll);
+    }
+    const QString name = m_path.isEmpty() ? QDir(m_folder).filePath(QStringLiteral("新报表.frf")) : m_path;
+    m_design->showText(text, name, selection);
+    report::Template t;
+    const Outcome o = report::parseTemplate(text, QFileInfo(name).fileName(), t);
+    markFault(o ? QString() : o.message);
+    m_applying = false;
+    m_timer->start();
+    updateCaption();
+}
+
+void TFormDesigner::markFault(const QString &message)
+{
+    m_faultLine = message.isEmpty() ? 0 : faultLineOf(message);
+    QList<QTextEdit::ExtraSelection> marks;
+    const QTextBlock block = m_editor->document()->findBlockByNumber(m_faultLine - 1);
+    if (m_faultLine > 0 && block.isValid()) {
+        QTextEdit::ExtraSelection mark;
+        mark.format.setBackground(QColor(255, 200, 200));
+        mark.format.setProperty(QTextFormat::FullWidthSelection, true);
+        mark.cursor = QTextCursor(block);
+        marks << mark;
+    }
+    m_editor->setExtraSelections(marks);
+    if (!message.isEmpty()) {
+        m_status->setText(message);
+        m_status->setStyleSheet(QStringLiteral("color: #b00000;"));
+    }
+}
+
+void TFormDesigner::takeEditorText()
+{
+    const QString typed = m_editor->toPlainText();
+    if (typed != m_text)
+        pushText(typed, {}, QStringLiteral("修改源文件"));
+}
+
+void TFormDesigner::pushText(const QString &text, const QList<int> &selection, const QString &caption,
+                             int merge)
+{
+    const QList<int> before = m_design->scene() ? m_design->scene()->selectedLines() : QList<int>{};
+    m_undo->push(new TextCommand([this](const QString &t, const QList<int> &sel) { applyText(t, sel); },
+                                 m_text, text, before, selection, caption, merge));
+}
+
+void TFormDesigner::loadText(const QString &text, const QString &path)
+{
+    m_path = path;
+    m_savedText = text;
+    m_undo->clear();
+    m_text.clear();
+    applyText(text, {});
+    m_undo->setClean();
+    if (!m_design->showsTemplate()) {
+        showSource();
+        if (m_faultLine > 0)
+            goToLine(m_faultLine);
+    }
+    updateCaption();
+    refreshPreview();
 }
 
 void TFormDesigner::newReport()
 {
-    m_path.clear();
-    m_editor->setPlainText(emptyReportText());
-    m_editor->document()->setModified(false);
-    updateCaption();
-    refreshPreview();
+    loadText(emptyReportText(), QString());
 }
 
 bool TFormDesigner::openFile(const QString &path)
@@ -214,25 +375,43 @@ bool TFormDesigner::openFile(const QString &path)
         m_ctx.prompt.error(QStringLiteral("报表模板“%1”无法打开：%2").arg(path, f.errorString()));
         return false;
     }
-    m_path = QFileInfo(path).absoluteFilePath();
-    m_editor->setPlainText(QString::fromUtf8(f.readAll()));
-    m_editor->document()->setModified(false);
-    updateCaption();
-    refreshPreview();
+    loadText(QString::fromUtf8(f.readAll()), QFileInfo(path).absoluteFilePath());
     return true;
 }
 
 bool TFormDesigner::saveTo(const QString &path)
 {
+    takeEditorText();
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(text().toUtf8()) < 0 || !f.commit()) {
+    if (!f.open(QIODevice::WriteOnly) || f.write(m_text.toUtf8()) < 0 || !f.commit()) {
         m_ctx.prompt.error(QStringLiteral("无法写入文件“%1”：%2").arg(path, f.errorString()));
         return false;
     }
     m_path = QFileInfo(path).absoluteFilePath();
-    m_editor->document()->setModified(false);
+    m_savedText = m_text;
+    m_undo->setClean();
     updateCaption();
     return true;
+}
+
+void TFormDesigner::restoreDefault()
+{
+    const QString name = m_path.isEmpty() ? QString() : QFileInfo(m_path).fileName();
+    const QString shipped = shippedText(name);
+    if (shipped.isEmpty()) {
+        m_ctx.prompt.warn(QStringLiteral("“%1”不是软件自带的模板，没有默认样式可以恢复。")
+                              .arg(name.isEmpty() ? QStringLiteral("新报表") : name),
+                          QStringLiteral("恢复默认模板"));
+        return;
+    }
+    if (!m_ctx.prompt.question(
+            QStringLiteral("要把“%1”恢复成软件自带的默认模板吗？\n现在的样式会被替换，保存之前还可以撤销。")
+                .arg(name),
+            QStringLiteral("恢复默认模板")))
+        return;
+    takeEditorText();
+    pushText(shipped, {}, QStringLiteral("恢复默认模板"));
+    refreshPreview();
 }
 
 void TFormDesigner::fitPreview()
@@ -265,9 +444,10 @@ QString TFormDesigner::refreshPreview()
     }
     report::Job job;
     report::Document doc;
-    Outcome o = report::sampleJobForText(text(), name, company, job);
+    const QString shown = text();
+    Outcome o = report::sampleJobForText(shown, name, company, job);
     if (o)
-        o = report::prepareText(text(), name, job, doc);
+        o = report::prepareText(shown, name, job, doc);
     if (!o) {
         m_status->setText(o.message);
         m_status->setStyleSheet(QStringLiteral("color: #b00000;"));
@@ -320,11 +500,13 @@ void TFormDesigner::askSaveAs()
 
 void TFormDesigner::showFullPreview()
 {
+    takeEditorText();
     if (const QString fault = refreshPreview(); !fault.isEmpty()) {
         m_ctx.prompt.warn(fault);
         return;
     }
     report::TFormPreview preview(m_view->document(), this);
+    preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
     preview.exec();
 }
 

@@ -42,6 +42,9 @@ void fitTypicalTexts(const LineEdits &line)
     const int margins = 2 * fm.averageCharWidth() + 8;
     line[1]->setMinimumWidth(fm.horizontalAdvance(QStringLiteral("不锈钢合页加厚型")) + margins);
     line[2]->setMinimumWidth(fm.horizontalAdvance(QStringLiteral("正泰 DZ47-63 C32 2P")) + margins);
+    // Quantity, price and amount: ten digits with two decimals.
+    for (int i = 4; i <= 6; ++i)
+        line[i]->setMinimumWidth(fm.horizontalAdvance(QStringLiteral("1234567890.00")) + margins);
 }
 
 } // namespace th::goods

@@ -22,7 +22,8 @@ void showProductMatch(const LineEdits &line, const ProductMatch &match);
 // Amount = quantity x price, empty when either is no number.
 void showLineAmount(const LineEdits &line);
 // Makes the name and type inputs wide enough for a typical product name and
-// model ("正泰 DZ47-63 C32 2P") to show in full.
+// model ("正泰 DZ47-63 C32 2P") to show in full, and the quantity, price and
+// amount inputs for ten digits with two decimals.
 void fitTypicalTexts(const LineEdits &line);
 
 } // namespace th::goods

@@ -1,5 +1,6 @@
 #include "ui/goods/tformbuysell.h"
 
+#include "core/common/billnumbers.h"
 #include "core/common/dates.h"
 #include "core/common/numbers.h"
 #include "report/billprint.h"
@@ -11,6 +12,7 @@
 #include "ui/main/tformmain.h"
 #include "ui/money/tformmoneylist.h"
 #include "ui/products/productactions.h"
+#include "ui/products/tformlabels.h"
 #include "ui/shared/editpasswordprompt.h"
 #include "ui/shared/footergrid.h"
 #include "ui/shared/resetgridmodel.h"
@@ -24,7 +26,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStandardItemModel>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTableView>
 #include <QToolButton>
@@ -88,7 +92,11 @@ void TFormBuySell::buildUi()
     m_unlock = pictureButton(this, QStringLiteral("ButtonUnlock"), QStringLiteral("修改单据"),
                              QIcon::fromTheme(QStringLiteral("changes-allow"),
                                               style()->standardIcon(QStyle::SP_DialogResetButton)));
+    // Price labels of what a purchase brought in.
+    m_labels = pictureButton(this, QStringLiteral("ButtonLabels"), QStringLiteral("打印标签"),
+                             style()->standardIcon(QStyle::SP_FileDialogInfoView));
     top->addWidget(m_print);
+    top->addWidget(m_labels);
     top->addWidget(m_unlock);
     root->addLayout(top);
 
@@ -212,11 +220,16 @@ void TFormBuySell::buildUi()
     bottom->addWidget(m_delete);
     bottom->addStretch(1);
     root->addLayout(bottom);
+    m_status = new QStatusBar(this);
+    m_status->setObjectName(QStringLiteral("StatusBar"));
+    m_status->setSizeGripEnabled(false);
+    root->addWidget(m_status);
 
     connect(m_save, &QToolButton::clicked, this, &TFormBuySell::saveBill);
     connect(m_cancel, &QToolButton::clicked, this, &TFormBuySell::reject);
     connect(m_delete, &QToolButton::clicked, this, &TFormBuySell::deleteBill);
     connect(m_print, &QToolButton::clicked, this, &TFormBuySell::printBill);
+    connect(m_labels, &QToolButton::clicked, this, [this] { printBillLabels(m_ctx, billIndex, this); });
     connect(m_unlock, &QToolButton::clicked, this, &TFormBuySell::unlock);
     connect(m_newProduct, &QToolButton::clicked, this, &TFormBuySell::newProduct);
     connect(m_lineAdd, &QPushButton::clicked, this, &TFormBuySell::addLine);
@@ -244,10 +257,47 @@ void TFormBuySell::buildUi()
                     copyRowToInputs(cur.row());
             });
 
-    // Enter in an input must never press a button of this window.
+    // Enter in an input must never press a button of this window. In the line's
+    // inputs it walks to the next one and, at the last, adds the line.
     for (QPushButton *b : findChildren<QPushButton *>())
         b->setAutoDefault(false);
+    for (int i = 0; i < 8; ++i)
+        connect(m_line[i], &QLineEdit::returnPressed, this, [this, i] { lineEnter(i); });
+    // The common actions from the keyboard; the buttons say which key.
+    const struct {
+        QAbstractButton *button;
+        QKeySequence key;
+    } keys[] = {{m_save, QKeySequence::Save}, {m_print, QKeySequence::Print}};
+    for (const auto &k : keys) {
+        auto *shortcut = new QShortcut(k.key, this);
+        QAbstractButton *button = k.button;
+        connect(shortcut, &QShortcut::activated, button, [button] {
+            if (button->isVisible() && button->isEnabled())
+                button->click();
+        });
+        button->setToolTip(button->text() + QStringLiteral("（") + k.key.toString(QKeySequence::NativeText) +
+                           QStringLiteral("）"));
+    }
     resize(1040, 660);
+}
+
+void TFormBuySell::lineEnter(int input)
+{
+    for (int next = input + 1; next < 8; ++next)
+        if (m_line[next]->isEnabled() && !m_line[next]->isReadOnly()) {
+            m_line[next]->setFocus();
+            m_line[next]->selectAll();
+            return;
+        }
+    if (!m_lineAdd->isVisible() || !m_lineAdd->isEnabled())
+        return;
+    const int before = lineCount();
+    addLine();
+    if (lineCount() > before) {
+        // Ready for the next line: typing replaces the last product number.
+        m_line[0]->setFocus();
+        m_line[0]->selectAll();
+    }
 }
 
 bool TFormBuySell::load()
@@ -257,6 +307,8 @@ bool TFormBuySell::load()
     changed = false;
     discarded = false;
     productsChanged = false;
+    m_proposed.clear();
+    m_status->clearMessage();
     setBanner();
 
     m_salesman->clear();
@@ -302,7 +354,8 @@ bool TFormBuySell::load()
         m_salesman->setEditText(m_ctx.session.currentUser == kUserSupervisor ? QString()
                                                                              : m_ctx.session.currentUser);
         m_remark->clear();
-        m_serial->setText(s.proposeSerial(kind, m_date->date()));
+        m_proposed = s.proposeSerial(kind, m_date->date());
+        m_serial->setText(m_proposed);
         if (!s.outcome())
             m_ctx.prompt.error(s.outcome().message);
         applyNewModeButtons();
@@ -340,6 +393,7 @@ void TFormBuySell::applyNewModeButtons()
     m_depositButton->setEnabled(true);
     m_delete->setVisible(false);
     m_print->setVisible(false);
+    m_labels->setVisible(false);
     m_unlock->setVisible(false);
 }
 
@@ -347,6 +401,7 @@ void TFormBuySell::applyRights()
 {
     const Rights &r = m_ctx.session.rights;
     m_print->setVisible(true);
+    m_labels->setVisible(kind == kKindBuy);
     m_cancel->setVisible(true);
     m_save->setVisible(r.edit);
     m_delete->setVisible(r.remove);
@@ -376,6 +431,7 @@ BillHeader TFormBuySell::header() const
     h.state = m_state->currentText();
     h.remark = m_remark->text();
     h.deposit = m_deposit->text();
+    h.proposed = m_proposed;
     return h;
 }
 
@@ -393,7 +449,7 @@ void TFormBuySell::reloadLines()
         return;
     }
     resetGridModel(m_model, kLineInputCaptions);
-    double quantity = 0, amount = 0;
+    Money quantity, amount;
     for (int row = 0; row < r.size(); ++row) {
         QList<QStandardItem *> items;
         for (int c = 0; c < 8; ++c) {
@@ -405,8 +461,8 @@ void TFormBuySell::reloadLines()
             items << item;
         }
         items[0]->setData(r.value(row, QStringLiteral("StoreIndex")), Qt::UserRole);
-        quantity += r.value(row, QStringLiteral("StoreNumber2")).toDouble();
-        amount += r.value(row, QStringLiteral("StoreSum")).toDouble();
+        quantity += Money::fromDouble(r.value(row, QStringLiteral("StoreNumber2")).toDouble());
+        amount += Money::fromDouble(r.value(row, QStringLiteral("StoreSum")).toDouble());
         m_model->appendRow(items);
     }
     const int widths[8] = {90, 160, 170, 50, 70, 80, 90, 120};
@@ -516,6 +572,10 @@ void TFormBuySell::saveBill()
             showOutcome(o);
             return;
         }
+        takeNumber(s);
+        // The window closes now: the main window keeps the note.
+        if (!s.renumbered().isEmpty() && m_ctx.showStatusNote)
+            m_ctx.showStatusNote(statusNote());
         changed = true;
         m_ctx.prompt.info(o.message);
         if (m_ctx.settings().value(keys::kPrintMode) == keys::kPrintModeAuto) {
@@ -568,6 +628,7 @@ void TFormBuySell::addLine()
         showOutcome(o);
         return;
     }
+    takeNumber(s);
     m_stamp = s.stamp();
     changed = true;
     reloadLines();
@@ -646,6 +707,7 @@ void TFormBuySell::manageDeposits()
     }
     if (wasNew)
         changed = true;
+    takeNumber(s);
     money::TFormMoneyList list(m_ctx, billIndex, kind, m_partner->currentText(), m_serial->text(), this);
     list.load();
     list.exec();
@@ -669,6 +731,21 @@ void TFormBuySell::manageDeposits()
         changed = true;
         m_state->setCurrentIndex(m_state->findText(kStateSettled));
     }
+}
+
+void TFormBuySell::takeNumber(const GoodsBillService &s)
+{
+    const QString number = s.renumbered();
+    if (number.isEmpty())
+        return;
+    m_status->showMessage(billnumbers::kMsgRenumbered.arg(m_serial->text(), number));
+    m_serial->setText(number);
+    m_proposed = number;
+}
+
+QString TFormBuySell::statusNote() const
+{
+    return m_status->currentMessage();
 }
 
 void TFormBuySell::chooseProduct()

@@ -11,6 +11,7 @@ class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QStatusBar;
 class QStandardItemModel;
 class QToolButton;
 
@@ -50,6 +51,12 @@ public:
     // Reloads the line grid; the first line is copied into the line inputs.
     void reloadLines();
     int lineCount() const;
+    // After a write that may have fixed the bill's number: when another bill
+    // had taken it, the number box shows the bill's new number and the status
+    // bar says so.
+    void takeNumber(const GoodsBillService &s);
+    // The status bar's note; empty when there is none.
+    QString statusNote() const;
     // The line editor, kept for the whole opening so its remark carries over.
     TFormProduct5 &lineEditor();
 
@@ -70,6 +77,7 @@ public:
     void reject() override;
 
 private:
+    void lineEnter(int input);
     void buildUi();
     void setBanner();
     void applyNewModeButtons();
@@ -89,6 +97,7 @@ private:
     // refused when another station changed the bill since.
     QByteArray m_stamp;
     bool m_guard = true; // off while inputs are filled from code
+    QString m_proposed;  // the number proposed at opening (new bills)
 
     QLabel *m_banner;
     QLineEdit *m_serial;
@@ -114,8 +123,10 @@ private:
     QToolButton *m_cancel;
     QToolButton *m_delete;
     QToolButton *m_print;
+    QToolButton *m_labels;
     QToolButton *m_unlock;
     TFormProduct5 *m_lineEditor = nullptr;
+    QStatusBar *m_status;
 };
 
 } // namespace th::goods

@@ -105,7 +105,7 @@ void TFormProduct4::reloadLines()
         return;
     }
     resetGridModel(m_model, kTitles);
-    double quantity = 0, amount = 0;
+    Money quantity, amount;
     for (int row = 0; row < r.size(); ++row) {
         QList<QStandardItem *> items;
         for (int c = 0; c < 7; ++c) {
@@ -116,8 +116,8 @@ void TFormProduct4::reloadLines()
             items << item;
         }
         items[0]->setData(r.value(row, QStringLiteral("StoreIndex")), Qt::UserRole);
-        quantity += r.value(row, QStringLiteral("StoreNumber2")).toDouble();
-        amount += r.value(row, QStringLiteral("StoreSum")).toDouble();
+        quantity += Money::fromDouble(r.value(row, QStringLiteral("StoreNumber2")).toDouble());
+        amount += Money::fromDouble(r.value(row, QStringLiteral("StoreSum")).toDouble());
         m_model->appendRow(items);
     }
     const int widths[7] = {90, 170, 150, 50, 80, 80, 90};
@@ -211,15 +211,15 @@ void TFormProduct4::deleteLine()
 void TFormProduct4::numberEntered()
 {
     QLineEdit *box = m_picker->serialBox()->lineEdit();
-    const QString serial = box->text();
     AppContext &ctx = m_editor.context();
     GoodsBillService s(ctx.db);
-    const bool found = s.productExists(serial);
+    // A product number typed, or a barcode scanned.
+    const QString serial = s.findProduct(box->text());
     if (!s.outcome()) {
         ctx.prompt.error(s.outcome().message);
         return;
     }
-    if (!found) {
+    if (serial.isEmpty()) {
         box->selectAll();
         return;
     }

@@ -138,6 +138,7 @@ void TFormProduct5::confirm()
         }
         return;
     }
+    m_editor.takeNumber(s);
     if (!gone)
         m_editor.markChanged();
     accept();

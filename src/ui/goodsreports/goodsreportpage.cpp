@@ -111,6 +111,9 @@ void GoodsReportPage::runReport()
     QVector<BillGridModel::Column> columns;
     for (const QString &field : rows->columns) {
         BillGridModel::Column c{field, goodsreports::columnTitle(field)};
+        // The purchase side deals with suppliers.
+        if (field == QLatin1String("BillUser") && m_ctx.session.module == modules::kBuy)
+            c.title = QStringLiteral("供应商名称");
         if (field == QLatin1String("BillCost"))
             c.color = kRed;
         else if (field == QLatin1String("BillEarn"))
@@ -121,6 +124,8 @@ void GoodsReportPage::runReport()
     const Settings s = m_ctx.settings();
     for (int i = 0; i < columns.size(); ++i)
         m_grid->view()->setColumnWidth(i, s.read(keys::kBillReport, columns[i].field).toInt());
+    // A width too narrow for a whole bill number or date grows to show it.
+    m_grid->widenToContent();
     fillFooter();
 }
 
@@ -137,10 +142,10 @@ void GoodsReportPage::fillFooter()
         const int c = rows.columnIndex(QString::fromLatin1(field));
         if (c < 0)
             continue;
-        double sum = 0;
+        Money sum;
         for (const QVariantList &r : rows.rows)
-            sum += r.value(c).toDouble();
-        m_grid->setFooter(c, amountText(roundHalfEven(sum, 2)), color);
+            sum += Money::fromDouble(r.value(c).toDouble());
+        m_grid->setFooter(c, amountText(sum.rounded(2)), color);
     }
 }
 

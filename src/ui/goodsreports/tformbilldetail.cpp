@@ -97,9 +97,9 @@ void TFormBillDetail::runQuery()
     m_grid->setFooter(0, QStringLiteral("共 %1 记录").arg(rows->size()), Qt::blue);
     for (const char *field : {"StoreNumber", "StoreSum"}) {
         const int src = rows->columnIndex(QString::fromLatin1(field));
-        double sum = 0;
+        Money sum;
         for (const QVariantList &r : rows->rows)
-            sum += r.value(src).toDouble();
+            sum += Money::fromDouble(r.value(src).toDouble());
         m_grid->setFooter(src - 1, amountText(sum), Qt::blue);
     }
 }

@@ -178,8 +178,9 @@ void TFormBillReport::confirm()
     c = {};
     std::optional<double> low, high;
     for (auto [input, bound] : {std::pair{m_min, &low}, std::pair{m_max, &high}}) {
-        if (!goodsreports::parseAmountBound(input->text(), *bound)) {
-            m_ctx.prompt.warn(goodsreports::kMsgBadAmount);
+        NumberFault fault = NumberFault::None;
+        if (!goodsreports::parseAmountBound(input->text(), *bound, &fault)) {
+            m_ctx.prompt.warn(fault == NumberFault::TooLarge ? kMsgTooLarge : goodsreports::kMsgBadAmount);
             input->setFocus();
             return;
         }

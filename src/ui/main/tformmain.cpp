@@ -32,6 +32,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QProgressDialog>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QThread>
 #include <QToolButton>
@@ -127,11 +128,13 @@ TFormMain::TFormMain(AppContext &ctx, QWidget *parent) : QMainWindow(parent), m_
         if (m_pages->isTabVisible(PageMoneyBills))
             m_pages->setCurrentIndex(PageMoneyBills);
     };
+    m_ctx.showStatusNote = [this](const QString &text) { m_status->showMessage(text); };
 }
 
 TFormMain::~TFormMain()
 {
     m_ctx.moneyBillAdded = nullptr;
+    m_ctx.showStatusNote = nullptr;
     m_ctx.db.setNotice(nullptr);
 }
 
@@ -258,6 +261,10 @@ void TFormMain::buildPages()
         m_pages->addTab(m_pageWidgets[i], captions[i]);
         m_pages->setTabVisible(i, false);
     }
+    // F5 reads every page again, as after a change made elsewhere.
+    auto *refresh = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    refresh->setObjectName(QStringLiteral("ShortcutRefresh"));
+    connect(refresh, &QShortcut::activated, this, &TFormMain::refreshPages);
 }
 
 QWidget *TFormMain::goodsReportContainer() const

@@ -173,13 +173,13 @@ void MoneyReportPage::runQuery()
     }
     const RowSet &rows = m_model->rows();
     if (!rows.isEmpty()) {
-        double sums[3] = {0, 0, 0};
+        Money sums[3];
         const int ci[3] = {rows.columnIndex(QStringLiteral("MoneyIn")),
                            rows.columnIndex(QStringLiteral("MoneyOut")),
                            rows.columnIndex(QStringLiteral("MoneySum"))};
         for (const QVariantList &row : rows.rows)
             for (int i = 0; i < 3; ++i)
-                sums[i] += row.value(ci[i]).toDouble();
+                sums[i] += Money::fromDouble(row.value(ci[i]).toDouble());
         m_grid->setFooter(0, QStringLiteral("共%1条").arg(rows.size()), Qt::blue);
         m_grid->setFooter(5, amountText(sums[0]), Qt::blue);
         m_grid->setFooter(6, amountText(sums[1]), Qt::red);

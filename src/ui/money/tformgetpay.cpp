@@ -1,5 +1,6 @@
 #include "ui/money/tformgetpay.h"
 
+#include "core/common/billnumbers.h"
 #include "core/common/dates.h"
 #include "core/common/numbers.h"
 #include "report/billprint.h"
@@ -148,6 +149,7 @@ bool TFormGetPay::load()
     m_banner->setPixmap(banner);
 
     MoneyBillService s(m_ctx.db, QDate::currentDate());
+    m_proposed.clear();
     auto fill = [&](QComboBox *box, const QStringList &items) {
         box->clear();
         box->addItems(items);
@@ -213,7 +215,8 @@ bool TFormGetPay::load()
             else if (!name.isEmpty())
                 m_partner->setEditText(name);
         }
-        m_serial->setText(s.proposeSerial(editKind, m_date->date()));
+        m_proposed = s.proposeSerial(editKind, m_date->date());
+        m_serial->setText(m_proposed);
         if (!s.outcome())
             m_ctx.prompt.error(s.outcome().message);
     }
@@ -236,6 +239,7 @@ MoneyInput TFormGetPay::input() const
     in.serial = m_serial->text();
     in.clerk = m_clerk->currentText();
     in.linkedBill = linkedBillIndex;
+    in.proposed = m_proposed;
     return in;
 }
 
@@ -271,6 +275,10 @@ void TFormGetPay::save()
             focusInput(o.focus);
             return;
         }
+        // The window closes now: the main window tells of a number that went
+        // to another bill first.
+        if (!s.renumbered().isEmpty() && m_ctx.showStatusNote)
+            m_ctx.showStatusNote(billnumbers::kMsgRenumbered.arg(in.serial, s.renumbered()));
         changed = true;
         m_ctx.prompt.info(o.message);
         if (m_ctx.moneyBillAdded)

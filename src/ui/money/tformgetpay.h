@@ -48,6 +48,7 @@ private:
 
     AppContext &m_ctx;
     QByteArray m_stamp; // the money bill as read, so that a save never overwrites another station's change
+    QString m_proposed; // the number proposed at opening (new bills)
     QLabel *m_banner;
     QLabel *m_partnerLabel;
     QLineEdit *m_serial;

@@ -70,7 +70,7 @@ void TFormMoneyList::load()
         return;
     }
     resetGridModel(m_model, kTitles);
-    double in = 0, out = 0, sum = 0;
+    Money in, out, sum;
     for (int row = 0; row < r.size(); ++row) {
         QList<QStandardItem *> items;
         for (int c = 0; c < 8; ++c) {
@@ -85,9 +85,9 @@ void TFormMoneyList::load()
             items << item;
         }
         items[0]->setData(r.value(row, QStringLiteral("MoneyKind")), Qt::UserRole);
-        in += r.value(row, QStringLiteral("MoneyIn")).toDouble();
-        out += r.value(row, QStringLiteral("MoneyOut")).toDouble();
-        sum += r.value(row, QStringLiteral("MoneySum")).toDouble();
+        in += Money::fromDouble(r.value(row, QStringLiteral("MoneyIn")).toDouble());
+        out += Money::fromDouble(r.value(row, QStringLiteral("MoneyOut")).toDouble());
+        sum += Money::fromDouble(r.value(row, QStringLiteral("MoneySum")).toDouble());
         m_model->appendRow(items);
     }
     const int widths[8] = {56, 96, 86, 100, 140, 70, 70, 70};

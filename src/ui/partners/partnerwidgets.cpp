@@ -103,13 +103,18 @@ RowSetModel *makePriceModel(QObject *parent, bool listPrice)
 
 std::optional<double> askPrice(AppContext &ctx, const QString &caption)
 {
-    const auto text = ctx.prompt.askText(caption, QStringLiteral("请输入货品的价格"));
-    if (!text)
-        return std::nullopt;
-    const auto price = partners::parsePrice(*text);
-    if (!price)
-        ctx.prompt.warn(partners::kMsgPriceBad);
-    return price;
+    QString typed;
+    for (;;) {
+        const auto text = ctx.prompt.askText(caption, QStringLiteral("请输入货品的价格"), typed);
+        if (!text)
+            return std::nullopt;
+        NumberFault fault = NumberFault::None;
+        if (const auto price = partners::parsePrice(*text, &fault))
+            return price;
+        // Refused: said, then asked again with the text as typed, to be mended.
+        ctx.prompt.warn(fault == NumberFault::TooLarge ? kMsgTooLarge : partners::kMsgPriceBad);
+        typed = *text;
+    }
 }
 
 int currentRow(const QTableView *grid)

@@ -36,7 +36,8 @@ private:
 QTableView *makePriceGrid(QWidget *parent, RowSetModel *model, const QString &name);
 // The six price columns; the last is the list price (ProductPrice) or the special price (PriceValue).
 RowSetModel *makePriceModel(QObject *parent, bool listPrice);
-// Asks "请输入货品的价格" under `caption`; nullopt on cancel or a refused text ("金额格式有误" shown).
+// Asks "请输入货品的价格" under `caption` until a price is typed or the question is
+// cancelled (nullopt); a refused text is said ("金额格式有误") and offered again.
 std::optional<double> askPrice(AppContext &ctx, const QString &caption);
 // The selected row, or -1.
 int currentRow(const QTableView *grid);

@@ -5,6 +5,7 @@
 #include "core/products/productservice.h"
 #include "ui/products/productactions.h"
 #include "ui/products/productgrid.h"
+#include "ui/products/tformlabels.h"
 #include "ui/products/tformproduct3.h"
 #include "ui/products/tformproductreport2.h"
 #include "ui/shared/deferredreload.h"
@@ -74,6 +75,9 @@ StockListPage::StockListPage(AppContext &ctx, QWidget *parent) : QWidget(parent)
     auto *print =
         new QPushButton(style()->standardIcon(QStyle::SP_FileIcon), QStringLiteral("打印列表"), this);
     print->setObjectName(QStringLiteral("ButtonPrint"));
+    auto *labelsButton = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogInfoView),
+                                         QStringLiteral("打印标签"), this);
+    labelsButton->setObjectName(QStringLiteral("ButtonLabels"));
     m_sort = new QComboBox(this);
     m_sort->setObjectName(QStringLiteral("BoxSort"));
     m_sort->addItems({QStringLiteral("按编号排"), QStringLiteral("按类别排"), QStringLiteral("按名称排")});
@@ -81,6 +85,7 @@ StockListPage::StockListPage(AppContext &ctx, QWidget *parent) : QWidget(parent)
     bar->addWidget(report);
     bar->addWidget(searchButton);
     bar->addWidget(print);
+    bar->addWidget(labelsButton);
     bar->addStretch(1);
     bar->addWidget(new QLabel(QStringLiteral("排序方式"), this));
     bar->addWidget(m_sort);
@@ -98,6 +103,9 @@ StockListPage::StockListPage(AppContext &ctx, QWidget *parent) : QWidget(parent)
     connect(report, &QPushButton::clicked, this, &StockListPage::reportHandling);
     connect(searchButton, &QPushButton::clicked, this, &StockListPage::search);
     connect(print, &QPushButton::clicked, this, &StockListPage::printList);
+    connect(labelsButton, &QPushButton::clicked, this, &StockListPage::printLabels);
+    // Several products at once for their labels.
+    m_grid->view()->setSelectionMode(QAbstractItemView::ExtendedSelection);
     // The sort choice is not saved; it runs the store page refresh.
     connect(m_sort, &QComboBox::currentIndexChanged, this, [this] { emit dataChanged(); });
     connect(m_grid->view(), &QTableView::doubleClicked, this, &StockListPage::editSelected);
@@ -135,13 +143,13 @@ void StockListPage::reload()
         return;
     }
     if (!m_rows.isEmpty()) {
-        double count = 0;
-        double sum = 0;
+        Money count;
+        Money sum;
         const int ci = m_rows.columnIndex(QStringLiteral("ProductCount"));
         const int si = m_rows.columnIndex(QStringLiteral("ProductSum"));
         for (const QVariantList &r : m_rows.rows) {
-            count += r.value(ci).toDouble();
-            sum += r.value(si).toDouble();
+            count += Money::fromDouble(r.value(ci).toDouble());
+            sum += Money::fromDouble(r.value(si).toDouble());
         }
         m_grid->setFooter(1, QStringLiteral("共 %1 种商品").arg(m_rows.size()), Qt::black);
         m_grid->setFooter(6, amountText(count), Qt::black);
@@ -207,6 +215,27 @@ void StockListPage::editSelected()
     }
     if (products::editProduct(m_ctx, m_rows.rows[current.row()].value(ki).toLongLong(), this))
         emit dataChanged();
+}
+
+QStringList StockListPage::selectedSerials() const
+{
+    QStringList out;
+    const int col = m_rows.columnIndex(QStringLiteral("ProductSerial"));
+    if (!m_open || col < 0 || !m_grid->view()->selectionModel())
+        return out;
+    QList<int> rows;
+    for (const QModelIndex &i : m_grid->view()->selectionModel()->selectedRows())
+        rows << i.row();
+    std::sort(rows.begin(), rows.end());
+    for (int r : rows)
+        if (r < m_rows.size() && !m_rows.rows[r].value(col).toString().isEmpty())
+            out << m_rows.rows[r].value(col).toString();
+    return out;
+}
+
+void StockListPage::printLabels()
+{
+    printProductLabels(m_ctx, selectedSerials(), this);
 }
 
 void StockListPage::search()

@@ -32,6 +32,9 @@ public:
     void showWarning();
     void printList();
     void editSelected();
+    // "打印标签": labels of the selected products.
+    void printLabels();
+    QStringList selectedSerials() const;
 
     FooterGrid *grid() const { return m_grid; }
     const RowSet &rows() const { return m_rows; }

@@ -26,12 +26,25 @@ int TFormProduct::s_lastPage = 1;
 
 namespace {
 
-const QString kNames[10] = {products::field::kSerial, products::field::kClass,    products::field::kName,
-                            products::field::kType,   products::field::kPriceIn,  products::field::kPriceOut,
-                            products::field::kUnit,   products::field::kOriginal, products::field::kWarnNum,
-                            products::field::kRemark};
-const char *kLabels[10] = {"货品编号", "货品类别", "货品名称", "货品规格", "进货单价",
-                           "出货单价", "货品单位", "期初库存", "报警数量", "货品信息"};
+constexpr int kInputs = TFormProduct::kInputs;
+const QString kNames[kInputs] = {
+    products::field::kSerial, products::field::kClass,    products::field::kName,
+    products::field::kType,   products::field::kPriceIn,  products::field::kPriceOut,
+    products::field::kUnit,   products::field::kOriginal, products::field::kWarnNum,
+    products::field::kRemark, products::field::kBarcode};
+const char *kLabels[kInputs] = {"货品编号", "货品类别", "货品名称", "货品规格", "进货单价", "出货单价",
+                                "货品单位", "期初库存", "报警数量", "货品信息", "条码"};
+const int kBarcodeInput = 10;
+
+// "生成条码": a button beside the barcode input of each page.
+QPushButton *barcodeButton(const QString &name, QWidget *parent)
+{
+    auto *b = new QPushButton(QStringLiteral("生成条码"), parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    b->setToolTip(QStringLiteral("生成一个本店内部使用的 EAN-13 条码（20–29 开头）"));
+    return b;
+}
 
 } // namespace
 
@@ -47,7 +60,7 @@ TFormProduct::TFormProduct(AppContext &ctx, QWidget *parent)
     m_tabs->addTab(buildNew(), QStringLiteral("新版管理界面"));
     auto *l = new QVBoxLayout(this);
     l->addWidget(m_tabs);
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < kInputs; ++i) {
         connect(m_classic[i], &QLineEdit::textChanged, this, [this, i] { mirror(m_classic[i]); });
         connect(m_modern[i], &QLineEdit::textChanged, this, [this, i] { mirror(m_modern[i]); });
     }
@@ -61,7 +74,7 @@ QWidget *TFormProduct::buildClassic()
     auto *group = new QGroupBox(QStringLiteral("软件货品信息"), page);
     auto *grid = new QGridLayout(group);
     const QIcon bullet = style()->standardIcon(QStyle::SP_FileIcon);
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < kInputs; ++i) {
         auto *label = new QLabel(QString::fromUtf8(kLabels[i]), group);
         if (i == 4)
             label->setStyleSheet(QStringLiteral("color: red;"));
@@ -70,14 +83,22 @@ QWidget *TFormProduct::buildClassic()
         m_classic[i] = new QLineEdit(group);
         m_classic[i]->setObjectName(kNames[i]);
         label->setBuddy(m_classic[i]);
-        const int row = i < 9 ? i % 5 : 5;
-        const int col = i < 9 ? (i / 5) * 3 : 0;
+        const int row = i == kBarcodeInput ? 4 : i < 9 ? i % 5 : 5;
+        const int col = i == kBarcodeInput ? 3 : i < 9 ? (i / 5) * 3 : 0;
         grid->addWidget(icon, row, col);
         grid->addWidget(label, row, col + 1);
-        if (i == 9)
+        if (i == 9) {
             grid->addWidget(m_classic[i], row, col + 2, 1, 4);
-        else
+        } else if (i == kBarcodeInput) {
+            auto *withButton = new QHBoxLayout;
+            withButton->addWidget(m_classic[i], 1);
+            auto *generate = barcodeButton(QStringLiteral("ButtonBarcode"), group);
+            connect(generate, &QPushButton::clicked, this, &TFormProduct::generateBarcode);
+            withButton->addWidget(generate);
+            grid->addLayout(withButton, row, col + 2);
+        } else {
             grid->addWidget(m_classic[i], row, col + 2);
+        }
     }
     m_saveNext = new QToolButton(page);
     m_saveNext->setObjectName(QStringLiteral("ButtonSaveNext"));
@@ -118,7 +139,7 @@ QWidget *TFormProduct::buildNew()
     page->setAutoFillBackground(true);
     auto *cells = new QGridLayout;
     cells->setSpacing(0);
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < kInputs; ++i) {
         auto *cell = new QFrame(page);
         cell->setFrameShape(QFrame::Box);
         cell->setStyleSheet(QStringLiteral("QFrame { border: 1px solid #9db9d8; background: #f7fbff; }"
@@ -134,7 +155,13 @@ QWidget *TFormProduct::buildNew()
         m_modern[i]->setFrame(false);
         cl->addWidget(label);
         cl->addWidget(m_modern[i], 1);
-        if (i == 9)
+        if (i == kBarcodeInput) {
+            auto *generate = barcodeButton(QStringLiteral("ButtonBarcode2"), cell);
+            generate->setStyleSheet(QStringLiteral("border: 1px solid #9db9d8; padding: 1px 6px;"));
+            connect(generate, &QPushButton::clicked, this, &TFormProduct::generateBarcode);
+            cl->addWidget(generate);
+            cells->addWidget(cell, 4, 1);
+        } else if (i == 9)
             cells->addWidget(cell, 5, 0, 1, 2);
         else
             cells->addWidget(cell, i % 5, i / 5);
@@ -206,7 +233,7 @@ void TFormProduct::mouseMoveEvent(QMouseEvent *event)
 
 void TFormProduct::mirror(QLineEdit *from)
 {
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < kInputs; ++i) {
         QLineEdit *twin = from == m_classic[i] ? m_modern[i] : (from == m_modern[i] ? m_classic[i] : nullptr);
         if (twin && twin->text() != from->text())
             twin->setText(from->text());
@@ -226,6 +253,7 @@ products::ProductInput TFormProduct::input() const
     in.original = m_classic[7]->text();
     in.warnNum = m_classic[8]->text();
     in.remark = m_classic[9]->text();
+    in.barcode = m_classic[kBarcodeInput]->text().trimmed();
     in.picture = m_picture;
     return in;
 }
@@ -248,9 +276,10 @@ bool TFormProduct::prepare(const QString &mode, qint64 productIndex)
     } else {
         in.serial = nextSerial(ProductNumberStore().read());
     }
-    const QString texts[10] = {in.serial,   in.productClass, in.name,     in.type,    in.priceIn,
-                               in.priceOut, in.unit,         in.original, in.warnNum, in.remark};
-    for (int i = 0; i < 10; ++i)
+    const QString texts[kInputs] = {in.serial,  in.productClass, in.name,   in.type,
+                                    in.priceIn, in.priceOut,     in.unit,   in.original,
+                                    in.warnNum, in.remark,       in.barcode};
+    for (int i = 0; i < kInputs; ++i)
         m_classic[i]->setText(texts[i]);
     m_picture = in.picture;
     m_delete->setVisible(!newMode());
@@ -370,6 +399,17 @@ void TFormProduct::done(int result)
 {
     s_lastPage = m_tabs->currentIndex();
     QDialog::done(result);
+}
+
+void TFormProduct::generateBarcode()
+{
+    Outcome o;
+    const QString code = products::generateBarcode(m_ctx.db, o);
+    if (!o) {
+        m_ctx.prompt.error(o.message);
+        return;
+    }
+    m_classic[kBarcodeInput]->setText(code);
 }
 
 } // namespace th

@@ -36,6 +36,10 @@ public:
     void save();
     void saveNext();
     void remove();
+    // "生成条码": a new in-store EAN-13 into the barcode input.
+    void generateBarcode();
+
+    static constexpr int kInputs = 11; // the ten product inputs and the barcode
 
     // Page shown when the editor opens next time in this run.
     static int s_lastPage;
@@ -61,8 +65,8 @@ private:
     bool m_deleted = false;
     bool m_addedAny = false;
     QTabWidget *m_tabs;
-    QLineEdit *m_classic[10];
-    QLineEdit *m_modern[10];
+    QLineEdit *m_classic[kInputs];
+    QLineEdit *m_modern[kInputs];
     QLabel *m_pictureBox = nullptr;
     QToolButton *m_saveNext = nullptr;
     QPushButton *m_delete = nullptr;

@@ -25,6 +25,9 @@ struct AppContext {
     // Set by the main window: shows its "财务单据" page once a new money bill is
     // saved, from whichever window it was entered. Empty without a main window.
     std::function<void()> moneyBillAdded;
+    // Set by the main window: a passing note in its status bar, for a window
+    // that closes right after what it reports. Empty without a main window.
+    std::function<void(const QString &text)> showStatusNote;
 };
 
 } // namespace th

@@ -1,12 +1,20 @@
 #include "ui/shared/footergrid.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace th {
+
+namespace {
+// Room for a cell's frame and margins around its text.
+constexpr int kCellPadding = 14;
+constexpr int kMeasuredRows = 200;
+} // namespace
 
 FooterGrid::FooterGrid(QWidget *parent) : QWidget(parent)
 {
@@ -47,8 +55,34 @@ FooterGrid::FooterGrid(QWidget *parent) : QWidget(parent)
 
 void FooterGrid::setModel(QAbstractItemModel *model)
 {
+    if (QAbstractItemModel *old = m_view->model())
+        disconnect(old, nullptr, this, nullptr);
     m_view->setModel(model);
+    if (model)
+        connect(model, &QAbstractItemModel::modelReset, this, &FooterGrid::widenToContent);
+    widenToContent();
     syncColumns();
+}
+
+void FooterGrid::widenToContent()
+{
+    const QAbstractItemModel *model = m_view->model();
+    if (!model)
+        return;
+    const QFontMetrics fm(m_view->font());
+    QFont titleFont = m_view->horizontalHeader()->font();
+    titleFont.setBold(true);
+    const QFontMetrics title(titleFont);
+    const int rows = std::min(model->rowCount(), kMeasuredRows);
+    for (int c = 0; c < model->columnCount(); ++c) {
+        if (m_view->isColumnHidden(c))
+            continue;
+        int widest = title.horizontalAdvance(model->headerData(c, Qt::Horizontal).toString());
+        for (int r = 0; r < rows; ++r)
+            widest = std::max(widest, fm.horizontalAdvance(model->index(r, c).data().toString()));
+        if (m_view->columnWidth(c) < widest + kCellPadding)
+            m_view->setColumnWidth(c, widest + kCellPadding);
+    }
 }
 
 void FooterGrid::syncColumns()
@@ -79,6 +113,12 @@ void FooterGrid::setFooter(int column, const QString &text)
         m_footer->setItem(0, column, item);
     }
     item->setText(text);
+    // A footer figure is never cut: its column grows to show it.
+    QFont bold = m_footer->font();
+    bold.setBold(true);
+    const int needed = QFontMetrics(bold).horizontalAdvance(text) + kCellPadding;
+    if (column < m_view->horizontalHeader()->count() && m_view->columnWidth(column) < needed)
+        m_view->setColumnWidth(column, needed);
     bool numeric = false;
     text.toDouble(&numeric);
     item->setTextAlignment(int((numeric ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));

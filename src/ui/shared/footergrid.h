@@ -28,6 +28,10 @@ public:
     void clearFooter();
     void setFooterVisible(bool visible);
 
+    // Widens every column that is narrower than its title or the texts of its
+    // first rows (done on each new model and reset); never narrows one.
+    void widenToContent();
+
 private:
     void syncColumns();
 

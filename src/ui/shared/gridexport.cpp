@@ -1,15 +1,20 @@
 #include "ui/shared/gridexport.h"
 
 #include "report/xlsxexport.h"
+#include "ui/shared/desktoplinks.h"
+#include "ui/shared/rowsetmodel.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
+#include <QMainWindow>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTableView>
 #include <QUrl>
 #include <algorithm>
@@ -37,12 +42,13 @@ QString safeName(QString name)
     return name.trimmed();
 }
 
-// Grids show their figures as formatted text, right-aligned; such a cell goes to
-// the spreadsheet as the number it shows, so that sums work there. Left-aligned
-// digits (product and bill numbers) stay text, with their leading zeros.
-QVariant exportedValue(const QVariant &v, const QVariant &alignment)
+// A column whose model says what it holds goes by that. Other grids show their
+// figures as formatted text, right-aligned; such a cell goes to the spreadsheet
+// as the number it shows, so that sums work there. Left-aligned digits (product
+// and bill numbers) stay text, with their leading zeros.
+QVariant exportedValue(const QVariant &v, ValueKind kind, const QVariant &alignment)
 {
-    if (v.typeId() != QMetaType::QString || !alignment.isValid() ||
+    if (kind != ValueKind::Unknown || v.typeId() != QMetaType::QString || !alignment.isValid() ||
         !(Qt::Alignment(alignment.toInt()) & Qt::AlignRight))
         return v;
     static const QRegularExpression number(QStringLiteral("^-?\\d+(\\.\\d+)?$"));
@@ -78,33 +84,39 @@ GridContent gridContent(QTableView *grid)
     const QHeaderView *header = grid->horizontalHeader();
     std::sort(columns.begin(), columns.end(),
               [header](int a, int b) { return header->visualIndex(a) < header->visualIndex(b); });
-    for (int c : columns)
+    for (int c : columns) {
         out.titles << model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        const QVariant kind = model->headerData(c, Qt::Horizontal, kValueKindRole);
+        out.kinds << (kind.isValid() ? ValueKind(kind.toInt()) : ValueKind::Unknown);
+    }
     const int rows = model->rowCount();
     out.rows.reserve(rows);
     for (int r = 0; r < rows; ++r) {
         QVariantList row;
         row.reserve(columns.size());
-        for (int c : columns) {
-            const QModelIndex idx = model->index(r, c);
+        for (int i = 0; i < columns.size(); ++i) {
+            const QModelIndex idx = model->index(r, columns[i]);
             QVariant v = model->data(idx, Qt::EditRole);
             if (!v.isValid())
                 v = model->data(idx, Qt::DisplayRole);
-            row << exportedValue(v, model->data(idx, Qt::TextAlignmentRole));
+            row << exportedValue(v, out.kinds[i], model->data(idx, Qt::TextAlignmentRole));
         }
         out.rows << row;
     }
     return out;
 }
 
-Outcome exportGridToFile(QTableView *grid, const QString &path)
+Outcome exportGridToFile(QTableView *grid, const QString &path, const QString &sheetName)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const QVariant frozen = grid ? grid->property("frozenColumns") : QVariant();
     if (grid && frozen.isValid())
         grid->setProperty("frozenColumns", 0);
     const GridContent content = gridContent(grid);
-    const Outcome o = report::writeGridXlsx(path, content.titles, content.rows);
+    QList<report::XlsxColumn> columns;
+    for (int c = 0; c < content.titles.size(); ++c)
+        columns << report::XlsxColumn{content.titles[c], content.kinds[c]};
+    const Outcome o = report::writeGridXlsx(path, sheetName, columns, content.rows);
     if (grid && frozen.isValid())
         grid->setProperty("frozenColumns", frozen);
     QApplication::restoreOverrideCursor();
@@ -132,16 +144,26 @@ void exportGrid(AppContext &ctx, QTableView *grid, const QString &proposedName)
         return;
     if (!path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
         path += QStringLiteral(".xlsx");
-    const Outcome o = exportGridToFile(grid, path);
+    const Outcome o =
+        exportGridToFile(grid, path, proposedName.isEmpty() ? QStringLiteral("导出数据") : proposedName);
     if (!o) {
         ctx.prompt.warn(o.message);
         return;
     }
+    // Said in the main window's status bar whatever the desktop does with the file:
+    // an opener may report success and show nothing.
+    const QString shown = QDir::toNativeSeparators(path);
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *main = qobject_cast<QMainWindow *>(top); main && main->statusBar())
+            main->statusBar()->showMessage(QStringLiteral("已导出到“%1”").arg(shown), 30000);
     const bool opened =
         hooks().opener ? hooks().opener(path) : QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-    if (!opened)
-        ctx.prompt.info(QStringLiteral("表格已保存到“%1”，本机没有能打开它的电子表格程序。")
-                            .arg(QDir::toNativeSeparators(path)));
+    if (!opened &&
+        ctx.prompt.question(
+            QStringLiteral("表格已保存到“%1”，本机没有能打开它的电子表格程序。\n要打开所在文件夹吗？")
+                .arg(shown),
+            QStringLiteral("导出完成")))
+        openLocalPath(ctx.prompt, QFileInfo(path).absolutePath());
 }
 
 } // namespace th

@@ -52,6 +52,19 @@ QVariant RowSetModel::value(int row, const QString &field) const
     return row >= 0 && row < m_rows.size() ? m_rows.value(row, field) : QVariant();
 }
 
+ValueKind RowSetModel::kind(int column) const
+{
+    if (column < 0 || column >= m_columns.size())
+        return ValueKind::Unknown;
+    const GridColumn &c = m_columns[column];
+    if (c.kind != ValueKind::Unknown)
+        return c.kind;
+    const ValueKind byName = fieldKind(c.field);
+    if (byName != ValueKind::Unknown)
+        return byName;
+    return c.number ? ValueKind::Amount : ValueKind::Unknown;
+}
+
 int RowSetModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : m_rows.size();
@@ -75,6 +88,10 @@ QVariant RowSetModel::data(const QModelIndex &index, int role) const
         const QVariant v = m_rows.rows[index.row()].value(f);
         return c.number ? QVariant(amountText(v.toDouble())) : v;
     }
+    case Qt::EditRole: { // the stored value, for exports
+        const int f = m_fieldIndex[index.column()];
+        return f < 0 ? QVariant() : m_rows.rows[index.row()].value(f);
+    }
     case Qt::TextAlignmentRole:
         if (c.alignment)
             return int(c.alignment);
@@ -95,6 +112,8 @@ QVariant RowSetModel::headerData(int section, Qt::Orientation orientation, int r
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
         section < m_columns.size())
         return m_columns[section].title;
+    if (orientation == Qt::Horizontal && role == kValueKindRole && section >= 0 && section < m_columns.size())
+        return int(kind(section));
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 

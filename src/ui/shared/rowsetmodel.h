@@ -4,6 +4,7 @@
 // one in a single reset (linear in the rows, whether or not a view is attached).
 // A column may be drawn red where its value is negative.
 #include "core/common/rowset.h"
+#include "core/common/valuekind.h"
 
 #include <QAbstractTableModel>
 
@@ -14,7 +15,12 @@ struct GridColumn {
     QString title;
     bool number = false;          // shown as amount text, right-aligned unless `alignment` says otherwise
     Qt::Alignment alignment = {}; // empty: the view's default (numbers right)
+    ValueKind kind = ValueKind::Unknown; // unknown: by the field's name, else amounts for `number`
 };
+
+// Asked of a column title (horizontal header): the ValueKind, as int, of the
+// column's values. Exports go by it; models that do not answer are guessed at.
+inline constexpr int kValueKindRole = Qt::UserRole + 0x701;
 
 class RowSetModel : public QAbstractTableModel {
     Q_OBJECT
@@ -33,6 +39,9 @@ public:
     QVariant value(int row, const QString &field) const;
     // The column drawn red where its value rounds to a negative whole number; -1 for none.
     void setRedWhenNegative(int column) { m_red = column; }
+
+    // The kind of a column's values (see GridColumn::kind).
+    ValueKind kind(int column) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;

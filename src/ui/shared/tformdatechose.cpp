@@ -10,6 +10,23 @@
 
 namespace th {
 
+namespace {
+// Like the window itself, the period chosen last lives as long as the program.
+struct LastPeriod {
+    QDate start, end;
+};
+LastPeriod &lastPeriod()
+{
+    static LastPeriod last;
+    return last;
+}
+} // namespace
+
+void TFormDateChose::forgetLastPeriod()
+{
+    lastPeriod() = {};
+}
+
 TFormDateChose::TFormDateChose(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TFormDateChose"));
@@ -29,6 +46,7 @@ TFormDateChose::TFormDateChose(QWidget *parent) : QDialog(parent)
     connect(buttons, &QDialogButtonBox::accepted, this, [this] {
         m_start = m_startEdit->date();
         m_end = m_endEdit->date();
+        lastPeriod() = {m_start, m_end};
         accept();
     });
     auto *main = new QVBoxLayout(this);
@@ -38,6 +56,11 @@ TFormDateChose::TFormDateChose(QWidget *parent) : QDialog(parent)
 
 void TFormDateChose::setup(const QDate &workingDate)
 {
+    if (lastPeriod().start.isValid() && lastPeriod().end.isValid()) {
+        m_startEdit->setDate(lastPeriod().start);
+        m_endEdit->setDate(lastPeriod().end);
+        return;
+    }
     const QDate first(workingDate.year(), workingDate.month(), 1);
     m_startEdit->setDate(first);
     m_endEdit->setDate(first.addMonths(1).addDays(-1));

@@ -12,8 +12,11 @@ class TFormDateChose : public QDialog {
 public:
     explicit TFormDateChose(QWidget *parent = nullptr);
 
-    // Proposes the first and last day of the working date's month.
+    // Proposes the period chosen last in this run, or else the first and last
+    // day of the working date's month; "确定" keeps the chosen period for next time.
     void setup(const QDate &workingDate);
+    // Forgets the period chosen last (a new account set, tests).
+    static void forgetLastPeriod();
     QDate startDate() const { return m_start; }
     QDate endDate() const { return m_end; }
 

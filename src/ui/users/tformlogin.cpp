@@ -23,15 +23,21 @@ struct ButtonDef {
     const char *objectName;
     const char *picture; // "Title" gives Res/Title.bmp and Res/ColorTitle.bmp
     QRect geometry;
+    const char *name; // what a screen reader says for the picture
 };
 
 const ButtonDef kButtons[TFormLogin::ButtonCount] = {
-    {"ImageTitle", "Title", QRect(0, 0, 660, 72)},         {"ImageOnline", "Up1", QRect(300, 16, 112, 40)},
-    {"ImageHelp", "Up2", QRect(418, 16, 112, 40)},         {"ImageExit", "Up4", QRect(536, 16, 112, 40)},
-    {"ImageLogin", "Login", QRect(246, 150, 168, 168)},    {"ImageBuy", "Left", QRect(24, 110, 200, 68)},
-    {"ImageSell", "Right", QRect(436, 110, 200, 68)},      {"ImageMoney", "Left2", QRect(24, 200, 200, 68)},
-    {"ImageStore", "Right2", QRect(436, 200, 200, 68)},    {"ImageSetting", "Left3", QRect(24, 290, 200, 68)},
-    {"ImageMaintain", "Right3", QRect(436, 290, 200, 68)},
+    {"ImageTitle", "Title", QRect(0, 0, 660, 72), "《塔利进销存》"},
+    {"ImageOnline", "Up1", QRect(300, 16, 112, 40), "在线服务"},
+    {"ImageHelp", "Up2", QRect(418, 16, 112, 40), "软件帮助"},
+    {"ImageExit", "Up4", QRect(536, 16, 112, 40), "退出软件"},
+    {"ImageLogin", "Login", QRect(246, 150, 168, 168), "登录软件"},
+    {"ImageBuy", "Left", QRect(24, 110, 200, 68), "采购管理"},
+    {"ImageSell", "Right", QRect(436, 110, 200, 68), "销售管理"},
+    {"ImageMoney", "Left2", QRect(24, 200, 200, 68), "财务管理"},
+    {"ImageStore", "Right2", QRect(436, 200, 200, 68), "仓库管理"},
+    {"ImageSetting", "Left3", QRect(24, 290, 200, 68), "参数设置"},
+    {"ImageMaintain", "Right3", QRect(436, 290, 200, 68), "数据维护"},
 };
 
 } // namespace
@@ -59,6 +65,8 @@ TFormLogin::TFormLogin(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ct
                                     res + QStringLiteral("Color") + pic + QStringLiteral(".bmp"), this);
         b->setObjectName(QString::fromLatin1(kButtons[i].objectName));
         b->setGeometry(kButtons[i].geometry);
+        b->setAccessibleName(QString::fromUtf8(kButtons[i].name));
+        b->setToolTip(QString::fromUtf8(kButtons[i].name));
         connect(b, &PictureButton::hovered, this, &TFormLogin::highlightOnly);
         m_buttons[i] = b;
     }
@@ -92,6 +100,15 @@ TFormLogin::TFormLogin(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ct
     l->setContentsMargins(2, 2, 2, 2);
     l->addWidget(emptyLabel);
     m_emptyFrame->hide();
+
+    // Who is signed in, under the sign-in picture.
+    m_userLabel = new QLabel(this);
+    m_userLabel->setObjectName(QStringLiteral("LabelUser"));
+    m_userLabel->setGeometry(216, 372, 228, 28);
+    m_userLabel->setAlignment(Qt::AlignCenter);
+    m_userLabel->setStyleSheet(QStringLiteral("#LabelUser { background: #eaf3ff; border: 1px solid #7aa7e0;"
+                                              " border-radius: 8px; color: #1d4f91; font-weight: bold; }"));
+    m_userLabel->hide();
 
     showSignIn = [this] {
         TFormLogin2 w(m_ctx, this);
@@ -133,6 +150,9 @@ void TFormLogin::showTopButtons()
 void TFormLogin::updateModuleButtons()
 {
     const Button buttons[6] = {Buy, Sell, Money, Store, Setting, Maintain};
+    const bool signedIn = m_ctx.session.module != modules::kNone && !m_ctx.session.currentUser.isEmpty();
+    m_userLabel->setText(signedIn ? QStringLiteral("当前用户：") + m_ctx.session.currentUser : QString());
+    m_userLabel->setVisible(signedIn);
     if (m_ctx.session.module == modules::kNone) {
         for (Button b : buttons)
             m_buttons[b]->hide();

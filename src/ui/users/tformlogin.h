@@ -58,6 +58,7 @@ private:
     AppContext &m_ctx;
     PictureButton *m_buttons[ButtonCount] = {};
     QFrame *m_emptyFrame = nullptr;
+    QLabel *m_userLabel = nullptr;
 };
 
 } // namespace th
