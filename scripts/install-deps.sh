@@ -27,6 +27,7 @@ TEST_PACKAGES=(
   cups cups-client printer-driver-cups-pdf
   desktop-file-utils appstream lintian
   zbar-tools
+  clang-format
 )
 
 wanted=("${PACKAGES[@]}")

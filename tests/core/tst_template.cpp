@@ -32,7 +32,7 @@ const QList<std::pair<QString, QString>> kAccountSetTables = {
     {"Product",
      "ProductIndex INTEGER, ProductSerial TEXT, ProductClass TEXT, ProductName TEXT, ProductType TEXT, "
      "ProductUnit TEXT, ProductOriginal REAL, ProductPriceIn REAL, ProductPriceOut REAL, "
-     "ProductWarnNum INTEGER, ProductPicture TEXT, ProductRemark TEXT"},
+     "ProductWarnNum INTEGER, ProductPicture TEXT, ProductRemark TEXT, ProductBarcode VARCHAR(50)"},
     {"Customer",
      "CustomerIndex INTEGER, CustomerType INTEGER, CustomerName TEXT, CustomerRegion TEXT, "
      "CustomerContact TEXT, CustomerHandPhone TEXT, CustomerPhone TEXT, CustomerFax TEXT, "
@@ -65,6 +65,8 @@ const QList<std::pair<QString, QString>> kAccountSetTables = {
      "ReportGrid4 TEXT, ReportGrid5 TEXT, ReportGrid6 TEXT, ReportGrid7 TEXT, ReportGrid8 TEXT, "
      "ReportGrid9 TEXT, ReportGrid10 TEXT, ReportGrid11 TEXT, ReportGrid12 TEXT, ReportGrid13 TEXT, "
      "ReportGrid14 TEXT, ReportGrid15 TEXT"},
+    // Made by the upgrade steps, which the shipped files have had.
+    {"SchemaStep", "StepName VARCHAR(100), StepApplied VARCHAR(30)"},
 };
 
 const QString kSoftDataColumns =

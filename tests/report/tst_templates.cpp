@@ -126,9 +126,9 @@ void TestTemplates::callersDataFitsTheTemplate_data()
     const Variables listType{{QStringLiteral("CustomerListType"), QStringLiteral("客户")}};
     const DataSet list = set(QStringLiteral("PrintList"), kPrintList, 2);
     const DataSet customer = set(QStringLiteral("Customer"), kCustomer, 1);
-    const QStringList labelColumns = {QStringLiteral("LabelSerial"),    QStringLiteral("LabelName"),
-                                      QStringLiteral("LabelType"),      QStringLiteral("LabelUnit"),
-                                      QStringLiteral("LabelPrice"),     QStringLiteral("LabelBarcode"),
+    const QStringList labelColumns = {QStringLiteral("LabelSerial"),   QStringLiteral("LabelName"),
+                                      QStringLiteral("LabelType"),     QStringLiteral("LabelUnit"),
+                                      QStringLiteral("LabelPrice"),    QStringLiteral("LabelBarcode"),
                                       QStringLiteral("LabelSymbology")};
     for (const QString &f : {QStringLiteral("Label3x8.frf"), QStringLiteral("Label4x10.frf"),
                              QStringLiteral("Label40x30.frf"), QStringLiteral("Label60x40.frf")})

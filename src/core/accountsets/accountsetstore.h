@@ -55,9 +55,9 @@ struct Record {
 };
 
 inline const QString kStateServer = QStringLiteral("服务器");
-inline const QString kMsgDropQuestion = QStringLiteral(
-    "是否同时删除服务器 %2 上帐套“%1”的数据库“%3”？删除后其中的数据将不能恢复！\n"
-    "选“否”只把帐套从本机的列表中删除，服务器上的数据库保留。");
+inline const QString kMsgDropQuestion =
+    QStringLiteral("是否同时删除服务器 %2 上帐套“%1”的数据库“%3”？删除后其中的数据将不能恢复！\n"
+                   "选“否”只把帐套从本机的列表中删除，服务器上的数据库保留。");
 
 // What the account-set form hands over.
 struct Input {

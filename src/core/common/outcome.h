@@ -7,9 +7,9 @@ namespace th {
 
 struct Outcome {
     bool ok = true;
-    QString message;  // text to show; empty on success
-    QString focus;    // object name of the input to focus, when the fault is an input's
-    QString detail;   // engine text for a database failure (never shown in place of message)
+    QString message; // text to show; empty on success
+    QString focus;   // object name of the input to focus, when the fault is an input's
+    QString detail;  // engine text for a database failure (never shown in place of message)
 
     static Outcome success() { return {}; }
     static Outcome fail(const QString &message, const QString &focus = {}, const QString &detail = {})

@@ -20,8 +20,7 @@ QString hash(const QString &plain)
     char out[crypto_pwhash_STRBYTES];
     // Interactive limits: a sign-in stays quick on a shop's old computer.
     if (crypto_pwhash_str(out, p.constData(), static_cast<unsigned long long>(p.size()),
-                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE)
-        != 0)
+                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
         return {};
     return QString::fromLatin1(out);
 }
@@ -34,8 +33,8 @@ bool verify(const QString &stored, const QString &plain)
         return false;
     const QByteArray s = stored.toLatin1();
     const QByteArray p = plain.toUtf8();
-    return crypto_pwhash_str_verify(s.constData(), p.constData(), static_cast<unsigned long long>(p.size()))
-           == 0;
+    return crypto_pwhash_str_verify(s.constData(), p.constData(),
+                                    static_cast<unsigned long long>(p.size())) == 0;
 }
 
 bool isEmpty(const QString &stored)

@@ -63,17 +63,40 @@ const QHash<QString, Defaults> &sectionDefaults()
 {
     static const QHash<QString, Defaults> d = {
         {keys::kBillReport,
-         {{"BillIndex", "50"}, {"BillSerial", "65"}, {"BillKind", "70"}, {"BillCreateTime", "75"},
-          {"BillUser", "120"}, {"BillSum", "60"}, {"BillMoney", "60"}, {"BillCost", "60"},
-          {"BillEarn", "60"}, {"BillState", "60"}, {"BillPower", "60"}, {"BillRemark", "128"}}},
+         {{"BillIndex", "50"},
+          {"BillSerial", "65"},
+          {"BillKind", "70"},
+          {"BillCreateTime", "75"},
+          {"BillUser", "120"},
+          {"BillSum", "60"},
+          {"BillMoney", "60"},
+          {"BillCost", "60"},
+          {"BillEarn", "60"},
+          {"BillState", "60"},
+          {"BillPower", "60"},
+          {"BillRemark", "128"}}},
         {keys::kMoneyReport,
-         {{"MoneyIndex", "50"}, {"MoneySerial", "60"}, {"MoneyCreateTime", "70"}, {"AccountName", "90"},
-          {"MoneyUser", "116"}, {"MoneyIn", "60"}, {"MoneyOut", "60"}, {"MoneySum", "65"},
-          {"MoneyType", "40"}, {"MoneyToken", "40"}, {"MoneyReason", "60"}, {"MoneyPower", "50"},
+         {{"MoneyIndex", "50"},
+          {"MoneySerial", "60"},
+          {"MoneyCreateTime", "70"},
+          {"AccountName", "90"},
+          {"MoneyUser", "116"},
+          {"MoneyIn", "60"},
+          {"MoneyOut", "60"},
+          {"MoneySum", "65"},
+          {"MoneyType", "40"},
+          {"MoneyToken", "40"},
+          {"MoneyReason", "60"},
+          {"MoneyPower", "50"},
           {"MoneyRemark", "128"}}},
         {keys::kProductReport,
-         {{"ProductSerial", "83"}, {"ProductName", "150"}, {"ProductType", "130"}, {"ProductUnit", "50"},
-          {"ProductPriceIn", "70"}, {"ProductPriceOut", "70"}, {"ProductCount", "70"},
+         {{"ProductSerial", "83"},
+          {"ProductName", "150"},
+          {"ProductType", "130"},
+          {"ProductUnit", "50"},
+          {"ProductPriceIn", "70"},
+          {"ProductPriceOut", "70"},
+          {"ProductCount", "70"},
           {"ProductSum", "80"}}},
         {keys::kOnline,
          {{"ServiceUrl", "https://www.tallysoft.cn/service.html"},
@@ -123,19 +146,18 @@ QString Settings::read(const QString &section, const QString &key, const QString
 
 bool Settings::write(const QString &section, const QString &key, const QString &value) const
 {
-    if (m_path.isEmpty() || section.isEmpty() || key.isEmpty() || tooLong(section, kMaxNameBytes)
-        || tooLong(key, kMaxNameBytes) || tooLong(value, kMaxWriteBytes))
+    if (m_path.isEmpty() || section.isEmpty() || key.isEmpty() || tooLong(section, kMaxNameBytes) ||
+        tooLong(key, kMaxNameBytes) || tooLong(value, kMaxWriteBytes))
         return false;
     // A line break inside a value would start a new key in the file.
-    if (value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r')) || key.contains(QLatin1Char('='))
-        || key.contains(QLatin1Char('\n')) || section.contains(QLatin1Char(']'))
-        || section.contains(QLatin1Char('\n')))
+    if (value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r')) ||
+        key.contains(QLatin1Char('=')) || key.contains(QLatin1Char('\n')) ||
+        section.contains(QLatin1Char(']')) || section.contains(QLatin1Char('\n')))
         return false;
     // A file marked read-only stays untouched, even for an administrator (whom
     // the system would let replace it).
     const QFileInfo info(m_path);
-    const auto anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup
-                          | QFileDevice::WriteOther;
+    const auto anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
     if (info.exists() && (!info.isFile() || !info.isWritable() || !(info.permissions() & anyWrite)))
         return false;
     CSimpleIniA ini(true, false, false);

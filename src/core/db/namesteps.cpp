@@ -30,8 +30,8 @@ Outcome uniqueNames(Database &db)
         const QString columns = QString::fromLatin1(u.columns);
         const QString where = *u.where ? QStringLiteral(" WHERE ") + QString::fromLatin1(u.where) : QString();
         Query q(db);
-        const QVariant twice =
-            q.scalar(QStringLiteral("SELECT 1 FROM %1%2 GROUP BY %3 HAVING count(*) > 1").arg(table, where, columns));
+        const QVariant twice = q.scalar(
+            QStringLiteral("SELECT 1 FROM %1%2 GROUP BY %3 HAVING count(*) > 1").arg(table, where, columns));
         if (!q.outcome())
             return q.outcome();
         if (twice.isValid())

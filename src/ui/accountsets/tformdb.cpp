@@ -115,7 +115,7 @@ bool TFormDB::load()
     Outcome o;
     const std::optional<accountsets::Record> r = accountsets::read(m_ctx.db, m_index, o);
     if (!o) {
-        m_ctx.prompt.error(o.message);
+        m_ctx.prompt.failure(o);
         return false;
     }
     if (!r) {

@@ -90,7 +90,7 @@ void TFormDBChose::listSets()
     Outcome o;
     m_rows = accountsets::list(m_ctx.db, m_ctx.session, o);
     if (!o) {
-        m_ctx.prompt.error(o.message);
+        m_ctx.prompt.failure(o);
         return;
     }
     m_grid->setRowCount(0);
@@ -147,7 +147,7 @@ void TFormDBChose::deleteSet()
     Outcome o;
     if (!accountsets::read(m_ctx.db, index, o)) {
         if (!o)
-            m_ctx.prompt.error(o.message);
+            m_ctx.prompt.failure(o);
         listSets();
         return;
     }
@@ -202,7 +202,7 @@ void TFormDBChose::openSet()
         o = accountsets::open(m_ctx.db, m_ctx.session, index, QDate::currentDate(), opened, *pw);
     }
     if (!o) {
-        m_ctx.prompt.error(o.message);
+        m_ctx.prompt.failure(o);
         return;
     }
     m_ctx.session.captionSuffix = opened.captionSuffix;

@@ -260,7 +260,7 @@ void TFormBillStyle::load()
     billprint::Company c;
     const Outcome o = billprint::loadCompany(m_ctx.db, c);
     if (!o) {
-        m_ctx.prompt.error(o.message);
+        m_ctx.prompt.failure(o);
         return;
     }
     m_name->setText(c.name);
@@ -325,7 +325,7 @@ void TFormBillStyle::confirm()
     c.address = m_address->text();
     const Outcome o = billprint::saveBillStyle(m_ctx.db, c, m_style);
     if (!o) {
-        m_ctx.prompt.error(o.message);
+        m_ctx.prompt.failure(o);
         return;
     }
     m_ctx.prompt.info(QStringLiteral("单据样式设置成功"));

@@ -612,7 +612,7 @@ void TFormBuySell::deleteBill()
         return;
     const Outcome o = s.deleteBill(billIndex);
     if (!o) {
-        m_ctx.prompt.error(o.message);
+        m_ctx.prompt.failure(o);
         return;
     }
     changed = true;
@@ -671,7 +671,7 @@ void TFormBuySell::deleteLine()
     s.setSeen(m_stamp);
     const Outcome o = s.deleteLine(billIndex, kind, store, &gone);
     if (!o) {
-        m_ctx.prompt.error(o.message);
+        m_ctx.prompt.failure(o);
         return;
     }
     m_stamp = s.stamp();
@@ -702,7 +702,7 @@ void TFormBuySell::manageDeposits()
     const bool wasNew = billIndex == 1;
     const Outcome o = s.ensureRow(billIndex, header());
     if (!o) {
-        m_ctx.prompt.error(o.message);
+        m_ctx.prompt.failure(o);
         return;
     }
     if (wasNew)
@@ -770,7 +770,7 @@ void TFormBuySell::printBill()
     const Outcome o = report::printGoodsBill(m_ctx.db, m_ctx.session.programFolder, billIndex,
                                              report::Output::Preview, {}, this);
     if (!o)
-        m_ctx.prompt.error(o.message);
+        m_ctx.prompt.failure(o);
 }
 
 void TFormBuySell::unlock()
@@ -787,7 +787,7 @@ void TFormBuySell::reject()
         GoodsBillService s(m_ctx.db);
         const Outcome o = s.discard(billIndex);
         if (!o)
-            m_ctx.prompt.error(o.message);
+            m_ctx.prompt.failure(o);
         else {
             discarded = true;
             billIndex = 1;

@@ -201,7 +201,7 @@ void TFormProduct4::deleteLine()
         return;
     const Outcome o = s.deleteLine(m_editor.billIndex, m_editor.kind, line);
     if (!o) {
-        ctx.prompt.error(o.message);
+        ctx.prompt.failure(o);
         return;
     }
     m_editor.markChanged();

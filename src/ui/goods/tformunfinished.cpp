@@ -66,7 +66,7 @@ bool TFormUnfinished::load()
     Outcome o;
     m_bills = drafts::unfinished(m_ctx.db, o);
     if (!o) {
-        m_ctx.prompt.error(o.message);
+        m_ctx.prompt.failure(o);
         return false;
     }
     fill();
@@ -128,7 +128,7 @@ void TFormUnfinished::deleteSelected()
         return;
     GoodsBillService s(m_ctx.db);
     if (Outcome o = s.deleteBill(b->index); !o) {
-        m_ctx.prompt.error(o.message);
+        m_ctx.prompt.failure(o);
         return;
     }
     changed = true;

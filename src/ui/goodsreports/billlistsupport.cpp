@@ -19,7 +19,7 @@ std::optional<RowSet> runBillList(AppContext &ctx, QWidget *parent, const BillLi
     if (!outcome) {
         // A failed or cancelled run leaves the grid as it was.
         if (!wasCancelled(outcome))
-            ctx.prompt.error(outcome.message);
+            ctx.prompt.failure(outcome);
         return std::nullopt;
     }
     return rows;

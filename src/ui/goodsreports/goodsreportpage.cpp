@@ -253,7 +253,7 @@ void GoodsReportPage::settleAll()
         bills << r.value(c).toLongLong();
     const Outcome o = goodsreports::settleBills(m_ctx.db, bills);
     if (!o) {
-        m_ctx.prompt.error(o.message);
+        m_ctx.prompt.failure(o);
         return;
     }
     changedHere();

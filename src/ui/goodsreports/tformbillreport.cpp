@@ -160,14 +160,14 @@ void TFormBillReport::prepare()
     PickLists lists(m_ctx.db, o);
     fill(m_partner, lists.partners(m_ctx.session.partnerType, m_ctx.session.customerFilter));
     if (!o)
-        m_ctx.prompt.error(o.message);
+        m_ctx.prompt.failure(o);
     fill(m_salesman, lists.clerks());
     if (!o)
-        m_ctx.prompt.error(o.message);
+        m_ctx.prompt.failure(o);
     for (int i = 0; i < 4; ++i) {
         fill(m_product[i], products::distinctValues(m_ctx.db, QString::fromLatin1(kProductColumns[i]), o));
         if (!o)
-            m_ctx.prompt.error(o.message);
+            m_ctx.prompt.failure(o);
     }
     m_serial->setFocus();
 }

@@ -321,7 +321,7 @@ bool TFormMain::startUp()
     }
     Outcome o = m_ctx.db.open(master);
     if (!o) {
-        m_ctx.prompt.error(o.message);
+        m_ctx.prompt.failure(o);
         return false;
     }
     s.defaultSetFolder = QStringLiteral("[RunPath]\\DataBase\\");
@@ -343,9 +343,9 @@ bool TFormMain::startUp()
                 opened = true;
             } else {
                 // The file is there but is no database: say so, then let the user choose.
-                m_ctx.prompt.error(o.message);
+                m_ctx.prompt.failure(o);
                 if (!(o = m_ctx.db.open(master))) {
-                    m_ctx.prompt.error(o.message);
+                    m_ctx.prompt.failure(o);
                     return false;
                 }
             }

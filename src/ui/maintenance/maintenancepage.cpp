@@ -149,7 +149,7 @@ void MaintenancePage::backup()
 {
     Outcome o = maintenance::ensureBackupFolder(m_ctx.session);
     if (!o) {
-        m_ctx.prompt.error(o.message);
+        m_ctx.prompt.failure(o);
         return;
     }
     QString target = chooseBackupFile(maintenance::backupFolder(m_ctx.session),
@@ -166,7 +166,7 @@ void MaintenancePage::backup()
         o = maintenance::backup(m_ctx.db, target);
     }
     if (!o) {
-        m_ctx.prompt.error(o.message);
+        m_ctx.prompt.failure(o);
         return;
     }
     m_ctx.prompt.info(m_ctx.db.isServer()
@@ -185,7 +185,7 @@ void MaintenancePage::restore()
     maintenance::Restored done;
     const Outcome o = maintenance::restore(m_ctx.db, m_ctx.session, source, &done);
     if (!o) {
-        m_ctx.prompt.error(o.message);
+        m_ctx.prompt.failure(o);
         return;
     }
     m_ctx.prompt.info(maintenance::restoredMessage(done));
@@ -233,7 +233,7 @@ void MaintenancePage::saveLoginMode()
     const QString mode = m_mode->currentText();
     const Outcome o = maintenance::setLoginMode(m_ctx.settings(), mode);
     if (!o) {
-        m_ctx.prompt.error(o.message);
+        m_ctx.prompt.failure(o);
         return;
     }
     m_ctx.prompt.info(maintenance::kMsgLoginModeSet + mode);

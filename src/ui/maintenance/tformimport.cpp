@@ -290,7 +290,7 @@ void TFormImport::reread()
     if (!table) {
         showPlan();
         if (!wasCancelled(o))
-            m_ctx.prompt.error(o.message);
+            m_ctx.prompt.failure(o);
         return;
     }
     m_table = *table;
@@ -406,7 +406,7 @@ void TFormImport::importRows()
         return dataimport::apply(m_ctx.db, m_ctx.session, m_plan, true, progress);
     });
     if (!o) {
-        m_ctx.prompt.error(o.message);
+        m_ctx.prompt.failure(o);
         return;
     }
     m_changed = true;
@@ -425,7 +425,7 @@ void TFormImport::saveTemplate()
     const TemplateSheet t = templateSheet(k);
     const Outcome o = report::writeSheetXlsx(path, kindTitle(k), t.titles, t.rows);
     if (!o) {
-        m_ctx.prompt.error(o.message);
+        m_ctx.prompt.failure(o);
         return;
     }
     m_ctx.prompt.info(QStringLiteral("导入模板已保存：%1").arg(QDir::toNativeSeparators(path)));
@@ -442,7 +442,7 @@ void TFormImport::saveRefused()
     const TemplateSheet t = refusedSheet(m_plan);
     const Outcome o = report::writeSheetXlsx(path, QStringLiteral("有误的行"), t.titles, t.rows);
     if (!o) {
-        m_ctx.prompt.error(o.message);
+        m_ctx.prompt.failure(o);
         return;
     }
     m_ctx.prompt.info(

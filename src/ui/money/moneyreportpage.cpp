@@ -167,7 +167,7 @@ void MoneyReportPage::runQuery()
     m_model->setRows(r ? std::move(*r) : RowSet{});
     if (!m_open) {
         // A failed report leaves the grid closed.
-        m_ctx.prompt.error(o.message);
+        m_ctx.prompt.failure(o);
         applyWidths();
         return;
     }
@@ -255,7 +255,7 @@ void MoneyReportPage::printList()
     job.dataSets << report::DataSet{QStringLiteral("MoneyReport"), rows()};
     const Outcome o = report::run(job, report::Output::Preview, {}, this);
     if (!o)
-        m_ctx.prompt.error(o.message);
+        m_ctx.prompt.failure(o);
 }
 
 void MoneyReportPage::openSelected()

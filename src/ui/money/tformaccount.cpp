@@ -157,7 +157,7 @@ void TFormAccount::deleteAccount()
     if (!m_ctx.prompt.question(kQuestionDeleteAccount, kTitleDeleteWarning))
         return;
     if (const Outcome o = s.remove(m_index); !o) {
-        m_ctx.prompt.error(o.message);
+        m_ctx.prompt.failure(o);
         return;
     }
     changed = true;

@@ -271,7 +271,7 @@ void TFormGetPay::save()
         if (!o) {
             if (!s.reproposed().isEmpty())
                 m_serial->setText(s.reproposed());
-            m_ctx.prompt.error(o.message);
+            m_ctx.prompt.failure(o);
             focusInput(o.focus);
             return;
         }
@@ -314,7 +314,7 @@ void TFormGetPay::remove()
         return;
     const Outcome o = s.remove(editMoneyIndex);
     if (!o) {
-        m_ctx.prompt.error(o.message);
+        m_ctx.prompt.failure(o);
         return;
     }
     changed = true;
@@ -326,7 +326,7 @@ void TFormGetPay::print()
     const Outcome o = report::printMoneyBill(m_ctx.db, m_ctx.session.programFolder, editMoneyIndex,
                                              report::Output::Preview, {}, this);
     if (!o)
-        m_ctx.prompt.error(o.message);
+        m_ctx.prompt.failure(o);
 }
 
 } // namespace th::money

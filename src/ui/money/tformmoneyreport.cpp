@@ -151,7 +151,7 @@ void TFormMoneyReport::prepare()
     PickLists lists(m_ctx.db, o);
     auto shown = [&] {
         if (!o)
-            m_ctx.prompt.error(o.message);
+            m_ctx.prompt.failure(o);
     };
     m_accounts->clear();
     m_accounts->addItem(kAll);

@@ -51,7 +51,7 @@ void ProductFilterBoxes::reload(AppContext &ctx)
         Outcome o;
         const QStringList values = products::distinctValues(ctx.db, QString::fromLatin1(kColumns[i]), o);
         if (!o)
-            ctx.prompt.error(o.message);
+            ctx.prompt.failure(o);
         m_boxes[i]->clear();
         m_boxes[i]->addItems(values);
         m_boxes[i]->setEditText(QString());

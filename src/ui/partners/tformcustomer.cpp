@@ -188,7 +188,7 @@ bool TFormCustomer::prepare()
     Outcome o;
     m_partner = partners::find(m_ctx.db, shownCustomerIndex, o, kMsgWindowReadFailed);
     if (!o) {
-        m_ctx.prompt.error(o.message);
+        m_ctx.prompt.failure(o);
         return false;
     }
     if (!m_partner) {
@@ -285,7 +285,7 @@ void TFormCustomer::deleteRecord()
     if (!m_ctx.prompt.question(kMsgAskDelete, kTitleDelete))
         return;
     if (Outcome o = partners::remove(m_ctx.db, m_partner->index); !o) {
-        m_ctx.prompt.error(o.message);
+        m_ctx.prompt.failure(o);
         return;
     }
     accept();

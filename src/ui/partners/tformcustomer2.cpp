@@ -79,7 +79,7 @@ bool TFormCustomer2::prepare()
     if (!newMode()) {
         const auto p = partners::find(m_ctx.db, editCustomerIndex, o);
         if (!o) {
-            m_ctx.prompt.error(o.message);
+            m_ctx.prompt.failure(o);
             return false;
         }
         if (!p) {
@@ -95,7 +95,7 @@ bool TFormCustomer2::prepare()
     m_picture->setPixmap(partnerPicture(m_ctx, m_type));
     const QStringList used = regions(m_ctx.db, o);
     if (!o)
-        m_ctx.prompt.error(o.message);
+        m_ctx.prompt.failure(o);
     m_region->clear();
     m_region->addItems(used);
     setInput(in);

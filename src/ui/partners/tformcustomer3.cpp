@@ -87,7 +87,7 @@ bool TFormCustomer3::prepare()
     Outcome o;
     m_partner = partners::find(m_ctx.db, priceCustomerIndex, o, kMsgOpenFailed);
     if (!o)
-        m_ctx.prompt.error(o.message);
+        m_ctx.prompt.failure(o);
     if (!m_partner)
         return false;
     setWindowTitle(m_partner->input.name + QStringLiteral(" -- 产品报价单制作"));
@@ -103,7 +103,7 @@ void TFormCustomer3::refresh()
     Outcome o;
     m_model->setRows(priceList(m_ctx.db, m_partner->index, m_filters->search(), o));
     if (!o)
-        m_ctx.prompt.error(o.message);
+        m_ctx.prompt.failure(o);
 }
 
 bool TFormCustomer3::defaultChooser(qint64 &product, double &price)
@@ -127,7 +127,7 @@ void TFormCustomer3::addPrice()
     if (!chooseProduct(product, price))
         return;
     if (Outcome o = setPrice(m_ctx.db, m_partner->index, product, price); !o)
-        m_ctx.prompt.error(o.message);
+        m_ctx.prompt.failure(o);
     refresh();
 }
 
@@ -142,7 +142,7 @@ void TFormCustomer3::changePrice()
     if (Outcome o = partners::changePrice(
             m_ctx.db, m_model->value(row, QStringLiteral("PriceIndex")).toLongLong(), *price);
         !o)
-        m_ctx.prompt.error(o.message);
+        m_ctx.prompt.failure(o);
     refresh();
 }
 
@@ -152,7 +152,7 @@ void TFormCustomer3::deletePrice()
     if (row < 0 || !m_ctx.prompt.question(kMsgAskDeletePrice, kTitleDelete))
         return;
     if (Outcome o = removePrice(m_ctx.db, m_model->value(row, QStringLiteral("PriceIndex")).toLongLong()); !o)
-        m_ctx.prompt.error(o.message);
+        m_ctx.prompt.failure(o);
     refresh();
 }
 
@@ -164,7 +164,7 @@ void TFormCustomer3::clearPrices()
     for (int r = 0; r < m_model->rowCount(); ++r)
         keys << m_model->value(r, QStringLiteral("PriceIndex")).toLongLong();
     if (Outcome o = partners::clearPrices(m_ctx.db, keys); !o)
-        m_ctx.prompt.error(o.message);
+        m_ctx.prompt.failure(o);
     refresh();
 }
 

@@ -66,7 +66,7 @@ void TFormCustomer4::refresh()
     Outcome o;
     m_model->setRows(priceChoices(m_ctx.db, partnerType, m_filters->search(), o));
     if (!o)
-        m_ctx.prompt.error(o.message);
+        m_ctx.prompt.failure(o);
 }
 
 void TFormCustomer4::add()

@@ -64,7 +64,7 @@ void TFormCustomer5::prepare()
     Outcome o;
     const QStringList used = regions(m_ctx.db, o);
     if (!o)
-        m_ctx.prompt.error(o.message);
+        m_ctx.prompt.failure(o);
     m_region->clear();
     m_region->addItems(used);
     m_region->setEditText(QString());

@@ -17,7 +17,7 @@ void previewReport(AppContext &ctx, QWidget *parent, const QString &templateName
     job.variables = variables;
     const Outcome o = report::run(job, report::Output::Preview, {}, parent);
     if (!o)
-        ctx.prompt.error(o.message);
+        ctx.prompt.failure(o);
 }
 
 } // namespace th::products

@@ -138,7 +138,7 @@ void StockListPage::reload()
     m_grid->clearFooter();
     if (!m_open) {
         if (!wasCancelled(o))
-            m_ctx.prompt.error(o.message);
+            m_ctx.prompt.failure(o);
         applyWidths();
         return;
     }

@@ -141,7 +141,7 @@ void TFormLabels::send(report::Output output)
 {
     const Outcome o = report::printLabels(request(), output, {}, this);
     if (!o)
-        m_ctx.prompt.error(o.message);
+        m_ctx.prompt.failure(o);
 }
 
 void TFormLabels::preview()
@@ -163,7 +163,7 @@ void printProductLabels(AppContext &ctx, const QStringList &serials, QWidget *pa
     Outcome o;
     const RowSet rows = labels::forProducts(ctx.db, serials, o);
     if (!o) {
-        ctx.prompt.error(o.message);
+        ctx.prompt.failure(o);
         return;
     }
     TFormLabels w(ctx, rows, parent);
@@ -175,7 +175,7 @@ void printBillLabels(AppContext &ctx, qint64 billIndex, QWidget *parent)
     Outcome o;
     const RowSet rows = labels::forBill(ctx.db, billIndex, o);
     if (!o) {
-        ctx.prompt.error(o.message);
+        ctx.prompt.failure(o);
         return;
     }
     if (rows.rows.isEmpty()) {

@@ -406,7 +406,7 @@ void TFormProduct::generateBarcode()
     Outcome o;
     const QString code = products::generateBarcode(m_ctx.db, o);
     if (!o) {
-        m_ctx.prompt.error(o.message);
+        m_ctx.prompt.failure(o);
         return;
     }
     m_classic[kBarcodeInput]->setText(code);

@@ -74,7 +74,7 @@ bool TFormProduct3::prepare()
     m_grid->resizeColumnsToContents();
     if (!m_open) {
         if (!wasCancelled(o))
-            m_ctx.prompt.error(o.message);
+            m_ctx.prompt.failure(o);
         return false;
     }
     return true;

@@ -57,7 +57,7 @@ void TFormProductSearch::prepare()
         Outcome o;
         const QStringList values = products::distinctValues(m_ctx.db, QString::fromLatin1(kColumns[i]), o);
         if (!o) {
-            m_ctx.prompt.error(o.message);
+            m_ctx.prompt.failure(o);
         }
         m_boxes[i]->clear();
         m_boxes[i]->addItems(values);

@@ -208,7 +208,7 @@ void SettingsPage::loadParameters(int type)
     Outcome o;
     const QStringList values = parameters::list(m_ctx.db, type, o);
     if (!o) {
-        m_ctx.prompt.error(o.message);
+        m_ctx.prompt.failure(o);
         return;
     }
     list->clear();
@@ -324,7 +324,7 @@ void SettingsPage::savePassword()
         return;
     const Outcome o = parameters::setEditPassword(m_ctx.db, typed);
     if (!o) {
-        m_ctx.prompt.error(o.message);
+        m_ctx.prompt.failure(o);
         return;
     }
     m_ctx.prompt.info(QStringLiteral("密码修改成功"));

@@ -5,6 +5,7 @@
 namespace th {
 
 bool askEditPassword(AppContext &ctx, const QString &caption = QStringLiteral("修改密码"),
-                     const QString &prompt = QStringLiteral("请输入资料修改密码"), const QString &initial = {});
+                     const QString &prompt = QStringLiteral("请输入资料修改密码"),
+                     const QString &initial = {});
 
 } // namespace th

@@ -44,7 +44,7 @@ report::Job partnerJob(const AppContext &ctx, PartnerReport &&r, const QString &
 void show(AppContext &ctx, QWidget *parent, const report::Job &job, const Outcome &outcome)
 {
     if (!outcome) {
-        ctx.prompt.error(outcome.message);
+        ctx.prompt.failure(outcome);
         return;
     }
     if (job.templatePath.isEmpty())

@@ -128,7 +128,7 @@ void TFormLogin::prepare()
     Outcome o;
     const std::optional<bool> empty = users::supervisorPasswordEmpty(m_ctx.db, o);
     if (!o)
-        m_ctx.prompt.error(o.message);
+        m_ctx.prompt.failure(o);
     else if (empty)
         m_emptyFrame->setVisible(*empty);
 }
@@ -161,7 +161,7 @@ void TFormLogin::updateModuleButtons()
     Outcome o;
     const std::optional<users::User> u = users::readByName(m_ctx.db, m_ctx.session.currentUser, o);
     if (!o) {
-        m_ctx.prompt.error(o.message);
+        m_ctx.prompt.failure(o);
         return;
     }
     if (!u)

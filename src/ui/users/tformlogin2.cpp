@@ -57,7 +57,7 @@ void TFormLogin2::prepare()
     const QStringList names = users::signInNames(m_ctx.db, o);
     m_users->clear();
     if (!o)
-        m_ctx.prompt.error(o.message);
+        m_ctx.prompt.failure(o);
     m_users->addItems(names);
     bool isNumber = false;
     const int item = m_ctx.settings().value(keys::kLastLogin).toInt(&isNumber);

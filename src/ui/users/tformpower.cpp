@@ -82,7 +82,7 @@ void TFormPower::listUsers()
     Outcome o;
     const RowSet rows = users::list(m_ctx.db, o);
     if (!o) {
-        m_ctx.prompt.error(o.message);
+        m_ctx.prompt.failure(o);
         return;
     }
     m_grid->setRowCount(0);

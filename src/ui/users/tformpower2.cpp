@@ -134,7 +134,7 @@ bool TFormPower2::load()
     Outcome o;
     const std::optional<users::User> u = users::read(m_ctx.db, m_index, o);
     if (!o) {
-        m_ctx.prompt.error(o.message);
+        m_ctx.prompt.failure(o);
         return false;
     }
     if (!u) {

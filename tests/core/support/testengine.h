@@ -114,11 +114,13 @@ inline bool failOn(Database &db, const QString &event, const QString &table, con
     if (db.isServer())
         return q.exec(QStringLiteral("CREATE OR REPLACE FUNCTION boom() RETURNS trigger LANGUAGE plpgsql AS "
                                      "'BEGIN RAISE EXCEPTION ''disk gone''; END'")) &&
-               q.exec(QStringLiteral("CREATE TRIGGER boom BEFORE %1 ON %2 FOR EACH ROW %3 EXECUTE FUNCTION boom()")
+               q.exec(QStringLiteral(
+                          "CREATE TRIGGER boom BEFORE %1 ON %2 FOR EACH ROW %3 EXECUTE FUNCTION boom()")
                           .arg(event, table,
                                when.isEmpty() ? QString() : QStringLiteral("WHEN (%1)").arg(when)));
-    return q.exec(QStringLiteral("CREATE TRIGGER boom BEFORE %1 ON %2 %3 BEGIN SELECT RAISE(ABORT, 'disk gone'); END")
-                      .arg(event, table, when.isEmpty() ? QString() : QStringLiteral("WHEN ") + when));
+    return q.exec(
+        QStringLiteral("CREATE TRIGGER boom BEFORE %1 ON %2 %3 BEGIN SELECT RAISE(ABORT, 'disk gone'); END")
+            .arg(event, table, when.isEmpty() ? QString() : QStringLiteral("WHEN ") + when));
 }
 
 inline QString blankTemplate()
