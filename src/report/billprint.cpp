@@ -82,7 +82,7 @@ Outcome printGoodsBill(Database &db, const QString &programFolder, qint64 billIn
     job.variables.insert(QStringLiteral("ReceiptChange"), std::max(0.0, paid - total));
     job.variables.insert(QStringLiteral("ReceiptOwed"), std::max(0.0, total - paid));
     const QString qr = Settings(QDir(programFolder).filePath(QStringLiteral("TallyHouse.ini")))
-                           .value(keys::kReceiptQr)
+                           .read(keys::kMain, keys::kReceiptQr, QString())
                            .trimmed();
     job.variables.insert(QStringLiteral("ReceiptQr"), qr);
     job.variables.insert(QStringLiteral("ReceiptQrCaption"),

@@ -92,8 +92,9 @@ private slots:
                                  QStringLiteral("乙")};
         for (const QString &n : {pinyin[2], pinyin[3], pinyin[0], pinyin[1]})
             f.addPartner(n, 1);
-        f.addPartner(QStringLiteral("甲"), 1); // a second 甲: ties broken by record
-        const QStringList ascending{pinyin[0], pinyin[1], pinyin[2], pinyin[2], pinyin[3]};
+        // 甲乙 sorts after 甲 and before 乙: names that share a first character.
+        f.addPartner(QStringLiteral("甲乙"), 1);
+        const QStringList ascending{pinyin[0], pinyin[1], pinyin[2], QStringLiteral("甲乙"), pinyin[3]};
 
         for (int direction : {0, 1}) {
             PageOptions o = options(0, 2);

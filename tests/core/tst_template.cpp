@@ -32,7 +32,7 @@ const QList<std::pair<QString, QString>> kAccountSetTables = {
     {"Product",
      "ProductIndex INTEGER, ProductSerial TEXT, ProductClass TEXT, ProductName TEXT, ProductType TEXT, "
      "ProductUnit TEXT, ProductOriginal REAL, ProductPriceIn REAL, ProductPriceOut REAL, "
-     "ProductWarnNum INTEGER, ProductPicture TEXT, ProductRemark TEXT"},
+     "ProductWarnNum INTEGER, ProductPicture TEXT, ProductRemark TEXT, ProductBarcode VARCHAR(50)"},
     {"Customer",
      "CustomerIndex INTEGER, CustomerType INTEGER, CustomerName TEXT, CustomerRegion TEXT, "
      "CustomerContact TEXT, CustomerHandPhone TEXT, CustomerPhone TEXT, CustomerFax TEXT, "

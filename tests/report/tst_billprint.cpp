@@ -216,6 +216,8 @@ void TestBillPrint::receiptFollowsItsContent()
     const QStringList texts = m_last.text.split(QLatin1Char('\n'));
     QCOMPARE(texts.at(texts.indexOf(QStringLiteral("找零：")) + 1), QStringLiteral("12.50"));
     QCOMPARE(texts.at(texts.indexOf(QStringLiteral("未付：")) + 1), QStringLiteral("0.00"));
+    // Without a payment code in the settings the receipt has no QR code and no caption.
+    QVERIFY(!m_last.text.contains(QStringLiteral("扫码付款")));
     double heights[2] = {};
     for (int i = 0; i < 2; ++i) {
         const QString pdf = m_dir->filePath(QStringLiteral("r%1.pdf").arg(i));

@@ -168,7 +168,8 @@ private slots:
         shop.name = QStringLiteral("城东五金店");
         QVERIFY(partners::add(a.db, a.session, shop).ok);
 
-        // Both windows are open at once and were offered the same number.
+        // Both windows are open at once. The first line fixes each bill's number, so
+        // the second window takes the next free one there and then; neither is refused.
         TFormBuySell billA(*a.ctx), billB(*b.ctx);
         for (TFormBuySell *w : {&billA, &billB}) {
             w->kind = kKindSale;
@@ -177,15 +178,10 @@ private slots:
         }
         enterLine(billA, QStringLiteral("2"));
         enterLine(billB, QStringLiteral("3"));
-        const QString offered = child<QLineEdit>(billA, "EditSerial")->text();
-        QCOMPARE(child<QLineEdit>(billB, "EditSerial")->text(), offered);
-        // The office's bill already holds the number (its first line posted it):
-        // the counter is told and offered the next free one, then saves.
-        billA.saveBill();
-        QVERIFY2(a.prompt.lastMessage().contains(offered), qPrintable(a.prompt.lastMessage()));
-        const QString second = child<QLineEdit>(billA, "EditSerial")->text();
-        QVERIFY(second != offered);
-        shot(&billA, QStringLiteral("2-counter-offered-next-number"));
+        const QString numberA = child<QLineEdit>(billA, "EditSerial")->text();
+        const QString numberB = child<QLineEdit>(billB, "EditSerial")->text();
+        QVERIFY2(numberA != numberB, qPrintable(numberA));
+        shot(&billB, QStringLiteral("2-counter-took-next-number"));
         billA.saveBill();
         QCOMPARE(a.prompt.lastMessage(), kMsgSavedNew);
         billB.saveBill();

@@ -133,7 +133,7 @@ const QList<FieldDef> &fields(Kind kind)
         field("ProductType", QStringLiteral("货品规格"),
               {QStringLiteral("货品规格"), QStringLiteral("规格"), QStringLiteral("型号"),
                QStringLiteral("规格型号"), QStringLiteral("商品规格"), QStringLiteral("spec"),
-               QStringLiteral("specification"), QStringLiteral("model"), QStringLiteral("type")}),
+               QStringLiteral("specs"), QStringLiteral("model"), QStringLiteral("type")}),
         field("ProductUnit", QStringLiteral("货品单位"),
               {QStringLiteral("货品单位"), QStringLiteral("单位"), QStringLiteral("计量单位"),
                QStringLiteral("unit")}),
