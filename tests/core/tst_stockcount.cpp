@@ -406,6 +406,49 @@ private slots:
                  }));
     }
 
+    // A write-off names no partner: the header's partner box, empty or holding
+    // a name no partner has, neither blocks saving nor editing nor is stored.
+    void writeOffNeedsNoPartner_data()
+    {
+        QTest::addColumn<QString>("partner");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("no such partner") << QStringLiteral("无此单位");
+    }
+    void writeOffNeedsNoPartner()
+    {
+        QFETCH(QString, partner);
+        BookFixture f;
+        QVERIFY(f.ok());
+        fill(f);
+        goods::GoodsBillService bills(f.db(), kCountDay);
+        goods::BillHeader h;
+        h.kind = QStringLiteral("报损报溢单");
+        h.serial = bills.proposeSerial(h.kind, kCountDay);
+        h.date = kCountDay;
+        h.partner = partner;
+        qint64 bill = 1;
+        QVERIFY(bills
+                    .addLine(bill, h,
+                             {QStringLiteral("LA"),
+                              {},
+                              {},
+                              {},
+                              QStringLiteral("-1"),
+                              QStringLiteral("2"),
+                              {},
+                              QStringLiteral("破损")})
+                    .ok);
+        const Outcome saved = bills.saveNew(bill, h);
+        QVERIFY2(saved.ok, qPrintable(saved.message));
+        h.remark = QStringLiteral("改");
+        const Outcome edited = bills.saveEdited(bill, h);
+        QVERIFY2(edited.ok, qPrintable(edited.message));
+        Query q(f.db());
+        QCOMPARE(q.scalar(QStringLiteral("SELECT BillUser FROM Bill WHERE BillIndex = ?"), {bill}).toString(),
+                 QString());
+        QCOMPARE(stockOn(f, QStringLiteral("LA"), kCountDay), 14.0);
+    }
+
     void inOutShowsGainsAndLosses()
     {
         BookFixture f;

@@ -391,8 +391,10 @@ Outcome GoodsBillService::saveNew(qint64 &billIndex, const BillHeader &h)
     const auto total = linesTotal(q, m_db.dialect(), billIndex, isAdjustment(h.kind));
     if (!total)
         return fail(q.outcome());
-    if (Outcome c = partners::checkNamed(m_db, h.partner, kFocusPartner); !c)
-        return fail(c);
+    // An adjustment has no partner: whatever the header names is not stored.
+    if (!isAdjustment(h.kind))
+        if (Outcome c = partners::checkNamed(m_db, h.partner, kFocusPartner); !c)
+            return fail(c);
     // The number this bill already holds (fixed with its first line) stays its
     // own. Another one that a bill has taken meanwhile gives way to the next
     // free number when the window proposed it, and is refused when typed.
@@ -467,8 +469,9 @@ Outcome GoodsBillService::saveEdited(qint64 billIndex, const BillHeader &h)
         return fail(q.outcome());
     if (billIndex <= 1 || !kind.isValid())
         return fail(Outcome::fail(kMsgEditGone));
-    if (Outcome c = partners::checkNamed(m_db, h.partner, kFocusPartner); !c)
-        return fail(c);
+    if (!isAdjustment(kind.toString()))
+        if (Outcome c = partners::checkNamed(m_db, h.partner, kFocusPartner); !c)
+            return fail(c);
     // A changed number must be free; an unchanged one stays, even where an
     // older bill shares it.
     const auto stored = storedSerial(billIndex);
