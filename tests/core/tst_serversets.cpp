@@ -5,8 +5,10 @@
 #include "core/accountsets/accountsetstore.h"
 #include "core/db/query.h"
 #include "core/db/schema.h"
+#include "core/db/schemaupgrade.h"
 #include "core/db/serveradmin.h"
 #include "core/maintenance/maintenance.h"
+#include "core/stockcount/stockcount.h"
 #include "support/templatecopy.h"
 #include "support/testengine.h"
 
@@ -36,10 +38,10 @@ QStringList allRows(Database &db)
 {
     QStringList out;
     Query q(db);
-    for (const schema::Table &t : schema::tables(schema::Kind::AccountSet)) {
-        const RowSet rows =
-            q.fetch(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
-                        .arg(t.columns.join(QLatin1Char(',')), t.name, schema::rowKeyOf(db, t.name)));
+    for (const schema::Table &t : schema::tables(schema::Kind::AccountSet) + schemaupgrade::addedTables()) {
+        const QString key = t.primaryKey.isEmpty() ? schema::rowKeyOf(db, t.name) : t.primaryKey;
+        const RowSet rows = q.fetch(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+                                        .arg(t.columns.join(QLatin1Char(',')), t.name, key));
         for (const QVariantList &row : rows.rows) {
             QStringList cells{t.name};
             for (const QVariant &v : row)
@@ -234,7 +236,8 @@ private slots:
     }
 
     // The demonstration file set up to the server and back into a file: every
-    // row and every card figure equal.
+    // row and every card figure equal, a count in progress and the list
+    // entries the upgrade steps wrote among them, none twice.
     void uploadAndDownload()
     {
         QTemporaryDir dir;
@@ -242,6 +245,11 @@ private slots:
         QVERIFY(templatecopy::openFile(dir, file, QStringLiteral("demo.ddb"),
                                        templatecopy::staged(QStringLiteral("DataBase/软件演示帐套.ddb")))
                     .ok);
+        qint64 count = 0;
+        QVERIFY(stockcount::start(file, QDate(2026, 3, 15), {QStringLiteral("照明灯具"), {}},
+                                  QStringLiteral("管理员"), count)
+                    .ok);
+        QVERIFY(stockcount::setCounted(file, count, QStringLiteral("B001"), QStringLiteral("3")).ok);
         const ServerLocation where = freshLocation();
         QList<int> steps;
         QVERIFY(maintenance::uploadToServer(file, where, {}, [&](int p) { return steps << p, true; }).ok);
@@ -251,6 +259,14 @@ private slots:
 
         Database server(QStringLiteral("server"));
         QVERIFY(server.openServer(where).ok);
+        QCOMPARE(allRows(server), allRows(file));
+        // The server numbers the next count after the copied one.
+        qint64 next = 0;
+        QVERIFY(stockcount::start(server, QDate(2026, 3, 16), {QStringLiteral("五金工具"), {}},
+                                  QStringLiteral("管理员"), next)
+                    .ok);
+        QCOMPARE(next, count + 1);
+        QVERIFY(stockcount::cancel(server, next).ok);
         const QString back = dir.filePath(QStringLiteral("back.ddb"));
         {
             const Outcome bo = maintenance::backup(server, back);

@@ -137,25 +137,33 @@ Outcome create(Database &db, Kind kind)
 
 Outcome syncKeys(Database &db)
 {
+    for (Kind kind : {Kind::AccountSet, Kind::Master})
+        if (const Outcome o = syncKeys(db, tables(kind)); !o)
+            return o;
+    return Outcome::success();
+}
+
+Outcome syncKeys(Database &db, const QList<Table> &list)
+{
     if (!db.isServer())
         return Outcome::success();
     Query q(db);
-    for (Kind kind : {Kind::AccountSet, Kind::Master})
-        for (const Table &t : tables(kind)) {
-            // Keys given by hand (Company, PowerEdit, PrintList) have no sequence.
-            if ((t.autoKey.isEmpty() && !t.primaryKey.isEmpty()) || !db.hasTable(t.name))
-                continue;
-            const QString table = t.name.toLower(), key = rowKeyOf(db, t.name).toLower();
-            // The names come from the schema source; only plain names are placed in
-            // the statement, and the sequence is looked up through bound values.
-            if (!Query::isIdentifier(table) || !Query::isIdentifier(key))
-                return Outcome::fail(kMsgExecFailed, {}, QStringLiteral("bad table or key name"));
-            const QString sql = QStringLiteral("SELECT setval(pg_get_serial_sequence(?, ?), "
-                                               "COALESCE((SELECT max(%2) FROM %1), 0) + 1, false)")
-                                    .arg(table, key);
-            if (!q.open(sql, {table, key}, kMsgExecFailed))
-                return q.outcome();
-        }
+    for (const Table &t : list) {
+        // Keys given by hand (Company, PowerEdit, PrintList) have no sequence.
+        if ((t.autoKey.isEmpty() && !t.primaryKey.isEmpty()) || !db.hasTable(t.name))
+            continue;
+        const QString table = t.name.toLower(),
+                      key = (t.autoKey.isEmpty() ? rowKeyOf(db, t.name) : t.autoKey).toLower();
+        // The names come from the schema source; only plain names are placed in
+        // the statement, and the sequence is looked up through bound values.
+        if (!Query::isIdentifier(table) || !Query::isIdentifier(key))
+            return Outcome::fail(kMsgExecFailed, {}, QStringLiteral("bad table or key name"));
+        const QString sql = QStringLiteral("SELECT setval(pg_get_serial_sequence(?, ?), "
+                                           "COALESCE((SELECT max(%2) FROM %1), 0) + 1, false)")
+                                .arg(table, key);
+        if (!q.open(sql, {table, key}, kMsgExecFailed))
+            return q.outcome();
+    }
     return Outcome::success();
 }
 

@@ -19,6 +19,10 @@ Outcome create(Database &db, Kind kind);
 // PostgreSQL only; a no-op on SQLite.
 Outcome syncKeys(Database &db);
 
+struct Table;
+// The same for the tables listed (tables made outside the schema source).
+Outcome syncKeys(Database &db, const QList<Table> &tables);
+
 // The tables of `kind` in the order of the schema source, with their columns
 // as the source spells them.
 struct Table {

@@ -179,6 +179,26 @@ QStringList addedColumns(const QString &table)
     return {};
 }
 
+const QList<schema::Table> &addedTables()
+{
+    static const QList<schema::Table> all = {
+        {kTable, {QStringLiteral("StepName"), QStringLiteral("StepApplied")}, {}, QStringLiteral("StepName")},
+        {QStringLiteral("StockCount"),
+         {QStringLiteral("CountIndex"), QStringLiteral("CountDate"), QStringLiteral("CountState"),
+          QStringLiteral("CountScope"), QStringLiteral("CountUser"), QStringLiteral("CountStarted"),
+          QStringLiteral("CountFinished"), QStringLiteral("CountBill")},
+         QStringLiteral("CountIndex"),
+         QStringLiteral("CountIndex")},
+        {QStringLiteral("StockCountLine"),
+         {QStringLiteral("LineIndex"), QStringLiteral("LineCount"), QStringLiteral("LineSerial"),
+          QStringLiteral("LineClass"), QStringLiteral("LineName"), QStringLiteral("LineType"),
+          QStringLiteral("LineUnit"), QStringLiteral("LineBook"), QStringLiteral("LineCounted")},
+         QStringLiteral("LineIndex"),
+         QStringLiteral("LineIndex")},
+    };
+    return all;
+}
+
 bool hasColumn(Database &db, const QString &table, const QString &column)
 {
     Query q(db);

@@ -143,7 +143,8 @@ Outcome copyTable(Database &from, Database &to, const schema::Table &t, const st
     const QString cols = columns.join(QStringLiteral(", "));
     Query read(from);
     read.setStreaming(true); // the writes go to the other connection
-    const QString order = QStringLiteral(" ORDER BY ") + schema::rowKeyOf(from, t.name);
+    const QString order = QStringLiteral(" ORDER BY ") +
+                          (t.primaryKey.isEmpty() ? schema::rowKeyOf(from, t.name) : t.primaryKey);
     if (!read.open(QStringLiteral("SELECT %1 FROM %2%3").arg(cols, t.name, order)))
         return read.outcome();
     const int n = int(columns.size());
@@ -211,7 +212,12 @@ QStringList fingerprint(Database &db, Outcome &outcome)
 {
     QStringList out;
     Query q(db);
-    for (const schema::Table &t : schema::tables(schema::Kind::AccountSet)) {
+    for (const schema::Table &t : schema::tables(schema::Kind::AccountSet) + schemaupgrade::addedTables()) {
+        // A set the steps have not reached holds none of their rows.
+        if (!db.hasTable(t.name)) {
+            out << QStringLiteral("%1 0").arg(t.name);
+            continue;
+        }
         const QVariant n = q.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(t.name), {}, -1);
         if (!q.outcome()) {
             outcome = q.outcome();
@@ -240,10 +246,14 @@ QStringList fingerprint(Database &db, Outcome &outcome)
 
 Outcome copyAccountSet(Database &from, Database &to, const ProgressFn &progress)
 {
-    const QList<schema::Table> &tables = schema::tables(schema::Kind::AccountSet);
     // The copy is made at the newest shape, so nothing an upgrade added is lost.
     if (const Outcome o = schemaupgrade::upgrade(to); !o)
         return o;
+    // The schema's tables, then those the steps made, where the source has them.
+    QList<schema::Table> tables = schema::tables(schema::Kind::AccountSet);
+    for (const schema::Table &t : schemaupgrade::addedTables())
+        if (from.hasTable(t.name))
+            tables << t;
     Query q(from);
     // How many rows there are, for the progress.
     qint64 total = 0;
@@ -268,11 +278,21 @@ Outcome copyAccountSet(Database &from, Database &to, const ProgressFn &progress)
         Transaction t(to);
         if (!t.active())
             return Outcome::fail(kMsgExecFailed);
+        // What the steps wrote into the new set (list entries, the step record)
+        // gives way to the source's own rows; the source's step record says
+        // which steps still have to run on the copy.
+        Query clear(to);
+        for (const schema::Table &table :
+             schema::tables(schema::Kind::AccountSet) + schemaupgrade::addedTables())
+            if (clear.exec(QStringLiteral("DELETE FROM %1").arg(table.name)) < 0)
+                return clear.outcome();
         for (const schema::Table &table : tables) {
             if (const Outcome o = copyTable(from, to, table, tick); !o)
                 return o;
         }
         if (const Outcome o = schema::syncKeys(to); !o)
+            return o;
+        if (const Outcome o = schema::syncKeys(to, schemaupgrade::addedTables()); !o)
             return o;
         if (!t.commit())
             return Outcome::fail(kMsgExecFailed);
@@ -295,6 +315,9 @@ Outcome copyAccountSet(Database &from, Database &to, const ProgressFn &progress)
             }
         return Outcome::fail(kMsgCopyMismatch.arg(first));
     }
+    // Steps the source had not had run on the copy, as on opening it.
+    if (const Outcome up = schemaupgrade::upgrade(to); !up)
+        return up;
     reportProgress(progress, 100);
     return Outcome::success();
 }

@@ -33,8 +33,11 @@ Outcome createAccountSet(const ServerLocation &where, const QString &password, c
 // Drops the database. Fails (and drops nothing) while another station is connected.
 Outcome dropDatabase(const ServerLocation &where, const QString &password);
 
-// Copies every row of every table of an account set from `from` into `to`,
-// whose tables exist and are empty, keeping the keys. On the server, `from` is
+// Copies every row of every table of an account set from `from` into `to`, a
+// new set whose tables exist, keeping the keys. `to` is first brought to the
+// newest shape; the rows that shaping wrote give way to the source's, and the
+// steps the source had not had run on the copy at the end. The tables the
+// steps made (counts, the step record) are copied too. On the server, `from` is
 // read in one repeatable-read transaction, so the copy is one consistent
 // moment of the books. Each table's rows are then counted on both sides and
 // the card figures compared before success is returned. The copy into `to`
