@@ -45,7 +45,9 @@ QStringList allRows(Database &db)
         for (const QVariantList &row : rows.rows) {
             QStringList cells{t.name};
             for (const QVariant &v : row)
-                cells << (v.typeId() == QMetaType::Double ? QString::number(v.toDouble()) : v.toString());
+                cells << (v.isNull()                        ? QStringLiteral("NULL")
+                          : v.typeId() == QMetaType::Double ? QString::number(v.toDouble())
+                                                            : v.toString());
             out << cells.join(QLatin1Char('|'));
         }
     }

@@ -236,8 +236,13 @@ private slots:
         QCOMPARE(w.fromInput()->date(), QDate(2025, 3, 1));
         QCOMPARE(w.toInput()->date(), QDate(2025, 3, 31));
         QVERIFY(!w.fromInput()->isEnabled());
-        QCOMPARE(w.kindBox()->count(), 3);
-        QCOMPARE(w.kindBox()->itemText(2), kKindSaleReturn);
+        // The sales side's kinds, then the stock adjustments, which both sides list.
+        QStringList kinds;
+        for (int i = 0; i < w.kindBox()->count(); ++i)
+            kinds << w.kindBox()->itemText(i);
+        QCOMPARE(kinds, (QStringList{QStringLiteral("所有"), QStringLiteral("销售出货单"),
+                                     QStringLiteral("销售退货单"), QStringLiteral("库存盘点单"),
+                                     QStringLiteral("报损报溢单")}));
         QCOMPARE(w.partnerBox()->count(), 2); // the customers, none chosen
         QVERIFY(w.partnerBox()->currentText().isEmpty());
 

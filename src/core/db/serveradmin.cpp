@@ -165,8 +165,9 @@ Outcome copyTable(Database &from, Database &to, const schema::Table &t, const st
     };
     QSqlQuery &raw = read.raw();
     while (raw.next()) {
+        // An empty cell stays empty (a line not yet counted is not a count of 0).
         for (int i = 0; i < n; ++i)
-            binds << raw.value(i);
+            binds << (raw.isNull(i) ? QVariant() : raw.value(i));
         if (++pending == kBatch) {
             if (!flush())
                 return write.outcome();
