@@ -445,11 +445,20 @@ private slots:
         QVERIFY(!form.nameEdit()->isEnabled());
         QCOMPARE(form.passwordEdit()->echoMode(), QLineEdit::Password);
         QCOMPARE(form.passwordEdit()->text(), QString());
-        int disabled = 0;
+        // State, modules and rights are fixed; only the password may change.
+        QStringList locked;
         for (QCheckBox *c : form.findChildren<QCheckBox *>())
-            if (c->objectName() != QLatin1String("CheckRemovePassword") && !c->isEnabled())
-                ++disabled;
-        QCOMPARE(disabled, 11);
+            if (!c->isEnabled())
+                locked << c->text();
+        locked.sort();
+        QStringList expected{QStringLiteral("用户已启用"),     QStringLiteral("采购管理"),
+                             QStringLiteral("销售管理"),       QStringLiteral("财务管理"),
+                             QStringLiteral("仓库管理"),       QStringLiteral("软件设置及数据维护"),
+                             QStringLiteral("【新增单据】："), QStringLiteral("【修改单据】："),
+                             QStringLiteral("【删除单据】："), QStringLiteral("【数据总览】："),
+                             QStringLiteral("【经营报表】："), QStringLiteral("【库存盘点】：")};
+        expected.sort();
+        QCOMPARE(locked, expected);
         // Forcing a new name in is still refused and changes nothing.
         form.nameEdit()->setEnabled(true);
         form.nameEdit()->setText(QStringLiteral("新主管"));
