@@ -46,7 +46,8 @@ Outcome stock(AppContext &ctx, const ReportArgs &a, MadeReport &out)
     Database &db = ctx.db;
     const QString &folder = ctx.session.programFolder;
     Outcome o;
-    out.rows = products::stockList(db, a.date, {}, products::ListOrder(0), o);
+    const costing::CostMethod cost = a.cost.value_or(costing::storedMethod(db));
+    out.rows = products::stockList(db, a.date, {}, products::ListOrder(0), o, {}, cost);
     out.columns = {text(QStringLiteral("ProductSerial"), QStringLiteral("货品编号")),
                    text(QStringLiteral("ProductName"), QStringLiteral("货品名称")),
                    text(QStringLiteral("ProductType"), QStringLiteral("货品规格")),
@@ -55,8 +56,8 @@ Outcome stock(AppContext &ctx, const ReportArgs &a, MadeReport &out)
                    number(QStringLiteral("ProductPriceOut"), QStringLiteral("出货单价")),
                    number(QStringLiteral("ProductCount"), QStringLiteral("货品数量")),
                    number(QStringLiteral("ProductSum"), QStringLiteral("库存金额"))};
-    setJob(out, frf(folder, QStringLiteral("ProductList.frf")), QStringLiteral("商品信息"),
-           QStringLiteral("ProductList"));
+    setJob(out, frf(folder, QStringLiteral("ProductList.frf")),
+           costing::titleWithMethod(QStringLiteral("商品信息"), cost), QStringLiteral("ProductList"));
     return o;
 }
 
@@ -176,6 +177,7 @@ Outcome stockPeriod(bool profit, AppContext &ctx, const ReportArgs &a, MadeRepor
     stockreports::ReportRequest request;
     request.start = a.from;
     request.end = a.to;
+    request.cost = a.cost.value_or(costing::storedMethod(db));
     Outcome o;
     out.rows =
         profit ? stockreports::salesProfitReport(db, request, o) : stockreports::inOutReport(db, request, o);
@@ -195,13 +197,15 @@ Outcome stockPeriod(bool profit, AppContext &ctx, const ReportArgs &a, MadeRepor
     }
     const QString period = shownPeriod(a.from, a.to);
     setJob(out, frf(folder, profit ? QStringLiteral("ProductSale.frf") : QStringLiteral("ProductMonth.frf")),
-           profit ? QStringLiteral("销售利润") : QStringLiteral("进出汇总"),
+           profit ? costing::titleWithMethod(QStringLiteral("销售利润"), request.cost)
+                  : QStringLiteral("进出汇总"),
            profit ? QStringLiteral("PrintReport") : QStringLiteral("PrintReport3"));
     RowSet list;
     list.columns = {QStringLiteral("ListIndex"), QStringLiteral("ListValue")};
     list.rows = {{1, period}, {2, QString()}};
     out.job.dataSets << report::DataSet{QStringLiteral("PrintList"), list};
     out.job.variables.insert(QStringLiteral("Period"), period);
+    out.job.variables.insert(QStringLiteral("CostMethod"), costing::methodName(request.cost));
     return o;
 }
 
@@ -234,14 +238,18 @@ Outcome bills(AppContext &ctx, const ReportArgs &a, MadeReport &out)
     c.serial = a.serial;
     ctx.session.partnerType = a.customers ? 1 : 0;
     Outcome o;
-    out.rows = goodsreports::billReport(ctx.db, ctx.session, c, goodsreports::BillOrder::Time, a.profit, o);
+    const costing::CostMethod cost = a.cost.value_or(costing::storedMethod(ctx.db));
+    out.rows = goodsreports::billReport(ctx.db, ctx.session, c, goodsreports::BillOrder::Time, a.profit, o,
+                                        {}, cost);
     for (const QString &field : goodsreports::billReportFields(a.profit))
         out.columns << Column{field, goodsreports::columnTitle(field), isNumberField(field)};
     setJob(out,
            frf(ctx.session.programFolder,
                (portraitPrint(ctx) ? QStringLiteral("BillReport") : QStringLiteral("BillReport2")) +
                    (a.profit ? QStringLiteral("X.frf") : QStringLiteral(".frf"))),
-           QStringLiteral("货品单据报表"), QStringLiteral("BillReport"));
+           a.profit ? costing::titleWithMethod(QStringLiteral("货品单据报表"), cost)
+                    : QStringLiteral("货品单据报表"),
+           QStringLiteral("BillReport"));
     return o;
 }
 

@@ -4,6 +4,7 @@
 // shows and the template it prints through.
 #include "core/common/outcome.h"
 #include "core/common/rowset.h"
+#include "core/costing/costmethod.h"
 #include "core/db/database.h"
 #include "core/session/session.h"
 #include "report/reportengine.h"
@@ -12,21 +13,23 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace th::headless {
 
 // What the options of the command asked for; unset dates are invalid QDates.
 struct ReportArgs {
-    QDate date;             // --date (stock, warning, partners, accounts)
-    QDate from, to;         // --from / --to
-    bool customers = true;  // --type customer | supplier
-    bool typeGiven = false; // --type was on the command line
-    QString partner;        // --partner
-    QString kind;           // --kind (bill or money kind)
-    QString state;          // --state
-    QString product;        // --product (name part)
-    QString serial;         // --serial (bill number part)
-    bool profit = false;    // --profit
+    QDate date;                              // --date (stock, warning, partners, accounts)
+    QDate from, to;                          // --from / --to
+    bool customers = true;                   // --type customer | supplier
+    bool typeGiven = false;                  // --type was on the command line
+    QString partner;                         // --partner
+    QString kind;                            // --kind (bill or money kind)
+    QString state;                           // --state
+    QString product;                         // --product (name part)
+    QString serial;                          // --serial (bill number part)
+    bool profit = false;                     // --profit
+    std::optional<costing::CostMethod> cost; // --cost; the set's setting when absent
 };
 
 struct Column {

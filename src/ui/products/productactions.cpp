@@ -66,11 +66,13 @@ report::Job stockReportJob(AppContext &ctx, const stockreports::ReportRequest &r
     // data set "PrintList" (ListIndex 1 = the period) and the variable "Period".
     job.templatePath = ctx.session.programFolder + QStringLiteral("Frf/") +
                        (profit ? QStringLiteral("ProductSale.frf") : QStringLiteral("ProductMonth.frf"));
-    job.title = profit ? QStringLiteral("销售利润") : QStringLiteral("进出汇总");
+    job.title = profit ? costing::titleWithMethod(QStringLiteral("销售利润"), request.cost)
+                       : QStringLiteral("进出汇总");
     job.dataSets << report::DataSet{profit ? QStringLiteral("PrintReport") : QStringLiteral("PrintReport3"),
                                     rows}
                  << report::DataSet{QStringLiteral("PrintList"), list};
     job.variables.insert(QStringLiteral("Period"), period);
+    job.variables.insert(QStringLiteral("CostMethod"), costing::methodName(request.cost));
     return job;
 }
 
@@ -80,6 +82,7 @@ void runStockReport(AppContext &ctx, QWidget *parent, bool profit, int sortField
     base.sortField = sortField;
     base.sortDirection = sortDirection;
     base.search = rememberedSearch(ctx.session);
+    base.cost = costing::storedMethod(ctx.db);
     auto request = [base](const QDate &start, const QDate &end) {
         stockreports::ReportRequest r = base;
         r.start = start;

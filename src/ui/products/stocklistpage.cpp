@@ -126,12 +126,14 @@ void StockListPage::reload()
     const QDate day = m_ctx.session.workingDate;
     const products::ProductSearch search = products::rememberedSearch(m_ctx.session);
     const auto order = products::ListOrder(m_sort->currentIndex());
+    const costing::CostMethod cost = costing::storedMethod(m_ctx.db);
     std::optional<RowSet> rows = runReport(
         m_ctx.db, this,
-        [day, search, order](Database &db, const ProgressFn &progress, Outcome &outcome) {
-            return products::stockList(db, day, search, order, outcome, progress);
+        [day, search, order, cost](Database &db, const ProgressFn &progress, Outcome &outcome) {
+            return products::stockList(db, day, search, order, outcome, progress, cost);
         },
         o);
+    m_costMethod = cost;
     m_open = rows.has_value();
     m_rows = rows ? std::move(*rows) : RowSet{};
     m_model->setRows(m_rows, gridColumns());
@@ -200,7 +202,8 @@ void StockListPage::printList()
     // Template Frf/ProductList.frf, data set "ProductList" in the list's current order:
     // ProductIndex, ProductSerial, ProductClass, ProductName, ProductType, ProductUnit,
     // ProductOriginal, ProductPriceIn, ProductPriceOut, ProductCount, ProductSum.
-    products::previewReport(m_ctx, this, QStringLiteral("ProductList.frf"), QStringLiteral("商品信息"),
+    products::previewReport(m_ctx, this, QStringLiteral("ProductList.frf"),
+                            costing::titleWithMethod(QStringLiteral("商品信息"), m_costMethod),
                             QStringLiteral("ProductList"), m_rows);
 }
 
