@@ -2,6 +2,7 @@
 
 #include "core/db/namesteps.h"
 #include "core/db/query.h"
+#include "core/history/journal.h"
 
 #include <QDateTime>
 #include <QSet>
@@ -62,6 +63,8 @@ const QList<Step> &steps()
         {QStringLiteral("unique-names"), &namesteps::uniqueNames},
         {QStringLiteral("money-serial-index"), &namesteps::moneySerialIndex},
         {QStringLiteral("product-barcode"), &addProductBarcode},
+        {QStringLiteral("change-journal"), &history::createJournalTable},
+        {QStringLiteral("recycle-bin"), &history::createBinTable},
     };
     return all;
 }
