@@ -2,17 +2,19 @@
 
 #include "core/common/numbers.h"
 #include "core/common/settings.h"
+#include "report/catalogue/billreports.h"
 #include "ui/goodsreports/billgridmodel.h"
 #include "ui/goodsreports/billlistsupport.h"
 #include "ui/goodsreports/tformbilldetail.h"
 #include "ui/goodsreports/tformbillreport.h"
 #include "ui/goodsreports/tformbillreport2.h"
-#include "ui/products/productgrid.h"
+#include "ui/shared/catalogueview.h"
 #include "ui/shared/footergrid.h"
 #include "ui/shared/gridexport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -155,20 +157,22 @@ void GoodsReportPage::search()
         runReport();
 }
 
+report::Job GoodsReportPage::listJob() const
+{
+    const bool profit = m_model->rows().columnIndex(QStringLiteral("BillCost")) >= 0;
+    return catalogue::billListPrint(m_ctx.session, profit, m_model->rows());
+}
+
 QString GoodsReportPage::listTemplate() const
 {
-    const bool portrait = m_ctx.settings().value(keys::kPrintType) == keys::kPrintPortrait;
-    const bool profit = m_model->rows().columnIndex(QStringLiteral("BillCost")) >= 0;
-    return (portrait ? QStringLiteral("BillReport") : QStringLiteral("BillReport2")) +
-           (profit ? QStringLiteral("X.frf") : QStringLiteral(".frf"));
+    return QFileInfo(listJob().templatePath).fileName();
 }
 
 void GoodsReportPage::printList()
 {
     if (!m_run)
         return;
-    products::previewReport(m_ctx, this, listTemplate(), QStringLiteral("货品单据报表"),
-                            QStringLiteral("BillReport"), m_model->rows());
+    previewJob(m_ctx, this, listJob());
 }
 
 void GoodsReportPage::reportHandling()
