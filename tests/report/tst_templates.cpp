@@ -145,7 +145,9 @@ void TestTemplates::callersDataFitsTheTemplate_data()
                                   << period;
     QTest::newRow("ProductSale") << QStringLiteral("ProductSale.frf")
                                  << QList<DataSet>{set(QStringLiteral("PrintReport"), grids(9), 5), list}
-                                 << period;
+                                 << Variables{
+                                        {QStringLiteral("Period"), period.value(QStringLiteral("Period"))},
+                                        {QStringLiteral("CostMethod"), QStringLiteral("移动加权平均")}};
     for (const QString &f : {QStringLiteral("BillReport.frf"), QStringLiteral("BillReport2.frf")})
         QTest::newRow(qPrintable(f)) << f << QList<DataSet>{set(QStringLiteral("BillReport"), bill, 4)}
                                      << Variables{};

@@ -7,6 +7,11 @@
 
 namespace th::catalogue {
 
+costing::CostMethod costMethod(Database &db, const ReportParams &params)
+{
+    return params.cost.value_or(costing::storedMethod(db));
+}
+
 bool ReportColumn::figure() const
 {
     return kind == ValueKind::Amount || kind == ValueKind::Quantity || kind == ValueKind::Integer;
