@@ -122,9 +122,16 @@ RowSet billReport(Database &db, const Session &session, const BillCriteria &crit
                    .arg(d.sumOf(d.scaled(QStringLiteral("ProductPriceIn")) + QStringLiteral(" * ") +
                                 d.scaled(QStringLiteral("StoreNumber"))));
     const SqlCondition lines = criteria.lineCondition(d);
-    sql += QStringLiteral(" FROM Bill WHERE (BillIndex > 1) AND EXISTS (SELECT 1 FROM Store WHERE "
-                          "StoreBill = Bill.BillIndex") +
-           lines.sql + QLatin1Char(')');
+    // A product search over a long period reads the matching lines once; a
+    // short period probes the lines of each of its few bills instead.
+    const bool readLinesOnce =
+        criteria.hasLineFields() && (!criteria.useDates || criteria.from.daysTo(criteria.to) > 366);
+    sql +=
+        (readLinesOnce ? QStringLiteral(" FROM Bill WHERE (BillIndex > 1) AND BillIndex IN (SELECT StoreBill "
+                                        "FROM Store WHERE StoreBill IS NOT NULL")
+                       : QStringLiteral(" FROM Bill WHERE (BillIndex > 1) AND EXISTS (SELECT 1 FROM Store "
+                                        "WHERE StoreBill = Bill.BillIndex")) +
+        lines.sql + QLatin1Char(')');
     binds << lines.binds;
     sql += sideAndOwner(session, criteria, d, binds);
     // Names (kind, partner, clerk) in Chinese order.
