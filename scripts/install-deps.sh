@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that TallyHouse needs to build and run; with
 # --test also what the tests and the package check need (print queue, virtual
-# display, PostgreSQL server, PDF tools, lintian).
+# display, PostgreSQL server, PDF tools, lintian); with --trial also what driving
+# the real windows from outside needs (window manager, accessibility bridge).
 # Safe to run again: packages already present are left as they are.
 set -euo pipefail
 
@@ -30,10 +31,17 @@ TEST_PACKAGES=(
   clang-format
 )
 
+# Trials of the real windows from outside (install-deps.sh --trial).
+TRIAL_PACKAGES=(
+  openbox at-spi2-core python3-pyatspi imagemagick
+  libreoffice-calc-nogui
+)
+
 wanted=("${PACKAGES[@]}")
-if [ "${1:-}" = "--test" ]; then
-  wanted+=("${TEST_PACKAGES[@]}")
-fi
+case "${1:-}" in
+  --test) wanted+=("${TEST_PACKAGES[@]}") ;;
+  --trial) wanted+=("${TEST_PACKAGES[@]}" "${TRIAL_PACKAGES[@]}") ;;
+esac
 
 missing=()
 for p in "${wanted[@]}"; do

@@ -2,13 +2,13 @@
 
 #include "app/batchprint.h"
 #include "app/importcommand.h"
-#include "app/namedreports.h"
 #include "core/common/numbers.h"
 #include "core/common/valuekind.h"
 #include "core/db/database.h"
 #include "core/db/serverlocation.h"
 #include "core/session/session.h"
 #include "core/users/userstore.h"
+#include "report/catalogue/reportcatalogue.h"
 #include "report/xlsxexport.h"
 
 #include <QCoreApplication>
@@ -25,7 +25,7 @@
 
 namespace {
 
-using th::headless::ReportArgs;
+using th::catalogue::ReportParams;
 
 void say(const QString &text)
 {
@@ -66,7 +66,7 @@ QString helpText(const QString &folder)
     t += QStringLiteral("\n报表：\n");
     // Every example names the demonstration set of the program folder, so that it runs as shown.
     t.replace(QStringLiteral("DataBase/demo.ddb"), demo);
-    for (const th::headless::NamedReport &r : th::headless::namedReports()) {
+    for (const th::catalogue::ReportEntry &r : th::catalogue::reports()) {
         t += QStringLiteral("  %1  %2\n").arg(r.name, -9).arg(r.summary);
         t += QStringLiteral("      例：tallyhouse --report %1 --set %2 %3\n").arg(r.name, demo, r.example);
     }
@@ -78,6 +78,7 @@ QString helpText(const QString &folder)
                        "  --partner 名称       往来单位\n"
                        "  --kind 类型 --state 状态 --product 货品名称 --serial 单据编号 --profit\n"
                        "                       单据与财务报表的查询条件\n"
+                       "  --cost reference|average  成本计价方式：参考进价或移动加权平均，默认按帐套设置\n"
                        "  --user 用户名        按该用户的数据权限统计（有密码时从标准输入读取）；默认管理员\n"
                        "  --bom                CSV 文件以 UTF-8 字节顺序标记开头，供 Excel、WPS 直接打开\n"
                        "  --folder 程序目录    报表模板（Frf）所在的程序目录\n"
@@ -120,7 +121,13 @@ QString csvField(const QString &text)
 
 // UTF-8; with `bom` the file starts with the byte-order mark, by which Excel and
 // WPS tell UTF-8 from the local code page.
-th::Outcome writeCsv(const QString &path, const th::headless::MadeReport &r, bool bom)
+// The rows of a report under its columns.
+struct Written {
+    QList<th::catalogue::ReportColumn> columns;
+    th::catalogue::MadeReport made;
+};
+
+th::Outcome writeCsv(const QString &path, const Written &r, bool bom)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -132,11 +139,11 @@ th::Outcome writeCsv(const QString &path, const th::headless::MadeReport &r, boo
         (bom ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + line.join(QLatin1Char(',')).toUtf8() + "\r\n";
     QList<int> index;
     for (const auto &c : r.columns)
-        index << r.rows.columnIndex(c.key);
-    for (const QVariantList &row : r.rows.rows) {
+        index << r.made.rows.columnIndex(c.key);
+    for (const QVariantList &row : r.made.rows.rows) {
         line.clear();
         for (int i = 0; i < r.columns.size(); ++i)
-            line << csvField(cellText(row.value(index[i]), r.columns[i].number));
+            line << csvField(cellText(row.value(index[i]), r.columns[i].figure()));
         out += line.join(QLatin1Char(',')).toUtf8() + "\r\n";
     }
     file.write(out);
@@ -145,25 +152,17 @@ th::Outcome writeCsv(const QString &path, const th::headless::MadeReport &r, boo
     return th::Outcome::success();
 }
 
-// What a report column holds: its field says so, or, for the numbered columns
-// of period reports, its title.
-th::ValueKind columnKind(const th::headless::Column &c)
-{
-    const th::ValueKind byField = th::fieldKind(c.key);
-    return byField != th::ValueKind::Unknown ? byField : th::titleKind(c.title, c.number);
-}
-
-th::Outcome writeXlsx(const QString &path, const th::headless::MadeReport &r, const QString &sheetName)
+th::Outcome writeXlsx(const QString &path, const Written &r, const QString &sheetName)
 {
     QList<th::report::XlsxColumn> columns;
     QList<int> index;
     for (const auto &c : r.columns) {
-        columns << th::report::XlsxColumn{c.title, columnKind(c)};
-        index << r.rows.columnIndex(c.key);
+        columns << th::report::XlsxColumn{c.title, c.kind};
+        index << r.made.rows.columnIndex(c.key);
     }
     QVector<QVariantList> rows;
-    rows.reserve(r.rows.size());
-    for (const QVariantList &row : r.rows.rows) {
+    rows.reserve(r.made.rows.size());
+    for (const QVariantList &row : r.made.rows.rows) {
         QVariantList cells;
         for (int i = 0; i < r.columns.size(); ++i)
             cells << row.value(index[i]);
@@ -172,14 +171,14 @@ th::Outcome writeXlsx(const QString &path, const th::headless::MadeReport &r, co
     return th::report::writeGridXlsx(path, sheetName, columns, rows);
 }
 
-th::Outcome writePdf(const QString &path, const th::headless::MadeReport &r)
+th::Outcome writePdf(const QString &path, const th::report::Job &job)
 {
     // Laid out into a file beside the target and moved over it only when complete.
     const QFileInfo target(path);
     const QString partial =
         target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".partial");
     QFile::remove(partial);
-    const th::Outcome o = th::report::run(r.job, th::report::Output::Pdf, partial);
+    const th::Outcome o = th::report::run(job, th::report::Output::Pdf, partial);
     if (!o) {
         QFile::remove(partial);
         return o;
@@ -230,7 +229,7 @@ std::optional<int> runReportCommand(int argc, char **argv)
 {
     QString reportName, setPath, csv, xlsx, pdf, folder, user, type = QStringLiteral("customer");
     QString dateText, fromText, toText;
-    ReportArgs args;
+    ReportParams args;
     bool wanted = false;
     bool bom = false;
     QStringList unknown;
@@ -293,7 +292,13 @@ std::optional<int> runReportCommand(int argc, char **argv)
             value(args.serial);
         else if (arg == QLatin1String("--profit"))
             args.profit = true;
-        else if (arg == QLatin1String("--bom"))
+        else if (arg == QLatin1String("--cost")) {
+            QString word;
+            value(word);
+            args.cost = th::costing::methodFromOption(word);
+            if (!args.cost)
+                unknown << arg + QLatin1Char(' ') + word;
+        } else if (arg == QLatin1String("--bom"))
             bom = true;
         else
             unknown << arg;
@@ -304,10 +309,10 @@ std::optional<int> runReportCommand(int argc, char **argv)
                 .arg(unknown.join(QLatin1Char(' '))));
         return 2;
     }
-    const th::headless::NamedReport *report = th::headless::findReport(reportName);
+    const th::catalogue::ReportEntry *report = th::catalogue::findReport(reportName);
     if (!report) {
         QStringList names;
-        for (const auto &r : th::headless::namedReports())
+        for (const auto &r : th::catalogue::reports())
             names << r.name;
         say(QStringLiteral("未知的报表：%1（可用：%2）").arg(reportName, names.join(QStringLiteral("、"))));
         return 2;
@@ -331,7 +336,7 @@ std::optional<int> runReportCommand(int argc, char **argv)
         say(error);
         return 2;
     }
-    if (report->needsRange) {
+    if (report->needs.testFlag(th::catalogue::Param::Period)) {
         if (fromText.isEmpty() || toText.isEmpty()) {
             say(QStringLiteral("报表 %1 需要统计时段：--from 日期 --to 日期").arg(report->name));
             return 2;
@@ -353,8 +358,8 @@ std::optional<int> runReportCommand(int argc, char **argv)
     args.customers = type == QLatin1String("customer");
     for (int i = 1; i < argc; ++i)
         if (QString::fromLocal8Bit(argv[i]) == QLatin1String("--type"))
-            args.typeGiven = true;
-    if (report->needsPartner && args.partner.isEmpty()) {
+            args.sideGiven = true;
+    if (report->needs.testFlag(th::catalogue::Param::Partner) && args.partner.isEmpty()) {
         say(QStringLiteral("报表 %1 需要往来单位：--partner 名称").arg(report->name));
         return 2;
     }
@@ -383,18 +388,19 @@ std::optional<int> runReportCommand(int argc, char **argv)
             session.signIn(th::kUserAdmin, th::Rights{true, true, true, true, true}.toRange());
         if (o && !user.isEmpty())
             o = signIn(db, session, user);
-        th::headless::MadeReport made;
-        th::SilentPrompt silent; // the report functions ask nothing; failures come back as outcomes
-        th::AppContext ctx{db, session, silent};
-        if (o)
-            o = th::headless::makeReport(*report, ctx, args, made);
-        if (o && !pdf.isEmpty() && made.job.templatePath.isEmpty())
+        Written out;
+        th::catalogue::ReportSource source{db, session};
+        if (o) {
+            out.columns = report->columns(args);
+            out.made = th::catalogue::makeReport(*report, source, args, o);
+        }
+        const th::report::Job &job = out.made.job;
+        if (o && !pdf.isEmpty() && job.templatePath.isEmpty())
             o = th::Outcome::fail(QStringLiteral("没有可以输出的记录"));
         if (o)
-            o = !csv.isEmpty() ? writeCsv(csv, made, bom)
-                : !xlsx.isEmpty()
-                    ? writeXlsx(xlsx, made, made.job.title.isEmpty() ? report->name : made.job.title)
-                    : writePdf(pdf, made);
+            o = !csv.isEmpty()    ? writeCsv(csv, out, bom)
+                : !xlsx.isEmpty() ? writeXlsx(xlsx, out, job.title.isEmpty() ? report->name : job.title)
+                                  : writePdf(pdf, job);
         if (!o) {
             say(o.message);
             code = 1;

@@ -230,7 +230,7 @@ void navigator()
         }
         p.setPen(QColor(0xa9, 0xc8, 0xee));
         p.setFont(cjk(12, false));
-        p.drawText(QRect(0, 392, 660, 40), Qt::AlignCenter,
+        p.drawText(QRect(0, 403, 660, 36), Qt::AlignCenter,
                    QStringLiteral("塔利进销存 · 采购 · 销售 · 库存 · 财务 "
                                   "一体化管理\n请先点击中间的“用户登录”，再选择要进入的功能模块"));
     });

@@ -125,6 +125,14 @@ Outcome checkPeriod(const QDate &start, const QDate &end)
     return Outcome::success();
 }
 
+RowSet partnerRecord(Database &db, const QString &name, Outcome &outcome)
+{
+    RowSet partner;
+    outcome = Outcome::success();
+    loadPartner(db, name, partner, outcome);
+    return partner;
+}
+
 QString partnerListType(int partnerType)
 {
     return partnerType == 1 ? QStringLiteral("客户") : QStringLiteral("供应商");

@@ -36,6 +36,10 @@ struct PartnerReport {
     RowSet rows;    // ReportGrid1..9 (statement) or ReportGrid1..12 (bill detail)
 };
 
+// The Customer row (every column) of the partner named `name`; kMsgPartnerGone
+// when there is none.
+RowSet partnerRecord(Database &db, const QString &name, Outcome &outcome);
+
 // The period statement of the partner named `name` (1 customer, 0 supplier):
 // goods delivered, goods returned, net goods, money, the debt of the period,
 // before it and after it.

@@ -6,6 +6,7 @@
 #include "core/common/outcome.h"
 #include "core/common/progress.h"
 #include "core/common/rowset.h"
+#include "core/costing/costmethod.h"
 #include "core/db/database.h"
 #include "core/products/productsearch.h"
 
@@ -22,6 +23,8 @@ struct ReportRequest {
     // "进出汇总" also shows the stock adjustments: gains ("盘盈", ReportGrid16
     // quantity and ReportGrid17 value) and losses ("盘亏", ReportGrid18, ReportGrid19).
     bool adjustments = false;
+    // "销售利润": cost at the reference purchase price or at the moving average.
+    costing::CostMethod cost = costing::CostMethod::Reference;
 };
 
 // ReportGrid1..15 (..19 with adjustments); an empty row set with a successful outcome when no product
@@ -29,7 +32,8 @@ struct ReportRequest {
 // kMsgCancelled.
 RowSet inOutReport(Database &db, const ReportRequest &request, Outcome &outcome,
                    const ProgressFn &progress = {});
-// ReportGrid1..9.
+// ReportGrid1..9. At the moving average, ReportGrid4 is the average unit cost of
+// the quantity sold (C / Q).
 RowSet salesProfitReport(Database &db, const ReportRequest &request, Outcome &outcome,
                          const ProgressFn &progress = {});
 

@@ -2,17 +2,20 @@
 
 #include "core/common/numbers.h"
 #include "core/common/settings.h"
+#include "core/costing/costmethod.h"
+#include "report/catalogue/billreports.h"
 #include "ui/goodsreports/billgridmodel.h"
 #include "ui/goodsreports/billlistsupport.h"
 #include "ui/goodsreports/tformbilldetail.h"
 #include "ui/goodsreports/tformbillreport.h"
 #include "ui/goodsreports/tformbillreport2.h"
-#include "ui/products/productgrid.h"
+#include "ui/shared/catalogueview.h"
 #include "ui/shared/footergrid.h"
 #include "ui/shared/gridexport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -96,17 +99,19 @@ void GoodsReportPage::runReport()
     const auto order = goodsreports::BillOrder(qMax(0, m_order->currentIndex()));
     const bool profit = profitShown();
     const Session session = m_ctx.session; // a copy for the worker
+    const costing::CostMethod cost = costing::storedMethod(m_ctx.db);
     Outcome o;
     const auto rows = runBillList(
         m_ctx, this,
-        [session, criteria, order, profit](Database &db, const ProgressFn &progress, Outcome &outcome) {
-            return goodsreports::billReport(db, session, criteria, order, profit, outcome, progress);
+        [session, criteria, order, profit, cost](Database &db, const ProgressFn &progress, Outcome &outcome) {
+            return goodsreports::billReport(db, session, criteria, order, profit, outcome, progress, cost);
         },
         o);
     if (!rows)
         return;
     m_run = true;
     ++m_runCount;
+    m_costMethod = cost;
 
     QVector<BillGridModel::Column> columns;
     for (const QString &field : rows->columns) {
@@ -155,20 +160,22 @@ void GoodsReportPage::search()
         runReport();
 }
 
+report::Job GoodsReportPage::listJob() const
+{
+    const bool profit = m_model->rows().columnIndex(QStringLiteral("BillCost")) >= 0;
+    return catalogue::billListPrint(m_ctx.session, profit, m_model->rows(), m_costMethod);
+}
+
 QString GoodsReportPage::listTemplate() const
 {
-    const bool portrait = m_ctx.settings().value(keys::kPrintType) == keys::kPrintPortrait;
-    const bool profit = m_model->rows().columnIndex(QStringLiteral("BillCost")) >= 0;
-    return (portrait ? QStringLiteral("BillReport") : QStringLiteral("BillReport2")) +
-           (profit ? QStringLiteral("X.frf") : QStringLiteral(".frf"));
+    return QFileInfo(listJob().templatePath).fileName();
 }
 
 void GoodsReportPage::printList()
 {
     if (!m_run)
         return;
-    products::previewReport(m_ctx, this, listTemplate(), QStringLiteral("货品单据报表"),
-                            QStringLiteral("BillReport"), m_model->rows());
+    previewJob(m_ctx, this, listJob());
 }
 
 void GoodsReportPage::reportHandling()

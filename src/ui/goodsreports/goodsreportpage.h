@@ -2,7 +2,9 @@
 // The "货品单据报表" page of the main window: the bills of the module that match
 // the last search, one row per bill, with cost and profit on request; its
 // report menu, list printing and the line detail window.
+#include "core/costing/costmethod.h"
 #include "core/goodsreports/goodsreports.h"
+#include "report/reportengine.h"
 #include "ui/shared/appcontext.h"
 
 #include <QWidget>
@@ -34,6 +36,8 @@ public:
 
     bool hasRun() const { return m_run; }
     bool profitShown() const;
+    // The template file the list prints through.
+    QString listTemplate() const;
 
     // The page's actions, callable from tests.
     void search();
@@ -53,13 +57,13 @@ public:
     QGroupBox *profitGroup() const { return m_profitGroup; }
     TFormBillReport *searchWindow() const { return m_search; }
     // Template of "打印列表" for the PrintType setting and the profit columns.
-    QString listTemplate() const;
 
 signals:
     // Bills were changed from this page: the main window refreshes its pages.
     void dataChanged();
 
 private:
+    report::Job listJob() const;
     void fillFooter();
     void changedHere();
 
@@ -73,6 +77,7 @@ private:
     bool m_run = false;
     bool m_profitAllowed = false;
     int m_runCount = 0;
+    costing::CostMethod m_costMethod = costing::CostMethod::Reference; // of the last run
 };
 
 } // namespace th

@@ -1,9 +1,8 @@
 #include "ui/money/accountactions.h"
 
-#include "core/common/dates.h"
 #include "core/money/accountservice.h"
 #include "core/money/moneyreport.h"
-#include "core/statements/statements.h"
+#include "report/catalogue/billreports.h"
 #include "ui/money/tformaccount.h"
 #include "ui/money/tformaccount2.h"
 #include "ui/shared/periodreport.h"
@@ -39,21 +38,7 @@ bool searchAccounts(AppContext &ctx, QWidget *parent)
 
 report::Job monthReportJob(const AppContext &ctx, const QDate &start, const QDate &end, const RowSet &rows)
 {
-    report::Job job;
-    if (rows.isEmpty())
-        return job;
-    const Session &s = ctx.session;
-    const QString period = shownPeriod(start, end);
-    RowSet list;
-    list.columns = {QStringLiteral("ListIndex"), QStringLiteral("ListValue")};
-    list.rows = {{1, period}, {2, QString()}};
-    job.templatePath = s.programFolder + QStringLiteral("Frf/MoneyMonth.frf");
-    job.title = QStringLiteral("财务月结");
-    job.dataSets << report::DataSet{QStringLiteral("PrintReport"), rows}
-                 << report::DataSet{QStringLiteral("PrintList"), list};
-    job.variables.insert(QStringLiteral("CustomerListType"), statements::partnerListType(s.partnerType));
-    job.variables.insert(QStringLiteral("Period"), period);
-    return job;
+    return catalogue::monthPrint(ctx.session, start, end, rows);
 }
 
 void runMonthReport(AppContext &ctx, QWidget *parent)

@@ -3,10 +3,11 @@
 #include "core/common/numbers.h"
 #include "core/common/settings.h"
 #include "core/money/moneyreport.h"
-#include "report/reportengine.h"
+#include "report/catalogue/billreports.h"
 #include "ui/goods/goodsactions.h"
 #include "ui/money/tformmoneyreport.h"
 #include "ui/money/tformmoneyreport2.h"
+#include "ui/shared/catalogueview.h"
 #include "ui/shared/deferredreload.h"
 #include "ui/shared/footergrid.h"
 #include "ui/shared/gridexport.h"
@@ -246,16 +247,7 @@ void MoneyReportPage::printList()
 {
     if (!m_open)
         return;
-    const QString type = m_ctx.settings().value(keys::kPrintType);
-    report::Job job;
-    job.templatePath = m_ctx.session.programFolder + QStringLiteral("Frf/") +
-                       (type == keys::kPrintPortrait ? QStringLiteral("MoneyReport.frf")
-                                                     : QStringLiteral("MoneyReport2.frf"));
-    job.title = kTitle;
-    job.dataSets << report::DataSet{QStringLiteral("MoneyReport"), rows()};
-    const Outcome o = report::run(job, report::Output::Preview, {}, this);
-    if (!o)
-        m_ctx.prompt.failure(o);
+    previewJob(m_ctx, this, catalogue::moneyListPrint(m_ctx.session, rows()));
 }
 
 void MoneyReportPage::openSelected()

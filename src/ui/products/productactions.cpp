@@ -1,7 +1,7 @@
 #include "ui/products/productactions.h"
 
-#include "core/common/dates.h"
 #include "core/stockreports/stockreports.h"
+#include "report/catalogue/productreports.h"
 #include "ui/products/tformproduct.h"
 #include "ui/products/tformproductsearch.h"
 #include "ui/shared/periodreport.h"
@@ -54,27 +54,14 @@ report::Job stockReportJob(AppContext &ctx, const stockreports::ReportRequest &r
 report::Job stockReportJob(AppContext &ctx, const stockreports::ReportRequest &request, bool profit,
                            const RowSet &rows)
 {
-    report::Job job;
     if (rows.isEmpty())
-        return job;
-    const QString period = shownPeriod(request.start, request.end);
-    RowSet list;
-    list.columns = {QStringLiteral("ListIndex"), QStringLiteral("ListValue")};
-    list.rows = {{1, period}, {2, QString()}};
-    // Templates Frf/ProductMonth.frf (data set "PrintReport3", ReportGrid1..15) and
-    // Frf/ProductSale.frf (data set "PrintReport", ReportGrid1..9); both also get the
-    // data set "PrintList" (ListIndex 1 = the period) and the variable "Period".
-    // With the stock adjustments "进出汇总" has four more columns (ReportGrid16..19)
-    // and its own template, Frf/ProductMonth2.frf.
-    job.templatePath = ctx.session.programFolder + QStringLiteral("Frf/") +
-                       (profit                ? QStringLiteral("ProductSale.frf")
-                        : request.adjustments ? QStringLiteral("ProductMonth2.frf")
-                                              : QStringLiteral("ProductMonth.frf"));
-    job.title = profit ? QStringLiteral("销售利润") : QStringLiteral("进出汇总");
-    job.dataSets << report::DataSet{profit ? QStringLiteral("PrintReport") : QStringLiteral("PrintReport3"),
-                                    rows}
-                 << report::DataSet{QStringLiteral("PrintList"), list};
-    job.variables.insert(QStringLiteral("Period"), period);
+        return {};
+    report::Job job =
+        catalogue::stockPeriodJob(ctx.session, request.start, request.end, profit, rows, request.cost);
+    // With the stock adjustments "进出汇总" has four more columns (ReportGrid16..19:
+    // 盘盈 and 盘亏, quantity and value) and its own template.
+    if (!profit && request.adjustments)
+        job.templatePath = catalogue::templatePath(ctx.session, QStringLiteral("ProductMonth2.frf"));
     return job;
 }
 
@@ -85,6 +72,7 @@ void runStockReport(AppContext &ctx, QWidget *parent, bool profit, int sortField
     base.sortDirection = sortDirection;
     base.search = rememberedSearch(ctx.session);
     base.adjustments = !profit;
+    base.cost = costing::storedMethod(ctx.db);
     auto request = [base](const QDate &start, const QDate &end) {
         stockreports::ReportRequest r = base;
         r.start = start;

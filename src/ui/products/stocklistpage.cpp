@@ -3,11 +3,12 @@
 #include "core/common/numbers.h"
 #include "core/common/settings.h"
 #include "core/products/productservice.h"
+#include "report/catalogue/productreports.h"
 #include "ui/products/productactions.h"
-#include "ui/products/productgrid.h"
 #include "ui/products/tformlabels.h"
 #include "ui/products/tformproduct3.h"
 #include "ui/products/tformproductreport2.h"
+#include "ui/shared/catalogueview.h"
 #include "ui/shared/deferredreload.h"
 #include "ui/shared/footergrid.h"
 #include "ui/shared/gridexport.h"
@@ -40,23 +41,18 @@ QList<ColumnWidth> widthColumns()
 
 const QStringList &StockListPage::columnKeys()
 {
-    static const QStringList keys{QStringLiteral("ProductSerial"),  QStringLiteral("ProductName"),
-                                  QStringLiteral("ProductType"),    QStringLiteral("ProductUnit"),
-                                  QStringLiteral("ProductPriceIn"), QStringLiteral("ProductPriceOut"),
-                                  QStringLiteral("ProductCount"),   QStringLiteral("ProductSum")};
+    static const QStringList keys = [] {
+        QStringList k;
+        for (const GridColumn &c : gridColumns())
+            k << c.field;
+        return k;
+    }();
     return keys;
 }
 
 QList<GridColumn> StockListPage::gridColumns()
 {
-    return {{QStringLiteral("ProductSerial"), QStringLiteral("货品编号")},
-            {QStringLiteral("ProductName"), QStringLiteral("货品名称")},
-            {QStringLiteral("ProductType"), QStringLiteral("货品规格")},
-            {QStringLiteral("ProductUnit"), QStringLiteral("单位")},
-            {QStringLiteral("ProductPriceIn"), QStringLiteral("进货单价"), true},
-            {QStringLiteral("ProductPriceOut"), QStringLiteral("出货单价"), true},
-            {QStringLiteral("ProductCount"), QStringLiteral("货品数量"), true},
-            {QStringLiteral("ProductSum"), QStringLiteral("库存金额"), true}};
+    return th::gridColumns(QStringLiteral("stock"));
 }
 int StockListPage::defaultWidth(int column)
 {
@@ -126,12 +122,14 @@ void StockListPage::reload()
     const QDate day = m_ctx.session.workingDate;
     const products::ProductSearch search = products::rememberedSearch(m_ctx.session);
     const auto order = products::ListOrder(m_sort->currentIndex());
+    const costing::CostMethod cost = costing::storedMethod(m_ctx.db);
     std::optional<RowSet> rows = runReport(
         m_ctx.db, this,
-        [day, search, order](Database &db, const ProgressFn &progress, Outcome &outcome) {
-            return products::stockList(db, day, search, order, outcome, progress);
+        [day, search, order, cost](Database &db, const ProgressFn &progress, Outcome &outcome) {
+            return products::stockList(db, day, search, order, outcome, progress, cost);
         },
         o);
+    m_costMethod = cost;
     m_open = rows.has_value();
     m_rows = rows ? std::move(*rows) : RowSet{};
     m_model->setRows(m_rows, gridColumns());
@@ -197,11 +195,8 @@ void StockListPage::printList()
 {
     if (!m_open)
         return;
-    // Template Frf/ProductList.frf, data set "ProductList" in the list's current order:
-    // ProductIndex, ProductSerial, ProductClass, ProductName, ProductType, ProductUnit,
-    // ProductOriginal, ProductPriceIn, ProductPriceOut, ProductCount, ProductSum.
-    products::previewReport(m_ctx, this, QStringLiteral("ProductList.frf"), QStringLiteral("商品信息"),
-                            QStringLiteral("ProductList"), m_rows);
+    // In the list's current order.
+    previewJob(m_ctx, this, catalogue::stockListJob(m_ctx.session, m_rows, m_costMethod));
 }
 
 void StockListPage::editSelected()

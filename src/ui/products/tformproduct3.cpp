@@ -1,7 +1,8 @@
 #include "ui/products/tformproduct3.h"
 
 #include "core/products/productservice.h"
-#include "ui/products/productgrid.h"
+#include "report/catalogue/productreports.h"
+#include "ui/shared/catalogueview.h"
 #include "ui/shared/reportrunner.h"
 #include "ui/shared/rowsetmodel.h"
 
@@ -13,19 +14,6 @@
 #include <QVBoxLayout>
 
 namespace th {
-
-namespace {
-QList<GridColumn> warningColumns()
-{
-    return {{QStringLiteral("ProductSerial"), QStringLiteral("货品编号")},
-            {QStringLiteral("ProductClass"), QStringLiteral("货品类别")},
-            {QStringLiteral("ProductName"), QStringLiteral("货品名称")},
-            {QStringLiteral("ProductType"), QStringLiteral("货品规格")},
-            {QStringLiteral("ProductUnit"), QStringLiteral("单位")},
-            {QStringLiteral("ProductWarnNum"), QStringLiteral("报警数量"), true},
-            {QStringLiteral("ProductCount"), QStringLiteral("当前库存"), true}};
-}
-} // namespace
 
 TFormProduct3::TFormProduct3(AppContext &ctx, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_ctx(ctx)
@@ -70,7 +58,7 @@ bool TFormProduct3::prepare()
         o);
     m_open = rows.has_value();
     m_rows = rows ? std::move(*rows) : RowSet{};
-    m_model->setRows(m_rows, warningColumns());
+    m_model->setRows(m_rows, gridColumns(QStringLiteral("warning")));
     m_grid->resizeColumnsToContents();
     if (!m_open) {
         if (!wasCancelled(o))
@@ -84,10 +72,7 @@ void TFormProduct3::print()
 {
     if (!m_open)
         return;
-    // Template Frf/ProductWarning.frf, data set "ProductWarning": ProductIndex, ProductSerial,
-    // ProductClass, ProductName, ProductType, ProductUnit, ProductOriginal, ProductWarnNum, ProductCount.
-    products::previewReport(m_ctx, this, QStringLiteral("ProductWarning.frf"), QStringLiteral("库存报警"),
-                            QStringLiteral("ProductWarning"), m_rows);
+    previewJob(m_ctx, this, catalogue::stockWarningJob(m_ctx.session, m_rows));
 }
 
 } // namespace th

@@ -1,6 +1,6 @@
 #include "ui/statements/statementactions.h"
 
-#include "core/common/dates.h"
+#include "report/catalogue/partnerreports.h"
 #include "ui/shared/reportrunner.h"
 #include "ui/shared/tformdatechose.h"
 
@@ -12,34 +12,6 @@ namespace {
 // process state is only read.
 using PeriodWork = std::function<report::Job(AppContext &ctx, const QDate &start, const QDate &end,
                                              Outcome &outcome, const ProgressFn &progress)>;
-
-QString templatePath(const AppContext &ctx, const QString &file)
-{
-    return ctx.session.programFolder + QStringLiteral("Frf/") + file;
-}
-
-// ListIndex 1 the period, 2 the title.
-RowSet printList(const QString &period, const QString &title = {})
-{
-    RowSet list;
-    list.columns = {QStringLiteral("ListIndex"), QStringLiteral("ListValue")};
-    list.rows = {{1, period}, {2, title}};
-    return list;
-}
-
-// Statement and detail: the lines, the partner's row and the period with the title.
-report::Job partnerJob(const AppContext &ctx, PartnerReport &&r, const QString &dataSet, const QString &file,
-                       const QString &title, const QDate &start, const QDate &end, int partnerType)
-{
-    report::Job job;
-    job.templatePath = templatePath(ctx, file);
-    job.title = title;
-    job.dataSets << report::DataSet{dataSet, std::move(r.rows)}
-                 << report::DataSet{QStringLiteral("Customer"), std::move(r.partner)}
-                 << report::DataSet{QStringLiteral("PrintList"), printList(shownPeriod(start, end), title)};
-    job.variables.insert(QStringLiteral("CustomerListType"), partnerListType(partnerType));
-    return job;
-}
 
 void show(AppContext &ctx, QWidget *parent, const report::Job &job, const Outcome &outcome)
 {
@@ -89,8 +61,7 @@ report::Job statementJob(AppContext &ctx, const QString &name, int partnerType, 
     PartnerReport r = statement(ctx.db, name, partnerType, start, end, outcome, progress);
     if (!outcome)
         return {};
-    return partnerJob(ctx, std::move(r), QStringLiteral("PrintReport"), QStringLiteral("CustomerSale.frf"),
-                      statementTitle(partnerType), start, end, partnerType);
+    return catalogue::statementPrint(ctx.session, std::move(r), partnerType, start, end);
 }
 
 report::Job billDetailJob(AppContext &ctx, const QString &name, int partnerType, const QDate &start,
@@ -99,26 +70,16 @@ report::Job billDetailJob(AppContext &ctx, const QString &name, int partnerType,
     PartnerReport r = billDetail(ctx.db, name, start, end, outcome, progress);
     if (!outcome)
         return {};
-    return partnerJob(ctx, std::move(r), QStringLiteral("PrintReport2"), QStringLiteral("CustomerSale2.frf"),
-                      billDetailTitle(partnerType), start, end, partnerType);
+    return catalogue::billDetailPrint(ctx.session, std::move(r), partnerType, start, end);
 }
 
 report::Job summaryJob(AppContext &ctx, const SummaryRequest &request, Outcome &outcome,
                        const ProgressFn &progress)
 {
     RowSet rows = summary(ctx.db, ctx.session.customerFilter, request, outcome, progress);
-    if (!outcome || rows.isEmpty())
+    if (!outcome)
         return {};
-    report::Job job;
-    const bool customers = request.partnerType == 1;
-    job.templatePath = templatePath(ctx, customers ? QStringLiteral("CustomerMonth.frf")
-                                                   : QStringLiteral("SupplierMonth.frf"));
-    job.title = QStringLiteral("统计报表");
-    job.dataSets << report::DataSet{QStringLiteral("PrintReport"), std::move(rows)}
-                 << report::DataSet{QStringLiteral("PrintList"),
-                                    printList(shownPeriod(request.start, request.end))};
-    job.variables.insert(QStringLiteral("CustomerListType"), partnerListType(request.partnerType));
-    return job;
+    return catalogue::summaryPrint(ctx.session, request, std::move(rows));
 }
 
 report::Job partnerListJob(AppContext &ctx, int partnerType, int sortField, int sortDirection,
@@ -128,12 +89,7 @@ report::Job partnerListJob(AppContext &ctx, int partnerType, int sortField, int 
         partnerList(ctx.db, ctx.session.customerFilter, partnerType, sortField, sortDirection, outcome);
     if (!outcome)
         return {};
-    report::Job job;
-    job.templatePath = templatePath(ctx, QStringLiteral("CustomerList.frf"));
-    job.title = partnerListType(partnerType) + QStringLiteral("列表");
-    job.dataSets << report::DataSet{QStringLiteral("Customer"), std::move(rows)};
-    job.variables.insert(QStringLiteral("CustomerListType"), partnerListType(partnerType));
-    return job;
+    return catalogue::partnerListPrint(ctx.session, partnerType, std::move(rows));
 }
 
 void printStatement(AppContext &ctx, QWidget *parent, const QString &name, int partnerType)

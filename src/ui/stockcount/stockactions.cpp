@@ -2,6 +2,7 @@
 
 #include "core/common/dates.h"
 #include "core/common/numbers.h"
+#include "report/catalogue/adjustmentreports.h"
 #include "ui/goods/tformbuysell.h"
 #include "ui/shared/periodreport.h"
 #include "ui/stockcount/tformstockcount.h"
@@ -105,13 +106,7 @@ report::Job countResultJob(AppContext &ctx, const CountInfo &count, const RowSet
 report::Job adjustmentReportJob(AppContext &ctx, bool writeOffs, const QDate &start, const QDate &end,
                                 const RowSet &rows)
 {
-    report::Job job;
-    job.templatePath =
-        frf(ctx, writeOffs ? QStringLiteral("WriteOffList.frf") : QStringLiteral("StockCountList.frf"));
-    job.title = writeOffs ? QStringLiteral("报损明细") : QStringLiteral("盘点报告");
-    job.dataSets << report::DataSet{writeOffs ? QStringLiteral("WriteOffs") : QStringLiteral("Counts"), rows};
-    job.variables.insert(QStringLiteral("Period"), shownPeriod(start, end));
-    return job;
+    return catalogue::adjustmentListJob(ctx.session, writeOffs, start, end, rows);
 }
 
 void runAdjustmentReport(AppContext &ctx, QWidget *parent, bool writeOffs)
