@@ -137,6 +137,15 @@ void TestTemplates::callersDataFitsTheTemplate_data()
     QTest::newRow("ProductList") << QStringLiteral("ProductList.frf")
                                  << QList<DataSet>{set(QStringLiteral("ProductList"), productList, 30)}
                                  << Variables{};
+    QTest::newRow("Ageing") << QStringLiteral("Ageing.frf")
+                            << QList<DataSet>{set(QStringLiteral("Ageing"),
+                                                  {QStringLiteral("CustomerName"),
+                                                   QStringLiteral("AgeingTotal"), QStringLiteral("Ageing30"),
+                                                   QStringLiteral("Ageing60"), QStringLiteral("Ageing90"),
+                                                   QStringLiteral("AgeingOver")},
+                                                  3)}
+                            << Variables{{QStringLiteral("CustomerListType"), QStringLiteral("客户")},
+                                         {QStringLiteral("Period"), QStringLiteral("2026-12-31")}};
     QTest::newRow("ProductWarning") << QStringLiteral("ProductWarning.frf")
                                     << QList<DataSet>{set(QStringLiteral("ProductWarning"), warning, 3)}
                                     << Variables{};
