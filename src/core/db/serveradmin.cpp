@@ -272,6 +272,23 @@ Outcome copyAccountSet(Database &from, Database &to, const ProgressFn &progress)
             if (const Outcome o = copyTable(from, to, table, tick); !o)
                 return o;
         }
+        // The journal (with its chain) and the recycle bin go along, where the
+        // source has them; the target has them from its upgrade.
+        for (const schema::Table &table : schemaupgrade::addedTables()) {
+            if (!from.hasTable(table.name))
+                continue;
+            if (const Outcome o = copyTable(from, to, table, tick); !o)
+                return o;
+            if (to.isServer()) {
+                const QString name = table.name.toLower(), key = table.autoKey.toLower();
+                Query keys(to);
+                if (!keys.open(QStringLiteral("SELECT setval(pg_get_serial_sequence(?, ?), "
+                                              "COALESCE((SELECT max(%2) FROM %1), 0) + 1, false)")
+                                   .arg(name, key),
+                               {name, key}, kMsgExecFailed))
+                    return keys.outcome();
+            }
+        }
         if (const Outcome o = schema::syncKeys(to); !o)
             return o;
         if (!t.commit())

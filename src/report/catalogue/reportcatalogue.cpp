@@ -2,6 +2,7 @@
 
 #include "core/common/settings.h"
 #include "report/catalogue/billreports.h"
+#include "report/catalogue/historyreports.h"
 #include "report/catalogue/partnerreports.h"
 #include "report/catalogue/productreports.h"
 
@@ -104,8 +105,8 @@ bool portraitPrint(const Session &session)
 const QList<ReportEntry> &reports()
 {
     // One line per area; each area's file holds its entries.
-    static const QList<ReportEntry> list =
-        productReports() + cardReports() + periodStockReports() + billReports() + partnerReports();
+    static const QList<ReportEntry> list = productReports() + cardReports() + periodStockReports() +
+                                           billReports() + partnerReports() + historyReports();
     return list;
 }
 

@@ -32,6 +32,7 @@ struct ReportParams {
     QString product;        // part of a product name
     QString serial;         // part of a bill number
     bool profit = false;    // with cost and profit columns
+    QString writer;         // the user who made a change (the change journal)
 };
 
 // The parameters a report reads; the command line offers them and refuses a
@@ -46,6 +47,7 @@ enum class Param {
     Product = 0x40,
     Serial = 0x80,
     Profit = 0x100,
+    Writer = 0x200,
 };
 Q_DECLARE_FLAGS(Params, Param)
 
