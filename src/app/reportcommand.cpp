@@ -79,6 +79,7 @@ QString helpText(const QString &folder)
                        "  --kind 类型 --state 状态 --product 货品名称 --serial 单据编号 --profit\n"
                        "  --by 用户            操作日志中做出修改的用户\n"
                        "                       单据与财务报表的查询条件\n"
+                       "  --cost reference|average  成本计价方式：参考进价或移动加权平均，默认按帐套设置\n"
                        "  --user 用户名        按该用户的数据权限统计（有密码时从标准输入读取）；默认管理员\n"
                        "  --bom                CSV 文件以 UTF-8 字节顺序标记开头，供 Excel、WPS 直接打开\n"
                        "  --folder 程序目录    报表模板（Frf）所在的程序目录\n"
@@ -294,7 +295,13 @@ std::optional<int> runReportCommand(int argc, char **argv)
             value(args.writer);
         else if (arg == QLatin1String("--profit"))
             args.profit = true;
-        else if (arg == QLatin1String("--bom"))
+        else if (arg == QLatin1String("--cost")) {
+            QString word;
+            value(word);
+            args.cost = th::costing::methodFromOption(word);
+            if (!args.cost)
+                unknown << arg + QLatin1Char(' ') + word;
+        } else if (arg == QLatin1String("--bom"))
             bom = true;
         else
             unknown << arg;

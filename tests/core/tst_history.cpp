@@ -2,6 +2,7 @@
 // without its change, the chain check against hand edits, and deleted bills
 // coming back from the bin.
 #include "core/common/editpassword.h"
+#include "core/costing/costmethod.h"
 #include "core/db/schema.h"
 #include "core/db/serveradmin.h"
 #include "core/goods/goodsbillservice.h"
@@ -623,6 +624,7 @@ private slots:
         QTest::newRow("user password changed") << "userEdit" << "修改" << "用户" << "李四"
                                                << R"({"PowerKey":["（无）","（已设置）"]})";
         QTest::newRow("user deleted") << "userDelete" << "删除" << "用户" << "李四" << "";
+        QTest::newRow("cost method") << "costMethod" << "修改" << "设置" << "成本计算方法" << "";
         QTest::newRow("data-edit password") << "editPassword" << "修改" << "设置" << ""
                                             << R"({"PowerEditKey":["（无）","（已设置）"]})";
     }
@@ -701,6 +703,8 @@ private slots:
             o = users::update(*f->db, userIndex, user);
         } else if (step == QLatin1String("userDelete")) {
             o = users::remove(*f->db, userIndex);
+        } else if (step == QLatin1String("costMethod")) {
+            o = costing::setStoredMethod(*f->db, costing::CostMethod::Average);
         } else if (step == QLatin1String("editPassword")) {
             o = editpassword::set(*f->db, QStringLiteral("s3cret"));
         }

@@ -143,7 +143,8 @@ Outcome copyTable(Database &from, Database &to, const schema::Table &t, const st
     const QString cols = columns.join(QStringLiteral(", "));
     Query read(from);
     read.setStreaming(true); // the writes go to the other connection
-    const QString order = QStringLiteral(" ORDER BY ") + schema::rowKeyOf(from, t.name);
+    const QString order = QStringLiteral(" ORDER BY ") +
+                          (t.primaryKey.isEmpty() ? schema::rowKeyOf(from, t.name) : t.primaryKey);
     if (!read.open(QStringLiteral("SELECT %1 FROM %2%3").arg(cols, t.name, order)))
         return read.outcome();
     const int n = int(columns.size());

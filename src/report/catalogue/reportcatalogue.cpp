@@ -1,12 +1,18 @@
 #include "report/catalogue/reportcatalogue.h"
 
 #include "core/common/settings.h"
+#include "report/catalogue/ageingreport.h"
 #include "report/catalogue/billreports.h"
 #include "report/catalogue/historyreports.h"
 #include "report/catalogue/partnerreports.h"
 #include "report/catalogue/productreports.h"
 
 namespace th::catalogue {
+
+costing::CostMethod costMethod(Database &db, const ReportParams &params)
+{
+    return params.cost.value_or(costing::storedMethod(db));
+}
 
 bool ReportColumn::figure() const
 {
@@ -106,7 +112,8 @@ const QList<ReportEntry> &reports()
 {
     // One line per area; each area's file holds its entries.
     static const QList<ReportEntry> list = productReports() + cardReports() + periodStockReports() +
-                                           billReports() + partnerReports() + historyReports();
+                                           billReports() + partnerReports() + ageingReports() +
+                                           historyReports();
     return list;
 }
 
