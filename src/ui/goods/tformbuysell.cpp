@@ -30,6 +30,7 @@
 #include <QShortcut>
 #include <QStandardItemModel>
 #include <QStatusBar>
+#include <QStringListModel>
 #include <QStyle>
 #include <QTableView>
 #include <QToolButton>
@@ -125,6 +126,10 @@ void TFormBuySell::buildUi()
     m_partner->setEditable(true);
     m_partner->setInsertPolicy(QComboBox::NoInsert);
     m_partner->setMinimumWidth(200);
+    // Thousands of partners: a plain string model, and a width that does not
+    // measure every name.
+    m_partner->setModel(new QStringListModel(m_partner));
+    m_partner->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_salesman = new QComboBox(head);
     m_salesman->setObjectName(QStringLiteral("ComboSalesman"));
     m_salesman->setEditable(true);
@@ -322,8 +327,10 @@ bool TFormBuySell::load()
     m_salesman->addItems(s.salesmen());
     if (!s.outcome())
         m_ctx.prompt.error(s.outcome().message);
-    m_partner->clear();
-    m_partner->addItems(s.partners(m_ctx.session.partnerType, m_ctx.session.customerFilter));
+    static_cast<QStringListModel *>(m_partner->model())
+        ->setStringList(s.partners(m_ctx.session.partnerType, m_ctx.session.customerFilter));
+    // As a filled box does: the first partner stands in the box.
+    m_partner->setCurrentIndex(m_partner->count() > 0 ? 0 : -1);
     if (!s.outcome())
         m_ctx.prompt.error(s.outcome().message);
     m_partner->setEnabled(!partnerLocked);
