@@ -424,6 +424,9 @@ void OverviewPage::rebuildCharts()
         chart->addSeries(profit);
         auto *x = new QBarCategoryAxis;
         x->append(labels);
+        QFont small = x->labelsFont();
+        small.setPointSizeF(small.pointSizeF() * 0.8);
+        x->setLabelsFont(small);
         QValueAxis *y = valueAxis(low, high);
         chart->addAxis(x, Qt::AlignBottom);
         chart->addAxis(y, Qt::AlignLeft);
