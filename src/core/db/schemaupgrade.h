@@ -35,8 +35,8 @@ Outcome upgrade(Database &db);
 // Columns the steps add to a table of the shipped schema, so that copies between
 // engines carry them too.
 QStringList addedColumns(const QString &table);
-// Tables the steps make (the step record among them), with their columns, so
-// that copies between engines carry them too.
+// Tables the steps add beside the shipped schema (the step record, counts, the
+// journal and the recycle bin), whose rows a copy between engines carries too.
 const QList<schema::Table> &addedTables();
 
 // Helpers for steps: true when the open set has that column in that table.

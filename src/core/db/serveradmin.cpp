@@ -250,7 +250,8 @@ Outcome copyAccountSet(Database &from, Database &to, const ProgressFn &progress)
     // The copy is made at the newest shape, so nothing an upgrade added is lost.
     if (const Outcome o = schemaupgrade::upgrade(to); !o)
         return o;
-    // The schema's tables, then those the steps made, where the source has them.
+    // The schema's tables, then those the steps made (counts, the journal with its
+    // chain, the recycle bin, the step record), where the source has them.
     QList<schema::Table> tables = schema::tables(schema::Kind::AccountSet);
     for (const schema::Table &t : schemaupgrade::addedTables())
         if (from.hasTable(t.name))

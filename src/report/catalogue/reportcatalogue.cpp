@@ -4,6 +4,7 @@
 #include "report/catalogue/adjustmentreports.h"
 #include "report/catalogue/ageingreport.h"
 #include "report/catalogue/billreports.h"
+#include "report/catalogue/historyreports.h"
 #include "report/catalogue/partnerreports.h"
 #include "report/catalogue/productreports.h"
 
@@ -113,7 +114,7 @@ const QList<ReportEntry> &reports()
     // One line per area; each area's file holds its entries.
     static const QList<ReportEntry> list = productReports() + cardReports() + periodStockReports() +
                                            billReports() + partnerReports() + ageingReports() +
-                                           adjustmentReports();
+                                           adjustmentReports() + historyReports();
     return list;
 }
 
