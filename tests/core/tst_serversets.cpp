@@ -33,12 +33,15 @@ ServerLocation freshLocation()
     return *where;
 }
 
-// Every row of every table, as text, in key order.
+// Every row of every table but the journal (each set records there the copies
+// made from or into it), as text, in key order.
 QStringList allRows(Database &db)
 {
     QStringList out;
     Query q(db);
     for (const schema::Table &t : schema::tables(schema::Kind::AccountSet) + schemaupgrade::addedTables()) {
+        if (t.name == QLatin1String("History"))
+            continue;
         const QString key = t.primaryKey.isEmpty() ? schema::rowKeyOf(db, t.name) : t.primaryKey;
         const RowSet rows = q.fetch(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
                                         .arg(t.columns.join(QLatin1Char(',')), t.name, key));

@@ -214,6 +214,10 @@ QStringList fingerprint(Database &db, Outcome &outcome)
     QStringList out;
     Query q(db);
     for (const schema::Table &t : schema::tables(schema::Kind::AccountSet) + schemaupgrade::addedTables()) {
+        // The journal goes on in each set on its own once copied (the copy itself
+        // is recorded in it) and is checked by its chain, not here.
+        if (t.name == QLatin1String("History"))
+            continue;
         // A set the steps have not reached holds none of their rows.
         if (!db.hasTable(t.name)) {
             out << QStringLiteral("%1 0").arg(t.name);
