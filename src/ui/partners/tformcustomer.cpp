@@ -4,6 +4,7 @@
 #include "core/goods/goodsbill.h"
 #include "core/money/moneybillservice.h"
 #include "ui/goods/goodsactions.h"
+#include "ui/money/moneybillactions.h"
 #include "ui/partners/partneractions.h"
 #include "ui/partners/partnerwidgets.h"
 #include "ui/partners/tformcustomer2.h"
@@ -244,7 +245,7 @@ void TFormCustomer::newMoneyBill(bool receipt)
 {
     if (!m_partner)
         return;
-    if (goods::newMoneyBillFor(m_ctx, receipt ? money::kKindReceipt : money::kKindPayment, m_partner->index,
+    if (money::newMoneyBillFor(m_ctx, receipt ? money::kKindReceipt : money::kKindPayment, m_partner->index,
                                m_partner->input.name, QString(), this))
         accept();
 }
