@@ -78,6 +78,7 @@ QString helpText(const QString &folder)
                        "  --partner 名称       往来单位\n"
                        "  --kind 类型 --state 状态 --product 货品名称 --serial 单据编号 --profit\n"
                        "                       单据与财务报表的查询条件\n"
+                       "  --cost reference|average  成本计价方式：参考进价或移动加权平均，默认按帐套设置\n"
                        "  --user 用户名        按该用户的数据权限统计（有密码时从标准输入读取）；默认管理员\n"
                        "  --bom                CSV 文件以 UTF-8 字节顺序标记开头，供 Excel、WPS 直接打开\n"
                        "  --folder 程序目录    报表模板（Frf）所在的程序目录\n"
@@ -226,7 +227,7 @@ bool isAccountSet(th::Database &db)
 void addReportOptions(QCommandLineParser &parser)
 {
     for (const char *name : {"report", "set", "csv", "xlsx", "pdf", "folder", "user", "type", "date", "from",
-                             "to", "partner", "kind", "state", "product", "serial"})
+                             "to", "partner", "kind", "state", "product", "serial", "cost"})
         parser.addOption(QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("value")));
     for (const char *name : {"profit", "bom"})
         parser.addOption(QCommandLineOption(QString::fromLatin1(name)));
@@ -310,6 +311,8 @@ std::optional<int> readRequest(const QCommandLineParser &p, ReportRequest &r)
     a.product = p.value(QStringLiteral("product"));
     a.serial = p.value(QStringLiteral("serial"));
     a.profit = p.isSet(QStringLiteral("profit"));
+    if (p.isSet(QStringLiteral("cost")))
+        a.cost = th::costing::methodFromOption(p.value(QStringLiteral("cost")));
     if (r.report->needs.testFlag(th::catalogue::Param::Partner) && a.partner.isEmpty())
         return refuse(QStringLiteral("报表 %1 需要往来单位：--partner 名称").arg(r.report->name));
     return std::nullopt;
@@ -367,7 +370,10 @@ std::optional<int> runReportCommand(int argc, char **argv)
     }
     if (!parser.isSet(QStringLiteral("report")))
         return std::nullopt;
-    const QStringList unknown = unrecognised(parser, parsed, arguments);
+    QStringList unknown = unrecognised(parser, parsed, arguments);
+    const QString cost = parser.value(QStringLiteral("cost"));
+    if (parser.isSet(QStringLiteral("cost")) && !th::costing::methodFromOption(cost))
+        unknown << QStringLiteral("--cost ") + cost;
     if (!unknown.isEmpty()) {
         say(QStringLiteral("无法识别的参数：%1（tallyhouse --help 查看用法）")
                 .arg(unknown.join(QLatin1Char(' '))));

@@ -270,6 +270,42 @@ private slots:
         QVERIFY(none.isEmpty());
     }
 
+    // A clerk without the all-data right sees his own accounts, and in them only
+    // the money he (or the supervisor) entered: before, in and after the period.
+    void monthReportOfOneClerk()
+    {
+        test::BookFixture f;
+        const QString mine = QStringLiteral("李娜");
+        const QString other = QStringLiteral("王芳");
+        const qint64 a = f.addAccount(QStringLiteral("现金"), 1000, mine);
+        const qint64 b = f.addAccount(QStringLiteral("银行"), 500, other);
+        f.addMoney(1, a, QDate(2026, 2, 28), QStringLiteral("X"), 100, mine);
+        f.addMoney(1, a, QDate(2026, 2, 27), QStringLiteral("X"), 50, other);
+        f.addMoney(1, a, QDate(2026, 3, 1), QStringLiteral("X"), 40, mine);
+        f.addMoney(1, a, QDate(2026, 3, 2), QStringLiteral("X"), 7, other);
+        f.addMoney(1, a, QDate(2026, 3, 31), QStringLiteral("X"), -15, mine);
+        f.addMoney(1, a, QDate(2026, 3, 30), QStringLiteral("X"), -3, other);
+        f.addMoney(1, a, QDate(2026, 3, 20), QStringLiteral("X"), 2, QStringLiteral("财务主管"));
+        f.addMoney(1, b, QDate(2026, 3, 5), QStringLiteral("Y"), 9, mine);
+        OwnerFilter accounts(QStringLiteral("AccountPower"));
+        accounts.reset(false, mine);
+        OwnerFilter money(QStringLiteral("MoneyPower"));
+        money.reset(false, mine);
+        Outcome o;
+        const RowSet r = monthReport(f.db(), QDate(2026, 3, 1), QDate(2026, 3, 31), accounts, money, o);
+        QVERIFY2(o.ok, qPrintable(o.detail));
+        QCOMPARE(r.size(), 2);
+        QStringList got;
+        for (const QVariantList &row : r.rows) {
+            QStringList t;
+            for (int c = 0; c < 6; ++c)
+                t << row[c].toString();
+            got << t.join(QLatin1Char('|'));
+        }
+        QCOMPARE(got, (QStringList{QStringLiteral("现金|1100|42|15|27|1127"),
+                                   QStringLiteral("总合计|1100|42|15|27|1127")}));
+    }
+
     void everyAccountListed()
     {
         // No cap on the number of accounts (a fixed-size scratch table would drop some).

@@ -2,10 +2,12 @@
 // figures, special prices, the partner search and the document folder.
 #include "core/common/picklists.h"
 #include "core/db/namesteps.h"
+#include "core/db/schemaupgrade.h"
 #include "core/partners/partnerfolder.h"
 #include "core/partners/partnersearch.h"
 #include "core/partners/partnerservice.h"
 #include "core/partners/priceservice.h"
+#include "core/products/productservice.h"
 #include "support/goodsfixture.h"
 
 #include <QDir>
@@ -300,6 +302,50 @@ private slots:
         applyPartnerSearch(session, f.db->dialect(), PartnerSearch{});
         QVERIFY(session.customerFilter.isEmpty());
         QVERIFY(list().size() > 3);
+    }
+
+    // The partner pick list and the product chooser's class list give figures by
+    // value, Latin letters, then Chinese by pinyin, the same on a file set and a
+    // server set; a server set made with the older order is brought to it when
+    // the set is opened for work.
+    void pickListsInChineseOrder()
+    {
+        if (f.db->isServer()) {
+            Query q(*f.db);
+            QVERIFY(q.exec(QStringLiteral("DROP COLLATION IF EXISTS th_zh")) >= 0);
+            QVERIFY(q.exec(QStringLiteral(
+                        "CREATE COLLATION th_zh (provider = icu, locale = 'zh-u-kr-latn-hani')")) >= 0);
+            if (f.db->hasTable(QStringLiteral("SchemaStep")))
+                QVERIFY(q.exec(QStringLiteral(
+                            "DELETE FROM SchemaStep WHERE StepName = 'numeric-name-order'")) >= 0);
+            QVERIFY(schemaupgrade::upgrade(*f.db).ok);
+        }
+        const QStringList expected{QStringLiteral("3号店"), QStringLiteral("10号店"),
+                                   QStringLiteral("Zhang记"), QStringLiteral("阿华百货"),
+                                   QStringLiteral("张记")};
+        Query q(*f.db);
+        for (const int i : {4, 1, 2, 0, 3}) {
+            QVERIFY(addPartner(expected[i], kTypeCustomer) > 0);
+            QVERIFY(q.insert(QStringLiteral("Product"),
+                             {{"ProductSerial", QStringLiteral("PL%1").arg(i)},
+                              {"ProductName", QStringLiteral("排序%1").arg(i)},
+                              {"ProductClass", expected[i] + QStringLiteral("柜")}}) > 0);
+        }
+        auto ours = [&](const QStringList &all, const QString &suffix) {
+            QStringList out;
+            for (const QString &name : all)
+                if (name.endsWith(suffix) && expected.contains(name.chopped(suffix.size())))
+                    out << name.chopped(suffix.size());
+            return out;
+        };
+        Outcome o;
+        QCOMPARE(ours(PickLists(*f.db, o).partners(kTypeCustomer, session.customerFilter), QString()),
+                 expected);
+        QVERIFY(o.ok);
+        QCOMPARE(
+            ours(products::distinctValues(*f.db, QStringLiteral("ProductClass"), o), QStringLiteral("柜")),
+            expected);
+        QVERIFY(o.ok);
     }
 
     void searchKeepsOwnerRestriction()

@@ -389,7 +389,15 @@ void TestReportCli::spreadsheetSumsLikeCsv_data()
     QTest::newRow("money bills") << QStringList{"money"} << QStringLiteral("收入")
                                  << QStringLiteral("财务单据报表") << QStringLiteral("#,##0.00");
     QTest::newRow("stock quantities") << QStringList{"stock"} << QStringLiteral("货品数量")
-                                      << QStringLiteral("商品信息") << QStringLiteral("#,##0");
+                                      << QStringLiteral("商品信息（参考进价）") << QStringLiteral("#,##0");
+    // The cost method asked for names the sheet; the set's own is the reference price.
+    QTest::newRow("profit at the average")
+        << QStringList{"profit", "--from", "2026-01-01", "--to", "2026-12-31", "--cost", "average"}
+        << QStringLiteral("销售成本") << QStringLiteral("销售利润（移动加权平均）")
+        << QStringLiteral("#,##0.00");
+    QTest::newRow("ageing of customers")
+        << QStringList{"ageing", "--type", "customer"} << QStringLiteral("欠款合计")
+        << QStringLiteral("客户账龄分析") << QStringLiteral("#,##0.00");
     QTest::newRow("period report") << QStringList{"inout", "--from", "2026-03-01", "--to", "2026-03-31"}
                                    << QStringLiteral("销售出货金额") << QStringLiteral("进出汇总")
                                    << QStringLiteral("#,##0.00");
@@ -514,6 +522,8 @@ void TestReportCli::refusals_data()
                                      << QStringLiteral("找不到往来单位");
     QTest::newRow("unknown user") << QStringList{"stock", "--set", set, "--user", "无此人"}
                                   << QStringLiteral("找不到用户");
+    QTest::newRow("unknown cost method") << QStringList{"profit", "--set", set, "--cost", "fifo"}
+                                         << QStringLiteral("无法识别的参数：--cost fifo");
 }
 
 void TestReportCli::refusals()

@@ -67,6 +67,12 @@ const QList<std::pair<QString, QString>> kAccountSetTables = {
      "ReportGrid14 TEXT, ReportGrid15 TEXT"},
     // Made by the upgrade steps, which the shipped files have had.
     {"SchemaStep", "StepName VARCHAR(100), StepApplied VARCHAR(30)"},
+    {"History", "HistoryIndex INTEGER, HistorySeq INTEGER, HistoryTime VARCHAR(19), HistoryUser VARCHAR(50), "
+                "HistoryStation VARCHAR(255), HistoryOrigin VARCHAR(255), HistoryAction VARCHAR(20), "
+                "HistoryKind VARCHAR(20), HistoryKey INTEGER, HistoryLabel TEXT, HistoryChanges TEXT, "
+                "HistoryPrev VARCHAR(64), HistoryHash VARCHAR(64)"},
+    {"RecycleBin", "BinIndex INTEGER, BinTime VARCHAR(19), BinUser VARCHAR(50), BinStation VARCHAR(255), "
+                   "BinKind VARCHAR(20), BinKey INTEGER, BinLabel TEXT, BinPartner TEXT, BinContent TEXT"},
 };
 
 const QString kSoftDataColumns =

@@ -137,6 +137,15 @@ void TestTemplates::callersDataFitsTheTemplate_data()
     QTest::newRow("ProductList") << QStringLiteral("ProductList.frf")
                                  << QList<DataSet>{set(QStringLiteral("ProductList"), productList, 30)}
                                  << Variables{};
+    QTest::newRow("Ageing") << QStringLiteral("Ageing.frf")
+                            << QList<DataSet>{set(QStringLiteral("Ageing"),
+                                                  {QStringLiteral("CustomerName"),
+                                                   QStringLiteral("AgeingTotal"), QStringLiteral("Ageing30"),
+                                                   QStringLiteral("Ageing60"), QStringLiteral("Ageing90"),
+                                                   QStringLiteral("AgeingOver")},
+                                                  3)}
+                            << Variables{{QStringLiteral("CustomerListType"), QStringLiteral("客户")},
+                                         {QStringLiteral("Period"), QStringLiteral("2026-12-31")}};
     QTest::newRow("ProductWarning") << QStringLiteral("ProductWarning.frf")
                                     << QList<DataSet>{set(QStringLiteral("ProductWarning"), warning, 3)}
                                     << Variables{};
@@ -145,7 +154,9 @@ void TestTemplates::callersDataFitsTheTemplate_data()
                                   << period;
     QTest::newRow("ProductSale") << QStringLiteral("ProductSale.frf")
                                  << QList<DataSet>{set(QStringLiteral("PrintReport"), grids(9), 5), list}
-                                 << period;
+                                 << Variables{
+                                        {QStringLiteral("Period"), period.value(QStringLiteral("Period"))},
+                                        {QStringLiteral("CostMethod"), QStringLiteral("移动加权平均")}};
     for (const QString &f : {QStringLiteral("BillReport.frf"), QStringLiteral("BillReport2.frf")})
         QTest::newRow(qPrintable(f)) << f << QList<DataSet>{set(QStringLiteral("BillReport"), bill, 4)}
                                      << Variables{};

@@ -289,6 +289,43 @@ private slots:
         QCOMPARE(chooser.result, QStringLiteral("A12"));
         QCOMPARE(chooser.QDialog::result(), int(QDialog::Accepted));
     }
+
+    // Opening the chooser again lists what was added meanwhile in every box and
+    // shows every product, whatever the last opening searched for.
+    void reopenedChooserListsEverything()
+    {
+        th::testing::GoodsUiFixture f;
+        QVERIFY(f.open());
+        TFormProduct2 chooser(*f.ctx);
+        chooser.load();
+        ProductPicker *p = chooser.picker();
+        auto *cls = chooser.findChild<QComboBox *>(QStringLiteral("ComboFilterClass"));
+        cls->setEditText(QStringLiteral("工具"));
+        p->search();
+        QCOMPARE(p->rowCount(), 1);
+        QCOMPARE(cls->count(), 2); // a search keeps the lists
+        Query q(*f.data.db);
+        q.insert(QStringLiteral("Product"), {{"ProductSerial", QStringLiteral("C9")},
+                                             {"ProductClass", QStringLiteral("电料")},
+                                             {"ProductName", QStringLiteral("插座")},
+                                             {"ProductType", QStringLiteral("-")}});
+        QVERIFY(q.outcome().ok);
+        chooser.load();
+        QCOMPARE(p->rowCount(), 3);
+        QCOMPARE(cls->currentText(), QString());
+        QStringList classes;
+        for (int i = 0; i < cls->count(); ++i)
+            classes << cls->itemText(i);
+        QVERIFY2(classes.contains(QStringLiteral("电料")), qPrintable(classes.join(QLatin1Char(','))));
+        QCOMPARE(classes.size(), 3);
+        auto *names = chooser.findChild<QComboBox *>(QStringLiteral("ComboFilterName"));
+        QCOMPARE(names->count(), 3);
+        // Picking from a list searches with it.
+        cls->setCurrentIndex(int(classes.indexOf(QStringLiteral("电料"))));
+        emit cls->activated(cls->currentIndex());
+        QCOMPARE(p->rowCount(), 1);
+        QCOMPARE(p->cell(0, QStringLiteral("ProductSerial")), QStringLiteral("C9"));
+    }
 };
 
 QTEST_MAIN(TestProduct4)

@@ -5,7 +5,9 @@
 #include "core/statements/statements.h"
 #include "ui/cards/cardpage.h"
 #include "ui/partners/tformcustomer.h"
+#include "ui/shared/footergrid.h"
 #include "ui/statements/statementactions.h"
+#include "ui/statements/tformageing.h"
 #include "ui/support/cardsuifixture.h"
 
 #include <QApplication>
@@ -88,6 +90,19 @@ void fill(UiBook &b)
                                             {"MoneySum", 100.0}});
 }
 
+// Each row's values as texts joined by "|".
+QStringList rowTexts(const RowSet &rows)
+{
+    QStringList out;
+    for (const QVariantList &r : rows.rows) {
+        QStringList cells;
+        for (const QVariant &v : r)
+            cells << v.toString();
+        out << cells.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
 } // namespace
 
 class TestStatementPrint : public QObject {
@@ -139,6 +154,47 @@ private slots:
         child<QPushButton>(page, "ButtonSummary")->click();
         QCOMPARE(p.shown.size(), 1);
         QVERIFY(b.prompt.shown.isEmpty());
+    }
+
+    // "账龄分析" from the customer page: the open debts by age on the working
+    // date, printed and exported, and a double-click into the partner's statement.
+    void ageingWindow()
+    {
+        UiBook b;
+        QVERIFY(b.ok());
+        fill(b);
+        b.session.partnerType = 1;
+        b.session.workingDate = QDate(2026, 4, 10);
+        CardPage page(CardPage::Customers, *b.ctx);
+        b.session.signIn(QStringLiteral("张三"), QStringLiteral("新增单据"));
+        page.applyRights(modules::kSell);
+        QVERIFY(!child<QPushButton>(page, "ButtonAgeing")->isVisibleTo(&page));
+        b.session.signIn(QStringLiteral("管理员"), QStringLiteral("经营报表，数据总览"));
+        page.applyRights(modules::kSell);
+        QVERIFY(child<QPushButton>(page, "ButtonAgeing")->isVisibleTo(&page));
+
+        TFormAgeing w(*b.ctx, 1);
+        QVERIFY(w.prepare());
+        // 杭州百货: 100 opening + 300 on 2 March, less 50 returned and 100 received:
+        // the opening debt is paid first, 250 of the sale is left at 39 days.
+        QCOMPARE(rowTexts(w.rows()), (QStringList{QStringLiteral("杭州百货|250|0|250|0|0"),
+                                                  QStringLiteral("宁波商行|80|0|80|0|0")}));
+        QCOMPARE(w.grid()->footer(0), QStringLiteral("共2户"));
+        QCOMPARE(w.grid()->footer(1), QStringLiteral("330"));
+
+        Previews p;
+        w.print();
+        QCOMPARE(p.shown.size(), 1);
+        QCOMPARE(p.shown[0].title, QStringLiteral("客户账龄分析"));
+        QVERIFY(p.shown[0].templatePath.endsWith(QStringLiteral("Frf/Ageing.frf")));
+        QVERIFY(p.shown[0].text.contains(QStringLiteral("截止日期：2026-04-10")));
+        QVERIFY(p.shown[0].text.contains(QStringLiteral("共 2 户")));
+
+        answerPeriod(QDate(2026, 3, 1), QDate(2026, 3, 31));
+        w.openStatement(1);
+        QCOMPARE(p.shown.size(), 2);
+        QVERIFY(p.shown[1].templatePath.endsWith(QStringLiteral("Frf/CustomerSale.frf")));
+        QVERIFY(p.shown[1].text.contains(QStringLiteral("宁波商行")));
     }
 
     // "数据统计" of the partner window: the statement and the bill detail of that partner.

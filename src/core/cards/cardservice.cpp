@@ -143,87 +143,89 @@ Money signedFor(bool customers, const Money &value)
 }
 
 // Goods totals and money paid per partner up to `day` (unsigned as stored), for
-// the named partners or, with no names, for all of them.
-bool partnerSums(Database &db, bool customers, const QDate &day, const QStringList &names,
-                 QHash<QString, Money> &goods, QHash<QString, Money> &paid, Outcome &outcome)
+// every partner.
+bool partnerSums(Database &db, bool customers, const QDate &day, QHash<QString, Money> &goods,
+                 QHash<QString, Money> &paid, Outcome &outcome)
 {
-    const QString namedGoods =
-        names.isEmpty() ? QString() : QStringLiteral(" AND BillUser IN (%1)").arg(marks(int(names.size())));
-    const QString namedMoney =
-        names.isEmpty() ? QString() : QStringLiteral(" AND MoneyUser IN (%1)").arg(marks(int(names.size())));
-    const QVariantList nameBinds(names.cbegin(), names.cend());
-    Binds gb{customers ? kKindSale : kKindBuy, customers ? kKindSaleReturn : kKindBuyReturn,
-             toSqlDate(day.addDays(1))};
-    gb << nameBinds;
+    const Binds gb{customers ? kKindSale : kKindBuy, customers ? kKindSaleReturn : kKindBuyReturn,
+                   toSqlDate(day.addDays(1))};
     if (!groupedSums(
             db,
             QStringLiteral("SELECT BillUser, %1 FROM Bill WHERE (BillKind = ? OR "
-                           "BillKind = ?) AND BillCreateTime < ?")
-                    .arg(db.dialect().sumScaled(QStringLiteral("BillSum"))) +
-                namedGoods + QStringLiteral(" GROUP BY BillUser"),
+                           "BillKind = ?) AND BillCreateTime < ? GROUP BY BillUser")
+                .arg(db.dialect().sumScaled(QStringLiteral("BillSum"))),
             gb, customers ? QStringLiteral("统计客户货款时出错") : QStringLiteral("统计供应商货款时出错"), 2,
             goods, outcome))
         return false;
-    Binds mb{customers ? 1 : 0, toSqlDate(day.addDays(1))};
-    mb << nameBinds;
+    const Binds mb{customers ? 1 : 0, toSqlDate(day.addDays(1))};
     return groupedSums(
         db,
         QStringLiteral("SELECT MoneyUser, %1 FROM MoneyTable WHERE MoneyNature "
-                       "= ? AND MoneyCreateTime < ?")
-                .arg(db.dialect().sumScaled(QStringLiteral("MoneySum"))) +
-            namedMoney + QStringLiteral(" GROUP BY MoneyUser"),
+                       "= ? AND MoneyCreateTime < ? GROUP BY MoneyUser")
+            .arg(db.dialect().sumScaled(QStringLiteral("MoneySum"))),
         mb, customers ? QStringLiteral("统计客户付款时出错") : QStringLiteral("统计供应商付款时出错"), 2,
         paid, outcome);
 }
 
+// One statement gives the page: the partners' count beside the page's rows, each
+// with its goods total and money paid up to the day, read per name from the
+// indexes on partner, kind (nature) and date.
 PageResult partnerPage(Database &db, const Session &s, PageKind kind, const PageOptions &o)
 {
     PageResult r;
     const bool customers = kind == PageKind::Customers;
-    const int type = customers ? 1 : 0;
-    Binds binds{type};
-    QString from = QStringLiteral("FROM Customer WHERE (CustomerIndex > 1) AND (CustomerType = ?)");
-    from += s.customerFilter.sql(binds);
+    const Dialect &d = db.dialect();
     const QString order =
-        orderBy({QStringLiteral("CustomerIndex"), orderByName(db.dialect(), QStringLiteral("CustomerName")),
-                 orderByName(db.dialect(), QStringLiteral("CustomerRegion"))},
+        orderBy({QStringLiteral("CustomerIndex"), orderByName(d, QStringLiteral("CustomerName")),
+                 orderByName(d, QStringLiteral("CustomerRegion"))},
                 QStringLiteral("CustomerIndex"), o);
+    const QString from = QStringLiteral("FROM Customer WHERE (CustomerIndex > 1) AND (CustomerType = ?)");
+    const Paging p = slice(o);
+    const QString day = toSqlDate(o.workingDate.addDays(1));
+    Binds binds{customers ? 1 : 0};
+    QString sql = QStringLiteral("WITH page AS (SELECT CustomerIndex, CustomerName, CustomerRegion, "
+                                 "CustomerOwe ") +
+                  from + s.customerFilter.sql(binds) + order + QStringLiteral(" LIMIT ? OFFSET ?) ");
+    binds << (p.last - p.first) << p.first;
+    sql +=
+        QStringLiteral("SELECT n.total, CustomerIndex, CustomerName, CustomerRegion, CustomerOwe, "
+                       "(SELECT %1 FROM Bill WHERE BillUser = CustomerName AND BillKind IN (?,?) AND "
+                       "BillCreateTime < ?), (SELECT %2 FROM MoneyTable WHERE MoneyUser = CustomerName AND "
+                       "MoneyNature = ? AND MoneyCreateTime < ?) ")
+            .arg(d.sumScaled(QStringLiteral("BillSum")), d.sumScaled(QStringLiteral("MoneySum")));
+    binds << (customers ? kKindSale : kKindBuy) << (customers ? kKindSaleReturn : kKindBuyReturn) << day
+          << (customers ? 1 : 0) << day;
+    // The count's one row keeps the total when the page has no rows.
+    sql += QStringLiteral("FROM (SELECT count(*) AS total ") + from;
+    binds << (customers ? 1 : 0);
+    sql += s.customerFilter.sql(binds) + QStringLiteral(") n LEFT JOIN page ON 1 = 1") + order;
     Query q(db);
-    int n = 0;
-    if (!openPage(q, QStringLiteral("CustomerIndex, CustomerName, CustomerRegion, CustomerOwe"), from, order,
-                  binds, o, refreshMessage(kind), n, r.outcome))
+    if (!q.open(sql, binds, refreshMessage(kind))) {
+        r.outcome = q.outcome();
         return r;
-    QVector<double> owe;
-    QStringList names;
-    while (q.next()) {
-        Card c;
-        c.key = q.raw().value(0).toLongLong();
-        names << q.raw().value(1).toString();
-        c.corner = q.raw().value(2).toString();
-        owe << q.raw().value(3).toDouble();
-        r.cards << c;
     }
-    finishPaging(r, n, o);
-    if (r.cards.isEmpty())
-        return r;
-
-    QHash<QString, Money> goods;
-    QHash<QString, Money> paid;
-    if (!partnerSums(db, customers, o.workingDate, names, goods, paid, r.outcome))
-        return r;
-
-    for (int i = 0; i < r.cards.size(); ++i) {
-        Card &c = r.cards[i];
-        const Money g = signedFor(customers, goods.value(names[i]));
-        const Money m = signedFor(customers, paid.value(names[i]));
-        const Money debt = Money::fromDouble(owe[i]) + g - m;
+    int total = 0;
+    while (q.next()) {
+        const QSqlQuery &row = q.raw();
+        total = row.value(0).toInt();
+        if (row.value(1).isNull())
+            break;
+        const QString name = row.value(2).toString();
+        const Money g = signedFor(customers, Dialect::fromScaled(row.value(5)).rounded(2));
+        const Money m = signedFor(customers, Dialect::fromScaled(row.value(6)).rounded(2));
+        const Money debt = Money::fromDouble(row.value(4).toDouble()) + g - m;
+        Card c;
+        c.key = row.value(1).toLongLong();
+        c.corner = row.value(3).toString();
         setCaptions(c, QStringLiteral("名称："), QStringLiteral("货款："), QStringLiteral("欠款："));
-        c.values[0] = cutToBytes(names[i]);
+        c.values[0] = cutToBytes(name);
         c.values[1] = amountText(g) + kYuan;
         c.values[2] = amountText(debt) + kYuan;
         c.amount = g.toDouble();
         colour(c, kind);
+        r.cards << c;
     }
+    finishPaging(r, total, o);
     return r;
 }
 
@@ -565,7 +567,7 @@ RowSet partnerFigures(Database &db, const Session &session, bool customers, cons
     }
     QHash<QString, Money> goods;
     QHash<QString, Money> paid;
-    if (!partnerSums(db, customers, day, {}, goods, paid, outcome))
+    if (!partnerSums(db, customers, day, goods, paid, outcome))
         return out;
     while (q.next()) {
         const QString name = q.raw().value(0).toString();

@@ -82,6 +82,14 @@ QString orderByName(const Dialect &dialect, const QString &column)
     return QStringLiteral("%1 COLLATE %2").arg(column, QLatin1String(kChineseCollation));
 }
 
+QString serverCollationStatement()
+{
+    // kn: figures by value (3号店 before 10号店), as UCOL_NUMERIC_COLLATION above;
+    // kr: Latin before Chinese (the server's plain zh order puts Chinese first).
+    return QStringLiteral(
+        "CREATE COLLATION IF NOT EXISTS th_zh (provider = icu, locale = 'zh-u-kn-true-kr-latn-hani')");
+}
+
 int compareChinese(const QString &a, const QString &b)
 {
     thread_local const std::unique_ptr<UCollator, void (*)(UCollator *)> collator(

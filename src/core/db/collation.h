@@ -24,6 +24,10 @@ bool registerChineseCollation(const QSqlDatabase &db);
 // The caller appends the direction and a unique key so that pages stay stable.
 QString orderByName(const Dialect &dialect, const QString &column);
 
+// The statement that makes th_zh on a PostgreSQL server: the same order as the
+// SQLite collation (figures by value, Latin letters, then Chinese by pinyin).
+QString serverCollationStatement();
+
 // The order the collation gives: negative, zero or positive like strcmp. Two
 // texts compare equal only when they are the same text.
 int compareChinese(const QString &a, const QString &b);

@@ -253,16 +253,6 @@ QString readOnlyOption(Dialect::Kind kind)
                                          : QStringLiteral("options='-c default_transaction_read_only=on'");
 }
 
-sqlite3 *sqliteHandle(const QSqlDatabase &db)
-{
-    if (!db.driver())
-        return nullptr;
-    const QVariant v = db.driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(v.constData());
-}
-
 int stopWhenFlagged(void *flag)
 {
     return static_cast<const std::atomic<bool> *>(flag)->load(std::memory_order_relaxed) ? 1 : 0;
@@ -346,7 +336,7 @@ void Database::setCancelFlag(const std::atomic<bool> *flag)
                 std::make_shared<ServerCancel>(*static_cast<PGconn *const *>(v.constData()), flag);
         return;
     }
-    sqlite3 *h = sqliteHandle(handle());
+    sqlite3 *h = sqlitefile::sqliteHandle(handle());
     if (!h)
         return;
     if (flag)

@@ -1,5 +1,7 @@
 #include "core/db/dialect.h"
 
+#include "core/db/collation.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -172,10 +174,8 @@ QStringList Dialect::schemaExtras() const
                        "LANGUAGE SQL IMMUTABLE STRICT"),
         QStringLiteral("CREATE OR REPLACE FUNCTION instr(text, text) RETURNS integer "
                        "AS 'SELECT strpos($1, $2)' LANGUAGE SQL IMMUTABLE STRICT"),
-        // Chinese order as on SQLite: figures, Latin letters, then Chinese by
-        // pinyin (the server's plain zh order puts Chinese before Latin).
-        QStringLiteral(
-            "CREATE COLLATION IF NOT EXISTS th_zh (provider = icu, locale = 'zh-u-kr-latn-hani')")};
+        // Chinese order as on SQLite.
+        serverCollationStatement()};
 }
 
 } // namespace th

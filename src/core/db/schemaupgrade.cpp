@@ -1,7 +1,9 @@
 #include "core/db/schemaupgrade.h"
 
+#include "core/db/collation.h"
 #include "core/db/namesteps.h"
 #include "core/db/query.h"
+#include "core/history/journal.h"
 
 #include <QDateTime>
 #include <QSet>
@@ -51,6 +53,20 @@ Outcome addProductBarcode(Database &db)
     return Outcome::success();
 }
 
+// Sets made on a server before figures were ordered by value listed 10号店
+// before 3号店, unlike file sets. The collation is only named by queries (no
+// index or column keeps it), so it is made again with the file sets' order.
+Outcome numericNameOrder(Database &db)
+{
+    if (db.dialect().kind() != Dialect::Kind::PostgreSQL)
+        return Outcome::success();
+    Query q(db);
+    if (q.exec(QStringLiteral("DROP COLLATION IF EXISTS th_zh")) < 0 ||
+        q.exec(serverCollationStatement()) < 0)
+        return q.outcome();
+    return Outcome::success();
+}
+
 } // namespace
 
 const QList<Step> &steps()
@@ -62,6 +78,9 @@ const QList<Step> &steps()
         {QStringLiteral("unique-names"), &namesteps::uniqueNames},
         {QStringLiteral("money-serial-index"), &namesteps::moneySerialIndex},
         {QStringLiteral("product-barcode"), &addProductBarcode},
+        {QStringLiteral("change-journal"), &history::createJournalTable},
+        {QStringLiteral("recycle-bin"), &history::createBinTable},
+        {QStringLiteral("numeric-name-order"), &numericNameOrder},
     };
     return all;
 }

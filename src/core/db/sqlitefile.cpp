@@ -80,8 +80,7 @@ bool settle(const QString &path)
            !QFileInfo::exists(path + QStringLiteral("-journal"));
 }
 
-namespace {
-sqlite3 *handleOf(const QSqlDatabase &db)
+sqlite3 *sqliteHandle(const QSqlDatabase &db)
 {
     if (!db.driver())
         return nullptr;
@@ -90,12 +89,11 @@ sqlite3 *handleOf(const QSqlDatabase &db)
         return nullptr;
     return *static_cast<sqlite3 *const *>(v.constData());
 }
-} // namespace
 
 bool copyPages(const QSqlDatabase &from, const QSqlDatabase &to, QString *error, int *code)
 {
-    sqlite3 *source = handleOf(from);
-    sqlite3 *target = handleOf(to);
+    sqlite3 *source = sqliteHandle(from);
+    sqlite3 *target = sqliteHandle(to);
     if (!source || !target) {
         if (error)
             *error = QStringLiteral("not an open SQLite connection");

@@ -7,6 +7,7 @@
 #include <functional>
 
 class QSqlDatabase;
+struct sqlite3;
 
 namespace th::sqlitefile {
 
@@ -42,6 +43,10 @@ bool settle(const QString &path);
 // what it held or all of `from`. False with the engine's text and result code.
 bool copyPages(const QSqlDatabase &from, const QSqlDatabase &to, QString *error = nullptr,
                int *code = nullptr);
+// The engine's own handle behind a Qt SQLite connection; null for any other
+// driver or a closed connection.
+sqlite3 *sqliteHandle(const QSqlDatabase &db);
+
 // The engine's result code that says the disk is full.
 bool isDiskFull(int code);
 

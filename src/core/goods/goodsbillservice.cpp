@@ -7,6 +7,8 @@
 #include "core/db/query.h"
 #include "core/db/rowstamp.h"
 #include "core/goods/unfinishedbills.h"
+#include "core/history/journal.h"
+#include "core/history/recyclebin.h"
 #include "core/partners/partnerservice.h"
 #include "core/products/productservice.h"
 
@@ -28,6 +30,35 @@ std::optional<double> linesTotal(Query &q, const Dialect &dialect, qint64 billIn
     if (!q.outcome())
         return std::nullopt;
     return Dialect::fromScaled(units).rounded(2).toDouble() + 0.0;
+}
+
+QJsonObject billRow(Database &db, qint64 billIndex, Outcome &o)
+{
+    return history::rowOf(db, QStringLiteral("Bill"), QStringLiteral("BillIndex"), billIndex, &o);
+}
+
+QJsonObject lineRow(Database &db, qint64 storeIndex, Outcome &o)
+{
+    return history::rowOf(db, QStringLiteral("Store"), QStringLiteral("StoreIndex"), storeIndex, &o);
+}
+
+// The entry of a bill write: the bill's number names it.
+Outcome journalBill(Database &db, const QString &action, qint64 billIndex, const QJsonObject &before,
+                    const QJsonObject &after)
+{
+    return history::recordRow(db, action, history::kKindBill, billIndex, QStringLiteral("BillSerial"), before,
+                              after);
+}
+
+// The entry of a line write: the bill's number and the product's.
+Outcome journalLine(Database &db, const QString &action, qint64 storeIndex, const QString &billSerial,
+                    const QJsonObject &before, const QJsonObject &after)
+{
+    const QJsonObject &named = after.isEmpty() ? before : after;
+    return history::record(
+        db, {action, history::kKindBillLine, storeIndex,
+             billSerial + QLatin1Char(' ') + named.value(QStringLiteral("StoreSerial")).toString(), before,
+             after});
 }
 } // namespace
 
@@ -97,6 +128,12 @@ qint64 GoodsBillService::createProvisional(const BillHeader &h)
                                 kMsgOpenFailed);
     if (key < 0) {
         m_outcome = q.outcome();
+        return -1;
+    }
+    Outcome read;
+    const QJsonObject created = billRow(m_db, key, read);
+    if (Outcome o = read ? journalBill(m_db, history::kActionAdd, key, {}, created) : read; !o) {
+        m_outcome = o;
         return -1;
     }
     // Marked until saved or discarded, so that a window killed meanwhile leaves
@@ -219,23 +256,26 @@ Outcome GoodsBillService::addLine(qint64 &billIndex, const BillHeader &h, const 
     qint64 index = billIndex;
     if (Outcome o = ensureRow(index, h); !o)
         return o;
+    const ColumnValues values{{"StoreBill", index},     {"StoreSerial", line.serial},
+                              {"StoreName", line.name}, {"StoreType", line.type},
+                              {"StoreUnit", line.unit}, {"StoreRemark", line.remark},
+                              {"StoreClass", cls},      {"StoreNumber", quantitySign(h.kind) * quantity},
+                              {"StorePrice", price},    {"StoreSum", amount}};
     Query q(m_db);
-    if (q.insert(QStringLiteral("Store"),
-                 {{"StoreBill", index},
-                  {"StoreSerial", line.serial},
-                  {"StoreName", line.name},
-                  {"StoreType", line.type},
-                  {"StoreUnit", line.unit},
-                  {"StoreRemark", line.remark},
-                  {"StoreClass", cls},
-                  {"StoreNumber", quantitySign(h.kind) * quantity},
-                  {"StorePrice", price},
-                  {"StoreSum", amount}},
-                 kMsgOpenFailed) < 0)
+    const qint64 storeIndex = q.insert(QStringLiteral("Store"), values, kMsgOpenFailed);
+    if (storeIndex < 0)
         return fail(q.outcome());
     if (q.exec(QStringLiteral("Update Bill Set BillSum = BillSum + ? Where BillIndex = ?"),
                {kindSign(h.kind) * amount, index}, kMsgOpenFailed) < 0)
         return fail(q.outcome());
+    // The line as stored, with the key the engine gave it.
+    QJsonObject added = history::objectOf(values);
+    added.insert(QStringLiteral("StoreIndex"), storeIndex);
+    const auto billSerial = storedSerial(index);
+    if (!billSerial)
+        return m_outcome;
+    if (Outcome o = journalLine(m_db, history::kActionAdd, storeIndex, *billSerial, {}, added); !o)
+        return fail(o);
     if (!commitWithStamp(t, index))
         return m_outcome;
     billIndex = index;
@@ -266,6 +306,11 @@ Outcome GoodsBillService::changeLine(qint64 billIndex, const QString &kind, qint
         return m_outcome = Outcome::success(); // the line is gone: nothing to write
     }
     const double old = q.number(QStringLiteral("StoreSum"));
+    q.raw().finish();
+    Outcome read;
+    const QJsonObject before = lineRow(m_db, storeIndex, read);
+    if (!read)
+        return fail(read);
     if (q.update(QStringLiteral("Store"),
                  {{"StoreSerial", line.serial},
                   {"StoreClass", cls},
@@ -281,6 +326,12 @@ Outcome GoodsBillService::changeLine(qint64 billIndex, const QString &kind, qint
     if (q.exec(QStringLiteral("Update Bill Set BillSum = BillSum + ? Where BillIndex = ?"),
                {kindSign(kind) * (amount - old), billIndex}, kMsgOpenFailed) < 0)
         return fail(q.outcome());
+    const QJsonObject after = lineRow(m_db, storeIndex, read);
+    const auto billSerial = read ? storedSerial(billIndex) : std::optional<QString>();
+    if (!billSerial)
+        return fail(read ? m_outcome : read);
+    if (Outcome o = journalLine(m_db, history::kActionEdit, storeIndex, *billSerial, before, after); !o)
+        return fail(o);
     if (!commitWithStamp(t, billIndex))
         return m_outcome;
     return m_outcome = Outcome::success();
@@ -304,8 +355,16 @@ Outcome GoodsBillService::deleteLine(qint64 billIndex, const QString &kind, qint
         return m_outcome = Outcome::success();
     }
     const double old = q.number(QStringLiteral("StoreSum"));
+    q.raw().finish();
+    Outcome read;
+    const QJsonObject before = lineRow(m_db, storeIndex, read);
+    const auto billSerial = read ? storedSerial(billIndex) : std::optional<QString>();
+    if (!billSerial)
+        return fail(read ? m_outcome : read);
     if (q.exec(QStringLiteral("Delete From Store Where StoreIndex = ?"), {storeIndex}, kMsgOpenFailed) < 0)
         return fail(q.outcome());
+    if (Outcome o = journalLine(m_db, history::kActionDelete, storeIndex, *billSerial, before, {}); !o)
+        return fail(o);
     if (q.exec(QStringLiteral("Update Bill Set BillSum = BillSum - ? Where BillIndex = ?"),
                {kindSign(kind) * old, billIndex}, kMsgOpenFailed) < 0)
         return fail(q.outcome());
@@ -380,6 +439,10 @@ Outcome GoodsBillService::saveNew(qint64 &billIndex, const BillHeader &h)
                               {"BillRemark", h.remark},   {"BillSerial", serial},
                               {"BillPower", h.salesman},  {"BillState", h.state}};
     qint64 index = billIndex;
+    Outcome read;
+    const QJsonObject before = index == 1 ? QJsonObject() : billRow(m_db, index, read);
+    if (!read)
+        return fail(read);
     if (index == 1) {
         index = q.insert(QStringLiteral("Bill"), values, kMsgOpenFailed);
         if (index < 0)
@@ -397,6 +460,16 @@ Outcome GoodsBillService::saveNew(qint64 &billIndex, const BillHeader &h)
         }
     }
     if (Outcome o = drafts::clear(m_db, billIndex); !o)
+        return fail(o);
+    const QJsonObject after = billRow(m_db, index, read);
+    if (!read)
+        return fail(read);
+    // A bill whose provisional row came with its first line was new then; its
+    // save changes that row. Without one (or when it vanished) the save adds it.
+    const bool provisional = !before.isEmpty() && index == billIndex;
+    if (Outcome o = journalBill(m_db, provisional ? history::kActionEdit : history::kActionAdd, index,
+                                provisional ? before : QJsonObject(), after);
+        !o)
         return fail(o);
     if (!commitWithStamp(t, index))
         return m_outcome;
@@ -447,6 +520,10 @@ Outcome GoodsBillService::saveEdited(qint64 billIndex, const BillHeader &h)
     }
     // An edited bill keeps its kind: the signs follow the stored kind.
     const int sign = kindSign(kind.toString());
+    Outcome read;
+    const QJsonObject before = billRow(m_db, billIndex, read);
+    if (!read)
+        return fail(read);
     if (q.update(QStringLiteral("Bill"),
                  {{"BillCreateTime", h.date},
                   {"BillUser", h.partner},
@@ -460,6 +537,11 @@ Outcome GoodsBillService::saveEdited(qint64 billIndex, const BillHeader &h)
         return fail(q.outcome());
     // An unfinished bill opened to finish it is finished by this save.
     if (Outcome o = drafts::clear(m_db, billIndex); !o)
+        return fail(o);
+    const QJsonObject after = billRow(m_db, billIndex, read);
+    if (!read)
+        return fail(read);
+    if (Outcome o = journalBill(m_db, history::kActionEdit, billIndex, before, after); !o)
         return fail(o);
     if (!commitWithStamp(t, billIndex))
         return m_outcome;
@@ -518,11 +600,19 @@ std::optional<StoredBill> GoodsBillService::load(qint64 billIndex)
     return b;
 }
 
-Outcome GoodsBillService::cascade(qint64 billIndex)
+Outcome GoodsBillService::cascade(qint64 billIndex, bool keep)
 {
     Transaction t(m_db);
     if (!t.active())
         return fail(t.outcome());
+    Outcome read;
+    const QJsonObject before = billRow(m_db, billIndex, read);
+    if (!read)
+        return fail(read);
+    // A stored bill goes to the recycle bin whole: its lines and its deposits with it.
+    if (keep && !before.isEmpty())
+        if (Outcome o = bin::keepBill(m_db, billIndex); !o)
+            return fail(o);
     Query q(m_db);
     if (q.exec(QStringLiteral("Delete From Store Where StoreBill = ?"), {billIndex}) < 0)
         return fail(q.outcome());
@@ -532,6 +622,9 @@ Outcome GoodsBillService::cascade(qint64 billIndex)
         return fail(q.outcome());
     if (Outcome o = drafts::clear(m_db, billIndex); !o)
         return fail(o);
+    if (!before.isEmpty())
+        if (Outcome o = journalBill(m_db, history::kActionDelete, billIndex, before, {}); !o)
+            return fail(o);
     if (!t.commit())
         return fail(t.outcome());
     return m_outcome = Outcome::success();
@@ -541,14 +634,14 @@ Outcome GoodsBillService::deleteBill(qint64 billIndex)
 {
     if (!exists(billIndex))
         return fail(m_outcome.ok ? Outcome::fail(kMsgDeleteGone) : m_outcome);
-    return cascade(billIndex);
+    return cascade(billIndex, true);
 }
 
 Outcome GoodsBillService::discard(qint64 billIndex)
 {
     if (!exists(billIndex))
         return m_outcome;
-    return cascade(billIndex);
+    return cascade(billIndex, false);
 }
 
 std::optional<DepositState> GoodsBillService::afterDepositChange(qint64 billIndex)
@@ -571,10 +664,19 @@ Outcome GoodsBillService::settle(qint64 billIndex)
         return fail(t.outcome());
     if (Outcome c = checkSeen(billIndex); !c)
         return fail(c);
+    Outcome read;
+    const QJsonObject before = billRow(m_db, billIndex, read);
+    if (!read)
+        return fail(read);
     Query q(m_db);
     if (q.exec(QStringLiteral("Update Bill Set BillState = ? Where BillIndex = ?"),
                {kStateSettled, billIndex}, kMsgOpenFailed) < 0)
         return fail(q.outcome());
+    const QJsonObject after = billRow(m_db, billIndex, read);
+    if (!read)
+        return fail(read);
+    if (Outcome o = journalBill(m_db, history::kActionSettle, billIndex, before, after); !o)
+        return fail(o);
     if (!commitWithStamp(t, billIndex))
         return m_outcome;
     return m_outcome = Outcome::success();

@@ -194,7 +194,8 @@ private:
     QString productClass(const QString &serial, bool *ok);
     // Numbers and product class of a line to store; the failure to show on a bad line.
     Outcome checkLine(const LineInput &line, double &quantity, double &price, double &amount, QString &cls);
-    Outcome cascade(qint64 billIndex);
+    // Deletes the bill with its lines and deposits; `keep` puts it into the recycle bin first.
+    Outcome cascade(qint64 billIndex, bool keep);
     // Inside a writing transaction: the header's number when no other bill than
     // `ownKey` carries it, else the next free one; nullopt on a read error.
     std::optional<QString> freeNumber(const BillHeader &h, const QString &kind, qint64 ownKey);

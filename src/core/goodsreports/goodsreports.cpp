@@ -1,6 +1,8 @@
 #include "core/goodsreports/goodsreports.h"
 
+#include "core/common/dates.h"
 #include "core/common/numbers.h"
+#include "core/costing/averagecost.h"
 #include "core/db/collation.h"
 #include "core/db/query.h"
 #include "core/goods/goodsbill.h"
@@ -99,10 +101,11 @@ QStringList billOrderNames()
 }
 
 RowSet billReport(Database &db, const Session &session, const BillCriteria &criteria, BillOrder order,
-                  bool withProfit, Outcome &outcome, const ProgressFn &progress)
+                  bool withProfit, Outcome &outcome, const ProgressFn &progress, costing::CostMethod cost)
 {
     RowSet set;
     set.columns = billReportFields(false);
+    const bool average = withProfit && cost == costing::CostMethod::Average;
     if (!started(progress, outcome))
         return set;
 
@@ -110,7 +113,7 @@ RowSet billReport(Database &db, const Session &session, const BillCriteria &crit
     Binds binds;
     QString sql = QStringLiteral("SELECT BillIndex, BillSerial, BillKind, BillCreateTime, BillUser, BillSum, "
                                  "BillMoney, BillPower, BillState, BillRemark");
-    if (withProfit)
+    if (withProfit && !average)
         // Over all lines of the bill, whatever the product search matched.
         // Each line's cost exact, in units of 1e-8 (a bill's cost up to 92 thousand million).
         sql += QStringLiteral(", (SELECT %1 FROM Store JOIN Product ON "
@@ -119,9 +122,16 @@ RowSet billReport(Database &db, const Session &session, const BillCriteria &crit
                    .arg(d.sumOf(d.scaled(QStringLiteral("ProductPriceIn")) + QStringLiteral(" * ") +
                                 d.scaled(QStringLiteral("StoreNumber"))));
     const SqlCondition lines = criteria.lineCondition(d);
-    sql += QStringLiteral(" FROM Bill WHERE (BillIndex > 1) AND EXISTS (SELECT 1 FROM Store WHERE "
-                          "StoreBill = Bill.BillIndex") +
-           lines.sql + QLatin1Char(')');
+    // A product search over a long period reads the matching lines once; a
+    // short period probes the lines of each of its few bills instead.
+    const bool readLinesOnce =
+        criteria.hasLineFields() && (!criteria.useDates || criteria.from.daysTo(criteria.to) > 366);
+    sql +=
+        (readLinesOnce ? QStringLiteral(" FROM Bill WHERE (BillIndex > 1) AND BillIndex IN (SELECT StoreBill "
+                                        "FROM Store WHERE StoreBill IS NOT NULL")
+                       : QStringLiteral(" FROM Bill WHERE (BillIndex > 1) AND EXISTS (SELECT 1 FROM Store "
+                                        "WHERE StoreBill = Bill.BillIndex")) +
+        lines.sql + QLatin1Char(')');
     binds << lines.binds;
     sql += sideAndOwner(session, criteria, d, binds);
     // Names (kind, partner, clerk) in Chinese order.
@@ -137,9 +147,19 @@ RowSet billReport(Database &db, const Session &session, const BillCriteria &crit
     sql += orders[qBound(0, int(order), 5)];
 
     RowSet raw;
-    if (!fetchRows(db, sql, binds, raw, progress, outcome))
+    const ProgressFn firstHalf = [&progress](int p) { return reportProgress(progress, p / 2); };
+    if (!fetchRows(db, sql, binds, raw, average ? firstHalf : progress, outcome))
         return set;
-
+    costing::AverageCost averages;
+    if (average && !raw.rows.isEmpty()) {
+        // The costs of every line up to the last bill listed, in one pass.
+        costing::PassRequest pass;
+        pass.billCosts = true;
+        for (const QVariantList &r : raw.rows)
+            pass.until = qMax(pass.until, fromSqlDate(r.at(3)));
+        if (!averages.run(db, pass, outcome, progress, 50, 99))
+            return set;
+    }
     if (!withProfit) {
         set.rows = std::move(raw.rows);
     } else {
@@ -147,7 +167,10 @@ RowSet billReport(Database &db, const Session &session, const BillCriteria &crit
         set.rows.reserve(raw.rows.size());
         for (QVariantList &r : raw.rows) {
             const Money cost =
-                Money::fromScaled(r.takeLast().toLongLong(), 2 * Dialect::kScaledDecimals).abs().rounded(2);
+                (average ? averages.billCost(r.at(0).toLongLong())
+                         : Money::fromScaled(r.takeLast().toLongLong(), 2 * Dialect::kScaledDecimals))
+                    .abs()
+                    .rounded(2);
             const Money sum = Money::fromDouble(r.at(5).toDouble());
             const Money earn = r.at(2).toString() == goods::kKindSale ? sum - cost : sum + cost;
             r.insert(7, earn.rounded(2).toDouble() + 0.0);

@@ -6,6 +6,7 @@
 #include "core/common/outcome.h"
 #include "core/common/progress.h"
 #include "core/common/rowset.h"
+#include "core/costing/costmethod.h"
 #include "core/db/database.h"
 #include "core/goodsreports/billcriteria.h"
 #include "core/session/session.h"
@@ -29,8 +30,11 @@ QStringList billOrderNames();
 // Bills without lines are not listed. Cancelled: empty set, outcome kMsgCancelled.
 // The report's fields in column order, with or without the profit columns.
 QStringList billReportFields(bool withProfit);
+// At the moving average (`cost`), a bill's cost is the value its lines moved:
+// a purchase at its amount, every other line at the average of its moment.
 RowSet billReport(Database &db, const Session &session, const BillCriteria &criteria, BillOrder order,
-                  bool withProfit, Outcome &outcome, const ProgressFn &progress = {});
+                  bool withProfit, Outcome &outcome, const ProgressFn &progress = {},
+                  costing::CostMethod cost = costing::CostMethod::Reference);
 
 // The order box of the detail window, in its item order, and the field of each.
 QStringList detailOrderNames();

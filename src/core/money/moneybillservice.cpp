@@ -5,9 +5,25 @@
 #include "core/common/picklists.h"
 #include "core/db/query.h"
 #include "core/db/rowstamp.h"
+#include "core/history/journal.h"
+#include "core/history/recyclebin.h"
 #include "core/partners/partnerservice.h"
 
 namespace th::money {
+
+namespace {
+QJsonObject moneyRow(Database &db, qint64 moneyIndex, Outcome &o)
+{
+    return history::rowOf(db, QStringLiteral("MoneyTable"), QStringLiteral("MoneyIndex"), moneyIndex, &o);
+}
+
+Outcome journalMoney(Database &db, const QString &action, qint64 moneyIndex, const QJsonObject &before,
+                     const QJsonObject &after)
+{
+    return history::recordRow(db, action, history::kKindMoney, moneyIndex, QStringLiteral("MoneySerial"),
+                              before, after);
+}
+} // namespace
 
 int natureFor(const QString &module, int partnerType)
 {
@@ -178,6 +194,12 @@ Outcome MoneyBillService::saveNew(const MoneyInput &in, const QString &module, i
         q.exec(QStringLiteral("Update Bill Set BillMoney = BillMoney + ? Where BillIndex = ?"),
                {signedAmount(in.kind, amount), in.linkedBill}, kMsgOpenFailed) < 0)
         return fail(q.outcome());
+    Outcome read;
+    const QJsonObject after = moneyRow(m_db, key, read);
+    if (!read)
+        return fail(read);
+    if (Outcome o = journalMoney(m_db, history::kActionAdd, key, {}, after); !o)
+        return fail(o);
     if (!t.commit())
         return fail(t.outcome());
     if (newIndex)
@@ -230,6 +252,10 @@ Outcome MoneyBillService::saveEdited(qint64 moneyIndex, const MoneyInput &in, co
     }
     const bool receipt = kind != kKindPayment;
     const double newSum = signedAmount(kind, amount);
+    Outcome read;
+    const QJsonObject before = moneyRow(m_db, moneyIndex, read);
+    if (!read)
+        return fail(read);
     if (q.update(QStringLiteral("MoneyTable"),
                  {{"MoneyAccount", account},
                   {"MoneyCreateTime", in.date},
@@ -249,6 +275,11 @@ Outcome MoneyBillService::saveEdited(qint64 moneyIndex, const MoneyInput &in, co
         q.exec(QStringLiteral("Update Bill Set BillMoney = BillMoney - ? + ? Where BillIndex = ?"),
                {oldSum, newSum, bill}, kMsgOpenFailed) < 0)
         return fail(q.outcome());
+    const QJsonObject after = moneyRow(m_db, moneyIndex, read);
+    if (!read)
+        return fail(read);
+    if (Outcome o = journalMoney(m_db, history::kActionEdit, moneyIndex, before, after); !o)
+        return fail(o);
     if (!t.commit())
         return fail(t.outcome());
     m_outcome = Outcome::success();
@@ -278,11 +309,20 @@ Outcome MoneyBillService::remove(qint64 moneyIndex)
         return fail(Outcome::fail(kMsgDeleteGone));
     const qint64 bill = q.integer(QStringLiteral("MoneyBill"));
     const double sum = q.number(QStringLiteral("MoneySum"));
+    q.raw().finish();
+    Outcome read;
+    const QJsonObject before = moneyRow(m_db, moneyIndex, read);
+    if (!read)
+        return fail(read);
+    if (Outcome o = bin::keepMoney(m_db, moneyIndex); !o)
+        return fail(o);
     if (bill > 1 && q.exec(QStringLiteral("Update Bill Set BillMoney = BillMoney - ? Where BillIndex = ?"),
                            {sum, bill}, kMsgOpenFailed) < 0)
         return fail(q.outcome());
     if (q.exec(QStringLiteral("Delete From MoneyTable Where MoneyIndex = ?"), {moneyIndex}) < 0)
         return fail(q.outcome());
+    if (Outcome o = journalMoney(m_db, history::kActionDelete, moneyIndex, before, {}); !o)
+        return fail(o);
     if (!t.commit())
         return fail(t.outcome());
     return m_outcome = Outcome::success();

@@ -4,7 +4,6 @@
 #include "core/db/collation.h"
 #include "core/money/moneybillservice.h"
 
-#include <QHash>
 #include <QSqlRecord>
 
 namespace th::money {
@@ -14,52 +13,51 @@ namespace {
 // Rows read between two progress reports (and cancel checks).
 constexpr int kProgressStep = 2000;
 
-// Sums per account from one grouped pass over the money rows: the scaled
-// sums of `columns` (Dialect::sumScaled) rounded to cents, keyed by MoneyAccount.
-using AccountSums = QHash<qint64, QVector<Money>>;
-bool sumsPerAccount(Database &db, const QString &columns, Binds binds, const QDate &before,
-                    const OwnerFilter &moneyFilter, AccountSums &out, Outcome &outcome)
-{
-    QString sql = QStringLiteral("Select MoneyAccount, ") + columns +
-                  QStringLiteral(" From MoneyTable Where (MoneyIndex > 1) And (MoneyCreateTime < ?)");
-    binds << toSqlDate(before);
-    sql += moneyFilter.sql(binds);
-    sql += QStringLiteral(" Group By MoneyAccount");
-    Query q(db);
-    if (!q.open(sql, binds)) {
-        outcome = q.outcome();
-        return false;
-    }
-    const int n = q.raw().record().count();
-    while (q.next()) {
-        QVector<Money> v;
-        for (int i = 1; i < n; ++i)
-            v << Dialect::fromScaled(q.raw().value(i)).rounded(2);
-        out.insert(q.raw().value(0).toLongLong(), v);
-    }
-    return true;
-}
-
 struct AccountRow {
     qint64 index;
     QString name;
-    double base;
+    Money opening; // opening amount + money before the period
+    Money in;      // money in over the period
+    Money out;     // money out over the period
 };
 
-bool accountRows(Database &db, const OwnerFilter &accountFilter, QVector<AccountRow> &out, Outcome &outcome)
+// Every account the filter lets through, in key order, with its figures for the
+// period [start, before). Each sum is a range of the money index on account and
+// date: the opening sum is read from the index alone, the period's from the rows
+// of the period only; one grouped pass over every money row costs far more.
+bool accountRows(Database &db, const OwnerFilter &accountFilter, const OwnerFilter &moneyFilter,
+                 const QDate &start, const QDate &before, QVector<AccountRow> &out, Outcome &outcome)
 {
-    Binds binds;
-    const QString sql =
-        QStringLiteral(
-            "Select AccountIndex, AccountName, AccountBase From Account Where (AccountIndex > 1)") +
-        accountFilter.sql(binds) + QStringLiteral(" Order By AccountIndex");
+    const Dialect &d = db.dialect();
+    const auto sum = [&](const QString &column, const QString &range, Binds &binds) {
+        return QStringLiteral("(Select ") + d.sumScaled(column) +
+               QStringLiteral(" From MoneyTable Where (MoneyAccount = Account.AccountIndex) And ") + range +
+               QStringLiteral(" And (MoneyIndex > 1)") + moneyFilter.sql(binds) + QStringLiteral(")");
+    };
+    const QString s = toSqlDate(start);
+    const QString b = toSqlDate(before);
+    const QString period = QStringLiteral("(MoneyCreateTime >= ?) And (MoneyCreateTime < ?)");
+    Binds binds{s};
+    QString sql = QStringLiteral("Select AccountIndex, AccountName, AccountBase, ") +
+                  sum(QStringLiteral("MoneySum"), QStringLiteral("(MoneyCreateTime < ?)"), binds);
+    binds << s << b;
+    sql += QStringLiteral(", ") + sum(QStringLiteral("MoneyIn"), period, binds);
+    binds << s << b;
+    sql += QStringLiteral(", ") + sum(QStringLiteral("MoneyOut"), period, binds);
+    sql += QStringLiteral(" From Account Where (AccountIndex > 1)") + accountFilter.sql(binds) +
+           QStringLiteral(" Order By AccountIndex");
     Query q(db);
     if (!q.open(sql, binds)) {
         outcome = q.outcome();
         return false;
     }
-    while (q.next())
-        out.append({q.raw().value(0).toLongLong(), q.raw().value(1).toString(), q.raw().value(2).toDouble()});
+    while (q.next()) {
+        const QSqlQuery &r = q.raw();
+        out.append(
+            {r.value(0).toLongLong(), r.value(1).toString(),
+             Money::fromDouble(r.value(2).toDouble()).rounded(2) + Dialect::fromScaled(r.value(3)).rounded(2),
+             Dialect::fromScaled(r.value(4)).rounded(2), Dialect::fromScaled(r.value(5)).rounded(2)});
+    }
     return true;
 }
 
@@ -214,18 +212,8 @@ RowSet monthReport(Database &db, const QDate &start, const QDate &end, const Own
     if (cancelled(progress, 25, outcome))
         return r;
     QVector<AccountRow> accounts;
-    if (!accountRows(db, accountFilter, accounts, outcome) || accounts.isEmpty())
-        return r;
-    const QString s = toSqlDate(start);
-    AccountSums sums;
-    const Dialect &d = db.dialect();
-    if (!sumsPerAccount(db,
-                        d.sumScaled(QStringLiteral("MoneySum"), QStringLiteral("MoneyCreateTime < ?")) +
-                            QStringLiteral(", ") +
-                            d.sumScaled(QStringLiteral("MoneyIn"), QStringLiteral("MoneyCreateTime >= ?")) +
-                            QStringLiteral(", ") +
-                            d.sumScaled(QStringLiteral("MoneyOut"), QStringLiteral("MoneyCreateTime >= ?")),
-                        {s, s, s}, qMax(start, end.addDays(1)), moneyFilter, sums, outcome))
+    if (!accountRows(db, accountFilter, moneyFilter, start, qMax(start, end.addDays(1)), accounts, outcome) ||
+        accounts.isEmpty())
         return r;
     if (cancelled(progress, 50, outcome))
         return r;
@@ -238,10 +226,8 @@ RowSet monthReport(Database &db, const QDate &start, const QDate &end, const Own
         return row;
     };
     for (const AccountRow &a : accounts) {
-        const QVector<Money> v = sums.value(a.index, {Money(), Money(), Money()});
-        const Money opening = Money::fromDouble(a.base).rounded(2) + v[0];
-        const Money net = v[1] - v[2];
-        const Money f[5] = {opening, v[1], v[2], net, opening + net};
+        const Money net = a.in - a.out;
+        const Money f[5] = {a.opening, a.in, a.out, net, a.opening + net};
         for (int i = 0; i < 5; ++i)
             totals[i] += f[i];
         r.rows << line(a.name, f);

@@ -1,6 +1,7 @@
 #include "core/products/productservice.h"
 
 #include "core/common/numbers.h"
+#include "core/costing/averagecost.h"
 #include "core/db/collation.h"
 #include "core/db/query.h"
 #include "core/db/rowstamp.h"
@@ -390,7 +391,7 @@ std::optional<double> stockQuantity(Database &db, const QString &serial, const Q
 }
 
 RowSet stockList(Database &db, const QDate &day, const ProductSearch &search, ListOrder order,
-                 Outcome &outcome, const ProgressFn &progress)
+                 Outcome &outcome, const ProgressFn &progress, costing::CostMethod cost)
 {
     const Dialect &d = db.dialect();
     const QString name = orderByName(d, QStringLiteral("ProductName"));
@@ -409,13 +410,26 @@ RowSet stockList(Database &db, const QDate &day, const ProductSearch &search, Li
                 cond.binds, kMsgListFailed);
     outcome = q.outcome();
     QHash<QString, double> sums;
-    if (!outcome.ok || !stockSums(db, day, cond, sums, outcome, progress))
+    const bool average = cost == costing::CostMethod::Average;
+    if (!outcome.ok || !stockSums(db, day, cond, sums, outcome, [&progress, average](int percent) {
+            return reportProgress(progress, average ? percent / 4 : percent);
+        }))
         return {};
-    // Stock = opening stock + the lines' quantities; value at the purchase price.
+    costing::AverageCost averages;
+    if (average) {
+        costing::PassRequest pass;
+        pass.until = day;
+        pass.products = cond;
+        if (!averages.run(db, pass, outcome, progress, 25, 100))
+            return {};
+    }
+    // Stock = opening stock + the lines' quantities; value at the purchase price
+    // or at the moving average on `day`.
     rows.columns << QStringLiteral("ProductCount") << QStringLiteral("ProductSum");
     for (QVariantList &r : rows.rows) {
         const Money original = Money::fromDouble(r[6].toDouble());
-        const Money price = Money::fromDouble(r[7].toDouble());
+        const Money price =
+            average ? averages.product(r[1].toString()).average : Money::fromDouble(r[7].toDouble());
         const auto it = sums.constFind(r[1].toString());
         if (it == sums.constEnd()) {
             r << original.toDouble() + 0.0 << (price * original).toDouble() + 0.0;

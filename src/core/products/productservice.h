@@ -4,6 +4,7 @@
 #include "core/common/outcome.h"
 #include "core/common/progress.h"
 #include "core/common/rowset.h"
+#include "core/costing/costmethod.h"
 #include "core/db/database.h"
 #include "core/products/productsearch.h"
 
@@ -107,10 +108,12 @@ std::optional<double> stockQuantity(Database &db, const QString &serial, const Q
 // Stock list order: by number, by class, by name.
 enum class ListOrder { Serial = 0, Class = 1, Name = 2 };
 
-// Every product (narrowed by the search) with ProductCount and ProductSum on `day`.
+// Every product (narrowed by the search) with ProductCount and ProductSum on `day`,
+// the value at the reference purchase price or at the moving average (`cost`).
 // A cancel through `progress` gives no rows and the outcome kMsgCancelled.
 RowSet stockList(Database &db, const QDate &day, const ProductSearch &search, ListOrder order,
-                 Outcome &outcome, const ProgressFn &progress = {});
+                 Outcome &outcome, const ProgressFn &progress = {},
+                 costing::CostMethod cost = costing::CostMethod::Reference);
 // Products whose stock on `day` is at or below their warning quantity.
 RowSet stockWarning(Database &db, const QDate &day, Outcome &outcome, const ProgressFn &progress = {});
 // Distinct values of one product column for the search boxes.

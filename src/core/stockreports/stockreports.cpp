@@ -2,6 +2,7 @@
 
 #include "core/common/dates.h"
 #include "core/common/numbers.h"
+#include "core/costing/averagecost.h"
 #include "core/db/collation.h"
 #include "core/db/query.h"
 #include "core/goods/goodsbill.h"
@@ -98,6 +99,53 @@ bool rowProgress(const ProgressFn &progress, qint64 read, qint64 expected, RowSe
     return goOn(progress, 10 + int(85 * qMin(read, expected) / qMax<qint64>(expected, 1)), set, outcome);
 }
 
+// The total row of "销售利润".
+QVariantList profitTotal(const Money &q, const Money &c, const Money &a, const Money &p)
+{
+    return QVariantList{kTotal,        QString(),     QString(),     QString(),    QString(),
+                        amountText(q), amountText(c), amountText(a), amountText(p)};
+}
+
+// "销售利润" at the moving average: quantities, amounts and costs all come from
+// the one ordered pass over the lines up to the period's end.
+RowSet averageProfit(Database &db, const ReportRequest &r, const QVector<ProductRow> &products, RowSet set,
+                     Outcome &outcome, const ProgressFn &progress)
+{
+    costing::PassRequest pass;
+    pass.until = r.end;
+    pass.salesFrom = r.start;
+    pass.products = r.search.condition(db.dialect());
+    costing::AverageCost costs;
+    if (!costs.run(db, pass, outcome, progress, 10, 95)) {
+        set.rows.clear();
+        return set;
+    }
+    Money tq, tc, ta, tp;
+    set.rows.reserve(products.size() + 1);
+    for (const ProductRow &p : products) {
+        const costing::ProductCost c = costs.product(p.serial);
+        const Money qty = c.soldQuantity.rounded(3);
+        const Money amount = c.soldAmount.rounded(2);
+        const Money profit = amount - c.soldCost;
+        set.rows << QVariantList{p.serial,
+                                 p.name,
+                                 p.type,
+                                 averageText(c.soldCost.toDouble(), qty.toDouble()),
+                                 averageText(amount.toDouble(), qty.toDouble()),
+                                 amountText(qty),
+                                 amountText(c.soldCost),
+                                 amountText(amount),
+                                 amountText(profit)};
+        tq += qty;
+        tc += c.soldCost;
+        ta += amount;
+        tp += profit;
+    }
+    set.rows << profitTotal(tq, tc, ta, tp);
+    goOn(progress, 100, set, outcome);
+    return set;
+}
+
 } // namespace
 
 QString averageText(double amount, double quantity)
@@ -182,6 +230,9 @@ RowSet salesProfitReport(Database &db, const ReportRequest &r, Outcome &outcome,
     if (!goOn(progress, 10, set, outcome))
         return set;
 
+    if (r.cost == costing::CostMethod::Average)
+        return averageProfit(db, r, products, std::move(set), outcome, progress);
+
     // A = sold amounts minus returned amounts, the money of the net quantity sold.
     const SqlCondition cond = r.search.condition(db.dialect());
     Binds binds{kKindSale, toSqlDate(r.start), toSqlDate(r.end.addDays(1)), kKindSale, kKindSaleReturn};
@@ -231,8 +282,7 @@ RowSet salesProfitReport(Database &db, const ReportRequest &r, Outcome &outcome,
         ta += amount;
         tp += profit;
     }
-    set.rows << QVariantList{kTotal,         QString(),      QString(),      QString(),     QString(),
-                             amountText(tq), amountText(tc), amountText(ta), amountText(tp)};
+    set.rows << profitTotal(tq, tc, ta, tp);
     goOn(progress, 100, set, outcome);
     return set;
 }

@@ -6,6 +6,7 @@
 #include "core/common/outcome.h"
 #include "core/common/progress.h"
 #include "core/common/rowset.h"
+#include "core/costing/costmethod.h"
 #include "core/db/database.h"
 #include "core/products/productsearch.h"
 
@@ -19,6 +20,8 @@ struct ReportRequest {
     int sortField = 0;     // store page order: 0 number, 1 class, 2 name
     int sortDirection = 0; // 0 ascending, 1 descending
     products::ProductSearch search;
+    // "销售利润": cost at the reference purchase price or at the moving average.
+    costing::CostMethod cost = costing::CostMethod::Reference;
 };
 
 // ReportGrid1..15; an empty row set with a successful outcome when no product matches.
@@ -26,7 +29,8 @@ struct ReportRequest {
 // the outcome kMsgCancelled.
 RowSet inOutReport(Database &db, const ReportRequest &request, Outcome &outcome,
                    const ProgressFn &progress = {});
-// ReportGrid1..9.
+// ReportGrid1..9. At the moving average, ReportGrid4 is the average unit cost of
+// the quantity sold (C / Q).
 RowSet salesProfitReport(Database &db, const ReportRequest &request, Outcome &outcome,
                          const ProgressFn &progress = {});
 

@@ -20,7 +20,7 @@ ReportEntry billsEntry()
     e.example = QStringLiteral(
         "--type customer --from 2026-11-01 --to 2026-11-30 --partner 佳和 --profit --csv bills.csv");
     e.takes = Param::Side | Param::Period | Param::Kind | Param::Partner | Param::State | Param::Product |
-              Param::Serial | Param::Profit;
+              Param::Serial | Param::Profit | Param::Cost;
     e.columns = [](const ReportParams &p) {
         QList<ReportColumn> columns;
         for (const QString &field : goodsreports::billReportFields(p.profit))
@@ -39,10 +39,11 @@ ReportEntry billsEntry()
         c.serial = p.serial;
         Session side = s.session;
         side.partnerType = p.customers ? 1 : 0;
-        return goodsreports::billReport(s.db, side, c, goodsreports::BillOrder::Time, p.profit, o, progress);
+        return goodsreports::billReport(s.db, side, c, goodsreports::BillOrder::Time, p.profit, o, progress,
+                                        costMethod(s.db, p));
     };
     e.job = [](ReportSource &s, const ReportParams &p, const RowSet &rows, Outcome &) {
-        return billListPrint(s.session, p.profit, rows);
+        return billListPrint(s.session, p.profit, rows, costMethod(s.db, p));
     };
     return e;
 }
@@ -113,12 +114,15 @@ ReportEntry monthEntry()
 
 } // namespace
 
-report::Job billListPrint(const Session &session, bool withProfit, const RowSet &rows)
+report::Job billListPrint(const Session &session, bool withProfit, const RowSet &rows,
+                          costing::CostMethod cost)
 {
     const QString file =
         (portraitPrint(session) ? QStringLiteral("BillReport") : QStringLiteral("BillReport2")) +
         (withProfit ? QStringLiteral("X.frf") : QStringLiteral(".frf"));
-    return listJob(session, file, QStringLiteral("货品单据报表"), QStringLiteral("BillReport"), rows);
+    const QString title = QStringLiteral("货品单据报表");
+    return listJob(session, file, withProfit ? costing::titleWithMethod(title, cost) : title,
+                   QStringLiteral("BillReport"), rows);
 }
 
 report::Job moneyListPrint(const Session &session, const RowSet &rows)

@@ -56,28 +56,32 @@ ReportEntry periodEntry(bool profit)
     e.example = profit ? QStringLiteral("--from 2026-11-01 --to 2026-11-30 --pdf profit.pdf")
                        : QStringLiteral("--from 2026-11-01 --to 2026-11-30 --xlsx inout.xlsx");
     e.takes = e.needs = Param::Period;
+    if (profit)
+        e.takes |= Param::Cost;
     e.columns = [profit](const ReportParams &) { return periodColumns(profit); };
     e.rows = [profit](ReportSource &s, const ReportParams &p, Outcome &o, const ProgressFn &progress) {
         stockreports::ReportRequest request;
         request.start = p.from;
         request.end = p.to;
+        request.cost = costMethod(s.db, p);
         return profit ? stockreports::salesProfitReport(s.db, request, o, progress)
                       : stockreports::inOutReport(s.db, request, o, progress);
     };
     e.job = [profit](ReportSource &s, const ReportParams &p, const RowSet &rows, Outcome &) {
-        return stockPeriodJob(s.session, p.from, p.to, profit, rows);
+        return stockPeriodJob(s.session, p.from, p.to, profit, rows, costMethod(s.db, p));
     };
     return e;
 }
 
 } // namespace
 
-report::Job stockListJob(const Session &session, const RowSet &rows)
+report::Job stockListJob(const Session &session, const RowSet &rows, costing::CostMethod cost)
 {
     // ProductIndex, ProductSerial, ProductClass, ProductName, ProductType, ProductUnit,
     // ProductOriginal, ProductPriceIn, ProductPriceOut, ProductCount, ProductSum.
-    return listJob(session, QStringLiteral("ProductList.frf"), QStringLiteral("商品信息"),
-                   QStringLiteral("ProductList"), rows);
+    return listJob(session, QStringLiteral("ProductList.frf"),
+                   costing::titleWithMethod(QStringLiteral("商品信息"), cost), QStringLiteral("ProductList"),
+                   rows);
 }
 
 report::Job stockWarningJob(const Session &session, const RowSet &rows)
@@ -89,18 +93,20 @@ report::Job stockWarningJob(const Session &session, const RowSet &rows)
 }
 
 report::Job stockPeriodJob(const Session &session, const QDate &start, const QDate &end, bool profit,
-                           const RowSet &rows)
+                           const RowSet &rows, costing::CostMethod cost)
 {
     // Frf/ProductMonth.frf reads "PrintReport3" (ReportGrid1..15), Frf/ProductSale.frf
     // "PrintReport" (ReportGrid1..9); both also "PrintList" (ListIndex 1 the period)
     // and the variable "Period".
     const QString period = shownPeriod(start, end);
-    report::Job job =
-        listJob(session, profit ? QStringLiteral("ProductSale.frf") : QStringLiteral("ProductMonth.frf"),
-                profit ? QStringLiteral("销售利润") : QStringLiteral("进出汇总"),
-                profit ? QStringLiteral("PrintReport") : QStringLiteral("PrintReport3"), rows);
+    report::Job job = listJob(
+        session, profit ? QStringLiteral("ProductSale.frf") : QStringLiteral("ProductMonth.frf"),
+        profit ? costing::titleWithMethod(QStringLiteral("销售利润"), cost) : QStringLiteral("进出汇总"),
+        profit ? QStringLiteral("PrintReport") : QStringLiteral("PrintReport3"), rows);
     job.dataSets << report::DataSet{QStringLiteral("PrintList"), printList(period)};
     job.variables.insert(QStringLiteral("Period"), period);
+    if (profit)
+        job.variables.insert(QStringLiteral("CostMethod"), costing::methodName(cost));
     return job;
 }
 
@@ -110,13 +116,14 @@ QList<ReportEntry> productReports()
     stock.name = QStringLiteral("stock");
     stock.summary = QStringLiteral("商品信息：每种货品的库存与金额（--date，默认今天）");
     stock.example = QStringLiteral("--date 2026-12-31 --csv stock.csv");
-    stock.takes = Param::Date;
+    stock.takes = Param::Date | Param::Cost;
     stock.columns = stockColumns;
     stock.rows = [](ReportSource &s, const ReportParams &p, Outcome &o, const ProgressFn &progress) {
-        return products::stockList(s.db, p.date, {}, products::ListOrder::Serial, o, progress);
+        return products::stockList(s.db, p.date, {}, products::ListOrder::Serial, o, progress,
+                                   costMethod(s.db, p));
     };
-    stock.job = [](ReportSource &s, const ReportParams &, const RowSet &rows, Outcome &) {
-        return stockListJob(s.session, rows);
+    stock.job = [](ReportSource &s, const ReportParams &p, const RowSet &rows, Outcome &) {
+        return stockListJob(s.session, rows, costMethod(s.db, p));
     };
 
     ReportEntry warning;

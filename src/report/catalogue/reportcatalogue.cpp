@@ -1,11 +1,17 @@
 #include "report/catalogue/reportcatalogue.h"
 
 #include "core/common/settings.h"
+#include "report/catalogue/ageingreport.h"
 #include "report/catalogue/billreports.h"
 #include "report/catalogue/partnerreports.h"
 #include "report/catalogue/productreports.h"
 
 namespace th::catalogue {
+
+costing::CostMethod costMethod(Database &db, const ReportParams &params)
+{
+    return params.cost.value_or(costing::storedMethod(db));
+}
 
 bool ReportColumn::figure() const
 {
@@ -104,8 +110,8 @@ bool portraitPrint(const Session &session)
 const QList<ReportEntry> &reports()
 {
     // One line per area; each area's file holds its entries.
-    static const QList<ReportEntry> list =
-        productReports() + cardReports() + periodStockReports() + billReports() + partnerReports();
+    static const QList<ReportEntry> list = productReports() + cardReports() + periodStockReports() +
+                                           billReports() + partnerReports() + ageingReports();
     return list;
 }
 

@@ -8,6 +8,7 @@
 #include "core/common/progress.h"
 #include "core/common/rowset.h"
 #include "core/common/valuekind.h"
+#include "core/costing/costmethod.h"
 #include "core/db/database.h"
 #include "core/session/session.h"
 #include "report/reportengine.h"
@@ -17,6 +18,7 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace th::catalogue {
 
@@ -32,7 +34,12 @@ struct ReportParams {
     QString product;        // part of a product name
     QString serial;         // part of a bill number
     bool profit = false;    // with cost and profit columns
+    // The cost method of the cost figures; the set's own choice when none is given.
+    std::optional<costing::CostMethod> cost;
 };
+
+// The cost method a report costs by: the one asked for, or the set's.
+costing::CostMethod costMethod(Database &db, const ReportParams &params);
 
 // The parameters a report reads; the command line offers them and refuses a
 // report whose required ones are missing.
@@ -46,6 +53,7 @@ enum class Param {
     Product = 0x40,
     Serial = 0x80,
     Profit = 0x100,
+    Cost = 0x200,
 };
 Q_DECLARE_FLAGS(Params, Param)
 

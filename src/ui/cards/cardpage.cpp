@@ -9,6 +9,7 @@
 #include "ui/partners/partneractions.h"
 #include "ui/products/productactions.h"
 #include "ui/statements/statementactions.h"
+#include "ui/statements/tformageing.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -108,6 +109,8 @@ void CardPage::buildControls()
         connect(addReport(QStringLiteral("ButtonList"),
                           c ? QStringLiteral("客户列表") : QStringLiteral("供应商列表")),
                 &QPushButton::clicked, this, [this] { partnerReport(true); });
+        connect(addReport(QStringLiteral("ButtonAgeing"), QStringLiteral("账龄分析")), &QPushButton::clicked,
+                this, [this] { showAgeing(m_ctx, this, m_kind == Customers ? 1 : 0); });
         break;
     }
     case Accounts: {

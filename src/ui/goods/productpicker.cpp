@@ -1,6 +1,7 @@
 #include "ui/goods/productpicker.h"
 
 #include "core/goods/goodsbillservice.h"
+#include "ui/shared/reportrunner.h"
 #include "ui/shared/rowsetmodel.h"
 
 #include <QComboBox>
@@ -8,6 +9,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStringListModel>
 #include <QStyle>
 #include <QTableView>
 #include <QToolButton>
@@ -20,6 +22,12 @@ const char *const kBoxNames[4] = {"ComboFilterSerial", "ComboFilterClass", "Comb
                                   "ComboFilterType"};
 const char *const kBoxLabels[4] = {"货品编号：", "货品类别：", "货品名称：", "货品规格："};
 const char *const kBoxColumns[4] = {"ProductSerial", "ProductClass", "ProductName", "ProductType"};
+
+// What one opening or search reads: the boxes' lists (on opening) and the products.
+struct PickerRows {
+    QStringList lists[4];
+    RowSet products;
+};
 } // namespace
 
 ProductPicker::ProductPicker(AppContext &ctx, int *order, QWidget *parent)
@@ -38,6 +46,11 @@ ProductPicker::ProductPicker(AppContext &ctx, int *order, QWidget *parent)
         // Nor does leaving a box whose text equals an item count as picking it.
         QObject::disconnect(m_boxes[i]->lineEdit(), &QLineEdit::editingFinished, m_boxes[i], nullptr);
         m_boxes[i]->setMinimumWidth(110);
+        // Thousands of entries: a plain string model, and a width that does not
+        // measure every entry.
+        m_boxes[i]->setModel(new QStringListModel(m_boxes[i]));
+        m_boxes[i]->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        m_boxes[i]->setMinimumContentsLength(10);
         filters->addWidget(label, 0, i * 2);
         filters->addWidget(m_boxes[i], 0, i * 2 + 1);
         // Picking an item from the list searches; typing alone does not.
@@ -87,37 +100,63 @@ ProductPicker::ProductPicker(AppContext &ctx, int *order, QWidget *parent)
 
 void ProductPicker::refill()
 {
-    GoodsBillService s(m_ctx.db);
-    for (int i = 0; i < 4; ++i) {
-        const QStringList values = s.distinctProductValues(QString::fromLatin1(kBoxColumns[i]));
-        m_boxes[i]->blockSignals(true);
-        m_boxes[i]->clear();
-        m_boxes[i]->addItems(values);
-        m_boxes[i]->setCurrentIndex(-1);
-        m_boxes[i]->setEditText(QString());
-        m_boxes[i]->blockSignals(false);
-    }
     m_orderBox->blockSignals(true);
     m_orderBox->setCurrentIndex(qBound(0, *m_order, 2));
     m_orderBox->blockSignals(false);
-    search();
+    load(true);
 }
 
 void ProductPicker::search()
 {
+    load(false);
+}
+
+void ProductPicker::load(bool lists)
+{
     ProductFilter f;
-    f.serial = m_boxes[0]->currentText();
-    f.productClass = m_boxes[1]->currentText();
-    f.name = m_boxes[2]->currentText();
-    f.type = m_boxes[3]->currentText();
+    if (!lists) {
+        f.serial = m_boxes[0]->currentText();
+        f.productClass = m_boxes[1]->currentText();
+        f.name = m_boxes[2]->currentText();
+        f.type = m_boxes[3]->currentText();
+    }
     f.order = m_orderBox->currentIndex();
     const int side = m_ctx.session.partnerType;
-    GoodsBillService s(m_ctx.db);
-    const RowSet r = s.products(f, side);
-    if (!s.outcome()) {
-        m_ctx.prompt.error(s.outcome().message);
+    // Both grow with the book: they are read on a connection of their own while
+    // the window keeps answering.
+    Outcome outcome;
+    const auto read = runOnWorker(
+        m_ctx.db, window(),
+        [f, side, lists](Database &db, const ProgressFn &, Outcome &o) {
+            PickerRows r;
+            GoodsBillService s(db);
+            for (int i = 0; lists && i < 4 && s.outcome(); ++i)
+                r.lists[i] = s.distinctProductValues(QString::fromLatin1(kBoxColumns[i]));
+            if (s.outcome())
+                r.products = s.products(f, side);
+            o = s.outcome();
+            return r;
+        },
+        outcome);
+    if (!read) {
+        if (!wasCancelled(outcome))
+            m_ctx.prompt.error(outcome.message);
         return;
     }
+    if (lists) {
+        for (int i = 0; i < 4; ++i) {
+            m_boxes[i]->blockSignals(true);
+            static_cast<QStringListModel *>(m_boxes[i]->model())->setStringList(read->lists[i]);
+            m_boxes[i]->setCurrentIndex(-1);
+            m_boxes[i]->setEditText(QString());
+            m_boxes[i]->blockSignals(false);
+        }
+    }
+    showProducts(read->products, side);
+}
+
+void ProductPicker::showProducts(const RowSet &r, int side)
+{
     const QString price = GoodsBillService::priceColumn(side);
     const QList<GridColumn> columns{{QStringLiteral("ProductSerial"), QStringLiteral("货品编号")},
                                     {QStringLiteral("ProductClass"), QStringLiteral("货品类别")},

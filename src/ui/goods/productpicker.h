@@ -38,6 +38,11 @@ signals:
     void activated(int row);
 
 private:
+    // Reads the products (and with `lists` the boxes' lists, the boxes then
+    // emptied) off the interface thread and shows them.
+    void load(bool lists);
+    void showProducts(const RowSet &rows, int side);
+
     AppContext &m_ctx;
     int *m_order;
     QComboBox *m_boxes[4];

@@ -2,6 +2,7 @@
 
 #include "core/common/numbers.h"
 #include "core/common/settings.h"
+#include "core/costing/costmethod.h"
 #include "report/catalogue/billreports.h"
 #include "ui/goodsreports/billgridmodel.h"
 #include "ui/goodsreports/billlistsupport.h"
@@ -98,17 +99,19 @@ void GoodsReportPage::runReport()
     const auto order = goodsreports::BillOrder(qMax(0, m_order->currentIndex()));
     const bool profit = profitShown();
     const Session session = m_ctx.session; // a copy for the worker
+    const costing::CostMethod cost = costing::storedMethod(m_ctx.db);
     Outcome o;
     const auto rows = runBillList(
         m_ctx, this,
-        [session, criteria, order, profit](Database &db, const ProgressFn &progress, Outcome &outcome) {
-            return goodsreports::billReport(db, session, criteria, order, profit, outcome, progress);
+        [session, criteria, order, profit, cost](Database &db, const ProgressFn &progress, Outcome &outcome) {
+            return goodsreports::billReport(db, session, criteria, order, profit, outcome, progress, cost);
         },
         o);
     if (!rows)
         return;
     m_run = true;
     ++m_runCount;
+    m_costMethod = cost;
 
     QVector<BillGridModel::Column> columns;
     for (const QString &field : rows->columns) {
@@ -160,7 +163,7 @@ void GoodsReportPage::search()
 report::Job GoodsReportPage::listJob() const
 {
     const bool profit = m_model->rows().columnIndex(QStringLiteral("BillCost")) >= 0;
-    return catalogue::billListPrint(m_ctx.session, profit, m_model->rows());
+    return catalogue::billListPrint(m_ctx.session, profit, m_model->rows(), m_costMethod);
 }
 
 QString GoodsReportPage::listTemplate() const

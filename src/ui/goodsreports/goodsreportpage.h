@@ -2,6 +2,7 @@
 // The "货品单据报表" page of the main window: the bills of the module that match
 // the last search, one row per bill, with cost and profit on request; its
 // report menu, list printing and the line detail window.
+#include "core/costing/costmethod.h"
 #include "core/goodsreports/goodsreports.h"
 #include "report/reportengine.h"
 #include "ui/shared/appcontext.h"
@@ -76,6 +77,7 @@ private:
     bool m_run = false;
     bool m_profitAllowed = false;
     int m_runCount = 0;
+    costing::CostMethod m_costMethod = costing::CostMethod::Reference; // of the last run
 };
 
 } // namespace th

@@ -4,10 +4,10 @@
 #include "ui/maintenance/tformimport.h"
 #include "ui/shared/bigbutton.h"
 #include "ui/shared/okcancelbuttons.h"
+#include "ui/shared/progresswrite.h"
 #include "ui/shared/serverfields.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -16,7 +16,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -122,22 +121,6 @@ MaintenancePage::MaintenancePage(AppContext &ctx, QWidget *parent) : QWidget(par
         return QFileDialog::getOpenFileName(this, QStringLiteral("恢复数据"), folder,
                                             QStringLiteral("帐套文件 (*.ddb)"));
     };
-}
-
-// Runs `work` with a progress window that offers "取消".
-static Outcome withProgress(QWidget *parent, const QString &label,
-                            const std::function<Outcome(const ProgressFn &)> &work)
-{
-    QProgressDialog progress(label, QStringLiteral("取消"), 0, 100, parent);
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(300);
-    const Outcome o = work([&progress](int percent) {
-        progress.setValue(percent);
-        QCoreApplication::processEvents();
-        return !progress.wasCanceled();
-    });
-    progress.reset();
-    return o;
 }
 
 void MaintenancePage::load()

@@ -1,11 +1,11 @@
 #include "ui/maintenance/tformimport.h"
 
 #include "report/sheetwriter.h"
+#include "ui/shared/progresswrite.h"
 #include "ui/shared/reportrunner.h"
 
 #include <QAbstractTableModel>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -15,7 +15,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTableView>
@@ -91,23 +90,6 @@ private:
 namespace {
 
 const QString kNoColumn = QStringLiteral("（不导入）");
-
-// Runs a write on the open connection with a progress window; it stays
-// responsive, and "取消" rolls the write back.
-Outcome withProgress(QWidget *parent, const QString &label,
-                     const std::function<Outcome(const ProgressFn &)> &work)
-{
-    QProgressDialog progress(label, QStringLiteral("取消"), 0, 100, parent);
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(300);
-    const Outcome o = work([&progress](int percent) {
-        progress.setValue(percent);
-        QCoreApplication::processEvents();
-        return !progress.wasCanceled();
-    });
-    progress.reset();
-    return o;
-}
 
 } // namespace
 

@@ -56,7 +56,7 @@ report::Job stockReportJob(AppContext &ctx, const stockreports::ReportRequest &r
 {
     if (rows.isEmpty())
         return {};
-    return catalogue::stockPeriodJob(ctx.session, request.start, request.end, profit, rows);
+    return catalogue::stockPeriodJob(ctx.session, request.start, request.end, profit, rows, request.cost);
 }
 
 void runStockReport(AppContext &ctx, QWidget *parent, bool profit, int sortField, int sortDirection)
@@ -65,6 +65,7 @@ void runStockReport(AppContext &ctx, QWidget *parent, bool profit, int sortField
     base.sortField = sortField;
     base.sortDirection = sortDirection;
     base.search = rememberedSearch(ctx.session);
+    base.cost = costing::storedMethod(ctx.db);
     auto request = [base](const QDate &start, const QDate &end) {
         stockreports::ReportRequest r = base;
         r.start = start;

@@ -122,12 +122,14 @@ void StockListPage::reload()
     const QDate day = m_ctx.session.workingDate;
     const products::ProductSearch search = products::rememberedSearch(m_ctx.session);
     const auto order = products::ListOrder(m_sort->currentIndex());
+    const costing::CostMethod cost = costing::storedMethod(m_ctx.db);
     std::optional<RowSet> rows = runReport(
         m_ctx.db, this,
-        [day, search, order](Database &db, const ProgressFn &progress, Outcome &outcome) {
-            return products::stockList(db, day, search, order, outcome, progress);
+        [day, search, order, cost](Database &db, const ProgressFn &progress, Outcome &outcome) {
+            return products::stockList(db, day, search, order, outcome, progress, cost);
         },
         o);
+    m_costMethod = cost;
     m_open = rows.has_value();
     m_rows = rows ? std::move(*rows) : RowSet{};
     m_model->setRows(m_rows, gridColumns());
@@ -194,7 +196,7 @@ void StockListPage::printList()
     if (!m_open)
         return;
     // In the list's current order.
-    previewJob(m_ctx, this, catalogue::stockListJob(m_ctx.session, m_rows));
+    previewJob(m_ctx, this, catalogue::stockListJob(m_ctx.session, m_rows, m_costMethod));
 }
 
 void StockListPage::editSelected()

@@ -1,6 +1,7 @@
 #pragma once
 // The "商品信息" page: the stock list grid with its footers and report buttons.
 #include "core/common/rowset.h"
+#include "core/costing/costmethod.h"
 #include "ui/shared/appcontext.h"
 #include "ui/shared/rowsetmodel.h"
 
@@ -59,6 +60,7 @@ private:
     QComboBox *m_sort;
     RowSet m_rows;
     bool m_open = false;
+    costing::CostMethod m_costMethod = costing::CostMethod::Reference; // of the last run
     DeferredReload *m_deferred;
 };
 

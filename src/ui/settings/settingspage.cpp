@@ -1,6 +1,7 @@
 #include "ui/settings/settingspage.h"
 
 #include "core/common/editpassword.h"
+#include "core/costing/costmethod.h"
 #include "core/parameters/parameterstore.h"
 #include "ui/billstyle/billstyleactions.h"
 #include "ui/shared/bigbutton.h"
@@ -127,6 +128,15 @@ SettingsPage::SettingsPage(AppContext &ctx, QWidget *parent) : QWidget(parent), 
     auto *autoBackupOk = okButton(this, QStringLiteral("ButtonAutoBackupOK"));
     connect(autoBackupOk, &QPushButton::clicked, this, &SettingsPage::saveAutoBackup);
     settingsGrid->addWidget(choiceGroup(this, QStringLiteral("自动备份"), m_autoBackup, autoBackupOk), 2, 0);
+
+    m_costMethod = new QComboBox(this);
+    m_costMethod->setObjectName(QStringLiteral("ComboCostMethod"));
+    m_costMethod->addItems(costing::methodNames());
+    m_costMethod->setToolTip(
+        QStringLiteral("销售利润、货品单据报表的成本与利润、库存金额和经营概况按此方式计算成本"));
+    auto *costOk = okButton(this, QStringLiteral("ButtonCostMethodOK"));
+    connect(costOk, &QPushButton::clicked, this, &SettingsPage::saveCostMethod);
+    settingsGrid->addWidget(choiceGroup(this, costing::kSettingCaption, m_costMethod, costOk), 2, 1);
     grid->addLayout(settingsGrid, 0, 1);
 
     // The three parameter columns.
@@ -186,6 +196,7 @@ void SettingsPage::load()
     m_printType->setCurrentIndex(s.value(keys::kPrintType) == keys::kPrintPortrait ? 0 : 1);
     m_printMode->setCurrentIndex(s.value(keys::kPrintMode) == keys::kPrintModeAuto ? 0 : 1);
     m_autoBackup->setCurrentIndex(s.value(keys::kAutoBackup) == QLatin1String("0") ? 1 : 0);
+    m_costMethod->setCurrentIndex(costing::storedMethod(m_ctx.db) == costing::CostMethod::Average ? 1 : 0);
 
     // The stored password is never shown; the box only tells whether one is set.
     m_password->clear();
@@ -305,6 +316,17 @@ void SettingsPage::saveAutoBackup()
         return;
     }
     m_ctx.prompt.info(QStringLiteral("自动备份设置为：") + m_autoBackup->currentText());
+}
+
+void SettingsPage::saveCostMethod()
+{
+    const Outcome o =
+        costing::setStoredMethod(m_ctx.db, costing::methodFromName(m_costMethod->currentText()));
+    if (!o) {
+        m_ctx.prompt.failure(o);
+        return;
+    }
+    m_ctx.prompt.info(QStringLiteral("成本计价方式设置为：") + m_costMethod->currentText());
 }
 
 void SettingsPage::savePrintType()

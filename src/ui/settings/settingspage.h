@@ -29,6 +29,8 @@ public:
     void savePrintType();
     void savePassword();
     void saveAutoBackup();
+    // The set's cost method "成本计价方式".
+    void saveCostMethod();
 
     QListWidget *parameterList(int type) const { return m_lists[type - 1]; }
     QComboBox *screenBox() const { return m_screen; }
@@ -36,6 +38,7 @@ public:
     QComboBox *printTypeBox() const { return m_printType; }
     QLineEdit *passwordEdit() const { return m_password; }
     QComboBox *autoBackupBox() const { return m_autoBackup; }
+    QComboBox *costMethodBox() const { return m_costMethod; }
 
     inline static const QString kAutoBackupOn = QStringLiteral("退出软件时自动备份帐套");
     inline static const QString kAutoBackupOff = QStringLiteral("不自动备份");
@@ -50,6 +53,7 @@ private:
     QComboBox *m_printType = nullptr;
     QLineEdit *m_password = nullptr;
     QComboBox *m_autoBackup = nullptr;
+    QComboBox *m_costMethod = nullptr;
 };
 
 } // namespace th

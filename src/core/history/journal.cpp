@@ -1,0 +1,483 @@
+#include "core/history/journal.h"
+
+#include "core/db/query.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMutex>
+#include <QSqlRecord>
+#include <QSysInfo>
+#include <sodium.h>
+
+namespace th::history {
+
+namespace {
+
+struct Context {
+    QMutex lock;
+    QString user;
+    QString origin;
+    std::function<QString()> source;
+};
+
+Context &context()
+{
+    static Context c;
+    return c;
+}
+
+// The hash before the first entry of a journal that was never cut.
+const QString kGenesis = QString(64, QLatin1Char('0'));
+
+// Fields of a cut entry's changes.
+const QString kCutBefore = QStringLiteral("清除日期");
+const QString kCutCount = QStringLiteral("清除条数");
+const QString kCutSeq = QStringLiteral("保留起点");
+const QString kCutHash = QStringLiteral("起点前哈希");
+
+struct Entry {
+    qint64 index = 0;
+    qint64 seq = 0;
+    QString time, user, station, origin, action, kind;
+    qint64 key = 0;
+    QString label, changes, previous, hash;
+};
+
+const QString kColumns =
+    QStringLiteral("HistoryIndex, HistorySeq, HistoryTime, HistoryUser, HistoryStation, "
+                   "HistoryOrigin, HistoryAction, HistoryKind, HistoryKey, HistoryLabel, "
+                   "HistoryChanges, HistoryPrev, HistoryHash");
+
+// The entry as hashed: its fields in a fixed order with the hash before it,
+// as one compact JSON array, so no field can run into the next. The running
+// number is left out: the links say the order, and the number only shows
+// where an entry went missing or came in, also after a renumbering.
+QString hashOf(const Entry &e, const QString &previous)
+{
+    static const bool ready = sodium_init() >= 0;
+    Q_UNUSED(ready);
+    const QJsonArray canonical{
+        e.time,  e.user,    e.station, e.origin, e.action, e.kind, QString::number(e.key),
+        e.label, e.changes, previous};
+    const QByteArray bytes = QJsonDocument(canonical).toJson(QJsonDocument::Compact);
+    unsigned char out[32];
+    crypto_generichash(out, sizeof out, reinterpret_cast<const unsigned char *>(bytes.constData()),
+                       quint64(bytes.size()), nullptr, 0);
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(out), sizeof out).toHex());
+}
+
+Entry entryOf(const QSqlQuery &q)
+{
+    Entry e;
+    e.index = q.value(0).toLongLong();
+    e.seq = q.value(1).toLongLong();
+    e.time = q.value(2).toString();
+    e.user = q.value(3).toString();
+    e.station = q.value(4).toString();
+    e.origin = q.value(5).toString();
+    e.action = q.value(6).toString();
+    e.kind = q.value(7).toString();
+    e.key = q.value(8).toLongLong();
+    e.label = q.value(9).toString();
+    e.changes = q.value(10).toString();
+    e.previous = q.value(11).toString();
+    e.hash = q.value(12).toString();
+    return e;
+}
+
+} // namespace
+
+QString timestamp(Database &db)
+{
+    if (db.isServer()) {
+        Query q(db);
+        const QVariant t = q.scalar(QStringLiteral("SELECT CURRENT_TIMESTAMP"));
+        if (t.isValid())
+            return t.toDateTime().toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QJsonValue jsonOf(const QVariant &v)
+{
+    if (v.isNull())
+        return QJsonValue::Null;
+    switch (v.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return QJsonValue(v.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QJsonValue(v.toDouble());
+    case QMetaType::QDate:
+        return QJsonValue(v.toDate().toString(Qt::ISODate));
+    default:
+        return QJsonValue(v.toString());
+    }
+}
+
+namespace {
+
+QString describe(const Entry &e)
+{
+    return QStringLiteral("%1 %2 %3 %4 %5").arg(e.time, e.user, e.action, e.kind, e.label).simplified();
+}
+
+} // namespace
+
+void setUser(const QString &user)
+{
+    QMutexLocker l(&context().lock);
+    context().user = user;
+}
+
+QString user()
+{
+    QMutexLocker l(&context().lock);
+    return context().user;
+}
+
+void setOrigin(const QString &origin)
+{
+    QMutexLocker l(&context().lock);
+    context().origin = origin;
+}
+
+void setOriginSource(std::function<QString()> source)
+{
+    QMutexLocker l(&context().lock);
+    context().source = std::move(source);
+}
+
+QString origin()
+{
+    std::function<QString()> source;
+    QString fixed;
+    {
+        QMutexLocker l(&context().lock);
+        source = context().source;
+        fixed = context().origin;
+    }
+    const QString asked = source ? source() : QString();
+    return asked.isEmpty() ? fixed : asked;
+}
+
+QString station()
+{
+    static const QString host = QSysInfo::machineHostName();
+    return host;
+}
+
+QJsonObject differences(const QJsonObject &before, const QJsonObject &after)
+{
+    QJsonObject out;
+    for (auto it = after.begin(); it != after.end(); ++it) {
+        const QJsonValue old = before.value(it.key());
+        if (old != it.value())
+            out.insert(it.key(), QJsonArray{old.isUndefined() ? QJsonValue::Null : old, it.value()});
+    }
+    for (auto it = before.begin(); it != before.end(); ++it)
+        if (!after.contains(it.key()))
+            out.insert(it.key(), QJsonArray{it.value(), QJsonValue::Null});
+    return out;
+}
+
+QString changesText(const QJsonObject &changes)
+{
+    return QString::fromUtf8(QJsonDocument(changes).toJson(QJsonDocument::Compact));
+}
+
+QJsonObject rowOf(Database &db, const QString &table, const QString &keyColumn, qint64 key, Outcome *outcome)
+{
+    QJsonObject row;
+    if (!Query::isIdentifier(table) || !Query::isIdentifier(keyColumn)) {
+        if (outcome)
+            *outcome = Outcome::fail(kMsgOpenFailed, {}, QStringLiteral("bad table name"));
+        return row;
+    }
+    Query q(db);
+    const RowSet r = q.fetch(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(table, keyColumn), {key});
+    if (outcome)
+        *outcome = q.outcome();
+    if (r.isEmpty())
+        return row;
+    for (int c = 0; c < r.columns.size(); ++c)
+        row.insert(r.columns.at(c), jsonOf(r.rows.at(0).at(c)));
+    return row;
+}
+
+Outcome recordRow(Database &db, const QString &action, const QString &kind, qint64 key,
+                  const QString &labelColumn, const QJsonObject &before, const QJsonObject &after)
+{
+    const QJsonObject &named = after.isEmpty() ? before : after;
+    return record(db, {action, kind, key, named.value(labelColumn).toVariant().toString(), before, after});
+}
+
+QJsonObject objectOf(const ColumnValues &values)
+{
+    QJsonObject out;
+    for (const auto &[column, value] : values)
+        out.insert(column, jsonOf(Query::toStored(value)));
+    return out;
+}
+
+Outcome record(Database &db, const Change &change)
+{
+    Entry e;
+    e.time = timestamp(db);
+    e.user = user();
+    e.station = station();
+    e.origin = origin();
+    e.action = change.action;
+    e.kind = change.kind;
+    e.key = change.key;
+    e.label = change.label;
+    e.changes = changesText(differences(change.before, change.after));
+    // Read under the write lock the change already holds, so two stations'
+    // entries follow one another and never fork the chain.
+    Query q(db);
+    if (!q.open(
+            QStringLiteral("SELECT HistorySeq, HistoryHash FROM History ORDER BY HistorySeq DESC LIMIT 1")))
+        return q.outcome();
+    QString previous = kGenesis;
+    e.seq = 1;
+    if (q.next()) {
+        e.seq = q.integer(QStringLiteral("HistorySeq")) + 1;
+        previous = q.text(QStringLiteral("HistoryHash"));
+    }
+    e.hash = hashOf(e, previous);
+    if (q.exec(QStringLiteral(
+                   "INSERT INTO History (HistorySeq, HistoryTime, HistoryUser, HistoryStation, "
+                   "HistoryOrigin, HistoryAction, HistoryKind, HistoryKey, HistoryLabel, "
+                   "HistoryChanges, HistoryPrev, HistoryHash) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+               {e.seq, e.time, e.user, e.station, e.origin, e.action, e.kind, e.key, e.label, e.changes,
+                previous, e.hash}) < 0)
+        return q.outcome();
+    return Outcome::success();
+}
+
+Verdict verify(Database &db, Outcome &outcome, const ProgressFn &progress)
+{
+    outcome = Outcome::success();
+    Verdict v;
+    Query q(db);
+    const qint64 total = q.scalar(QStringLiteral("SELECT count(*) FROM History"), {}, 0).toLongLong();
+    if (!q.outcome()) {
+        outcome = q.outcome();
+        return v;
+    }
+    // Where the chain starts: before the first entry of a journal never cut, or
+    // at the hash the latest cut kept.
+    QHash<qint64, QString> cuts; // first kept number -> hash before it
+    if (!q.open(QStringLiteral("SELECT HistoryChanges FROM History WHERE HistoryAction = ?"), {kActionCut})) {
+        outcome = q.outcome();
+        return v;
+    }
+    while (q.next()) {
+        const QJsonObject c =
+            QJsonDocument::fromJson(q.text(QStringLiteral("HistoryChanges")).toUtf8()).object();
+        const qint64 seq = c.value(kCutSeq).toArray().at(1).toVariant().toLongLong();
+        const QString hash = c.value(kCutHash).toArray().at(1).toString();
+        if (seq > 0)
+            cuts.insert(seq, hash);
+    }
+
+    Query read(db);
+    read.setStreaming(true);
+    if (!read.open(
+            QStringLiteral("SELECT %1 FROM History ORDER BY HistorySeq, HistoryIndex").arg(kColumns))) {
+        outcome = read.outcome();
+        return v;
+    }
+    QSqlQuery &raw = read.raw();
+    QString previous = kGenesis;
+    QString beforePrevious;
+    Entry last;
+    bool first = true;
+    qint64 expected = 1;
+    int lastPercent = -1;
+    auto bad = [&](Verdict::Problem p, const Entry &e, const QString &message) {
+        v.problem = p;
+        v.seq = e.seq;
+        v.index = e.index;
+        v.message = message;
+        return v;
+    };
+    auto deleted = [&](qint64 from, const Entry &after) {
+        v.problem = Verdict::Problem::Deleted;
+        v.seq = from;
+        v.index = 0;
+        v.message =
+            after.seq - 1 <= from
+                ? QStringLiteral("操作日志第 %1 条记录在程序之外被删除了（其后一条：第 %2 条 %3）")
+                      .arg(from)
+                      .arg(after.seq)
+                      .arg(describe(after))
+                : QStringLiteral("操作日志第 %1 至 %2 条记录在程序之外被删除了（其后一条：第 %3 条 %4）")
+                      .arg(from)
+                      .arg(after.seq - 1)
+                      .arg(after.seq)
+                      .arg(describe(after));
+        return v;
+    };
+    while (raw.next()) {
+        const Entry e = entryOf(raw);
+        ++v.entries;
+        if (first) {
+            first = false;
+            // A journal that was cut starts at the hash its latest cut kept.
+            if (e.seq != 1) {
+                if (!cuts.contains(e.seq)) {
+                    qint64 from = 1;
+                    for (auto it = cuts.begin(); it != cuts.end(); ++it)
+                        if (it.key() < e.seq)
+                            from = qMax(from, it.key());
+                    return deleted(from, e);
+                }
+                previous = cuts.value(e.seq);
+            }
+            expected = e.seq;
+        }
+        if (e.seq < expected)
+            return bad(
+                Verdict::Problem::Inserted, e,
+                QStringLiteral("操作日志第 %1 条记录（%2）是在程序之外插入的").arg(e.seq).arg(describe(e)));
+        const bool selfConsistent = hashOf(e, e.previous) == e.hash;
+        if (e.previous == previous && !selfConsistent)
+            return bad(
+                Verdict::Problem::Edited, e,
+                QStringLiteral("操作日志第 %1 条记录（%2）在程序之外被修改过").arg(e.seq).arg(describe(e)));
+        if (e.previous != previous) {
+            // An entry that follows on from the one before the previous one: the
+            // previous one was put in by hand, with a hash of its own making.
+            if (selfConsistent && !beforePrevious.isEmpty() && e.previous == beforePrevious)
+                return bad(Verdict::Problem::Inserted, last,
+                           QStringLiteral("操作日志第 %1 条记录（%2）是在程序之外插入的")
+                               .arg(last.seq)
+                               .arg(describe(last)));
+            // A whole entry whose predecessor is missing.
+            if (selfConsistent && e.seq > expected)
+                return deleted(expected, e);
+            if (selfConsistent)
+                return bad(Verdict::Problem::Deleted, e,
+                           QStringLiteral("操作日志第 %1 条记录（%2）之前有记录在程序之外被删除了")
+                               .arg(e.seq)
+                               .arg(describe(e)));
+            // An entry that links to nothing the program wrote.
+            return bad(
+                Verdict::Problem::Inserted, e,
+                QStringLiteral("操作日志第 %1 条记录（%2）是在程序之外插入的").arg(e.seq).arg(describe(e)));
+        }
+        if (e.seq > expected)
+            return bad(
+                Verdict::Problem::Edited, e,
+                QStringLiteral("操作日志第 %1 条记录（%2）在程序之外被修改过").arg(e.seq).arg(describe(e)));
+        beforePrevious = previous;
+        previous = e.hash;
+        last = e;
+        expected = e.seq + 1;
+        const int percent = total > 0 ? int(v.entries * 100 / total) : 100;
+        if (percent != lastPercent) {
+            lastPercent = percent;
+            if (!reportProgress(progress, percent)) {
+                outcome = Outcome::fail(kMsgCancelled);
+                return v;
+            }
+        }
+    }
+    if (raw.lastError().isValid()) {
+        outcome = Outcome::fail(kMsgOpenFailed, {}, raw.lastError().text());
+        return v;
+    }
+    v.message = QStringLiteral("操作日志校验通过：共 %1 条记录，没有发现程序之外的改动").arg(v.entries);
+    return v;
+}
+
+Outcome cut(Database &db, const QDate &date, const QString &signedInUser, qint64 *cleared)
+{
+    if (cleared)
+        *cleared = 0;
+    if (signedInUser != QStringLiteral("管理员"))
+        return Outcome::fail(QStringLiteral("只有管理员可以清除操作日志"));
+    if (!date.isValid())
+        return Outcome::fail(QStringLiteral("请选择清除日期"));
+    Transaction t(db);
+    if (!t.active())
+        return t.outcome();
+    // The cut keeps the chain whole: it clears the entries before the first one
+    // made on or after the date, and no later one.
+    Query q(db);
+    const QVariant firstKept = q.scalar(
+        QStringLiteral("SELECT min(HistorySeq) FROM History WHERE HistoryTime >= ?"), {toSqlDate(date)});
+    if (!q.outcome())
+        return q.outcome();
+    QVariant upTo = firstKept.isValid()
+                        ? QVariant(firstKept.toLongLong() - 1)
+                        : q.scalar(QStringLiteral("SELECT max(HistorySeq) FROM History"), {}, QVariant());
+    if (!q.outcome())
+        return q.outcome();
+    if (!upTo.isValid() || upTo.toLongLong() < 1)
+        return t.commit() ? Outcome::success() : t.outcome();
+    const qint64 last = upTo.toLongLong();
+    const QString hash =
+        q.scalar(QStringLiteral("SELECT HistoryHash FROM History WHERE HistorySeq = ?"), {last}).toString();
+    if (!q.outcome())
+        return q.outcome();
+    const int n = q.exec(QStringLiteral("DELETE FROM History WHERE HistorySeq <= ?"), {last});
+    if (n < 0)
+        return q.outcome();
+    Change c;
+    c.action = kActionCut;
+    c.kind = kKindJournal;
+    c.label = QStringLiteral("清除 %1 之前的记录").arg(toSqlDate(date));
+    c.after =
+        QJsonObject{{kCutBefore, toSqlDate(date)}, {kCutCount, n}, {kCutSeq, last + 1}, {kCutHash, hash}};
+    if (Outcome o = record(db, c); !o)
+        return o;
+    if (!t.commit())
+        return t.outcome();
+    if (cleared)
+        *cleared = n;
+    return Outcome::success();
+}
+
+namespace {
+Outcome runAll(Database &db, const QStringList &statements)
+{
+    Query q(db);
+    for (const QString &s : statements)
+        if (q.exec(s) < 0)
+            return q.outcome();
+    return Outcome::success();
+}
+} // namespace
+
+Outcome createJournalTable(Database &db)
+{
+    return runAll(db,
+                  {db.dialect().renderDdl(QStringLiteral(
+                       "CREATE TABLE IF NOT EXISTS History (HistoryIndex INTEGER PRIMARY KEY AUTOINCREMENT, "
+                       "HistorySeq INTEGER NOT NULL, HistoryTime VARCHAR(19), HistoryUser VARCHAR(50), "
+                       "HistoryStation VARCHAR(255), HistoryOrigin VARCHAR(255), HistoryAction VARCHAR(20), "
+                       "HistoryKind VARCHAR(20), HistoryKey INTEGER, HistoryLabel TEXT, HistoryChanges TEXT, "
+                       "HistoryPrev VARCHAR(64), HistoryHash VARCHAR(64))")),
+                   QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ux_History_Seq ON History (HistorySeq)"),
+                   QStringLiteral("CREATE INDEX IF NOT EXISTS ix_History_Time ON History (HistoryTime)"),
+                   QStringLiteral(
+                       "CREATE INDEX IF NOT EXISTS ix_History_Record ON History (HistoryKind, HistoryKey)")});
+}
+
+Outcome createBinTable(Database &db)
+{
+    return runAll(
+        db, {db.dialect().renderDdl(QStringLiteral(
+                 "CREATE TABLE IF NOT EXISTS RecycleBin (BinIndex INTEGER PRIMARY KEY AUTOINCREMENT, "
+                 "BinTime VARCHAR(19), BinUser VARCHAR(50), BinStation VARCHAR(255), BinKind VARCHAR(20), "
+                 "BinKey INTEGER, BinLabel TEXT, BinPartner TEXT, BinContent TEXT)")),
+             QStringLiteral("CREATE INDEX IF NOT EXISTS ix_RecycleBin_Time ON RecycleBin (BinTime)")});
+}
+
+} // namespace th::history

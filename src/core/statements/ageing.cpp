@@ -1,0 +1,181 @@
+#include "core/statements/ageing.h"
+
+#include "core/db/collation.h"
+#include "core/db/query.h"
+#include "core/goods/goodsbill.h"
+
+#include <QHash>
+
+namespace th::statements {
+
+namespace {
+
+int bucketOf(const QDate &date, const QDate &asOf)
+{
+    const qint64 days = date.daysTo(asOf);
+    return days <= 30 ? 0 : days <= 60 ? 1 : days <= 90 ? 2 : 3;
+}
+
+bool positive(const Money &m)
+{
+    return !m.isZero() && !m.isNegative();
+}
+
+} // namespace
+
+Money AgeingFigures::total() const
+{
+    Money t;
+    for (const Money &b : buckets)
+        t += b;
+    return t;
+}
+
+AgeingFigures ageDebt(const Money &opening, const QVector<std::pair<QDate, Money>> &raised, const Money &paid,
+                      const QDate &asOf)
+{
+    AgeingFigures f;
+    Money credit = paid;
+    if (opening.isNegative())
+        credit -= opening;
+    // Money paid out to the partner (a refund) is owed again from now on.
+    if (credit.isNegative()) {
+        f.buckets[0] -= credit;
+        credit = Money();
+    }
+    auto take = [&credit](Money amount) {
+        const Money used = credit < amount ? credit : amount;
+        credit -= used;
+        return amount - used;
+    };
+    if (positive(opening))
+        f.buckets[kAgeingBuckets - 1] += take(opening);
+    for (const auto &[date, amount] : raised)
+        f.buckets[bucketOf(date, asOf)] += take(amount);
+    f.buckets[0] -= credit; // paid ahead
+    return f;
+}
+
+QStringList ageingTitles(int partnerType)
+{
+    return {partnerType == 1 ? QStringLiteral("客户名称") : QStringLiteral("供应商名称"),
+            QStringLiteral("欠款合计"),
+            QStringLiteral("0-30天"),
+            QStringLiteral("31-60天"),
+            QStringLiteral("61-90天"),
+            QStringLiteral("90天以上")};
+}
+
+QString ageingTitle(int partnerType)
+{
+    return partnerType == 1 ? QStringLiteral("客户账龄分析") : QStringLiteral("供应商账龄分析");
+}
+
+RowSet ageingReport(Database &db, const OwnerFilter &filter, const AgeingRequest &request, Outcome &outcome,
+                    const ProgressFn &progress)
+{
+    RowSet set;
+    set.columns = QStringList{QStringLiteral("CustomerName"), QStringLiteral("AgeingTotal"),
+                              QStringLiteral("Ageing30"),     QStringLiteral("Ageing60"),
+                              QStringLiteral("Ageing90"),     QStringLiteral("AgeingOver")};
+    outcome = Outcome::success();
+    auto step = [&](int percent) {
+        if (reportProgress(progress, percent))
+            return true;
+        set.rows.clear();
+        outcome = Outcome::fail(kMsgCancelled);
+        return false;
+    };
+    if (!step(0))
+        return set;
+    const bool customers = request.partnerType == 1;
+    const Money sign = Money::fromScaled(customers ? 1 : -1, 0);
+    const QString day = toSqlDate(request.asOf);
+
+    struct Partner {
+        QString name;
+        Money opening;
+        QVector<std::pair<QDate, Money>> raised;
+        Money paid;
+    };
+    QVector<Partner> partners;
+    QHash<QString, int> byName;
+    Binds binds{request.partnerType};
+    Query q(db);
+    if (!q.open(QStringLiteral("SELECT CustomerName, CustomerOwe FROM Customer WHERE (CustomerIndex > 1) AND "
+                               "(CustomerType = ?)") +
+                    filter.sql(binds) +
+                    QStringLiteral(" ORDER BY %1, CustomerIndex")
+                        .arg(orderByName(db.dialect(), QStringLiteral("CustomerName"))),
+                binds)) {
+        outcome = q.outcome();
+        return set;
+    }
+    while (q.next()) {
+        const QString name = q.raw().value(0).toString();
+        if (byName.contains(name))
+            continue;
+        byName.insert(name, int(partners.size()));
+        partners.append({name, Money::fromDouble(q.raw().value(1).toDouble()), {}, {}});
+    }
+    if (!step(20))
+        return set;
+
+    // The side's bills up to the day, oldest first: those that raise the debt
+    // are aged, the others pay.
+    const Dialect &d = db.dialect();
+    const QString raise = customers ? goods::kKindSale : goods::kKindBuy;
+    const QString lower = customers ? goods::kKindSaleReturn : goods::kKindBuyReturn;
+    if (!q.open(
+            QStringLiteral("SELECT BillUser, BillCreateTime, %1 FROM Bill WHERE BillIndex > 1 AND "
+                           "BillKind IN (?, ?) AND BillCreateTime <= ? ORDER BY BillCreateTime, BillIndex")
+                .arg(d.scaled(QStringLiteral("BillSum"))),
+            {raise, lower, day})) {
+        outcome = q.outcome();
+        return set;
+    }
+    while (q.next()) {
+        const auto it = byName.constFind(q.raw().value(0).toString());
+        if (it == byName.constEnd())
+            continue;
+        Partner &p = partners[*it];
+        const Money owed = sign * Dialect::fromScaled(q.raw().value(2));
+        if (positive(owed))
+            p.raised.append({fromSqlDate(q.raw().value(1)), owed});
+        else
+            p.paid -= owed;
+    }
+    if (!step(60))
+        return set;
+
+    if (!q.open(QStringLiteral("SELECT MoneyUser, %1 FROM MoneyTable WHERE MoneyNature = ? AND "
+                               "MoneyCreateTime <= ? GROUP BY MoneyUser")
+                    .arg(d.sumScaled(QStringLiteral("MoneySum"))),
+                {request.partnerType, day})) {
+        outcome = q.outcome();
+        return set;
+    }
+    while (q.next()) {
+        const auto it = byName.constFind(q.raw().value(0).toString());
+        if (it != byName.constEnd())
+            partners[*it].paid += sign * Dialect::fromScaled(q.raw().value(1));
+    }
+    if (!step(90))
+        return set;
+
+    for (const Partner &p : partners) {
+        const AgeingFigures f = ageDebt(p.opening, p.raised, p.paid, request.asOf);
+        QVariantList row{p.name, f.total().rounded(2).toDouble() + 0.0};
+        bool any = false;
+        for (const Money &b : f.buckets) {
+            row << b.rounded(2).toDouble() + 0.0;
+            any = any || !b.rounded(2).isZero();
+        }
+        if (any)
+            set.rows << row;
+    }
+    step(100);
+    return set;
+}
+
+} // namespace th::statements

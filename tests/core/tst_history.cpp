@@ -1,0 +1,605 @@
+// The change journal and the recycle bin: one entry per kind of write, no entry
+// without its change, the chain check against hand edits, and deleted bills
+// coming back from the bin.
+#include "core/goods/goodsbillservice.h"
+#include "core/history/journal.h"
+#include "core/history/recyclebin.h"
+#include "core/money/moneybillservice.h"
+#include "support/goodsfixture.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSqlQuery>
+#include <QTest>
+
+using namespace th;
+
+namespace {
+
+goods::LineInput lineOf(const QString &serial, const QString &qty, const QString &price)
+{
+    goods::LineInput l;
+    l.serial = serial;
+    l.name = QStringLiteral("货品") + serial;
+    l.quantity = qty;
+    l.price = price;
+    l.amount = goods::GoodsBillService::lineAmount(qty, price);
+    return l;
+}
+
+goods::BillHeader saleHeader(const QString &serial = QStringLiteral("CH25030701"))
+{
+    goods::BillHeader h;
+    h.kind = goods::kKindSale;
+    h.date = QDate(2025, 3, 7);
+    h.partner = QStringLiteral("客户甲");
+    h.serial = serial;
+    h.salesman = QStringLiteral("张伟");
+    return h;
+}
+
+money::MoneyInput receiptOf(const QString &amount, qint64 bill = 0)
+{
+    money::MoneyInput in;
+    in.kind = money::kKindReceipt;
+    in.account = QStringLiteral("现金");
+    in.date = QDate(2025, 3, 7);
+    in.partner = QStringLiteral("客户甲");
+    in.amount = amount;
+    in.serial = QStringLiteral("SR25030701");
+    in.clerk = QStringLiteral("张伟");
+    in.reason = QStringLiteral("货款");
+    in.type = QStringLiteral("现金");
+    in.token = QStringLiteral("收据");
+    in.linkedBill = bill;
+    return in;
+}
+
+struct Last {
+    QString action, kind, label, user, origin;
+    qint64 key = 0;
+    QJsonObject changes;
+};
+
+} // namespace
+
+class TestHistory : public QObject {
+    Q_OBJECT
+
+    th::testing::GoodsFixture *f = nullptr;
+
+    int entries() const { return f->count(QStringLiteral("SELECT count(*) FROM History")); }
+
+    Last last() const
+    {
+        Query q(*f->db);
+        Last l;
+        if (!q.open(
+                QStringLiteral("SELECT HistoryAction, HistoryKind, HistoryLabel, HistoryKey, HistoryUser, "
+                               "HistoryOrigin, HistoryChanges FROM History ORDER BY HistorySeq DESC")) ||
+            !q.next())
+            return l;
+        l.action = q.text(QStringLiteral("HistoryAction"));
+        l.kind = q.text(QStringLiteral("HistoryKind"));
+        l.label = q.text(QStringLiteral("HistoryLabel"));
+        l.key = q.integer(QStringLiteral("HistoryKey"));
+        l.user = q.text(QStringLiteral("HistoryUser"));
+        l.origin = q.text(QStringLiteral("HistoryOrigin"));
+        l.changes = QJsonDocument::fromJson(q.text(QStringLiteral("HistoryChanges")).toUtf8()).object();
+        return l;
+    }
+
+    // A sale with two lines (A1 x3 at 3, A12 x1 at 30) and a deposit of 10, saved.
+    qint64 saleWithDeposit(const QString &serial = QStringLiteral("CH25030701"))
+    {
+        goods::GoodsBillService s(*f->db);
+        qint64 bill = 1;
+        goods::BillHeader h = saleHeader(serial);
+        if (!s.addLine(bill, h, lineOf(QStringLiteral("A1"), QStringLiteral("3"), QStringLiteral("3"))) ||
+            !s.addLine(bill, h, lineOf(QStringLiteral("A12"), QStringLiteral("1"), QStringLiteral("30"))))
+            return -1;
+        money::MoneyBillService m(*f->db);
+        money::MoneyInput in = receiptOf(QStringLiteral("10"), bill);
+        in.serial = QStringLiteral("SR") + serial.mid(2);
+        if (const Outcome o = m.saveNew(in, modules::kSell, 1); !o) {
+            qWarning() << "deposit:" << o.message << o.detail;
+            return -1;
+        }
+        h.deposit = QStringLiteral("10");
+        s.setSeen({});
+        const Outcome o = s.saveNew(bill, h);
+        if (!o)
+            qWarning() << "save:" << o.message << o.detail;
+        return o ? bill : -1;
+    }
+
+    void exec(const QString &sql, const Binds &binds = {})
+    {
+        Query q(*f->db);
+        QVERIFY2(q.exec(sql, binds) >= 0, qPrintable(q.outcome().detail));
+    }
+
+private slots:
+    void init()
+    {
+        f = new th::testing::GoodsFixture;
+        QVERIFY(f->open());
+        history::setUser(QStringLiteral("张伟"));
+        history::setOrigin(QStringLiteral("销售出货单"));
+    }
+    void cleanup()
+    {
+        delete f;
+        history::setOriginSource({});
+    }
+
+    // Each service write leaves one entry naming what it did, with the changed
+    // fields old and new.
+    void oneEntryPerAction_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("oldValue");
+        QTest::addColumn<QString>("newValue");
+        QTest::newRow("line added") << "addLine"
+                                    << "新增"
+                                    << "单据明细"
+                                    << "CH25030701 A1"
+                                    << "StoreNumber"
+                                    << ""
+                                    << "-3";
+        QTest::newRow("line changed") << "changeLine"
+                                      << "修改"
+                                      << "单据明细"
+                                      << "CH25030701 A1"
+                                      << "StoreNumber"
+                                      << "-3"
+                                      << "-5";
+        QTest::newRow("line deleted") << "deleteLine"
+                                      << "删除"
+                                      << "单据明细"
+                                      << "CH25030701 A1"
+                                      << "StoreSum"
+                                      << "9"
+                                      << "";
+        QTest::newRow("bill saved") << "saveNew"
+                                    << "修改"
+                                    << "货品单据"
+                                    << "CH25030701"
+                                    << "BillRemark"
+                                    << ""
+                                    << "急件";
+        QTest::newRow("bill edited") << "saveEdited"
+                                     << "修改"
+                                     << "货品单据"
+                                     << "CH25030701"
+                                     << "BillUser"
+                                     << "客户甲"
+                                     << "O'Brien's 商店";
+        QTest::newRow("bill settled") << "settle"
+                                      << "结算"
+                                      << "货品单据"
+                                      << "CH25030701"
+                                      << "BillState"
+                                      << "未结算"
+                                      << "已结算";
+        QTest::newRow("bill deleted") << "deleteBill"
+                                      << "删除"
+                                      << "货品单据"
+                                      << "CH25030701"
+                                      << "BillSum"
+                                      << "9"
+                                      << "";
+        QTest::newRow("money added") << "moneyNew"
+                                     << "新增"
+                                     << "财务单据"
+                                     << "SR25030701"
+                                     << "MoneySum"
+                                     << ""
+                                     << "12.5";
+        QTest::newRow("money edited") << "moneyEdit"
+                                      << "修改"
+                                      << "财务单据"
+                                      << "SR25030701"
+                                      << "MoneySum"
+                                      << "12.5"
+                                      << "20";
+        QTest::newRow("money deleted") << "moneyDelete"
+                                       << "删除"
+                                       << "财务单据"
+                                       << "SR25030701"
+                                       << "MoneyIn"
+                                       << "12.5"
+                                       << "";
+    }
+    void oneEntryPerAction()
+    {
+        QFETCH(QString, step);
+        QFETCH(QString, action);
+        QFETCH(QString, kind);
+        QFETCH(QString, label);
+        QFETCH(QString, field);
+        QFETCH(QString, oldValue);
+        QFETCH(QString, newValue);
+
+        goods::GoodsBillService s(*f->db);
+        money::MoneyBillService m(*f->db);
+        qint64 bill = 1;
+        goods::BillHeader h = saleHeader();
+        qint64 money = 0;
+        const bool moneyStep = step.startsWith(QLatin1String("money"));
+        if (!moneyStep)
+            QVERIFY(
+                s.addLine(bill, h, lineOf(QStringLiteral("A1"), QStringLiteral("3"), QStringLiteral("3"))));
+        if (step != QLatin1String("addLine") && !moneyStep && step != QLatin1String("changeLine") &&
+            step != QLatin1String("deleteLine") && step != QLatin1String("saveNew")) {
+            QVERIFY(s.saveNew(bill, h));
+        }
+        if (step == QLatin1String("moneyEdit") || step == QLatin1String("moneyDelete"))
+            QVERIFY(m.saveNew(receiptOf(QStringLiteral("12.5")), modules::kSell, 1, &money));
+
+        const int before = entries();
+        const qint64 line =
+            f->number(QStringLiteral("SELECT StoreIndex FROM Store WHERE StoreBill = ?"), {bill});
+        Outcome o;
+        if (step == QLatin1String("changeLine")) {
+            o = s.changeLine(bill, h.kind, line,
+                             lineOf(QStringLiteral("A1"), QStringLiteral("5"), QStringLiteral("3")));
+        } else if (step == QLatin1String("deleteLine")) {
+            o = s.deleteLine(bill, h.kind, line);
+        } else if (step == QLatin1String("saveNew")) {
+            h.remark = QStringLiteral("急件");
+            o = s.saveNew(bill, h);
+        } else if (step == QLatin1String("saveEdited")) {
+            h.partner = QStringLiteral("O'Brien's 商店");
+            o = s.saveEdited(bill, h);
+        } else if (step == QLatin1String("settle")) {
+            o = s.settle(bill);
+        } else if (step == QLatin1String("deleteBill")) {
+            o = s.deleteBill(bill);
+        } else if (step == QLatin1String("moneyNew")) {
+            o = m.saveNew(receiptOf(QStringLiteral("12.5")), modules::kSell, 1);
+        } else if (step == QLatin1String("moneyEdit")) {
+            o = m.saveEdited(money, receiptOf(QStringLiteral("20")));
+        } else if (step == QLatin1String("moneyDelete")) {
+            o = m.remove(money);
+        }
+        QVERIFY2(o.ok, qPrintable(o.message + o.detail));
+        if (step != QLatin1String("addLine"))
+            QCOMPARE(entries(), before + 1);
+
+        const Last l = last();
+        QCOMPARE(l.action, action);
+        QCOMPARE(l.kind, kind);
+        QCOMPARE(l.label, label);
+        QCOMPARE(l.user, QStringLiteral("张伟"));
+        QCOMPARE(l.origin, QStringLiteral("销售出货单"));
+        QVERIFY2(l.changes.contains(field), qPrintable(QJsonDocument(l.changes).toJson()));
+        const QJsonArray pair = l.changes.value(field).toArray();
+        auto text = [](const QJsonValue &v) { return v.isNull() ? QString() : v.toVariant().toString(); };
+        QCOMPARE(text(pair.at(0)), oldValue);
+        QCOMPARE(text(pair.at(1)), newValue);
+        // Only what changed is kept for an edit.
+        if (action == QLatin1String("修改") && step != QLatin1String("saveNew"))
+            QVERIFY(!l.changes.contains(QStringLiteral("BillKind")) &&
+                    !l.changes.contains(QStringLiteral("MoneyKind")));
+    }
+
+    // A failed write leaves no entry; a journal that cannot be written fails the write.
+    void noEntryWithoutItsChange_data()
+    {
+        QTest::addColumn<QString>("event");
+        QTest::addColumn<QString>("table");
+        QTest::newRow("the bill update fails") << "Update"
+                                               << "Bill";
+        QTest::newRow("the journal insert fails") << "Insert"
+                                                  << "History";
+    }
+    void noEntryWithoutItsChange()
+    {
+        QFETCH(QString, event);
+        QFETCH(QString, table);
+        goods::GoodsBillService s(*f->db);
+        qint64 bill = 1;
+        goods::BillHeader h = saleHeader();
+        QVERIFY(s.addLine(bill, h, lineOf(QStringLiteral("A1"), QStringLiteral("3"), QStringLiteral("3"))));
+        QVERIFY(s.saveNew(bill, h));
+        const int before = entries();
+        QVERIFY(th::testengine::failOn(*f->db, event, table));
+        h.remark = QStringLiteral("改过");
+        QVERIFY(!s.saveEdited(bill, h).ok);
+        QCOMPARE(entries(), before);
+        QCOMPARE(f->count(QStringLiteral("SELECT count(*) FROM Bill WHERE BillRemark = ?"),
+                          {QStringLiteral("改过")}),
+                 0);
+        money::MoneyBillService m(*f->db);
+        QVERIFY(!m.saveNew(receiptOf(QStringLiteral("5"), bill), modules::kSell, 1).ok);
+        QCOMPARE(entries(), before);
+        QCOMPARE(f->count(QStringLiteral("SELECT count(*) FROM MoneyTable WHERE MoneyBill = ?"), {bill}), 0);
+    }
+
+    // Hand edits of the journal table, and what the check names.
+    void chainNamesTheFirstBadEntry_data()
+    {
+        QTest::addColumn<QStringList>("statements");
+        QTest::addColumn<int>("problem");
+        QTest::addColumn<qint64>("seq");
+        QTest::addColumn<QString>("messageStart");
+        using P = history::Verdict::Problem;
+        QTest::newRow("untouched") << QStringList{} << int(P::None) << qint64(0)
+                                   << "操作日志校验通过：共 6 条记录";
+        QTest::newRow("a changed value")
+            << QStringList{"UPDATE History SET HistoryChanges = replace(HistoryChanges, '-3', '-2') WHERE "
+                           "HistorySeq = 2"}
+            << int(P::Edited) << qint64(2) << "操作日志第 2 条记录（";
+        QTest::newRow("a changed user")
+            << QStringList{"UPDATE History SET HistoryUser = '管理员' WHERE HistorySeq = 4"} << int(P::Edited)
+            << qint64(4) << "操作日志第 4 条记录（";
+        QTest::newRow("a deleted entry")
+            << QStringList{"DELETE FROM History WHERE HistorySeq = 3"} << int(P::Deleted) << qint64(3)
+            << "操作日志第 3 条记录在程序之外被删除了（其后一条：第 4 条";
+        QTest::newRow("two deleted entries")
+            << QStringList{"DELETE FROM History WHERE HistorySeq IN (3, 4)"} << int(P::Deleted) << qint64(3)
+            << "操作日志第 3 至 4 条记录在程序之外被删除了";
+        QTest::newRow("the first entries deleted")
+            << QStringList{"DELETE FROM History WHERE HistorySeq <= 2"} << int(P::Deleted) << qint64(1)
+            << "操作日志第 1 至 2 条记录在程序之外被删除了";
+        const QString copy = QStringLiteral(
+            "INSERT INTO History (HistorySeq, HistoryTime, HistoryUser, HistoryStation, HistoryOrigin, "
+            "HistoryAction, HistoryKind, HistoryKey, HistoryLabel, HistoryChanges, HistoryPrev, HistoryHash) "
+            "SELECT %1, HistoryTime, '李四', HistoryStation, HistoryOrigin, HistoryAction, HistoryKind, "
+            "HistoryKey, HistoryLabel, HistoryChanges, HistoryPrev, HistoryHash FROM History WHERE "
+            "HistorySeq = %2");
+        QTest::newRow("a copied entry added at the end")
+            << QStringList{copy.arg(7).arg(5)} << int(P::Inserted) << qint64(7) << "操作日志第 7 条记录（";
+        QTest::newRow("a made-up entry added at the end")
+            << QStringList{"INSERT INTO History (HistorySeq, HistoryTime, HistoryUser, HistoryAction, "
+                           "HistoryKind, "
+                           "HistoryKey, HistoryLabel, HistoryChanges, HistoryHash) VALUES (7, '2025-03-08 "
+                           "10:00:00', "
+                           "'李四', '删除', '货品单据', 9, 'CH25030799', '{}', 'ab')"}
+            << int(P::Inserted) << qint64(7)
+            << "操作日志第 7 条记录（2025-03-08 10:00:00 李四 删除 货品单据 CH25030799）是在程序之外插入的";
+        QTest::newRow("an entry slipped in between, the rest renumbered")
+            << QStringList{"UPDATE History SET HistorySeq = HistorySeq + 100 WHERE HistorySeq >= 4",
+                           "UPDATE History SET HistorySeq = HistorySeq - 99 WHERE HistorySeq >= 104",
+                           copy.arg(4).arg(3)}
+            << int(P::Inserted) << qint64(4) << "操作日志第 4 条记录（";
+        QTest::newRow("an entry deleted, the rest renumbered")
+            << QStringList{"DELETE FROM History WHERE HistorySeq = 3",
+                           "UPDATE History SET HistorySeq = HistorySeq + 100 WHERE HistorySeq >= 4",
+                           "UPDATE History SET HistorySeq = HistorySeq - 101 WHERE HistorySeq >= 104"}
+            << int(P::Deleted) << qint64(3) << "操作日志第 3 条记录（";
+        QTest::newRow("a hash replaced")
+            << QStringList{"UPDATE History SET HistoryHash = 'ab' WHERE HistorySeq = 2"} << int(P::Edited)
+            << qint64(2) << "操作日志第 2 条记录（";
+    }
+    void chainNamesTheFirstBadEntry()
+    {
+        QFETCH(QStringList, statements);
+        QFETCH(int, problem);
+        QFETCH(qint64, seq);
+        QFETCH(QString, messageStart);
+        // The sale's entries: provisional bill, two lines, the deposit, the save; then the settling.
+        QVERIFY(saleWithDeposit() > 1);
+        goods::GoodsBillService s(*f->db);
+        const qint64 bill = f->number(QStringLiteral("SELECT max(BillIndex) FROM Bill"));
+        QVERIFY(s.settle(bill));
+        QCOMPARE(entries(), 6);
+        for (const QString &sql : statements)
+            exec(sql);
+        Outcome o;
+        const history::Verdict v = history::verify(*f->db, o);
+        QVERIFY2(o.ok, qPrintable(o.detail));
+        QCOMPARE(int(v.problem), problem);
+        QCOMPARE(v.seq, seq);
+        QVERIFY2(v.message.startsWith(messageStart), qPrintable(v.message));
+        // The program keeps working on a journal edited by hand, and says so again.
+        money::MoneyBillService m(*f->db);
+        money::MoneyInput later = receiptOf(QStringLiteral("1"));
+        later.serial = QStringLiteral("SR25030799");
+        QVERIFY(m.saveNew(later, modules::kSell, 1));
+        if (problem != int(history::Verdict::Problem::None)) {
+            const history::Verdict again = history::verify(*f->db, o);
+            QCOMPARE(again.seq, seq);
+        } else {
+            QVERIFY(history::verify(*f->db, o).ok());
+        }
+    }
+
+    // Clearing old entries keeps the chain checkable, and is itself an entry.
+    void cutKeepsTheChain()
+    {
+        QVERIFY(saleWithDeposit() > 1);
+        exec(QStringLiteral("UPDATE History SET HistoryTime = '2020-01-01 08:00:00' WHERE HistorySeq <= 3"));
+        qint64 cleared = 0;
+        QCOMPARE(history::cut(*f->db, QDate(2021, 1, 1), QStringLiteral("张伟"), &cleared).message,
+                 QStringLiteral("只有管理员可以清除操作日志"));
+        QCOMPARE(entries(), 5);
+        // The edit of the times above shows up as edits until the cut removes them.
+        QVERIFY(history::cut(*f->db, QDate(2021, 1, 1), QStringLiteral("管理员"), &cleared));
+        QCOMPARE(cleared, qint64(3));
+        const Last l = last();
+        QCOMPARE(l.action, QStringLiteral("清除日志"));
+        QCOMPARE(l.label, QStringLiteral("清除 2021-01-01 之前的记录"));
+        Outcome o;
+        history::Verdict v = history::verify(*f->db, o);
+        QVERIFY2(v.ok(), qPrintable(v.message));
+        QCOMPARE(v.entries, qint64(3));
+        // An entry deleted after the cut is still found.
+        exec(QStringLiteral("DELETE FROM History WHERE HistorySeq = 4"));
+        v = history::verify(*f->db, o);
+        QCOMPARE(int(v.problem), int(history::Verdict::Problem::Deleted));
+        QCOMPARE(v.seq, qint64(4));
+    }
+
+    // What a journal entry holds comes back as written, whatever the text.
+    void textSurvives_data()
+    {
+        QTest::addColumn<QString>("remark");
+        QTest::newRow("quotes") << QStringLiteral("他说\"好\"，it's 'ok' \\ done");
+        QTest::newRow("newlines") << QStringLiteral("第一行\n第二行\r\n\t第三行");
+        QTest::newRow("long") << QString(10000, QChar(0x6C34));
+        QTest::newRow("scripts") << QStringLiteral("Ελληνικά русский العربية עברית हिन्दी 日本語 한국어 😀");
+        QTest::newRow("json lookalike") << QStringLiteral("{\"BillRemark\":[1,2]}],\"x\":");
+    }
+    void textSurvives()
+    {
+        QFETCH(QString, remark);
+        goods::GoodsBillService s(*f->db);
+        qint64 bill = 1;
+        goods::BillHeader h = saleHeader();
+        QVERIFY(s.addLine(bill, h, lineOf(QStringLiteral("A1"), QStringLiteral("1"), QStringLiteral("3"))));
+        h.remark = remark;
+        h.partner = QStringLiteral("O'Brien's 商店");
+        QVERIFY(s.saveNew(bill, h));
+        const Last l = last();
+        QCOMPARE(l.changes.value(QStringLiteral("BillRemark")).toArray().at(1).toString(), remark);
+        QCOMPARE(l.changes.value(QStringLiteral("BillUser")).toArray().at(1).toString(),
+                 QStringLiteral("O'Brien's 商店"));
+        Outcome o;
+        QVERIFY(history::verify(*f->db, o).ok());
+    }
+
+    // A deleted sale with its lines and deposit goes to the bin and comes back
+    // whole, under its old keys.
+    void binRoundTrip()
+    {
+        const qint64 bill = saleWithDeposit();
+        QVERIFY(bill > 1);
+        const int rows = f->rowsOf(bill);
+        QCOMPARE(rows, 4);
+        const double billMoney =
+            f->number(QStringLiteral("SELECT BillMoney FROM Bill WHERE BillIndex = ?"), {bill});
+        const double billSum =
+            f->number(QStringLiteral("SELECT BillSum FROM Bill WHERE BillIndex = ?"), {bill});
+        const qint64 firstLine =
+            f->number(QStringLiteral("SELECT min(StoreIndex) FROM Store WHERE StoreBill = ?"), {bill});
+        goods::GoodsBillService s(*f->db);
+        QVERIFY(s.deleteBill(bill));
+        QCOMPARE(f->rowsOf(bill), 0);
+        Outcome o;
+        const RowSet held = bin::list(*f->db, o);
+        QCOMPARE(held.size(), 1);
+        QCOMPARE(held.value(0, QStringLiteral("BinKind")).toString(), QStringLiteral("货品单据"));
+        QCOMPARE(held.value(0, QStringLiteral("BinLabel")).toString(), QStringLiteral("CH25030701"));
+        QCOMPARE(held.value(0, QStringLiteral("BinPartner")).toString(), QStringLiteral("客户甲"));
+        QString notice;
+        QVERIFY(bin::restore(*f->db, held.value(0, QStringLiteral("BinIndex")).toLongLong(), &notice));
+        QCOMPARE(notice, QStringLiteral("“CH25030701”已还原"));
+        QCOMPARE(f->rowsOf(bill), rows);
+        QCOMPARE(f->number(QStringLiteral("SELECT BillMoney FROM Bill WHERE BillIndex = ?"), {bill}),
+                 billMoney);
+        QCOMPARE(f->number(QStringLiteral("SELECT BillSum FROM Bill WHERE BillIndex = ?"), {bill}), billSum);
+        QCOMPARE(qint64(f->number(QStringLiteral("SELECT min(StoreIndex) FROM Store WHERE StoreBill = ?"),
+                                  {bill})),
+                 firstLine);
+        QCOMPARE(f->count(QStringLiteral("SELECT count(*) FROM RecycleBin")), 0);
+        QCOMPARE(last().action, QStringLiteral("还原"));
+        QVERIFY(history::verify(*f->db, o).ok());
+    }
+
+    // Restoring when the world moved on: a taken number, a partner gone.
+    void restoreChecks_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<bool>("restored");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("number taken")
+            << "number" << true
+            << "“CH25030701”已还原\n单据编号“CH25030701”已被另一张单据使用，还原后改用“CH25030702”";
+        QTest::newRow("partner renamed")
+            << "rename" << false
+            << "往来单位“客户甲”已被改名或删除，“CH25030701”仍留在回收站中；请先恢复或新建该往来单位";
+        QTest::newRow("account deleted")
+            << "account" << false << "帐户已被删除，“CH25030701”仍留在回收站中；请先恢复该帐户";
+    }
+    void restoreChecks()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(bool, restored);
+        QFETCH(QString, message);
+        const qint64 bill = saleWithDeposit();
+        QVERIFY(bill > 1);
+        goods::GoodsBillService s(*f->db);
+        QVERIFY(s.deleteBill(bill));
+        if (meanwhile == QLatin1String("number")) {
+            qint64 other = 1;
+            QVERIFY(s.addLine(other, saleHeader(),
+                              lineOf(QStringLiteral("A1"), QStringLiteral("1"), QStringLiteral("3"))));
+            QVERIFY(s.saveNew(other, saleHeader()));
+        } else if (meanwhile == QLatin1String("rename")) {
+            exec(QStringLiteral("UPDATE Customer SET CustomerName = '客户丙' WHERE CustomerIndex = ?"),
+                 {f->customer});
+        } else {
+            exec(QStringLiteral("DELETE FROM Account WHERE AccountIndex = ?"), {f->account});
+        }
+        const int journal = entries();
+        const qint64 binIndex = f->number(QStringLiteral("SELECT max(BinIndex) FROM RecycleBin"));
+        QString notice;
+        const Outcome o = bin::restore(*f->db, binIndex, &notice);
+        QCOMPARE(o.ok, restored);
+        QCOMPARE(restored ? notice : o.message, message);
+        if (restored) {
+            QCOMPARE(f->count(QStringLiteral("SELECT count(*) FROM Bill WHERE BillSerial = 'CH25030702'")),
+                     1);
+            QCOMPARE(f->count(QStringLiteral("SELECT count(*) FROM RecycleBin")), 0);
+        } else {
+            // Nothing half restored: no bill, no line, no money row, the bin as it was.
+            QCOMPARE(f->rowsOf(bill), 0);
+            QCOMPARE(f->count(QStringLiteral("SELECT count(*) FROM RecycleBin")), 1);
+            QCOMPARE(entries(), journal);
+        }
+    }
+
+    // A money bill that was a deposit comes back onto its bill's paid amount;
+    // only the administrator removes an entry for good.
+    void moneyBackAndPurge()
+    {
+        const qint64 bill = saleWithDeposit();
+        const qint64 deposit =
+            f->number(QStringLiteral("SELECT MoneyIndex FROM MoneyTable WHERE MoneyBill = ?"), {bill});
+        money::MoneyBillService m(*f->db);
+        QVERIFY(m.remove(deposit));
+        QCOMPARE(f->number(QStringLiteral("SELECT BillMoney FROM Bill WHERE BillIndex = ?"), {bill}), 0.0);
+        const qint64 binIndex = f->number(QStringLiteral("SELECT max(BinIndex) FROM RecycleBin"));
+        QVERIFY(bin::restore(*f->db, binIndex));
+        QCOMPARE(f->number(QStringLiteral("SELECT BillMoney FROM Bill WHERE BillIndex = ?"), {bill}), 10.0);
+        QCOMPARE(qint64(f->number(QStringLiteral("SELECT MoneyIndex FROM MoneyTable WHERE MoneyBill = ?"),
+                                  {bill})),
+                 deposit);
+
+        QVERIFY(m.remove(deposit));
+        const qint64 again = f->number(QStringLiteral("SELECT max(BinIndex) FROM RecycleBin"));
+        QCOMPARE(bin::purge(*f->db, again, QStringLiteral("张伟")).message,
+                 QStringLiteral("只有管理员可以彻底删除回收站中的记录"));
+        QVERIFY(bin::purge(*f->db, again, QStringLiteral("管理员")));
+        QCOMPARE(last().action, QStringLiteral("彻底删除"));
+        QCOMPARE(bin::restore(*f->db, again).message, QStringLiteral("回收站中已经没有这条记录"));
+    }
+
+    // Entries older than the kept days go; younger ones stay.
+    void purgeByAge()
+    {
+        goods::GoodsBillService s(*f->db);
+        const qint64 a = saleWithDeposit(QStringLiteral("CH25030701"));
+        const qint64 b = saleWithDeposit(QStringLiteral("CH25030702"));
+        QVERIFY(s.deleteBill(a));
+        QVERIFY(s.deleteBill(b));
+        exec(QStringLiteral(
+            "UPDATE RecycleBin SET BinTime = '2000-01-01 00:00:00' WHERE BinLabel = 'CH25030701'"));
+        int purged = 0;
+        QVERIFY(bin::purgeOlderThan(*f->db, 90, &purged));
+        QCOMPARE(purged, 1);
+        Outcome o;
+        const RowSet left = bin::list(*f->db, o);
+        QCOMPARE(left.size(), 1);
+        QCOMPARE(left.value(0, QStringLiteral("BinLabel")).toString(), QStringLiteral("CH25030702"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHistory)
+#include "tst_history.moc"
