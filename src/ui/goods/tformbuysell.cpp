@@ -634,6 +634,25 @@ void TFormBuySell::addLine()
     reloadLines();
 }
 
+bool TFormBuySell::addLines(const QList<LineInput> &lines)
+{
+    for (const LineInput &line : lines) {
+        GoodsBillService s(m_ctx.db);
+        s.setSeen(m_stamp);
+        const Outcome o = s.addLine(billIndex, header(), line);
+        if (!o) {
+            showOutcome(o);
+            reloadLines();
+            return false;
+        }
+        takeNumber(s);
+        m_stamp = s.stamp();
+        changed = true;
+    }
+    reloadLines();
+    return true;
+}
+
 void TFormBuySell::changeLine()
 {
     QString serial;
