@@ -2,11 +2,12 @@
 // both period reports and a ten-line bill save on the big book, each next to
 // the fastest plain statement that gives the same figures (the floor, checked
 // against the program's figures), and the period reports also next to the
-// first design's one query per product. Then the grid filling, the longest
-// pause of the event loop while long reports run on the worker, and with
-// --growth the growth from a half to a double book.
-//   bench_books <big.ddb> [repetitions] [--growth <big-0.5.ddb> <big-2.ddb>]
-// Make the books first: cmake --build <build dir> --target bigbook (bigbook-growth)
+// first design's one query per product (left out with --no-first-design). Then
+// the grid filling and the longest pause of the event loop while long reports
+// run on the worker. bench/run-benches.sh runs it on the ten-year book and on
+// the double and quadruple books for the growth of each measure.
+//   bench_books <big.ddb> [repetitions] [--no-first-design]
+// Make the books first: cmake --build <build dir> --target bigbook bigbook-growth
 #include "benchtiming.h"
 #include "core/cards/cardservice.h"
 #include "core/db/collation.h"
@@ -159,18 +160,15 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     if (argc < 2) {
-        std::fprintf(stderr,
-                     "usage: bench_books <big.ddb> [repetitions] [--growth <half.ddb> <double.ddb>]\n");
+        std::fprintf(stderr, "usage: bench_books <big.ddb> [repetitions] [--no-first-design]\n");
         return 2;
     }
-    QStringList growth;
+    bool firstDesign = true;
     for (int i = 2; i < argc; ++i) {
-        if (QByteArray(argv[i]) == "--growth" && i + 2 < argc) {
-            growth << QString::fromLocal8Bit(argv[i + 1]) << QString::fromLocal8Bit(argv[i + 2]);
-            i += 2;
-        } else {
+        if (QByteArray(argv[i]) == "--no-first-design")
+            firstDesign = false;
+        else
             g_reps = qMax(1, atoi(argv[i]));
-        }
     }
     // Work on a copy: the bill save writes into the book.
     QTemporaryDir dir;
@@ -487,9 +485,11 @@ int main(int argc, char **argv)
         const Floor f = fastestFloor(db, mineRows, QStringLiteral("ProductCount"), 9, stockSums, stockListSql,
                                      {dayAfter});
         print("stock list (every product)", mine, f.ms, qPrintable(f.note));
-        const double base = timeIt([&] { drain(db, stockBaseline, {lastText}); }, 1);
-        std::printf("%-34s %10.2f ms  (%.1fx the program)\n", "  the first design's statement", base,
-                    base / mine);
+        if (firstDesign) {
+            const double base = timeIt([&] { drain(db, stockBaseline, {lastText}); }, 1);
+            std::printf("%-34s %10.2f ms  (%.1fx the program)\n", "  the first design's statement", base,
+                        base / mine);
+        }
     }
     {
         Outcome out;
@@ -603,28 +603,30 @@ int main(int argc, char **argv)
                                          return out;
                                      });
         const double floor = f.ms;
-        // One query per product and kind, as the report was first written.
-        const double perProduct = timeIt(
-            [&] {
-                const RowSet serials =
-                    fetchAll(db,
-                             QStringLiteral(
-                                 "SELECT * FROM Product WHERE (ProductIndex > 1) ORDER BY ProductSerial ASC"),
-                             {});
-                for (const QVariantList &s : serials.rows)
-                    for (const QString &k : {kBuy, kBuyReturn, kSale, kSaleReturn})
-                        drain(
-                            db,
-                            QStringLiteral("SELECT ABS(Round(Sum(StoreNumber),3)) AS TotalCount, "
-                                           "ABS(Round(Sum(StoreSum),2)) AS TotalMoney FROM Store, Bill WHERE "
-                                           "(StoreBill = BillIndex) AND (StoreSerial = ?) AND (BillKind = ?) "
-                                           "AND (BillCreateTime BETWEEN ? AND ?)"),
-                            {s[0], k, toSqlDate(year.start), toSqlDate(year.end)});
-            },
-            1);
         print("report 进出汇总, one year", mine, floor);
-        std::printf("%-34s %10.2f ms  (%.0fx the program)\n", "  first design: 4 queries a product",
-                    perProduct, perProduct / mine);
+        if (firstDesign) {
+            // One query per product and kind, as the report was first written.
+            const double perProduct = timeIt(
+                [&] {
+                    const RowSet serials = fetchAll(
+                        db,
+                        QStringLiteral(
+                            "SELECT * FROM Product WHERE (ProductIndex > 1) ORDER BY ProductSerial ASC"),
+                        {});
+                    for (const QVariantList &s : serials.rows)
+                        for (const QString &k : {kBuy, kBuyReturn, kSale, kSaleReturn})
+                            drain(db,
+                                  QStringLiteral(
+                                      "SELECT ABS(Round(Sum(StoreNumber),3)) AS TotalCount, "
+                                      "ABS(Round(Sum(StoreSum),2)) AS TotalMoney FROM Store, Bill WHERE "
+                                      "(StoreBill = BillIndex) AND (StoreSerial = ?) AND (BillKind = ?) "
+                                      "AND (BillCreateTime BETWEEN ? AND ?)"),
+                                  {s[0], k, toSqlDate(year.start), toSqlDate(year.end)});
+                },
+                1);
+            std::printf("%-34s %10.2f ms  (%.0fx the program)\n", "  first design: 4 queries a product",
+                        perProduct, perProduct / mine);
+        }
     }
     {
         Outcome out;
@@ -657,27 +659,29 @@ int main(int argc, char **argv)
                 return out;
             });
         const double floor = f.ms;
-        const double perProduct = timeIt(
-            [&] {
-                const RowSet keys =
-                    fetchAll(db,
-                             QStringLiteral(
-                                 "SELECT * FROM Product WHERE (ProductIndex > 1) ORDER BY ProductSerial ASC"),
-                             {});
-                for (const QVariantList &k : keys.rows)
-                    drain(
-                        db,
-                        QStringLiteral("SELECT ABS(Round(Sum(StoreNumber),3)) AS TotalCount, "
-                                       "ABS(Round(Sum(StoreSum),2)) AS TotalMoney FROM Store, Product, Bill "
-                                       "WHERE (StoreSerial = ProductSerial) AND (StoreBill = BillIndex) AND "
-                                       "(ProductIndex = ?) AND (BillKind = ? OR BillKind = ?) AND "
-                                       "(BillCreateTime BETWEEN ? AND ?)"),
-                        {k[0], kSale, kSaleReturn, toSqlDate(year.start), toSqlDate(year.end)});
-            },
-            1);
         print("report 销售利润, one year", mine, floor);
-        std::printf("%-34s %10.2f ms  (%.0fx the program)\n", "  first design: 1 query a product", perProduct,
-                    perProduct / mine);
+        if (firstDesign) {
+            const double perProduct = timeIt(
+                [&] {
+                    const RowSet keys = fetchAll(
+                        db,
+                        QStringLiteral(
+                            "SELECT * FROM Product WHERE (ProductIndex > 1) ORDER BY ProductSerial ASC"),
+                        {});
+                    for (const QVariantList &k : keys.rows)
+                        drain(db,
+                              QStringLiteral(
+                                  "SELECT ABS(Round(Sum(StoreNumber),3)) AS TotalCount, "
+                                  "ABS(Round(Sum(StoreSum),2)) AS TotalMoney FROM Store, Product, Bill "
+                                  "WHERE (StoreSerial = ProductSerial) AND (StoreBill = BillIndex) AND "
+                                  "(ProductIndex = ?) AND (BillKind = ? OR BillKind = ?) AND "
+                                  "(BillCreateTime BETWEEN ? AND ?)"),
+                              {k[0], kSale, kSaleReturn, toSqlDate(year.start), toSqlDate(year.end)});
+                },
+                1);
+            std::printf("%-34s %10.2f ms  (%.0fx the program)\n", "  first design: 1 query a product",
+                        perProduct, perProduct / mine);
+        }
     }
 
     // ---- a sale of ten lines through the goods service, against eleven plain inserts.
@@ -838,33 +842,5 @@ int main(int argc, char **argv)
         }
     }
 
-    // ---- growth: the same operations on a half and a double book.
-    if (!growth.isEmpty()) {
-        const QStringList books{growth[0], QString::fromLocal8Bit(argv[1]), growth[1]};
-        const char *names[3] = {"stock list", "product chooser (no filter)", "进出汇总, ten years"};
-        double t[3][3] = {};
-        for (int b = 0; b < 3; ++b) {
-            Database gdb(QStringLiteral("growth%1").arg(b));
-            if (!gdb.open(books[b]).ok) {
-                std::fprintf(stderr, "cannot open %s\n", qPrintable(books[b]));
-                return 1;
-            }
-            Query gi(gdb);
-            const QDate glast =
-                fromSqlDate(gi.scalar(QStringLiteral("SELECT max(BillCreateTime) FROM Bill")));
-            stockreports::ReportRequest all;
-            all.start = fromSqlDate(gi.scalar(QStringLiteral("SELECT min(BillCreateTime) FROM Bill")));
-            all.end = glast;
-            Outcome o;
-            t[0][b] = timeIt([&] { products::stockList(gdb, glast, {}, products::ListOrder::Serial, o); });
-            goods::GoodsBillService service(gdb, glast);
-            t[1][b] = timeIt([&] { service.products({}, 1); });
-            t[2][b] = timeIt([&] { stockreports::inOutReport(gdb, all, o); });
-        }
-        std::printf("\n%-34s %10s %10s %10s %8s %8s\n", "growth", "x0.5", "x1", "x2", "1/0.5", "2/1");
-        for (int k = 0; k < 3; ++k)
-            std::printf("%-34s %7.1f ms %7.1f ms %7.1f ms %7.2fx %7.2fx\n", names[k], t[k][0], t[k][1],
-                        t[k][2], t[k][1] / t[k][0], t[k][2] / t[k][1]);
-    }
     return 0;
 }

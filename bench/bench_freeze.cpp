@@ -9,7 +9,9 @@
 // --windows) and pings it from this one.
 #include "core/db/query.h"
 #include "core/goods/goodsbill.h"
+#include "ui/goods/productpicker.h"
 #include "ui/goods/tformbuysell.h"
+#include "ui/goods/tformproduct2.h"
 #include "ui/shared/appcontext.h"
 #include "ui/shared/prompt.h"
 
@@ -89,11 +91,19 @@ int runWindows(int argc, char **argv, const QString &book)
         if (editor->load())
             editor->show();
         QTimer::singleShot(1500, &main, [&] {
-            // The chooser is modal: it is closed from a timer set before it opens.
-            QTimer::singleShot(1500, &main, [] {
-                if (QWidget *w = QApplication::activeModalWidget())
-                    w->close();
+            // The chooser is modal: a timer set before it opens closes it half a
+            // second after it shows its products (not the progress window of a
+            // slow read, whose closing would cancel the read).
+            auto *watch = new QTimer(&main);
+            watch->setInterval(50);
+            QObject::connect(watch, &QTimer::timeout, &main, [watch] {
+                auto *chooser = qobject_cast<goods::TFormProduct2 *>(QApplication::activeModalWidget());
+                if (!chooser || chooser->picker()->rowCount() == 0)
+                    return;
+                watch->stop();
+                QTimer::singleShot(500, chooser, [chooser] { chooser->close(); });
             });
+            watch->start();
             mark("opening the chooser");
             editor->chooseProduct();
             mark("end");

@@ -77,6 +77,7 @@ QString helpText(const QString &folder)
                        "  --type customer|supplier  客户或供应商，默认客户\n"
                        "  --partner 名称       往来单位\n"
                        "  --kind 类型 --state 状态 --product 货品名称 --serial 单据编号 --profit\n"
+                       "  --by 用户            操作日志中做出修改的用户\n"
                        "                       单据与财务报表的查询条件\n"
                        "  --cost reference|average  成本计价方式：参考进价或移动加权平均，默认按帐套设置\n"
                        "  --user 用户名        按该用户的数据权限统计（有密码时从标准输入读取）；默认管理员\n"
@@ -227,7 +228,7 @@ bool isAccountSet(th::Database &db)
 void addReportOptions(QCommandLineParser &parser)
 {
     for (const char *name : {"report", "set", "csv", "xlsx", "pdf", "folder", "user", "type", "date", "from",
-                             "to", "partner", "kind", "state", "product", "serial", "cost"})
+                             "to", "partner", "kind", "state", "product", "serial", "cost", "by"})
         parser.addOption(QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("value")));
     for (const char *name : {"profit", "bom"})
         parser.addOption(QCommandLineOption(QString::fromLatin1(name)));
@@ -310,6 +311,7 @@ std::optional<int> readRequest(const QCommandLineParser &p, ReportRequest &r)
     a.state = p.value(QStringLiteral("state"));
     a.product = p.value(QStringLiteral("product"));
     a.serial = p.value(QStringLiteral("serial"));
+    a.writer = p.value(QStringLiteral("by"));
     a.profit = p.isSet(QStringLiteral("profit"));
     if (p.isSet(QStringLiteral("cost")))
         a.cost = th::costing::methodFromOption(p.value(QStringLiteral("cost")));

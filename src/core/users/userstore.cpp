@@ -1,11 +1,23 @@
 #include "core/users/userstore.h"
 
+#include "core/history/journal.h"
 #include "core/common/passwords.h"
 #include "core/db/query.h"
 
 namespace th::users {
 
 namespace {
+
+QJsonObject userRow(Database &db, qint64 index, Outcome &o)
+{
+    return history::rowOf(db, QStringLiteral("Power"), QStringLiteral("PowerIndex"), index, &o);
+}
+
+Outcome journalUser(Database &db, const QString &action, qint64 index, const QJsonObject &before)
+{
+    return history::recordWrite(db, action, history::kKindUser, QStringLiteral("Power"), QStringLiteral("PowerIndex"),
+                                QStringLiteral("PowerName"), index, before);
+}
 
 const QString kSelect =
     QStringLiteral("SELECT PowerIndex, PowerName, PowerKey, PowerEnable, PowerBuy, PowerSell, "
@@ -142,7 +154,7 @@ Outcome add(Database &db, const Input &in)
     if (!o)
         return o;
     Query q(db);
-    if (q.insert(QStringLiteral("Power"), {{"PowerName", in.name},
+    const qint64 added = q.insert(QStringLiteral("Power"), {{"PowerName", in.name},
                                            {"PowerKey", key},
                                            {"PowerEnable", in.enabled},
                                            {"PowerBuy", in.buy},
@@ -150,8 +162,11 @@ Outcome add(Database &db, const Input &in)
                                            {"PowerMoney", in.money},
                                            {"PowerStore", in.store},
                                            {"PowerSetting", in.setting},
-                                           {"PowerRange", in.rights.toRange()}}) < 0)
+                                           {"PowerRange", in.rights.toRange()}});
+    if (added < 0)
         return q.outcome();
+    if (Outcome j = journalUser(db, history::kActionAdd, added, {}); !j)
+        return j;
     if (!t.commit())
         return t.outcome();
     return Outcome::success();
@@ -204,6 +219,9 @@ Outcome update(Database &db, qint64 index, const Input &in)
         values << std::pair<QString, QVariant>{"PowerKey", QString()};
     }
 
+    const QJsonObject stored = userRow(db, index, o);
+    if (!o)
+        return o;
     Query q(db);
     if (renamed) {
         const char *moves[4][2] = {{"Customer", "CustomerPower"},
@@ -223,6 +241,8 @@ Outcome update(Database &db, qint64 index, const Input &in)
         return q.outcome();
     if (n == 0)
         return Outcome::fail(kMsgNotFound);
+    if (Outcome j = journalUser(db, history::kActionEdit, index, stored); !j)
+        return j;
     if (!t.commit())
         return t.outcome();
     return Outcome::success();
@@ -240,10 +260,18 @@ Outcome remove(Database &db, qint64 index)
         return Outcome::fail(kMsgAdminDelete);
     if (u->name == kUserSupervisor)
         return Outcome::fail(kMsgSupervisorDelete);
+    Transaction t(db);
+    if (!t.active())
+        return t.outcome();
+    const QJsonObject stored = userRow(db, index, o);
+    if (!o)
+        return o;
     Query q(db);
     if (q.exec(QStringLiteral("DELETE FROM Power WHERE PowerIndex = ?"), {index}) < 0)
         return q.outcome();
-    return Outcome::success();
+    if (Outcome j = journalUser(db, history::kActionDelete, index, stored); !j)
+        return j;
+    return t.commit() ? Outcome::success() : t.outcome();
 }
 
 std::optional<bool> supervisorPasswordEmpty(Database &db, Outcome &outcome)

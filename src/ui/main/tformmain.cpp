@@ -4,6 +4,7 @@
 #include "core/common/dates.h"
 #include "core/db/query.h"
 #include "core/db/schemaupgrade.h"
+#include "core/history/recyclebin.h"
 #include "core/maintenance/maintenance.h"
 #include "ui/accountsets/tformdbchose.h"
 #include "ui/billstyle/billstyleactions.h"
@@ -252,6 +253,7 @@ void TFormMain::buildPages()
     m_pageWidgets[PageMaintenance] = m_maintenance;
     connect(m_maintenance, &MaintenancePage::restored, this, &QWidget::close);
     connect(m_maintenance, &MaintenancePage::imported, this, &TFormMain::refreshPages);
+    connect(m_maintenance, &MaintenancePage::dataChanged, this, &TFormMain::refreshPages);
 
     const char *names[PageCount] = {"TabCustomer",    "TabSupplier", "TabAccount",    "TabStore",
                                     "TabProduct",     "TabBill",     "TabBillReport", "TabMoney",
@@ -347,6 +349,7 @@ bool TFormMain::startUp()
             if (o)
                 o = schemaupgrade::upgrade(m_ctx.db);
             if (o) {
+                bin::purgeOnOpen(m_ctx.db, m_ctx.session.settingsFile);
                 opened = true;
             } else {
                 // The file is there but is no database: say so, then let the user choose.

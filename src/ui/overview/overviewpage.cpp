@@ -86,7 +86,7 @@ QChartView *chartView(QChart *chart, const QString &name)
     auto *view = new QChartView(chart);
     view->setObjectName(name);
     view->setRenderHint(QPainter::Antialiasing);
-    view->setMinimumSize(360, 240);
+    view->setMinimumSize(300, 250);
     return view;
 }
 
@@ -405,7 +405,8 @@ void OverviewPage::rebuildCharts()
         double low = 0, high = 0;
         for (int i = 0; i < overview::kMonths; ++i) {
             const QDate m = month.addMonths(i - overview::kMonths + 1);
-            labels << m.toString(QStringLiteral("yy/M"));
+            labels << (m.month() == 1 ? m.toString(QStringLiteral("yy年")) : QString()) +
+                          QStringLiteral("%1月").arg(m.month());
             const overview::MonthFigures f =
                 m_goods && i < m_goods->months.size() ? m_goods->months[i] : overview::MonthFigures{};
             const double s = f.sales.amount.toDouble(), ly = f.lastYear.amount.toDouble(),
@@ -423,6 +424,9 @@ void OverviewPage::rebuildCharts()
         chart->addSeries(profit);
         auto *x = new QBarCategoryAxis;
         x->append(labels);
+        QFont small = x->labelsFont();
+        small.setPointSizeF(small.pointSizeF() * 0.8);
+        x->setLabelsFont(small);
         QValueAxis *y = valueAxis(low, high);
         chart->addAxis(x, Qt::AlignBottom);
         chart->addAxis(y, Qt::AlignLeft);
@@ -452,7 +456,13 @@ void OverviewPage::rebuildCharts()
         double low = 0, high = 0;
         // Largest at the top: the axis runs bottom up.
         for (int i = int(items.size()) - 1; i >= 0; --i) {
-            labels << items[i].first;
+            // Short enough to leave room for the bars; the grid of the report has the rest.
+            const QString name = items[i].first;
+            QString label = name.size() > 6 ? name.left(5) + QStringLiteral("…") : name;
+            // A category axis merges equal labels.
+            while (labels.contains(label))
+                label += QLatin1Char(' ');
+            labels << label;
             const double v = items[i].second.toDouble();
             *set << v;
             low = std::min(low, v);
@@ -535,7 +545,7 @@ void OverviewPage::rebuildCharts()
         m_chartViews << chartView(chart, QStringLiteral("ChartAgeing"));
     }
     for (int i = 0; i < m_chartViews.size(); ++i)
-        m_charts->addWidget(m_chartViews[i], i / 3, i % 3);
+        m_charts->addWidget(m_chartViews[i], i / 2, i % 2);
 }
 
 void OverviewPage::clickTile(const QString &caption)
