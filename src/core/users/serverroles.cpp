@@ -100,6 +100,23 @@ bool run(Query &q, const QString &sql, Outcome &o)
     return true;
 }
 
+// Statements sent together, as one round trip.
+struct Script {
+    QStringList statements;
+    Outcome exec(Query &q) const
+    {
+        if (!statements.isEmpty() && q.exec(statements.join(QStringLiteral(";\n"))) < 0)
+            return q.outcome();
+        return Outcome::success();
+    }
+};
+
+bool run(Script &s, const QString &sql, Outcome &)
+{
+    s.statements << sql;
+    return true;
+}
+
 QStringList tablesOf(Database &db, Outcome &o)
 {
     Query q(db);
@@ -135,7 +152,7 @@ QString policyName(qint64 index)
     return QStringLiteral("th_user_%1").arg(index);
 }
 
-bool dropPolicies(Query &q, qint64 index, Outcome &o)
+bool dropPolicies(Script &q, qint64 index, Outcome &o)
 {
     const QString policy = policyName(index);
     for (const Owned &w : kOwned)
@@ -241,14 +258,15 @@ Outcome applyUser(Database &owner, const UserRights &u, const std::optional<QStr
             return Outcome::fail(kMsgExecFailed, {}, QStringLiteral("ALTER ROLE ... PASSWORD failed"));
         }
     }
+    Script s;
     // A user without a password cannot sign in on the server.
-    if (!run(q, QStringLiteral("ALTER ROLE %1 %2").arg(r, u.enabled && withPassword ? "LOGIN" : "NOLOGIN"),
+    if (!run(s, QStringLiteral("ALTER ROLE %1 %2").arg(r, u.enabled && withPassword ? "LOGIN" : "NOLOGIN"),
              o) ||
-        !run(q, QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2").arg(quotedName(database), r), o) ||
-        !run(q, QStringLiteral("REVOKE ALL ON ALL TABLES IN SCHEMA public FROM %1").arg(r), o) ||
-        !run(q, QStringLiteral("REVOKE ALL ON SCHEMA public FROM %1").arg(r), o) ||
-        !run(q, QStringLiteral("GRANT USAGE ON SCHEMA public TO %1").arg(r), o) ||
-        !run(q, QStringLiteral("GRANT USAGE ON ALL SEQUENCES IN SCHEMA public TO %1").arg(r), o))
+        !run(s, QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2").arg(quotedName(database), r), o) ||
+        !run(s, QStringLiteral("REVOKE ALL ON ALL TABLES IN SCHEMA public FROM %1").arg(r), o) ||
+        !run(s, QStringLiteral("REVOKE ALL ON SCHEMA public FROM %1").arg(r), o) ||
+        !run(s, QStringLiteral("GRANT USAGE ON SCHEMA public TO %1").arg(r), o) ||
+        !run(s, QStringLiteral("GRANT USAGE ON ALL SEQUENCES IN SCHEMA public TO %1").arg(r), o))
         return o;
     const QStringList tables = tablesOf(owner, o);
     if (!o)
@@ -257,7 +275,7 @@ Outcome applyUser(Database &owner, const UserRights &u, const std::optional<QStr
     for (const QString &t : tables) {
         const QString name = quotedName(t);
         if (t == QLatin1String("power")) {
-            if (!run(q, QStringLiteral("GRANT SELECT (%1) ON power TO %2").arg(kPowerColumns, r), o))
+            if (!run(s, QStringLiteral("GRANT SELECT (%1) ON power TO %2").arg(kPowerColumns, r), o))
                 return o;
             continue;
         }
@@ -268,10 +286,10 @@ Outcome applyUser(Database &owner, const UserRights &u, const std::optional<QStr
             rights += QStringLiteral(", INSERT");
         else if (t == QLatin1String("recyclebin") && !written.isEmpty())
             rights += QStringLiteral(", INSERT, DELETE");
-        if (!run(q, QStringLiteral("GRANT %1 ON %2 TO %3").arg(rights, name, r), o))
+        if (!run(s, QStringLiteral("GRANT %1 ON %2 TO %3").arg(rights, name, r), o))
             return o;
     }
-    if (!dropPolicies(q, u.index, o))
+    if (!dropPolicies(s, u.index, o))
         return o;
     // The owner filters: the user's own rows and the supervisor's, unless he
     // sees all data. The user is found by his index, so a rename needs no change.
@@ -285,7 +303,7 @@ Outcome applyUser(Database &owner, const UserRights &u, const std::optional<QStr
                       : QStringLiteral("%1 = %2 OR %1 = (SELECT PowerName FROM power WHERE PowerIndex = %3)")
                             .arg(QString::fromLatin1(w.column), quotedText(kUserSupervisor))
                             .arg(u.index);
-        if (!run(q,
+        if (!run(s,
                  QStringLiteral("CREATE POLICY %1 ON %2 TO %3 USING (%4) WITH CHECK (%4)")
                      .arg(policy, table, r, filter),
                  o))
@@ -295,24 +313,24 @@ Outcome applyUser(Database &owner, const UserRights &u, const std::optional<QStr
     // deposits of goods bills.
     if (!u.money && tables.contains(QLatin1String("moneytable"))) {
         const QString deposit = QStringLiteral("MoneyBill > 1");
-        if (!run(q,
+        if (!run(s,
                  QStringLiteral("CREATE POLICY %1_insert ON moneytable AS RESTRICTIVE FOR INSERT TO %2 "
                                 "WITH CHECK (%3)")
                      .arg(policy, r, deposit),
                  o) ||
-            !run(q,
+            !run(s,
                  QStringLiteral("CREATE POLICY %1_update ON moneytable AS RESTRICTIVE FOR UPDATE TO %2 "
                                 "USING (%3) WITH CHECK (%3)")
                      .arg(policy, r, deposit),
                  o) ||
-            !run(q,
+            !run(s,
                  QStringLiteral("CREATE POLICY %1_delete ON moneytable AS RESTRICTIVE FOR DELETE TO %2 "
                                 "USING (%3)")
                      .arg(policy, r, deposit),
                  o))
             return o;
     }
-    return Outcome::success();
+    return s.exec(q);
 }
 
 Outcome renameUser(Database &owner, const QString &oldName, const QString &newName)
@@ -340,14 +358,15 @@ Outcome dropUser(Database &owner, qint64 index, const QString &name)
     // Its rights and policies go first: a role that holds any cannot be dropped.
     const QString r = quotedName(role);
     Query q(owner);
-    if (!run(q, QStringLiteral("REVOKE ALL ON ALL TABLES IN SCHEMA public FROM %1").arg(r), o) ||
-        !run(q, QStringLiteral("REVOKE ALL ON ALL SEQUENCES IN SCHEMA public FROM %1").arg(r), o) ||
-        !run(q, QStringLiteral("REVOKE ALL ON SCHEMA public FROM %1").arg(r), o) ||
-        !run(q, QStringLiteral("REVOKE ALL ON DATABASE %1 FROM %2").arg(quotedName(databaseOf(owner)), r), o))
+    Script s;
+    if (!run(s, QStringLiteral("REVOKE ALL ON ALL TABLES IN SCHEMA public FROM %1").arg(r), o) ||
+        !run(s, QStringLiteral("REVOKE ALL ON ALL SEQUENCES IN SCHEMA public FROM %1").arg(r), o) ||
+        !run(s, QStringLiteral("REVOKE ALL ON SCHEMA public FROM %1").arg(r), o) ||
+        !run(s, QStringLiteral("REVOKE ALL ON DATABASE %1 FROM %2").arg(quotedName(databaseOf(owner)), r), o))
         return o;
-    if (!dropPolicies(q, index, o) || !run(q, QStringLiteral("DROP ROLE %1").arg(r), o))
+    if (!dropPolicies(s, index, o) || !run(s, QStringLiteral("DROP ROLE %1").arg(r), o))
         return o;
-    return Outcome::success();
+    return s.exec(q);
 }
 
 Outcome prepareSet(Database &owner)
@@ -361,17 +380,18 @@ Outcome prepareSet(Database &owner)
     const QString database = databaseOf(owner);
     Query q(owner);
     Outcome o;
+    Script s;
     // Nobody but the owner makes tables, functions or temporary tables here.
-    if (!run(q, QStringLiteral("REVOKE ALL ON DATABASE %1 FROM PUBLIC").arg(quotedName(database)), o) ||
-        !run(q, QStringLiteral("REVOKE CREATE ON SCHEMA public FROM PUBLIC"), o))
-        return o;
+    run(s, QStringLiteral("REVOKE ALL ON DATABASE %1 FROM PUBLIC").arg(quotedName(database)), o);
+    run(s, QStringLiteral("REVOKE CREATE ON SCHEMA public FROM PUBLIC"), o);
     const QStringList tables = tablesOf(owner, o);
     if (!o)
         return o;
     for (const Owned &w : kOwned)
-        if (tables.contains(QString::fromLatin1(w.table)) &&
-            !run(q, QStringLiteral("ALTER TABLE %1 ENABLE ROW LEVEL SECURITY").arg(w.table), o))
-            return o;
+        if (tables.contains(QString::fromLatin1(w.table)))
+            run(s, QStringLiteral("ALTER TABLE %1 ENABLE ROW LEVEL SECURITY").arg(w.table), o);
+    if (!(o = s.exec(q)))
+        return o;
     QList<UserRights> users;
     if (!q.open(QStringLiteral(
             "SELECT PowerIndex, PowerName, PowerKey, PowerEnable, PowerBuy, PowerSell, "
