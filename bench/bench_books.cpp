@@ -2,13 +2,15 @@
 // both period reports and a ten-line bill save on the big book, each next to
 // the fastest plain statement that gives the same figures (the floor, checked
 // against the program's figures), and the period reports also next to the
-// first design's one query per product. Then the grid filling, the longest
-// pause of the event loop while long reports run on the worker, and with
-// --growth the growth from a half to a double book.
-//   bench_books <big.ddb> [repetitions] [--growth <big-0.5.ddb> <big-2.ddb>]
-// Make the books first: cmake --build <build dir> --target bigbook (bigbook-growth)
+// first design's one query per product (left out with --no-first-design). Then
+// the grid filling and the longest pause of the event loop while long reports
+// run on the worker. bench/run-benches.sh runs it on the ten-year book and on
+// the double and quadruple books for the growth of each measure.
+//   bench_books <big.ddb> [repetitions] [--no-first-design]
+// Make the books first: cmake --build <build dir> --target bigbook bigbook-growth
 #include "benchtiming.h"
 #include "core/cards/cardservice.h"
+#include "core/db/collation.h"
 #include "core/db/query.h"
 #include "core/goods/goodsbillservice.h"
 #include "core/products/productservice.h"
@@ -20,6 +22,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMap>
 #include <QSqlRecord>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -97,9 +100,42 @@ Floor fastestFloor(Database &db, const RowSet &mine, const QString &figure, int 
         const QString sql = wrap(sums[i]);
         const RowSet rows = fetchAll(db, sql, binds);
         if (!sameFigures(mine, figure, rows, floorFigure)) {
-            notes << QStringLiteral("#%1 differs").arg(i + 1);
-            continue;
+            std::fprintf(stderr, "\nFLOOR DISAGREES: %s, floor #%d\n", qPrintable(figure), i + 1);
+            std::exit(3);
         }
+        const double ms = timeIt([&] { drain(db, sql, binds); });
+        notes << QStringLiteral("#%1 %2").arg(i + 1).arg(ms, 0, 'f', 1);
+        if (best.ms < 0 || ms < best.ms)
+            best.ms = ms;
+    }
+    best.note = QStringLiteral("floors: ") + notes.join(QStringLiteral(", "));
+    return best;
+}
+
+// The number of an amount as a card shows it ("1234.5 元").
+QString shownAmount(const QString &text)
+{
+    QString t = text;
+    t.remove(QStringLiteral(" 元"));
+    return t;
+}
+
+// Checks every candidate statement against the program's figures (`shape`
+// turns a candidate's rows into the program's shape), fails the run when one
+// disagrees, and returns the fastest.
+using Candidates = QList<std::pair<QString, Binds>>;
+Floor checkedFloor(Database &db, const char *what, const bench::Figures &mine, const Candidates &candidates,
+                   const std::function<bench::Figures(bench::Figures)> &shape = {})
+{
+    Floor best{-1, {}};
+    QStringList notes;
+    for (int i = 0; i < candidates.size(); ++i) {
+        const auto &[sql, binds] = candidates[i];
+        bench::Figures rows = bench::figuresOf(db, sql, binds);
+        if (shape)
+            rows = shape(rows);
+        bench::mustAgree(qPrintable(QStringLiteral("%1, floor #%2").arg(QString::fromUtf8(what)).arg(i + 1)),
+                         mine, rows);
         const double ms = timeIt([&] { drain(db, sql, binds); });
         notes << QStringLiteral("#%1 %2").arg(i + 1).arg(ms, 0, 'f', 1);
         if (best.ms < 0 || ms < best.ms)
@@ -124,18 +160,15 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     if (argc < 2) {
-        std::fprintf(stderr,
-                     "usage: bench_books <big.ddb> [repetitions] [--growth <half.ddb> <double.ddb>]\n");
+        std::fprintf(stderr, "usage: bench_books <big.ddb> [repetitions] [--no-first-design]\n");
         return 2;
     }
-    QStringList growth;
+    bool firstDesign = true;
     for (int i = 2; i < argc; ++i) {
-        if (QByteArray(argv[i]) == "--growth" && i + 2 < argc) {
-            growth << QString::fromLocal8Bit(argv[i + 1]) << QString::fromLocal8Bit(argv[i + 2]);
-            i += 2;
-        } else {
+        if (QByteArray(argv[i]) == "--no-first-design")
+            firstDesign = false;
+        else
             g_reps = qMax(1, atoi(argv[i]));
-        }
     }
     // Work on a copy: the bill save writes into the book.
     QTemporaryDir dir;
@@ -165,7 +198,8 @@ int main(int argc, char **argv)
     session.signIn(QStringLiteral("管理员"),
                    QStringLiteral("新增单据，修改单据，删除单据，数据总览，经营报表"));
 
-    // ---- card pages: the program's refresh against one statement giving the page's figures.
+    // ---- card pages: the program's refresh against the fastest single statement
+    // that gives the page's figures, each candidate checked against the cards.
     cards::PageOptions o;
     o.workingDate = last;
     o.pageSize = 15;
@@ -173,6 +207,8 @@ int main(int argc, char **argv)
     const int pageIndex = 3;
     o.pageIndex = pageIndex;
     const int offset = pageIndex * o.pageSize;
+    const QString monthFrom = toSqlDate(cards::monthStart(last));
+    const QString monthTo = toSqlDate(cards::monthEnd(last).addDays(1));
 
     for (const auto &[kind, name, sortField] :
          {std::tuple{cards::PageKind::Customers, "card page: customers (by name)", 1},
@@ -181,86 +217,187 @@ int main(int argc, char **argv)
         po.sortField = sortField;
         po.partnerType = kind == cards::PageKind::Customers ? 1 : 0;
         const bool c = kind == cards::PageKind::Customers;
-        const double mine = timeIt([&] { cards::loadPage(db, session, kind, po); });
-        const QString order =
-            sortField == 1 ? QStringLiteral("CustomerName") : QStringLiteral("CustomerIndex");
-        const QString floorSql =
-            QStringLiteral(
-                "WITH page AS (SELECT CustomerIndex, CustomerName, CustomerOwe FROM Customer WHERE "
-                "CustomerIndex > 1 "
-                "AND CustomerType = ? ORDER BY %1 LIMIT ? OFFSET ?) "
-                "SELECT page.CustomerIndex, (SELECT count(*) FROM Customer WHERE CustomerIndex > 1 AND "
-                "CustomerType = ?), "
-                "g.s, m.s FROM page "
-                "LEFT JOIN (SELECT BillUser, Round(Sum(BillSum),2) AS s FROM Bill WHERE BillKind IN (?,?) "
-                "AND "
-                "BillCreateTime < ? AND BillUser IN (SELECT CustomerName FROM page) GROUP BY BillUser) g "
-                "ON g.BillUser = page.CustomerName "
-                "LEFT JOIN (SELECT MoneyUser, Round(Sum(MoneySum),2) AS s FROM MoneyTable WHERE MoneyNature "
-                "= ? AND "
-                "MoneyCreateTime < ? AND MoneyUser IN (SELECT CustomerName FROM page) GROUP BY MoneyUser) m "
-                "ON m.MoneyUser = page.CustomerName")
+        cards::PageResult page;
+        const double mine = timeIt([&] { page = cards::loadPage(db, session, kind, po); });
+        // Key, goods total and debt as the cards show them, then the count.
+        bench::Figures figures;
+        for (const cards::Card &card : page.cards)
+            figures << QStringList{QString::number(card.key), shownAmount(card.values[1]),
+                                   shownAmount(card.values[2])};
+        figures << QStringList{QString::number(page.total)};
+        // Names in the Chinese order the program uses, the key breaking ties.
+        const QString order = sortField == 1 ? orderByName(db.dialect(), QStringLiteral("CustomerName")) +
+                                                   QStringLiteral(", CustomerIndex")
+                                             : QStringLiteral("CustomerIndex");
+        const QString sign = c ? QString() : QStringLiteral("-");
+        const QString pageSql =
+            QStringLiteral("WITH page AS (SELECT CustomerIndex, CustomerName, CustomerOwe FROM "
+                           "Customer WHERE CustomerIndex > 1 AND CustomerType = ? ORDER BY %1 "
+                           "LIMIT ? OFFSET ?) ")
                 .arg(order);
+        const QString figuresSql =
+            QStringLiteral(
+                "SELECT page.CustomerIndex, %1Round(IFNULL(g, 0), 2), Round(CustomerOwe + %1(IFNULL(g, "
+                "0) - IFNULL(m, 0)), 2), (SELECT count(*) FROM Customer WHERE CustomerIndex > 1 AND "
+                "CustomerType = ?) FROM page ")
+                .arg(sign);
         const Binds fb{c ? 1 : 0, o.pageSize,       offset,
                        c ? 1 : 0, c ? kSale : kBuy, c ? kSaleReturn : kBuyReturn,
                        dayAfter,  c ? 1 : 0,        dayAfter};
-        const double floor = timeIt([&] { drain(db, floorSql, fb); });
-        print(name, mine, floor);
+        const Candidates candidates{
+            {// The page's partners joined to sums grouped over their names.
+             pageSql + figuresSql +
+                 QStringLiteral(
+                     "LEFT JOIN (SELECT BillUser, Sum(BillSum) AS g FROM Bill WHERE BillKind IN (?, ?) AND "
+                     "BillCreateTime < ? AND BillUser IN (SELECT CustomerName FROM page) GROUP BY BillUser) "
+                     "gs "
+                     "ON gs.BillUser = page.CustomerName LEFT JOIN (SELECT MoneyUser, Sum(MoneySum) AS m "
+                     "FROM "
+                     "MoneyTable WHERE MoneyNature = ? AND MoneyCreateTime < ? AND MoneyUser IN (SELECT "
+                     "CustomerName FROM page) GROUP BY MoneyUser) ms ON ms.MoneyUser = page.CustomerName "
+                     "ORDER "
+                     "BY ") +
+                 order,
+             fb},
+            {// A sum per partner read from the indexes on partner, kind and date.
+             pageSql +
+                 QStringLiteral(
+                     "SELECT CustomerIndex, %1Round(g, 2), Round(CustomerOwe + %1(g - m), 2), (SELECT "
+                     "count(*) FROM Customer WHERE CustomerIndex > 1 AND CustomerType = ?) FROM "
+                     "(SELECT page.*, (SELECT IFNULL(Sum(BillSum), 0) FROM Bill WHERE BillUser = "
+                     "CustomerName AND BillKind IN (?, ?) AND BillCreateTime < ?) AS g, (SELECT "
+                     "IFNULL(Sum(MoneySum), 0) FROM MoneyTable WHERE MoneyUser = CustomerName AND "
+                     "MoneyNature = ? AND MoneyCreateTime < ?) AS m FROM page) ORDER BY ")
+                     .arg(sign) +
+                 order,
+             fb}};
+        const Floor f = checkedFloor(db, name, figures, candidates, [](bench::Figures rows) {
+            // The count rides on every row; the cards show it once.
+            const QString total = rows.isEmpty() ? QStringLiteral("0") : rows.first().value(3);
+            for (QStringList &r : rows)
+                r.removeLast();
+            rows << QStringList{total};
+            return rows;
+        });
+        print(name, mine, f.ms, qPrintable(f.note));
     }
     {
-        const double mine = timeIt([&] { cards::loadPage(db, session, cards::PageKind::Accounts, o); });
-        const QString floorSql = QStringLiteral(
-            "SELECT a.AccountIndex, a.AccountBase + IFNULL(t.b,0), t.m FROM Account a LEFT JOIN (SELECT "
-            "MoneyAccount, "
-            "Round(Sum(CASE WHEN MoneyCreateTime < ? THEN MoneySum END),2) AS b, Round(Sum(CASE WHEN "
-            "MoneyCreateTime >= ? "
-            "THEN MoneySum END),2) AS m FROM MoneyTable WHERE MoneyCreateTime < ? GROUP BY MoneyAccount) t "
-            "ON t.MoneyAccount = a.AccountIndex WHERE a.AccountIndex > 1");
-        const Binds fb{dayAfter, toSqlDate(cards::monthStart(last)),
-                       toSqlDate(cards::monthEnd(last).addDays(1))};
-        print("card page: accounts (with total)", mine, timeIt([&] { drain(db, floorSql, fb); }));
+        cards::PageOptions first = o;
+        first.pageIndex = 0;
+        cards::PageResult page;
+        const double mine =
+            timeIt([&] { page = cards::loadPage(db, session, cards::PageKind::Accounts, first); });
+        bench::Figures figures;
+        for (const cards::Card &card : page.cards)
+            figures << QStringList{QString::number(card.key), shownAmount(card.values[1]),
+                                   shownAmount(card.values[2])};
+        figures << QStringList{QString::number(page.accountTotal, 'g', 15)};
+        const QStringList candidates{
+            // One grouped pass over the money rows up to the day.
+            QStringLiteral(
+                "SELECT a.AccountIndex, Round(a.AccountBase + IFNULL(t.b, 0), 2), Round(IFNULL(t.m, 0), 2) "
+                "FROM Account a LEFT JOIN (SELECT MoneyAccount, Sum(CASE WHEN MoneyCreateTime < ? THEN "
+                "MoneySum END) AS b, Sum(CASE WHEN MoneyCreateTime >= ? THEN MoneySum END) AS m FROM "
+                "MoneyTable WHERE MoneyCreateTime < ? GROUP BY MoneyAccount) t ON t.MoneyAccount = "
+                "a.AccountIndex WHERE a.AccountIndex > 1 ORDER BY a.AccountIndex"),
+            // Two ranges of the index on account, date and amount per account.
+            QStringLiteral("SELECT AccountIndex, Round(AccountBase + (SELECT IFNULL(Sum(MoneySum), 0) FROM "
+                           "MoneyTable WHERE MoneyAccount = AccountIndex AND MoneyCreateTime < ?), 2), "
+                           "Round((SELECT IFNULL(Sum(MoneySum), 0) FROM MoneyTable WHERE MoneyAccount = "
+                           "AccountIndex AND MoneyCreateTime >= ? AND MoneyCreateTime < ?), 2) FROM Account "
+                           "WHERE AccountIndex > 1 ORDER BY AccountIndex")};
+        const Floor f = checkedFloor(db, "card page: accounts", figures,
+                                     {{candidates[0], {dayAfter, monthFrom, monthTo}},
+                                      {candidates[1], {dayAfter, monthFrom, monthTo}}},
+                                     [&](bench::Figures rows) {
+                                         double total = 0;
+                                         for (const QStringList &r : rows)
+                                             total += r[1].toDouble();
+                                         rows = rows.mid(0, first.pageSize);
+                                         rows << QStringList{QString::number(total, 'g', 15)};
+                                         return rows;
+                                     });
+        print("card page: accounts (with total)", mine, f.ms, qPrintable(f.note));
     }
     {
-        const double mine = timeIt([&] { cards::loadPage(db, session, cards::PageKind::Stock, o); });
-        const QString floorSql = QStringLiteral(
-            "WITH page AS (SELECT ProductIndex, ProductSerial, ProductOriginal FROM Product WHERE "
-            "ProductIndex > 1 "
-            "ORDER BY ProductSerial LIMIT ? OFFSET ?) SELECT page.ProductIndex, (SELECT count(*) FROM "
-            "Product WHERE "
-            "ProductIndex > 1), page.ProductOriginal + IFNULL(Round(Sum(StoreNumber),3),0) FROM page LEFT "
-            "JOIN "
-            "(SELECT StoreSerial, StoreNumber FROM Store JOIN Bill ON Bill.BillIndex = Store.StoreBill WHERE "
-            "BillCreateTime < ? AND StoreSerial IN (SELECT ProductSerial FROM page)) t ON t.StoreSerial = "
-            "page.ProductSerial "
-            "GROUP BY page.ProductIndex");
+        cards::PageResult page;
+        const double mine = timeIt([&] { page = cards::loadPage(db, session, cards::PageKind::Stock, o); });
+        bench::Figures figures;
+        for (const cards::Card &card : page.cards)
+            figures << QStringList{QString::number(card.key), QString::number(card.amount, 'g', 15)};
+        figures << QStringList{QString::number(page.total)};
+        const QString pageSql = QStringLiteral("WITH page AS (SELECT ProductIndex, ProductSerial, "
+                                               "ProductOriginal FROM Product WHERE ProductIndex > "
+                                               "1 ORDER BY ProductSerial, ProductIndex LIMIT ? OFFSET ?) ");
+        const QStringList candidates{
+            // The page's lines joined to their bills, grouped per product.
+            pageSql +
+                QStringLiteral(
+                    "SELECT page.ProductIndex, page.ProductOriginal + IFNULL(Round(Sum(StoreNumber), 3), 0), "
+                    "(SELECT count(*) FROM Product WHERE ProductIndex > 1) FROM page LEFT JOIN (SELECT "
+                    "StoreSerial, StoreNumber FROM Store JOIN Bill ON Bill.BillIndex = Store.StoreBill "
+                    "WHERE BillCreateTime < ? AND StoreSerial IN (SELECT ProductSerial FROM page)) t ON "
+                    "t.StoreSerial = page.ProductSerial GROUP BY page.ProductIndex ORDER BY "
+                    "page.ProductSerial, page.ProductIndex"),
+            // A sum per product, its lines' bills looked up by key.
+            pageSql +
+                QStringLiteral(
+                    "SELECT ProductIndex, ProductOriginal + IFNULL((SELECT Round(Sum(StoreNumber), 3) FROM "
+                    "Store JOIN Bill ON Bill.BillIndex = Store.StoreBill WHERE StoreSerial = "
+                    "page.ProductSerial AND BillCreateTime < ?), 0), (SELECT count(*) FROM Product WHERE "
+                    "ProductIndex > 1) FROM page ORDER BY ProductSerial, ProductIndex")};
         const Binds fb{o.pageSize, offset, dayAfter};
-        print("card page: store", mine, timeIt([&] { drain(db, floorSql, fb); }));
+        const Floor f = checkedFloor(db, "card page: store", figures,
+                                     {{candidates[0], fb}, {candidates[1], fb}}, [](bench::Figures rows) {
+                                         const QString total =
+                                             rows.isEmpty() ? QStringLiteral("0") : rows.first().value(2);
+                                         for (QStringList &r : rows)
+                                             r.removeLast();
+                                         rows << QStringList{total};
+                                         return rows;
+                                     });
+        print("card page: store", mine, f.ms, qPrintable(f.note));
     }
     for (const auto &[kind, name] :
          {std::pair{cards::PageKind::GoodsBills, "card page: goods bills (month)"},
           std::pair{cards::PageKind::MoneyBills, "card page: money bills (month)"}}) {
         cards::PageOptions po = o;
         po.partnerType = 1;
-        const double mine = timeIt([&] { cards::loadPage(db, session, kind, po); });
+        cards::PageResult page;
+        const double mine = timeIt([&] { page = cards::loadPage(db, session, kind, po); });
+        bench::Figures figures;
+        for (const cards::Card &card : page.cards)
+            figures << QStringList{QString::number(card.key), QString::number(card.amount, 'g', 15)};
+        figures << QStringList{QString::number(page.total)};
         const bool goods = kind == cards::PageKind::GoodsBills;
-        const QString floorSql =
-            goods
-                ? QStringLiteral(
-                      "SELECT BillIndex, BillKind, BillUser, BillSum, BillMoney, count(*) OVER () FROM Bill "
-                      "WHERE BillIndex > 1 AND BillKind || '' IN (?,?) AND BillCreateTime >= ? AND "
-                      "BillCreateTime < ? "
-                      "ORDER BY BillIndex + 0 LIMIT ? OFFSET ?")
-                : QStringLiteral(
-                      "SELECT MoneyIndex, MoneyKind, MoneyUser, MoneySum, count(*) OVER () FROM MoneyTable "
-                      "WHERE MoneyIndex > 1 AND MoneyKind || '' IN (?,?) AND MoneyCreateTime >= ? AND "
-                      "MoneyCreateTime < ? ORDER BY MoneyIndex + 0 LIMIT ? OFFSET ?");
-        const Binds fb{goods ? kSale : QStringLiteral("财务收入单"),
-                       goods ? kSaleReturn : QStringLiteral("财务支出单"),
-                       toSqlDate(cards::monthStart(last)),
-                       toSqlDate(cards::monthEnd(last).addDays(1)),
-                       o.pageSize,
-                       offset};
-        print(name, mine, timeIt([&] { drain(db, floorSql, fb); }));
+        const QString rowsSql =
+            goods ? QStringLiteral("FROM Bill WHERE BillIndex > 1 AND BillKind || '' IN (?, ?) AND "
+                                   "BillCreateTime >= ? AND BillCreateTime < ?")
+                  : QStringLiteral("FROM MoneyTable WHERE MoneyIndex > 1 AND MoneyCreateTime >= ? AND "
+                                   "MoneyCreateTime < ?");
+        const QString key = goods ? QStringLiteral("BillIndex") : QStringLiteral("MoneyIndex");
+        const QString amount = goods ? QStringLiteral("BillSum") : QStringLiteral("MoneySum");
+        const Binds rowBinds =
+            goods ? Binds{kSale, kSaleReturn, monthFrom, monthTo} : Binds{monthFrom, monthTo};
+        const Binds pageBinds{o.pageSize, offset};
+        const Candidates candidates{
+            // The count beside every row of the page.
+            {QStringLiteral("SELECT %1, %2, count(*) OVER () ").arg(key, amount) + rowsSql +
+                 QStringLiteral(" ORDER BY %1 + 0 LIMIT ? OFFSET ?").arg(key),
+             rowBinds + pageBinds},
+            // The count as a scalar of its own.
+            {QStringLiteral("SELECT %1, %2, (SELECT count(*) ").arg(key, amount) + rowsSql +
+                 QStringLiteral(") ") + rowsSql +
+                 QStringLiteral(" ORDER BY %1 + 0 LIMIT ? OFFSET ?").arg(key),
+             rowBinds + rowBinds + pageBinds}};
+        const Floor f = checkedFloor(db, name, figures, candidates, [](bench::Figures rows) {
+            const QString total = rows.isEmpty() ? QStringLiteral("0") : rows.first().value(2);
+            for (QStringList &r : rows)
+                r.removeLast();
+            rows << QStringList{total};
+            return rows;
+        });
+        print(name, mine, f.ms, qPrintable(f.note));
     }
 
     // ---- stock list and warning. The floor is the fastest of the single plain
@@ -348,9 +485,11 @@ int main(int argc, char **argv)
         const Floor f = fastestFloor(db, mineRows, QStringLiteral("ProductCount"), 9, stockSums, stockListSql,
                                      {dayAfter});
         print("stock list (every product)", mine, f.ms, qPrintable(f.note));
-        const double base = timeIt([&] { drain(db, stockBaseline, {lastText}); }, 1);
-        std::printf("%-34s %10.2f ms  (%.1fx the program)\n", "  the first design's statement", base,
-                    base / mine);
+        if (firstDesign) {
+            const double base = timeIt([&] { drain(db, stockBaseline, {lastText}); }, 1);
+            std::printf("%-34s %10.2f ms  (%.1fx the program)\n", "  the first design's statement", base,
+                        base / mine);
+        }
     }
     {
         Outcome out;
@@ -372,24 +511,47 @@ int main(int argc, char **argv)
         print("stock list, a year back", mine, f.ms, qPrintable(f.note));
     }
     {
+        // The chooser: every shown column of the products, in the chooser's
+        // order, with the stock of every date.
         goods::GoodsBillService service(db, last);
-        goods::ProductFilter f;
-        f.name = QStringLiteral("插座");
-        const double mine = timeIt([&] { service.products(f, 1); });
-        const QString floorSql = QStringLiteral(
-            "SELECT p.ProductIndex, p.ProductOriginal + IFNULL(Sum(s.StoreNumber),0) FROM Product p LEFT "
-            "JOIN Store s "
-            "ON s.StoreSerial = p.ProductSerial WHERE p.ProductIndex > 1 AND instr(p.ProductName, ?) > 0 "
-            "GROUP BY p.ProductIndex");
-        print("product chooser search (name)", mine, timeIt([&] { drain(db, floorSql, {f.name}); }));
-        goods::ProductFilter all;
-        const double mineAll = timeIt([&] { service.products(all, 1); });
-        const QString floorAll = QStringLiteral(
-            "SELECT p.ProductIndex, p.ProductOriginal + IFNULL(t.q,0) FROM Product p LEFT JOIN (SELECT "
-            "StoreSerial, "
-            "Sum(StoreNumber) AS q FROM Store GROUP BY StoreSerial) t ON t.StoreSerial = p.ProductSerial "
-            "WHERE p.ProductIndex > 1");
-        print("product chooser (no filter)", mineAll, timeIt([&] { drain(db, floorAll, {}); }));
+        const QString name = orderByName(db.dialect(), QStringLiteral("ProductName"));
+        const QString columns = QStringLiteral("ProductIndex, ProductSerial, ProductClass, ProductName, "
+                                               "ProductType, ProductUnit, ProductPriceOut");
+        const QString order = QStringLiteral(" ORDER BY ProductSerial, %1, ProductIndex").arg(name);
+        for (const auto &[label, text] : {std::pair{"product chooser search (name)", QStringLiteral("插座")},
+                                          std::pair{"product chooser (no filter)", QString()}}) {
+            goods::ProductFilter f;
+            f.name = text;
+            RowSet rows;
+            const double mine = timeIt([&] { rows = service.products(f, 1); });
+            bench::Figures figures;
+            const QStringList shown = columns.split(QStringLiteral(", ")) << QStringLiteral("ProductCount");
+            for (const QVariantList &r : rows.rows) {
+                QStringList t;
+                for (const QString &c : shown)
+                    t << r.value(rows.columnIndex(c)).toString();
+                figures << t;
+            }
+            const QString where =
+                text.isEmpty() ? QString() : QStringLiteral(" AND instr(ProductName, ?1) > 0");
+            const QString count = QStringLiteral(
+                "CASE WHEN q IS NULL THEN ProductOriginal ELSE Round(q + ProductOriginal, 3) END");
+            const QStringList candidates{
+                // Lines grouped per product number, then joined to the products.
+                QStringLiteral("SELECT ") + columns + QStringLiteral(", ") + count +
+                    QStringLiteral(" FROM Product LEFT JOIN (SELECT StoreSerial, Sum(StoreNumber) AS q FROM "
+                                   "Store GROUP BY StoreSerial) t ON t.StoreSerial = ProductSerial WHERE "
+                                   "ProductIndex > 1") +
+                    where + order,
+                // A sum per product from the index on product number and amount.
+                QStringLiteral("SELECT ") + columns + QStringLiteral(", ") + count +
+                    QStringLiteral(" FROM (SELECT *, (SELECT Sum(StoreNumber) FROM Store WHERE StoreSerial = "
+                                   "ProductSerial) AS q FROM Product WHERE ProductIndex > 1") +
+                    where + QStringLiteral(")") + order};
+            const Binds fb = text.isEmpty() ? Binds{} : Binds{text};
+            const Floor fl = checkedFloor(db, label, figures, {{candidates[0], fb}, {candidates[1], fb}});
+            print(label, mine, fl.ms, qPrintable(fl.note));
+        }
     }
 
     // ---- period reports over the last year.
@@ -399,69 +561,127 @@ int main(int argc, char **argv)
     const Binds period{toSqlDate(year.start), toSqlDate(year.end.addDays(1))};
     {
         Outcome out;
-        const double mine = timeIt([&] { stockreports::inOutReport(db, year, out); });
+        RowSet rows;
+        const double mine = timeIt([&] { rows = stockreports::inOutReport(db, year, out); });
+        // Per product number with any movement: quantity and amount of each kind.
+        const QString kinds[4] = {kBuy, kBuyReturn, kSale, kSaleReturn};
+        QMap<QString, QStringList> moved;
+        for (const QVariantList &r : rows.rows.mid(0, rows.size() - 1)) {
+            QStringList t;
+            bool any = false;
+            for (int k = 0; k < 4; ++k) {
+                t << r[3 + 3 * k].toString() << r[5 + 3 * k].toString();
+                any = any || r[3 + 3 * k].toDouble() != 0 || r[5 + 3 * k].toDouble() != 0;
+            }
+            if (any)
+                moved.insert(r[0].toString(), t);
+        }
+        bench::Figures figures;
+        for (auto i = moved.cbegin(); i != moved.cend(); ++i)
+            figures << (QStringList{i.key()} + i.value());
         const QString floorSql =
             QStringLiteral("SELECT StoreSerial, BillKind, Abs(Round(Sum(StoreNumber),3)), "
                            "Abs(Round(Sum(StoreSum),2)) FROM Store JOIN Bill "
                            "ON Bill.BillIndex = Store.StoreBill WHERE BillCreateTime >= ? AND BillCreateTime "
                            "< ? GROUP BY StoreSerial, BillKind");
-        const double floor = timeIt([&] { drain(db, floorSql, period); });
-        // One query per product and kind, as the report was first written.
-        const double perProduct = timeIt(
-            [&] {
-                const RowSet serials =
-                    fetchAll(db,
-                             QStringLiteral(
-                                 "SELECT * FROM Product WHERE (ProductIndex > 1) ORDER BY ProductSerial ASC"),
-                             {});
-                for (const QVariantList &s : serials.rows)
-                    for (const QString &k : {kBuy, kBuyReturn, kSale, kSaleReturn})
-                        drain(
-                            db,
-                            QStringLiteral("SELECT ABS(Round(Sum(StoreNumber),3)) AS TotalCount, "
-                                           "ABS(Round(Sum(StoreSum),2)) AS TotalMoney FROM Store, Bill WHERE "
-                                           "(StoreBill = BillIndex) AND (StoreSerial = ?) AND (BillKind = ?) "
-                                           "AND (BillCreateTime BETWEEN ? AND ?)"),
-                            {s[0], k, toSqlDate(year.start), toSqlDate(year.end)});
-            },
-            1);
+        const Floor f = checkedFloor(db, "report 进出汇总", figures, {{floorSql, period}},
+                                     [&](const bench::Figures &got) {
+                                         QMap<QString, QStringList> sums;
+                                         for (const QStringList &r : got) {
+                                             QStringList &t = sums[r[0]];
+                                             if (t.isEmpty())
+                                                 t = QStringList(8, QStringLiteral("0"));
+                                             for (int k = 0; k < 4; ++k)
+                                                 if (r[1] == kinds[k]) {
+                                                     t[2 * k] = r[2];
+                                                     t[2 * k + 1] = r[3];
+                                                 }
+                                         }
+                                         bench::Figures out;
+                                         for (auto i = sums.cbegin(); i != sums.cend(); ++i)
+                                             out << (QStringList{i.key()} + i.value());
+                                         return out;
+                                     });
+        const double floor = f.ms;
         print("report 进出汇总, one year", mine, floor);
-        std::printf("%-34s %10.2f ms  (%.0fx the program)\n", "  first design: 4 queries a product",
-                    perProduct, perProduct / mine);
+        if (firstDesign) {
+            // One query per product and kind, as the report was first written.
+            const double perProduct = timeIt(
+                [&] {
+                    const RowSet serials = fetchAll(
+                        db,
+                        QStringLiteral(
+                            "SELECT * FROM Product WHERE (ProductIndex > 1) ORDER BY ProductSerial ASC"),
+                        {});
+                    for (const QVariantList &s : serials.rows)
+                        for (const QString &k : {kBuy, kBuyReturn, kSale, kSaleReturn})
+                            drain(db,
+                                  QStringLiteral(
+                                      "SELECT ABS(Round(Sum(StoreNumber),3)) AS TotalCount, "
+                                      "ABS(Round(Sum(StoreSum),2)) AS TotalMoney FROM Store, Bill WHERE "
+                                      "(StoreBill = BillIndex) AND (StoreSerial = ?) AND (BillKind = ?) "
+                                      "AND (BillCreateTime BETWEEN ? AND ?)"),
+                                  {s[0], k, toSqlDate(year.start), toSqlDate(year.end)});
+                },
+                1);
+            std::printf("%-34s %10.2f ms  (%.0fx the program)\n", "  first design: 4 queries a product",
+                        perProduct, perProduct / mine);
+        }
     }
     {
         Outcome out;
-        const double mine = timeIt([&] { stockreports::salesProfitReport(db, year, out); });
+        RowSet rows;
+        const double mine = timeIt([&] { rows = stockreports::salesProfitReport(db, year, out); });
+        // Per product number with sales: the net quantity sold and its money.
+        QMap<QString, QStringList> sold;
+        for (const QVariantList &r : rows.rows.mid(0, rows.size() - 1))
+            if (r[5].toDouble() != 0 || r[7].toDouble() != 0)
+                sold.insert(r[0].toString(), {r[5].toString(), r[7].toString()});
+        bench::Figures figures;
+        for (auto i = sold.cbegin(); i != sold.cend(); ++i)
+            figures << (QStringList{i.key()} + i.value());
         const QString floorSql =
-            QStringLiteral("SELECT StoreSerial, Round(Sum(StoreNumber),3), Round(Sum(CASE WHEN BillKind = ? "
+            QStringLiteral("SELECT StoreSerial, -Round(Sum(StoreNumber),3), Round(Sum(CASE WHEN BillKind = ? "
                            "THEN StoreSum ELSE -StoreSum END),2) "
                            "FROM Store JOIN Bill ON Bill.BillIndex = Store.StoreBill WHERE BillCreateTime >= "
                            "? AND BillCreateTime < ? "
                            "AND BillKind || '' IN (?,?) GROUP BY StoreSerial");
-        const double floor = timeIt([&] {
-            drain(db, floorSql, {kSale, period[0], period[1], kSale, kSaleReturn});
-        });
-        const double perProduct = timeIt(
-            [&] {
-                const RowSet keys =
-                    fetchAll(db,
-                             QStringLiteral(
-                                 "SELECT * FROM Product WHERE (ProductIndex > 1) ORDER BY ProductSerial ASC"),
-                             {});
-                for (const QVariantList &k : keys.rows)
-                    drain(
-                        db,
-                        QStringLiteral("SELECT ABS(Round(Sum(StoreNumber),3)) AS TotalCount, "
-                                       "ABS(Round(Sum(StoreSum),2)) AS TotalMoney FROM Store, Product, Bill "
-                                       "WHERE (StoreSerial = ProductSerial) AND (StoreBill = BillIndex) AND "
-                                       "(ProductIndex = ?) AND (BillKind = ? OR BillKind = ?) AND "
-                                       "(BillCreateTime BETWEEN ? AND ?)"),
-                        {k[0], kSale, kSaleReturn, toSqlDate(year.start), toSqlDate(year.end)});
-            },
-            1);
+        const Floor f = checkedFloor(
+            db, "report 销售利润", figures, {{floorSql, {kSale, period[0], period[1], kSale, kSaleReturn}}},
+            [](bench::Figures got) {
+                // Products with sales, in the order of their numbers.
+                bench::Figures out;
+                for (const QStringList &r : got)
+                    if (r[1].toDouble() != 0 || r[2].toDouble() != 0)
+                        out << r;
+                std::sort(out.begin(), out.end(),
+                          [](const QStringList &a, const QStringList &b) { return a[0] < b[0]; });
+                return out;
+            });
+        const double floor = f.ms;
         print("report 销售利润, one year", mine, floor);
-        std::printf("%-34s %10.2f ms  (%.0fx the program)\n", "  first design: 1 query a product", perProduct,
-                    perProduct / mine);
+        if (firstDesign) {
+            const double perProduct = timeIt(
+                [&] {
+                    const RowSet keys = fetchAll(
+                        db,
+                        QStringLiteral(
+                            "SELECT * FROM Product WHERE (ProductIndex > 1) ORDER BY ProductSerial ASC"),
+                        {});
+                    for (const QVariantList &k : keys.rows)
+                        drain(db,
+                              QStringLiteral(
+                                  "SELECT ABS(Round(Sum(StoreNumber),3)) AS TotalCount, "
+                                  "ABS(Round(Sum(StoreSum),2)) AS TotalMoney FROM Store, Product, Bill "
+                                  "WHERE (StoreSerial = ProductSerial) AND (StoreBill = BillIndex) AND "
+                                  "(ProductIndex = ?) AND (BillKind = ? OR BillKind = ?) AND "
+                                  "(BillCreateTime BETWEEN ? AND ?)"),
+                              {k[0], kSale, kSaleReturn, toSqlDate(year.start), toSqlDate(year.end)});
+                },
+                1);
+            std::printf("%-34s %10.2f ms  (%.0fx the program)\n", "  first design: 1 query a product",
+                        perProduct, perProduct / mine);
+        }
     }
 
     // ---- a sale of ten lines through the goods service, against eleven plain inserts.
@@ -622,33 +842,5 @@ int main(int argc, char **argv)
         }
     }
 
-    // ---- growth: the same operations on a half and a double book.
-    if (!growth.isEmpty()) {
-        const QStringList books{growth[0], QString::fromLocal8Bit(argv[1]), growth[1]};
-        const char *names[3] = {"stock list", "product chooser (no filter)", "进出汇总, ten years"};
-        double t[3][3] = {};
-        for (int b = 0; b < 3; ++b) {
-            Database gdb(QStringLiteral("growth%1").arg(b));
-            if (!gdb.open(books[b]).ok) {
-                std::fprintf(stderr, "cannot open %s\n", qPrintable(books[b]));
-                return 1;
-            }
-            Query gi(gdb);
-            const QDate glast =
-                fromSqlDate(gi.scalar(QStringLiteral("SELECT max(BillCreateTime) FROM Bill")));
-            stockreports::ReportRequest all;
-            all.start = fromSqlDate(gi.scalar(QStringLiteral("SELECT min(BillCreateTime) FROM Bill")));
-            all.end = glast;
-            Outcome o;
-            t[0][b] = timeIt([&] { products::stockList(gdb, glast, {}, products::ListOrder::Serial, o); });
-            goods::GoodsBillService service(gdb, glast);
-            t[1][b] = timeIt([&] { service.products({}, 1); });
-            t[2][b] = timeIt([&] { stockreports::inOutReport(gdb, all, o); });
-        }
-        std::printf("\n%-34s %10s %10s %10s %8s %8s\n", "growth", "x0.5", "x1", "x2", "1/0.5", "2/1");
-        for (int k = 0; k < 3; ++k)
-            std::printf("%-34s %7.1f ms %7.1f ms %7.1f ms %7.2fx %7.2fx\n", names[k], t[k][0], t[k][1],
-                        t[k][2], t[k][1] / t[k][0], t[k][2] / t[k][1]);
-    }
     return 0;
 }

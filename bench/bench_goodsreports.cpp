@@ -1,14 +1,19 @@
 // Times the goods-bill report (one row per bill, with and without cost and
 // profit) and its line detail on the big book, for a month, for every bill of
-// the sales side and for a product search, next to the plain SQL that reads the
-// same rows (the floor).
+// the sales side and for a product search, next to the fastest plain SQL that
+// reads the same rows (the floor), each floor checked row by row against the
+// program's figures: the run fails when one disagrees.
 //   bench_goodsreports <big.ddb> [repetitions]
+// With --memory it only reads "单据进出货明细" of every sale and lays it out on
+// its template, as the preview does, for a peak-memory figure:
+//   /usr/bin/time -v bench_goodsreports <big.ddb> --memory
 // Make the book first: cmake --build <build dir> --target bigbook
 #include "benchtiming.h"
 #include "core/db/query.h"
 #include "core/goodsreports/goodsreports.h"
+#include "report/reportlayout.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QSqlRecord>
 #include <algorithm>
@@ -22,10 +27,10 @@ namespace {
 
 int g_reps = 3;
 
-// Median wall time in milliseconds of the runs after one warm-up run.
+// Median CPU time in milliseconds of the runs after one warm-up run.
 double timeIt(const std::function<void()> &work)
 {
-    return bench::medianMs(work, g_reps, bench::wallMs);
+    return bench::medianMs(work, g_reps, bench::cpuMs);
 }
 
 using bench::drain;
@@ -34,12 +39,15 @@ using bench::drain;
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: bench_goodsreports <big.ddb> [repetitions]\n");
         return 2;
     }
-    if (argc >= 3)
+    const bool memory = argc >= 3 && QByteArray(argv[2]) == "--memory";
+    if (argc >= 3 && !memory)
         g_reps = qMax(1, atoi(argv[2]));
     Database db(QStringLiteral("bench"));
     if (!db.open(QString::fromLocal8Bit(argv[1])).ok)
@@ -61,42 +69,116 @@ int main(int argc, char **argv)
     const std::pair<const char *, BillCriteria> searches[] = {
         {"month", month}, {"every sale", BillCriteria{}}, {"product name", product}};
 
+    if (memory) {
+        Outcome o;
+        const RowSet rows = billDetail(db, session, BillCriteria{}, 0, false, o);
+        report::Job job;
+        job.templatePath = QStringLiteral(TH_STAGE_DIR "/Frf/BillReport3.frf");
+        job.title = QStringLiteral("单据进出货明细");
+        job.dataSets << report::DataSet{QStringLiteral("BillReport3"), rows};
+        report::Document doc;
+        const Outcome laid = report::prepareJob(job, doc);
+        if (!o || !laid) {
+            std::fprintf(stderr, "%s %s\n", qPrintable(o.message), qPrintable(laid.message));
+            return 1;
+        }
+        std::printf("单据进出货明细, every sale: %d lines, %d pages laid out\n", int(rows.size()),
+                    int(doc.pages.size()));
+        return 0;
+    }
     const QString sides = QStringLiteral(" AND BillKind IN ('销售出货单','销售退货单')");
-    std::printf("%-36s %8s %12s %12s %7s\n", "list", "rows", "program", "floor", "ratio");
+    const QString billColumns = QStringLiteral("BillIndex, BillSerial, BillKind, BillCreateTime, BillUser, "
+                                               "BillSum, BillMoney, BillPower, BillState, "
+                                               "BillRemark");
+    // The cost of one listed bill's lines, as the program counts it.
+    const QString cost = QStringLiteral(
+        "Round(Abs((SELECT IFNULL(Sum(ProductPriceIn * StoreNumber), 0) FROM Store JOIN Product ON "
+        "ProductSerial = StoreSerial WHERE StoreBill = b.BillIndex AND ProductIndex > 1)), 2)");
+    std::printf("%-36s %8s %12s %12s %7s  %s\n", "list", "rows", "program", "floor", "ratio", "floors");
     for (const auto &[label, c] : searches) {
         const SqlCondition bill = c.billCondition(db.dialect());
         const SqlCondition line = c.lineCondition(db.dialect());
         for (bool profit : {false, true}) {
             Outcome o;
-            int rows = 0;
+            RowSet rows;
             const double mine =
-                timeIt([&] { rows = billReport(db, session, c, BillOrder::Time, profit, o).size(); });
-            // Floor: the bills with a matching line, and with profit their cost in one grouped join.
-            Binds binds = line.binds + bill.binds;
-            QString sql =
-                QStringLiteral("SELECT b.* FROM Bill b WHERE BillIndex IN (SELECT StoreBill FROM Store "
-                               "WHERE 1=1") +
-                line.sql + QStringLiteral(")") + bill.sql + sides;
-            if (profit)
-                sql = QStringLiteral("SELECT b.*, c.s FROM (") + sql +
-                      QStringLiteral(
-                          ") b LEFT JOIN (SELECT StoreBill, Sum(ProductPriceIn * StoreNumber) s FROM "
-                          "Store JOIN Product ON ProductSerial = StoreSerial GROUP BY StoreBill) c ON "
-                          "c.StoreBill = b.BillIndex");
-            const double floor = timeIt([&] { drain(db, sql + QStringLiteral(" ORDER BY 4"), binds); });
-            std::printf("report %-12s %-16s %8d %9.1f ms %9.1f ms %6.2fx\n", label,
-                        profit ? "with profit" : "", rows, mine, floor, mine / floor);
+                timeIt([&] { rows = billReport(db, session, c, BillOrder::Time, profit, o); });
+            // Key, amount and, with profit, the cost of every listed bill.
+            bench::Figures figures;
+            const int costColumn = rows.columnIndex(QStringLiteral("BillCost"));
+            for (const QVariantList &r : rows.rows) {
+                QStringList t{r[0].toString(), r[5].toString()};
+                if (profit)
+                    t << r[costColumn].toString();
+                figures << t;
+            }
+            // The floor's rows reduced to the same figures.
+            const auto reduce = [profit](const bench::Figures &got) {
+                bench::Figures out;
+                for (const QStringList &r : got) {
+                    QStringList t{r[0], r[5]};
+                    if (profit)
+                        t << r[10];
+                    out << t;
+                }
+                return out;
+            };
+            // The bills with a matching line, found by reading the lines once or by
+            // probing each bill's lines; with profit each listed bill's cost.
+            // Every column the list shows, as the program reads them.
+            const QString picked = profit ? QStringLiteral("*, ") + cost : QStringLiteral("*");
+            const QStringList candidates{
+                QStringLiteral(
+                    "SELECT %1 FROM (SELECT %2 FROM Bill WHERE BillIndex > 1 AND BillIndex IN (SELECT "
+                    "StoreBill FROM Store WHERE 1=1")
+                        .arg(picked, billColumns) +
+                    line.sql + QStringLiteral(")") + bill.sql + sides +
+                    QStringLiteral(") b ORDER BY BillCreateTime, BillIndex"),
+                QStringLiteral(
+                    "SELECT %1 FROM (SELECT %2 FROM Bill WHERE BillIndex > 1 AND EXISTS (SELECT 1 FROM "
+                    "Store WHERE StoreBill = BillIndex")
+                        .arg(picked, billColumns) +
+                    line.sql + QStringLiteral(")") + bill.sql + sides +
+                    QStringLiteral(") b ORDER BY BillCreateTime, BillIndex")};
+            const Binds binds = line.binds + bill.binds;
+            double floor = -1;
+            QStringList notes;
+            for (int i = 0; i < candidates.size(); ++i) {
+                bench::mustAgree(
+                    qPrintable(
+                        QStringLiteral("report %1, floor #%2").arg(QString::fromUtf8(label)).arg(i + 1)),
+                    figures, reduce(bench::figuresOf(db, candidates[i], binds)));
+                const double ms = timeIt([&] { drain(db, candidates[i], binds); });
+                notes << QStringLiteral("#%1 %2").arg(i + 1).arg(ms, 0, 'f', 1);
+                floor = floor < 0 ? ms : std::min(floor, ms);
+            }
+            std::printf("report %-12s %-16s %8d %9.1f ms %9.1f ms %6.2fx  %s\n", label,
+                        profit ? "with profit" : "", int(rows.size()), mine, floor, mine / floor,
+                        qPrintable(notes.join(QStringLiteral(", "))));
         }
         Outcome o;
-        int rows = 0;
-        const double mine = timeIt([&] { rows = billDetail(db, session, c, 0, false, o).size(); });
-        const double floor = timeIt([&] {
-            drain(db,
-                  QStringLiteral("SELECT * FROM Bill JOIN Store ON StoreBill = BillIndex WHERE 1=1") +
-                      bill.sql + line.sql + sides + QStringLiteral(" ORDER BY BillCreateTime"),
-                  bill.binds + line.binds);
-        });
-        std::printf("detail %-29s %8d %9.1f ms %9.1f ms %6.2fx\n", label, rows, mine, floor, mine / floor);
+        RowSet rows;
+        const double mine = timeIt([&] { rows = billDetail(db, session, c, 0, false, o); });
+        bench::Figures figures;
+        const int store = rows.columnIndex(QStringLiteral("StoreSum"));
+        const int number = rows.columnIndex(QStringLiteral("StoreNumber"));
+        for (const QVariantList &r : rows.rows)
+            figures << QStringList{r[0].toString(), r[number].toString(), r[store].toString()};
+        // Every column the detail shows.
+        const QString detailSql =
+            QStringLiteral(
+                "SELECT BillIndex, BillCreateTime, BillSerial, BillKind, BillUser, BillPower, "
+                "StoreSerial, StoreClass, StoreName, StoreType, StoreUnit, StoreNumber, StorePrice, "
+                "StoreSum, StoreRemark FROM Bill JOIN Store ON StoreBill = BillIndex WHERE BillIndex > 1") +
+            bill.sql + line.sql + sides + QStringLiteral(" ORDER BY BillCreateTime, BillIndex, StoreIndex");
+        bench::Figures floorFigures;
+        for (const QStringList &r : bench::figuresOf(db, detailSql, bill.binds + line.binds))
+            floorFigures << QStringList{r[0], r[11], r[13]};
+        bench::mustAgree(qPrintable(QStringLiteral("detail %1").arg(QString::fromUtf8(label))), figures,
+                         floorFigures);
+        const double floor = timeIt([&] { drain(db, detailSql, bill.binds + line.binds); });
+        std::printf("detail %-29s %8d %9.1f ms %9.1f ms %6.2fx\n", label, int(rows.size()), mine, floor,
+                    mine / floor);
     }
     return 0;
 }

@@ -3,7 +3,8 @@
 // detail of the busiest customer for that year. Each runs next to its floor, the
 // plain SQL that gives the same figures, whose figures are checked against the
 // program's (the statement and detail also over all ten years); the summary also
-// next to the one-query-per-partner-and-figure way.
+// next to the one-query-per-partner-and-figure way. Then "财务月结" of the last
+// month next to its floors, checked account by account.
 //   bench_statements <big.ddb> [repetitions]
 // Make the book first: cmake --build <build dir> --target bigbook
 #include "benchtiming.h"
@@ -11,6 +12,7 @@
 #include "core/common/numbers.h"
 #include "core/db/collation.h"
 #include "core/db/query.h"
+#include "core/money/moneyreport.h"
 #include "core/statements/statements.h"
 
 #include <QCoreApplication>
@@ -34,10 +36,10 @@ const QString kSaleReturn = QStringLiteral("销售退货单");
 int g_reps = 5;
 int g_mismatches = 0;
 
-// Median wall time in milliseconds of `reps` runs after one warm-up run.
+// Median CPU time in milliseconds of `reps` runs after one warm-up run.
 double timeIt(const std::function<void()> &work, int reps = g_reps)
 {
-    return bench::medianMs(work, reps, bench::wallMs);
+    return bench::medianMs(work, reps, bench::cpuMs);
 }
 
 RowSet must(Database &db, const QString &sql, const Binds &binds)
@@ -253,6 +255,54 @@ void benchStatement(Database &db, const QString &name, const QDate &start, const
           td, tdf);
 }
 
+// "财务月结" of the last month: opening, in and out per account, next to the
+// fastest of the statements that give them, each checked account by account.
+void benchMonth(Database &db, const QDate &last)
+{
+    const QDate start(last.year(), last.month(), 1);
+    const OwnerFilter accounts(QStringLiteral("AccountPower"));
+    const OwnerFilter money(QStringLiteral("MoneyPower"));
+    Outcome o;
+    RowSet mine;
+    const double t = timeIt([&] { mine = money::monthReport(db, start, last, accounts, money, o); });
+    if (!o) {
+        std::fprintf(stderr, "month report failed: %s %s\n", qPrintable(o.message), qPrintable(o.detail));
+        std::exit(1);
+    }
+    bench::Figures figures;
+    for (const QVariantList &r : mine.rows.mid(0, mine.size() - 1))
+        figures << QStringList{r[0].toString(), r[1].toString(), r[2].toString(), r[3].toString()};
+    const QStringList candidates{
+        // One grouped pass over the money rows up to the period's end.
+        QStringLiteral(
+            "SELECT AccountName, Round(AccountBase, 2) + Round(IFNULL(t.b, 0), 2), Round(IFNULL(t.i, "
+            "0), 2), Round(IFNULL(t.o, 0), 2) FROM Account LEFT JOIN (SELECT MoneyAccount, Sum(CASE "
+            "WHEN MoneyCreateTime < ? THEN MoneySum END) AS b, Sum(CASE WHEN MoneyCreateTime >= ? "
+            "THEN MoneyIn END) AS i, Sum(CASE WHEN MoneyCreateTime >= ? THEN MoneyOut END) AS o FROM "
+            "MoneyTable WHERE MoneyIndex > 1 AND MoneyCreateTime < ? GROUP BY MoneyAccount) t ON "
+            "t.MoneyAccount = AccountIndex WHERE AccountIndex > 1 ORDER BY AccountIndex"),
+        // Ranges of the index on account and date per account.
+        QStringLiteral(
+            "SELECT AccountName, Round(AccountBase, 2) + Round((SELECT IFNULL(Sum(MoneySum), 0) FROM "
+            "MoneyTable WHERE MoneyAccount = AccountIndex AND MoneyCreateTime < ? AND MoneyIndex > "
+            "1), 2), Round((SELECT IFNULL(Sum(MoneyIn), 0) FROM MoneyTable WHERE MoneyAccount = "
+            "AccountIndex AND MoneyCreateTime >= ? AND MoneyCreateTime < ? AND MoneyIndex > 1), 2), "
+            "Round((SELECT IFNULL(Sum(MoneyOut), 0) FROM MoneyTable WHERE MoneyAccount = AccountIndex "
+            "AND MoneyCreateTime >= ? AND MoneyCreateTime < ? AND MoneyIndex > 1), 2) FROM Account "
+            "WHERE AccountIndex > 1 ORDER BY AccountIndex")};
+    const QString s = toSqlDate(start);
+    const QString e = toSqlDate(last.addDays(1));
+    const QList<Binds> binds{{s, s, s, e}, {s, s, e, s, e}};
+    double floor = -1;
+    for (int i = 0; i < candidates.size(); ++i) {
+        bench::mustAgree(qPrintable(QStringLiteral("财务月结, floor #%1").arg(i + 1)), figures,
+                         bench::figuresOf(db, candidates[i], binds[i]));
+        const double ms = timeIt([&] { bench::drain(db, candidates[i], binds[i]); });
+        floor = floor < 0 ? ms : std::min(floor, ms);
+    }
+    print("财务月结, every account, last month", t, floor);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -285,6 +335,7 @@ int main(int argc, char **argv)
     benchSummary(db, 0, start, last);
     benchStatement(db, busiest, start, last, false);
     benchStatement(db, busiest, last.addYears(-10).addDays(1), last, true);
+    benchMonth(db, last);
     if (g_mismatches) {
         std::printf("\n%d figures differ from the floor\n", g_mismatches);
         return 1;

@@ -4,8 +4,10 @@
 #include "core/db/query.h"
 
 #include <QSqlRecord>
+#include <QStringList>
 #include <QVector>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -59,6 +61,65 @@ inline int drain(Database &db, const QString &sql, const Binds &binds)
         ++n;
     }
     return n;
+}
+
+// Rows of figures as texts, one list per row, for comparing a program's figures
+// with its floor's.
+using Figures = QVector<QStringList>;
+
+// Every row of one statement as texts.
+inline Figures figuresOf(Database &db, const QString &sql, const Binds &binds)
+{
+    Query q(db);
+    if (!q.open(sql, binds)) {
+        std::fprintf(stderr, "floor failed: %s\n%s\n", qPrintable(q.outcome().detail), qPrintable(sql));
+        std::exit(1);
+    }
+    Figures out;
+    const int cols = q.raw().record().count();
+    while (q.next()) {
+        QStringList row;
+        for (int c = 0; c < cols; ++c)
+            row << q.raw().value(c).toString();
+        out << row;
+    }
+    return out;
+}
+
+// Two cells agree when both are the same text, or both numbers within a
+// hundred-millionth (a stored real against its rounded text).
+inline bool sameCell(const QString &a, const QString &b)
+{
+    if (a == b)
+        return true;
+    bool na = false, nb = false;
+    const double x = a.toDouble(&na);
+    const double y = b.toDouble(&nb);
+    return na && nb && std::abs(x - y) <= 1e-8 * std::max(1.0, std::abs(x));
+}
+
+// Ends the run, loudly, unless the floor gave the program's rows, row by row
+// and cell by cell. A floor that reads other figures proves nothing.
+inline void mustAgree(const char *what, const Figures &program, const Figures &floor)
+{
+    QString fault;
+    if (program.size() != floor.size())
+        fault = QStringLiteral("%1 rows against the floor's %2").arg(program.size()).arg(floor.size());
+    for (qsizetype r = 0; fault.isEmpty() && r < program.size(); ++r) {
+        const QStringList &a = program[r];
+        const QStringList &b = floor[r];
+        bool same = a.size() == b.size();
+        for (qsizetype c = 0; same && c < a.size(); ++c)
+            same = sameCell(a[c], b[c]);
+        if (!same)
+            fault = QStringLiteral("row %1: program [%2], floor [%3]")
+                        .arg(r)
+                        .arg(a.join(QLatin1Char('|')), b.join(QLatin1Char('|')));
+    }
+    if (fault.isEmpty())
+        return;
+    std::fprintf(stderr, "\nFLOOR DISAGREES: %s: %s\n", what, qPrintable(fault));
+    std::exit(3);
 }
 
 } // namespace th::bench

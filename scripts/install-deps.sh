@@ -18,6 +18,7 @@ PACKAGES=(
   fonts-wqy-zenhei fonts-noto-cjk
   qt6-translations-l10n
   libzint-dev
+  libx11-dev
 )
 
 # The tests and the package check (install-deps.sh --test).

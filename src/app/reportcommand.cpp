@@ -77,6 +77,7 @@ QString helpText(const QString &folder)
                        "  --type customer|supplier  客户或供应商，默认客户\n"
                        "  --partner 名称       往来单位\n"
                        "  --kind 类型 --state 状态 --product 货品名称 --serial 单据编号 --profit\n"
+                       "  --by 用户            操作日志中做出修改的用户\n"
                        "                       单据与财务报表的查询条件\n"
                        "  --cost reference|average  成本计价方式：参考进价或移动加权平均，默认按帐套设置\n"
                        "  --user 用户名        按该用户的数据权限统计（有密码时从标准输入读取）；默认管理员\n"
@@ -290,6 +291,8 @@ std::optional<int> runReportCommand(int argc, char **argv)
             value(args.product);
         else if (arg == QLatin1String("--serial"))
             value(args.serial);
+        else if (arg == QLatin1String("--by"))
+            value(args.writer);
         else if (arg == QLatin1String("--profit"))
             args.profit = true;
         else if (arg == QLatin1String("--cost")) {

@@ -43,38 +43,71 @@ private slots:
                          QStringLiteral("新增单据，修改单据，删除单据，数据总览，经营报表"));
     }
 
+    // Every kind of page counts its rows beside the page's cards, and a page with
+    // no card (an empty book, a page index left from a longer result) still
+    // knows the count.
     void paging_data()
     {
+        QTest::addColumn<int>("kind");
         QTest::addColumn<int>("rows");
         QTest::addColumn<int>("pageIndex");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("cards");
         QTest::addColumn<bool>("previous");
         QTest::addColumn<bool>("next");
-        QTest::newRow("30 rows, first page")
-            << 30 << 0 << QStringLiteral("共 30 记录，第 1/2 页") << 15 << false << true;
-        QTest::newRow("30 rows, second page")
-            << 30 << 1 << QStringLiteral("共 30 记录，第 2/2 页") << 15 << true << false;
-        QTest::newRow("exactly 15") << 15 << 0 << QStringLiteral("共 15 记录，第 1/1 页") << 15 << false
-                                    << false;
-        QTest::newRow("16 rows, second page")
-            << 16 << 1 << QStringLiteral("共 16 记录，第 2/2 页") << 1 << true << false;
-        QTest::newRow("none") << 0 << 0 << QStringLiteral("共 0 记录，第 1/1 页") << 0 << false << false;
-        // A page index left over from a longer result: no card, only "上一页".
-        QTest::newRow("page 3 of a shorter result")
-            << 30 << 2 << QStringLiteral("共 30 记录，第 3/2 页") << 0 << true << false;
+        const std::pair<PageKind, const char *> kinds[] = {{PageKind::Customers, "customers"},
+                                                           {PageKind::Stock, "store"},
+                                                           {PageKind::GoodsBills, "goods bills"},
+                                                           {PageKind::MoneyBills, "money bills"}};
+        for (const auto &[kind, name] : kinds) {
+            auto row = [&](const char *what) -> QTestData & {
+                return QTest::addRow("%s: %s", name, what) << int(kind);
+            };
+            row("30 rows, first page")
+                << 30 << 0 << QStringLiteral("共 30 记录，第 1/2 页") << 15 << false << true;
+            row("30 rows, second page")
+                << 30 << 1 << QStringLiteral("共 30 记录，第 2/2 页") << 15 << true << false;
+            row("exactly 15") << 15 << 0 << QStringLiteral("共 15 记录，第 1/1 页") << 15 << false << false;
+            row("16 rows, second page")
+                << 16 << 1 << QStringLiteral("共 16 记录，第 2/2 页") << 1 << true << false;
+            row("none") << 0 << 0 << QStringLiteral("共 0 记录，第 1/1 页") << 0 << false << false;
+            // A page index left over from a longer result: no card, only "上一页".
+            row("page 3 of a shorter result")
+                << 30 << 2 << QStringLiteral("共 30 记录，第 3/2 页") << 0 << true << false;
+        }
     }
     void paging()
     {
+        QFETCH(int, kind);
         QFETCH(int, rows);
         QFETCH(int, pageIndex);
         BookFixture f;
         QVERIFY(f.ok());
-        for (int i = 0; i < rows; ++i)
-            f.addPartner(QStringLiteral("客户%1").arg(i, 2, 10, QLatin1Char('0')), 1);
-        f.addPartner(QStringLiteral("供应商甲"), 0); // other side: never counted
-        const PageResult r = loadPage(f.db(), m_session, PageKind::Customers, options(pageIndex));
-        QVERIFY(r.outcome.ok);
+        const qint64 account = f.addAccount(QStringLiteral("现金"), 0);
+        for (int i = 0; i < rows; ++i) {
+            const QString name = QStringLiteral("客户%1").arg(i, 2, 10, QLatin1Char('0'));
+            switch (PageKind(kind)) {
+            case PageKind::Customers:
+                f.addPartner(name, 1);
+                break;
+            case PageKind::Stock:
+                f.addProduct(QStringLiteral("P%1").arg(i, 2, 10, QLatin1Char('0')), name);
+                break;
+            case PageKind::GoodsBills:
+                f.addBill(kSale, kDay, name, {{QStringLiteral("A"), 1, 10}});
+                break;
+            default:
+                f.addMoney(1, account, kDay, name, 10);
+                break;
+            }
+        }
+        // Rows of the other side or of another day: never counted.
+        f.addPartner(QStringLiteral("供应商甲"), 0);
+        f.addBill(kBuy, kDay, QStringLiteral("供应商甲"), {{QStringLiteral("A"), 1, 10}});
+        f.addBill(kSale, kDay.addDays(-1), QStringLiteral("客户"), {{QStringLiteral("A"), 1, 10}});
+        f.addMoney(1, account, kDay.addDays(-1), QStringLiteral("客户"), 10);
+        const PageResult r = loadPage(f.db(), m_session, PageKind(kind), options(pageIndex));
+        QVERIFY2(r.outcome.ok, qPrintable(r.outcome.detail));
         QTEST(r.pagingText, "text");
         QTEST(int(r.cards.size()), "cards");
         QTEST(r.previousEnabled, "previous");

@@ -154,17 +154,19 @@ private slots:
         QTest::addColumn<QStringList>("tabs");
         QTest::addColumn<QString>("active");
         QTest::addColumn<int>("partnerType");
+        // The business modules open on "经营概况" for a user with "经营报表".
         QTest::newRow("purchase") << modules::kBuy
-                                  << QStringList{"供应商管理", "货品单据", "货品单据报表", "财务单据",
-                                                 "财务单据报表"}
-                                  << "供应商管理" << 0;
-        QTest::newRow("sales") << modules::kSell
-                               << QStringList{"客户管理", "货品单据", "货品单据报表", "财务单据",
-                                              "财务单据报表"}
-                               << "客户管理" << 1;
-        QTest::newRow("stock") << modules::kStore << QStringList{"仓库管理", "商品信息"} << "仓库管理" << -1;
-        QTest::newRow("finance") << modules::kMoney << QStringList{"帐户管理", "财务单据", "财务单据报表"}
-                                 << "帐户管理" << -1;
+                                  << QStringList{"供应商管理", "货品单据",     "货品单据报表",
+                                                 "财务单据",   "财务单据报表", "经营概况"}
+                                  << "经营概况" << 0;
+        QTest::newRow("sales") << modules::kSell << QStringList{"客户管理", "货品单据",     "货品单据报表",
+                                                                "财务单据", "财务单据报表", "经营概况"}
+                               << "经营概况" << 1;
+        QTest::newRow("stock") << modules::kStore << QStringList{"仓库管理", "商品信息", "经营概况"}
+                               << "经营概况" << -1;
+        QTest::newRow("finance") << modules::kMoney
+                                 << QStringList{"帐户管理", "财务单据", "财务单据报表", "经营概况"}
+                                 << "经营概况" << -1;
         QTest::newRow("settings") << modules::kSetting << QStringList{"软件设置", "数据维护"} << "软件设置"
                                   << -1;
         QTest::newRow("maintenance") << modules::kMaintain << QStringList{"软件设置", "数据维护"}
@@ -276,7 +278,8 @@ private slots:
         // Another module: the window follows it.
         s.module = modules::kStore;
         s.main->runNavigatorButton();
-        QCOMPARE(s.visibleTabs(), QStringList({QStringLiteral("仓库管理"), QStringLiteral("商品信息")}));
+        QCOMPARE(s.visibleTabs(), QStringList({QStringLiteral("仓库管理"), QStringLiteral("商品信息"),
+                                               QStringLiteral("经营概况")}));
         // Somebody else signed in and left without a module: the program ends.
         s.main->showNavigator = [&s] {
             s.pf.session.signIn(QStringLiteral("别人"), QString());

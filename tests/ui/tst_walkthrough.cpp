@@ -427,10 +427,10 @@ private slots:
         QCOMPARE(pf.session.currentUser, kUserAdmin);
         QCOMPARE(pf.session.module, modules::kSell);
 
-        // Sales: customers first, with the demonstration's data on every card page shown.
-        QCOMPARE(r.visibleTabs(),
-                 QStringList({"客户管理", "货品单据", "货品单据报表", "财务单据", "财务单据报表"}));
-        QCOMPARE(r.activeTab(), QStringLiteral("客户管理"));
+        // Sales: the overview first, with the demonstration's data on every card page shown.
+        QCOMPARE(r.visibleTabs(), QStringList({"客户管理", "货品单据", "货品单据报表", "财务单据",
+                                               "财务单据报表", "经营概况"}));
+        QCOMPARE(r.activeTab(), QStringLiteral("经营概况"));
         QCOMPARE(pf.session.partnerType, 1);
         QVERIFY(r.filledCards(TFormMain::PageCustomers) > 0);
         QVERIFY(r.filledCards(TFormMain::PageGoodsBills) > 0);
@@ -454,9 +454,9 @@ private slots:
         // Purchase: suppliers.
         r.navigate(QString(), QString(), modules::kBuy);
         QVERIFY(r.script.done());
-        QCOMPARE(r.visibleTabs(),
-                 QStringList({"供应商管理", "货品单据", "货品单据报表", "财务单据", "财务单据报表"}));
-        QCOMPARE(r.activeTab(), QStringLiteral("供应商管理"));
+        QCOMPARE(r.visibleTabs(), QStringList({"供应商管理", "货品单据", "货品单据报表", "财务单据",
+                                               "财务单据报表", "经营概况"}));
+        QCOMPARE(r.activeTab(), QStringLiteral("经营概况"));
         QCOMPARE(pf.session.partnerType, 0);
         QVERIFY(r.filledCards(TFormMain::PageSuppliers) > 0);
         QVERIFY(r.filledCards(TFormMain::PageGoodsBills) > 0);
@@ -464,8 +464,8 @@ private slots:
         // Finance: accounts; the day buttons move the working date and the figures with it.
         r.navigate(QString(), QString(), modules::kMoney);
         QVERIFY(r.script.done());
-        QCOMPARE(r.visibleTabs(), QStringList({"帐户管理", "财务单据", "财务单据报表"}));
-        QCOMPARE(r.activeTab(), QStringLiteral("帐户管理"));
+        QCOMPARE(r.visibleTabs(), QStringList({"帐户管理", "财务单据", "财务单据报表", "经营概况"}));
+        QCOMPARE(r.activeTab(), QStringLiteral("经营概况"));
         QVERIFY(r.filledCards(TFormMain::PageAccounts) > 0);
         QVERIFY(r.filledCards(TFormMain::PageMoneyBills) > 0);
         const QString totalToday = r.pagingText(TFormMain::PageAccounts);
@@ -481,8 +481,8 @@ private slots:
         // Stock: the stock cards and the product list.
         r.navigate(QString(), QString(), modules::kStore);
         QVERIFY(r.script.done());
-        QCOMPARE(r.visibleTabs(), QStringList({"仓库管理", "商品信息"}));
-        QCOMPARE(r.activeTab(), QStringLiteral("仓库管理"));
+        QCOMPARE(r.visibleTabs(), QStringList({"仓库管理", "商品信息", "经营概况"}));
+        QCOMPARE(r.activeTab(), QStringLiteral("经营概况"));
         QVERIFY(r.filledCards(TFormMain::PageStock) > 0);
         QVERIFY(r.buttonShown(TFormMain::PageStock, QStringLiteral("ButtonInOut")));
 
@@ -688,8 +688,8 @@ private slots:
         QCOMPARE(r.script.unexpected, QStringList());
         QVERIFY(r.main->isVisible());
         QCOMPARE(pf.session.module, modules::kAdminSignedIn);
-        QCOMPARE(r.visibleTabs(),
-                 QStringList({"客户管理", "货品单据", "货品单据报表", "财务单据", "财务单据报表"}));
+        QCOMPARE(r.visibleTabs(), QStringList({"客户管理", "货品单据", "货品单据报表", "财务单据",
+                                               "财务单据报表", "经营概况"}));
 
         // Three sales today: yesterday's customer figures are other ones.
         const QStringList today = r.cardTexts(TFormMain::PageCustomers);

@@ -87,26 +87,35 @@ Paging slice(const PageOptions &o)
     return {first, first + size};
 }
 
-// Counts the rows of `from` ("FROM ... WHERE ..."), then opens the current page's
-// rows in `order`; `q` is left on those rows.
+// Opens the current page's rows of `from` ("FROM ... WHERE ...") in `order`, each
+// with the count of all the rows of `from` as its last column (computed once);
+// `q` is left on those rows. See countAlone() for a page past the last row.
 bool openPage(Query &q, const QString &columns, const QString &from, const QString &order, const Binds &binds,
-              const PageOptions &o, const QString &failMessage, int &total, Outcome &outcome)
+              const PageOptions &o, const QString &failMessage, Outcome &outcome)
 {
+    const Paging p = slice(o);
+    Binds b = binds;
+    b << binds << (p.last - p.first) << p.first;
+    if (!q.open(QStringLiteral("SELECT ") + columns + QStringLiteral(", (SELECT count(*) ") + from +
+                    QStringLiteral(") ") + from + order + QStringLiteral(" LIMIT ? OFFSET ?"),
+                b, failMessage)) {
+        outcome = q.outcome();
+        return false;
+    }
+    return true;
+}
+
+// The count of the rows of `from` when the page had none to carry it.
+bool countAlone(Database &db, const QString &from, const Binds &binds, const QString &failMessage, int &total,
+                Outcome &outcome)
+{
+    Query q(db);
     const QVariant n = q.scalar(QStringLiteral("SELECT count(*) ") + from, binds, QVariant(), failMessage);
     if (!q.outcome().ok) {
         outcome = q.outcome();
         return false;
     }
     total = n.toInt();
-    const Paging p = slice(o);
-    Binds b = binds;
-    b << (p.last - p.first) << p.first;
-    if (!q.open(QStringLiteral("SELECT ") + columns + QLatin1Char(' ') + from + order +
-                    QStringLiteral(" LIMIT ? OFFSET ?"),
-                b, failMessage)) {
-        outcome = q.outcome();
-        return false;
-    }
     return true;
 }
 
@@ -303,68 +312,54 @@ PageResult accountPage(Database &db, const Session &s, const PageOptions &o)
 
 // ---- store ----------------------------------------------------------------------
 
+// One statement gives the page: its products, each with its stock up to the day
+// (its lines' bills looked up by key; grouped over the page's products at once,
+// the server hashes every bill up to the working date to join a few thousand
+// lines), and the count of all the products the search lets through.
 PageResult storePage(Database &db, const PageOptions &o, const products::ProductSearch &search)
 {
     PageResult r;
     const SqlCondition cond = search.condition(db.dialect());
-    Binds binds = cond.binds;
     const QString from = QStringLiteral("FROM Product WHERE (ProductIndex > 1)") + cond.sql;
     const QString order =
         orderBy({QStringLiteral("ProductSerial"), orderByName(db.dialect(), QStringLiteral("ProductClass")),
                  orderByName(db.dialect(), QStringLiteral("ProductName"))},
                 QStringLiteral("ProductIndex"), o);
+    const Paging p = slice(o);
+    Binds binds = cond.binds;
+    binds << (p.last - p.first) << p.first << toSqlDate(o.workingDate.addDays(1)) << cond.binds;
     Query q(db);
+    if (!q.open(
+            QStringLiteral("WITH page AS (SELECT ProductIndex, ProductSerial, ProductClass, ProductName, "
+                           "ProductType, ProductOriginal ") +
+                from + order +
+                QStringLiteral(" LIMIT ? OFFSET ?) SELECT ProductIndex, ProductClass, ProductName, "
+                               "ProductType, ProductOriginal, (SELECT Round(Sum(StoreNumber),3) FROM Store "
+                               "JOIN Bill ON Bill.BillIndex = Store.StoreBill WHERE Store.StoreSerial = "
+                               "page.ProductSerial AND Bill.BillCreateTime < ?), (SELECT count(*) ") +
+                from + QStringLiteral(") FROM page") + order,
+            binds, refreshMessage(PageKind::Stock))) {
+        r.outcome = q.outcome();
+        return r;
+    }
     int n = 0;
-    if (!openPage(q,
-                  QStringLiteral(
-                      "ProductIndex, ProductSerial, ProductClass, ProductName, ProductType, ProductOriginal"),
-                  from, order, binds, o, refreshMessage(PageKind::Stock), n, r.outcome))
-        return r;
-    QStringList serials;
-    QVector<double> original;
     while (q.next()) {
+        const QSqlQuery &row = q.raw();
         Card c;
-        c.key = q.raw().value(0).toLongLong();
-        serials << q.raw().value(1).toString();
+        c.key = row.value(0).toLongLong();
         setCaptions(c, QStringLiteral("类别："), QStringLiteral("名称："), QStringLiteral("型号："));
-        c.values[0] = q.raw().value(2).toString();
-        c.values[1] = q.raw().value(3).toString();
-        c.values[2] = q.raw().value(4).toString();
-        original << q.raw().value(5).toDouble();
-        r.cards << c;
-    }
-    finishPaging(r, n, o);
-    if (r.cards.isEmpty())
-        return r;
-
-    // One sum per card, its lines' bills looked up by key. (Grouped over the
-    // page's products at once, the server hashes every bill up to the working
-    // date, nearly all of them, to join a few thousand lines.)
-    QHash<QString, double> moved;
-    Binds sb{toSqlDate(o.workingDate.addDays(1))};
-    for (const Card &c : std::as_const(r.cards))
-        sb << c.key;
-    {
-        Query sq(db);
-        if (!sq.open(
-                QStringLiteral("SELECT ProductSerial, (SELECT Round(Sum(StoreNumber),3) FROM Store JOIN Bill "
-                               "ON Bill.BillIndex = Store.StoreBill WHERE Store.StoreSerial = "
-                               "Product.ProductSerial AND Bill.BillCreateTime < ?) FROM Product WHERE "
-                               "ProductIndex IN (%1)")
-                    .arg(marks(int(r.cards.size()))),
-                sb, QStringLiteral("统计仓库金额时出错"))) {
-            r.outcome = sq.outcome();
-            return r;
-        }
-        while (sq.next())
-            moved.insert(sq.raw().value(0).toString(), sq.raw().value(1).toDouble());
-    }
-    for (int i = 0; i < r.cards.size(); ++i) {
-        Card &c = r.cards[i];
-        c.amount = original[i] + moved.value(serials[i], 0.0) + 0.0;
+        c.values[0] = row.value(1).toString();
+        c.values[1] = row.value(2).toString();
+        c.values[2] = row.value(3).toString();
+        c.amount = row.value(4).toDouble() + row.value(5).toDouble() + 0.0;
         c.corner = amountText(c.amount);
         colour(c, PageKind::Stock);
+        n = row.value(6).toInt();
+        r.cards << c;
     }
+    if (r.cards.isEmpty() && !countAlone(db, from, cond.binds, refreshMessage(PageKind::Stock), n, r.outcome))
+        return r;
+    finishPaging(r, n, o);
     return r;
 }
 
@@ -391,9 +386,10 @@ PageResult goodsBillPage(Database &db, const Session &s, const PageOptions &o)
     Query q(db);
     int n = 0;
     if (!openPage(q, QStringLiteral("BillIndex, BillKind, BillUser, BillSum, BillMoney"), sql, order, binds,
-                  o, refreshMessage(PageKind::GoodsBills), n, r.outcome))
+                  o, refreshMessage(PageKind::GoodsBills), r.outcome))
         return r;
     while (q.next()) {
+        n = q.raw().value(5).toInt();
         Card c;
         c.key = q.raw().value(0).toLongLong();
         setCaptions(c, QStringLiteral("客户："), QStringLiteral("金额："), QStringLiteral("订金："));
@@ -405,6 +401,8 @@ PageResult goodsBillPage(Database &db, const Session &s, const PageOptions &o)
         colour(c, PageKind::GoodsBills);
         r.cards << c;
     }
+    if (r.cards.isEmpty() && !countAlone(db, sql, binds, refreshMessage(PageKind::GoodsBills), n, r.outcome))
+        return r;
     finishPaging(r, n, o);
     return r;
 }
@@ -431,9 +429,10 @@ PageResult moneyBillPage(Database &db, const Session &s, const PageOptions &o)
     Query q(db);
     int n = 0;
     if (!openPage(q, QStringLiteral("MoneyIndex, MoneyKind, MoneyUser, MoneyType, MoneyToken, MoneySum"), sql,
-                  order, binds, o, refreshMessage(PageKind::MoneyBills), n, r.outcome))
+                  order, binds, o, refreshMessage(PageKind::MoneyBills), r.outcome))
         return r;
     while (q.next()) {
+        n = q.raw().value(6).toInt();
         Card c;
         c.key = q.raw().value(0).toLongLong();
         setCaptions(c, QStringLiteral("客户："), QStringLiteral("类型："), QStringLiteral("金额："));
@@ -445,6 +444,8 @@ PageResult moneyBillPage(Database &db, const Session &s, const PageOptions &o)
         colour(c, PageKind::MoneyBills);
         r.cards << c;
     }
+    if (r.cards.isEmpty() && !countAlone(db, sql, binds, refreshMessage(PageKind::MoneyBills), n, r.outcome))
+        return r;
     finishPaging(r, n, o);
     return r;
 }

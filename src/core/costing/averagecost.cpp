@@ -22,8 +22,10 @@ struct LineRow {
     int kind = Other;
     bool inPeriod = false;
     qint64 bill = 0;
-    qint64 quantity = 0; // scaled, signed as stored
-    qint64 amount = 0;   // scaled
+    qint64 quantity = 0;       // scaled, signed as stored
+    qint64 amount = 0;         // scaled
+    std::string_view date;     // ISO text
+    std::string_view supplier; // the partner of a purchase, else empty
 };
 
 // Reads the pass's statement row by row. On SQLite straight from the engine's
@@ -95,6 +97,8 @@ public:
             row.bill = sqlite3_column_int64(m_stmt, 3);
             row.quantity = sqlite3_column_int64(m_stmt, 4);
             row.amount = sqlite3_column_int64(m_stmt, 5);
+            row.date = column(6);
+            row.supplier = column(7);
             return true;
         }
         if (!m_query.next())
@@ -107,10 +111,19 @@ public:
         row.bill = q.value(3).toLongLong();
         row.quantity = q.value(4).toLongLong();
         row.amount = q.value(5).toLongLong();
+        m_date = q.value(6).toString().toUtf8();
+        m_supplier = q.value(7).toString().toUtf8();
+        row.date = std::string_view(m_date.constData(), size_t(m_date.size()));
+        row.supplier = std::string_view(m_supplier.constData(), size_t(m_supplier.size()));
         return true;
     }
 
 private:
+    std::string_view column(int i) const
+    {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, i));
+        return text ? std::string_view(text, size_t(sqlite3_column_bytes(m_stmt, i))) : std::string_view();
+    }
     void fail()
     {
         m_ok = false;
@@ -120,7 +133,7 @@ private:
     Query m_query;
     sqlite3 *m_handle = nullptr;
     sqlite3_stmt *m_stmt = nullptr;
-    QByteArray m_serial;
+    QByteArray m_serial, m_date, m_supplier;
     bool m_ok = false;
     Outcome m_outcome = Outcome::success();
 };
@@ -130,9 +143,11 @@ private:
 // scaled the same way); only costs and averages need the exact decimal type.
 struct Running {
     QString serial;
-    qint64 quantity = 0, soldQuantity = 0, soldAmount = 0;
+    qint64 quantity = 0, soldQuantity = 0, soldAmount = 0, recentQuantity = 0;
     Money average;
     Money soldCost;
+    std::string lastSale;
+    std::string lastSupplier;
 };
 
 struct SerialHash {
@@ -166,6 +181,7 @@ bool AverageCost::run(Database &db, const PassRequest &r, Outcome &outcome, cons
 {
     m_products.clear();
     m_bills.clear();
+    m_daily.clear();
     outcome = Outcome::success();
     auto cancelled = [&] {
         outcome = Outcome::fail(kMsgCancelled);
@@ -209,9 +225,15 @@ bool AverageCost::run(Database &db, const PassRequest &r, Outcome &outcome, cons
     } else {
         sql += QStringLiteral("0, ");
     }
-    sql +=
-        QStringLiteral("BillIndex, %1, %2 FROM Bill JOIN Store ON StoreBill = BillIndex WHERE BillIndex > 1")
-            .arg(d.scaled(QStringLiteral("StoreNumber")), d.scaled(QStringLiteral("StoreSum")));
+    sql += QStringLiteral("BillIndex, %1, %2, BillCreateTime, ")
+               .arg(d.scaled(QStringLiteral("StoreNumber")), d.scaled(QStringLiteral("StoreSum")));
+    if (r.suppliers) {
+        sql += QStringLiteral("CASE WHEN BillKind = ? THEN BillUser ELSE NULL END");
+        binds << goods::kKindBuy;
+    } else {
+        sql += QStringLiteral("NULL");
+    }
+    sql += QStringLiteral(" FROM Bill JOIN Store ON StoreBill = BillIndex WHERE BillIndex > 1");
     if (r.until.isValid()) {
         sql += QStringLiteral(" AND BillCreateTime <= ?");
         binds << toSqlDate(r.until);
@@ -229,6 +251,12 @@ bool AverageCost::run(Database &db, const PassRequest &r, Outcome &outcome, cons
         return false;
     }
 
+    const std::string dailyFrom =
+        r.dailyFrom.isValid() ? toSqlDate(r.dailyFrom).toStdString() : std::string();
+    const std::string recentFrom =
+        r.recentFrom.isValid() ? toSqlDate(r.recentFrom).toStdString() : std::string();
+    std::string lastDay;
+    DaySales *day = nullptr;
     LineRow row;
     Running *p = nullptr;
     std::string lastKey;
@@ -249,15 +277,32 @@ bool AverageCost::run(Database &db, const PassRequest &r, Outcome &outcome, cons
         const qint64 amount = qAbs(row.amount);
         const bool sold = (row.kind == Sale || row.kind == SaleReturn) && row.inPeriod;
         Money value;
-        if (row.kind == Purchase && quantity > 0 && amount != 0) {
+        const bool sale = row.kind == Sale || row.kind == SaleReturn;
+        if (row.kind == Purchase && !row.supplier.empty())
+            p->lastSupplier.assign(row.supplier);
+        if (row.kind == Purchase && quantity > 0 && amount != 0 && !r.fixedPrice) {
             const qint64 after = p->quantity + quantity;
             p->average = p->quantity > 0 && after > 0
                              ? averageOf(scaled(p->quantity) * p->average + scaled(amount), scaled(after))
                              : averageOf(scaled(amount), scaled(quantity));
             value = scaled(amount);
-        } else if (sold || r.billCosts) {
+        } else if (sale || r.billCosts) {
             value = scaled(quantity) * p->average;
         }
+        if (row.kind == Sale)
+            p->lastSale.assign(row.date);
+        if (sale && !dailyFrom.empty() && row.date >= dailyFrom) {
+            if (!day || row.date != lastDay) {
+                // The map keeps its elements in place.
+                day = &m_daily[QDate::fromString(
+                    QString::fromLatin1(row.date.data(), qsizetype(row.date.size())), Qt::ISODate)];
+                lastDay.assign(row.date);
+            }
+            day->amount += scaled(row.kind == Sale ? amount : -amount);
+            day->cost -= value;
+        }
+        if (sale && !recentFrom.empty() && row.date >= recentFrom)
+            p->recentQuantity -= quantity;
         p->quantity += quantity;
         if (sold) {
             p->soldQuantity -= quantity;
@@ -273,8 +318,14 @@ bool AverageCost::run(Database &db, const PassRequest &r, Outcome &outcome, cons
     }
     m_products.reserve(qsizetype(running.size()));
     for (const auto &[key, run] : running)
-        m_products.insert(run.serial, ProductCost{scaled(run.quantity), run.average, scaled(run.soldQuantity),
-                                                  run.soldCost, scaled(run.soldAmount)});
+        m_products.insert(
+            run.serial,
+            ProductCost{scaled(run.quantity), run.average, scaled(run.soldQuantity), run.soldCost,
+                        scaled(run.soldAmount), scaled(run.recentQuantity),
+                        run.lastSale.empty()
+                            ? QDate()
+                            : QDate::fromString(QString::fromStdString(run.lastSale), Qt::ISODate),
+                        QString::fromStdString(run.lastSupplier)});
     if (!reportProgress(progress, to))
         return cancelled();
     return true;

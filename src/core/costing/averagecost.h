@@ -25,6 +25,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QMap>
 
 namespace th::costing {
 
@@ -38,6 +39,12 @@ struct PassRequest {
     QDate salesFrom;        // sale lines from this day to `until` are summed per product; invalid: none
     SqlCondition products;  // narrows the products: " AND ..." pieces on table Product
     bool billCosts = false; // keep each bill's cost (billCost())
+    // Every cost at ProductPriceIn instead of the moving average (the reference
+    // method), for callers that want the pass's other figures.
+    bool fixedPrice = false;
+    QDate dailyFrom;        // sale lines from this day to `until` are summed per day (daily())
+    QDate recentFrom;       // sale lines from this day to `until`: recentQuantity
+    bool suppliers = false; // keep each product's last supplier
 };
 
 struct ProductCost {
@@ -48,6 +55,15 @@ struct ProductCost {
     Money soldQuantity;
     Money soldCost;
     Money soldAmount;
+    Money recentQuantity; // net quantity out by sales from recentFrom
+    QDate lastSale;       // the last sale (not return) up to `until`
+    QString lastSupplier; // the partner of the last purchase (with `suppliers`)
+};
+
+// Sales less sale returns of one day: money and cost.
+struct DaySales {
+    Money amount;
+    Money cost;
 };
 
 class AverageCost {
@@ -63,10 +79,13 @@ public:
     // The value the bill's lines moved, signed as their quantities (goods out
     // negative): purchases at their amount, every other line at the average.
     Money billCost(qint64 billIndex) const { return m_bills.value(billIndex); }
+    // Sales per day from dailyFrom (days without sales are absent).
+    const QMap<QDate, DaySales> &daily() const { return m_daily; }
 
 private:
     QHash<QString, ProductCost> m_products;
     QHash<qint64, Money> m_bills;
+    QMap<QDate, DaySales> m_daily;
 };
 
 } // namespace th::costing

@@ -141,6 +141,26 @@ QStringList addedColumns(const QString &table)
     return {};
 }
 
+QList<schema::Table> addedTables()
+{
+    return {
+        {QStringLiteral("History"),
+         {QStringLiteral("HistoryIndex"), QStringLiteral("HistorySeq"), QStringLiteral("HistoryTime"),
+          QStringLiteral("HistoryUser"), QStringLiteral("HistoryStation"), QStringLiteral("HistoryOrigin"),
+          QStringLiteral("HistoryAction"), QStringLiteral("HistoryKind"), QStringLiteral("HistoryKey"),
+          QStringLiteral("HistoryLabel"), QStringLiteral("HistoryChanges"), QStringLiteral("HistoryPrev"),
+          QStringLiteral("HistoryHash")},
+         QStringLiteral("HistoryIndex"),
+         QStringLiteral("HistoryIndex")},
+        {QStringLiteral("RecycleBin"),
+         {QStringLiteral("BinIndex"), QStringLiteral("BinTime"), QStringLiteral("BinUser"), QStringLiteral("BinStation"),
+          QStringLiteral("BinKind"), QStringLiteral("BinKey"), QStringLiteral("BinLabel"), QStringLiteral("BinPartner"),
+          QStringLiteral("BinContent")},
+         QStringLiteral("BinIndex"),
+         QStringLiteral("BinIndex")},
+    };
+}
+
 bool hasColumn(Database &db, const QString &table, const QString &column)
 {
     Query q(db);

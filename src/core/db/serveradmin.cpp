@@ -144,7 +144,8 @@ Outcome copyTable(Database &from, Database &to, const schema::Table &t, const st
     const QString cols = columns.join(QStringLiteral(", "));
     Query read(from);
     read.setStreaming(true); // the writes go to the other connection
-    const QString order = QStringLiteral(" ORDER BY ") + schema::rowKeyOf(from, t.name);
+    const QString order = QStringLiteral(" ORDER BY ") +
+                          (t.primaryKey.isEmpty() ? schema::rowKeyOf(from, t.name) : t.primaryKey);
     if (!read.open(QStringLiteral("SELECT %1 FROM %2%3").arg(cols, t.name, order)))
         return read.outcome();
     const int n = int(columns.size());
@@ -272,6 +273,23 @@ Outcome copyAccountSet(Database &from, Database &to, const ProgressFn &progress)
         for (const schema::Table &table : tables) {
             if (const Outcome o = copyTable(from, to, table, tick); !o)
                 return o;
+        }
+        // The journal (with its chain) and the recycle bin go along, where the
+        // source has them; the target has them from its upgrade.
+        for (const schema::Table &table : schemaupgrade::addedTables()) {
+            if (!from.hasTable(table.name))
+                continue;
+            if (const Outcome o = copyTable(from, to, table, tick); !o)
+                return o;
+            if (to.isServer()) {
+                const QString name = table.name.toLower(), key = table.autoKey.toLower();
+                Query keys(to);
+                if (!keys.open(QStringLiteral("SELECT setval(pg_get_serial_sequence(?, ?), "
+                                              "COALESCE((SELECT max(%2) FROM %1), 0) + 1, false)")
+                                   .arg(name, key),
+                               {name, key}, kMsgExecFailed))
+                    return keys.outcome();
+            }
         }
         if (const Outcome o = schema::syncKeys(to); !o)
             return o;

@@ -216,6 +216,27 @@ Outcome recordRow(Database &db, const QString &action, const QString &kind, qint
     return record(db, {action, kind, key, named.value(labelColumn).toVariant().toString(), before, after});
 }
 
+Outcome recordWrite(Database &db, const QString &action, const QString &kind, const QString &table,
+                    const QString &keyColumn, const QString &labelColumn, qint64 key,
+                    const QJsonObject &before)
+{
+    Outcome o;
+    const QJsonObject after = action == kActionDelete ? QJsonObject() : rowOf(db, table, keyColumn, key, &o);
+    if (!o)
+        return o;
+    return recordRow(db, action, kind, key, labelColumn, before, after);
+}
+
+Outcome recordEvent(Database &db, const QString &action, const QString &label, const QJsonObject &details)
+{
+    Transaction t(db);
+    if (!t.active())
+        return t.outcome();
+    if (Outcome o = record(db, {action, kKindSet, 0, label, {}, details}); !o)
+        return o;
+    return t.commit() ? Outcome::success() : t.outcome();
+}
+
 QJsonObject objectOf(const ColumnValues &values)
 {
     QJsonObject out;
@@ -235,7 +256,20 @@ Outcome record(Database &db, const Change &change)
     e.kind = change.kind;
     e.key = change.key;
     e.label = change.label;
-    e.changes = changesText(differences(change.before, change.after));
+    QJsonObject changes = differences(change.before, change.after);
+    // A password hash is never shown: the entry says only that it was set or cleared.
+    for (const QString &secret : {QStringLiteral("PowerKey"), QStringLiteral("PowerEditKey")}) {
+        if (!changes.contains(secret))
+            continue;
+        const QJsonArray pair = changes.value(secret).toArray();
+        auto hidden = [](const QJsonValue &v) {
+            return v.isNull() ? QJsonValue()
+                              : QJsonValue(v.toString().isEmpty() ? QStringLiteral("（无）")
+                                                                  : QStringLiteral("（已设置）"));
+        };
+        changes.insert(secret, QJsonArray{hidden(pair.at(0)), hidden(pair.at(1))});
+    }
+    e.changes = changesText(changes);
     // Read under the write lock the change already holds, so two stations'
     // entries follow one another and never fork the chain.
     Query q(db);

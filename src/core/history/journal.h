@@ -83,8 +83,18 @@ Outcome record(Database &db, const Change &change);
 Outcome recordRow(Database &db, const QString &action, const QString &kind, qint64 key,
                   const QString &labelColumn, const QJsonObject &before, const QJsonObject &after);
 
+// The same, reading the row as it is after the write (nothing for a delete).
+Outcome recordWrite(Database &db, const QString &action, const QString &kind, const QString &table,
+                    const QString &keyColumn, const QString &labelColumn, qint64 key,
+                    const QJsonObject &before);
+
 // Column values as the journal keeps them.
 QJsonObject objectOf(const ColumnValues &values);
+
+// An action on the whole set (backup, restore, upload, import), in a writing
+// transaction of its own unless one is open.
+Outcome recordEvent(Database &db, const QString &action, const QString &label,
+                    const QJsonObject &details = {});
 
 // The fields that differ between two states of a record, as {"Field": [old, new]}.
 QJsonObject differences(const QJsonObject &before, const QJsonObject &after);

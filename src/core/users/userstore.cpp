@@ -2,11 +2,23 @@
 
 #include "core/common/passwords.h"
 #include "core/db/query.h"
+#include "core/history/journal.h"
 #include "core/users/serverroles.h"
 
 namespace th::users {
 
 namespace {
+
+QJsonObject userRow(Database &db, qint64 index, Outcome &o)
+{
+    return history::rowOf(db, QStringLiteral("Power"), QStringLiteral("PowerIndex"), index, &o);
+}
+
+Outcome journalUser(Database &db, const QString &action, qint64 index, const QJsonObject &before)
+{
+    return history::recordWrite(db, action, history::kKindUser, QStringLiteral("Power"),
+                                QStringLiteral("PowerIndex"), QStringLiteral("PowerName"), index, before);
+}
 
 const QString kColumns = QStringLiteral(
     " PowerEnable, PowerBuy, PowerSell, PowerMoney, PowerStore, PowerSetting, PowerRange FROM Power");
@@ -220,22 +232,22 @@ Outcome add(Database &db, const Input &in)
     if (!o)
         return o;
     Query q(db);
-    if (q.insert(QStringLiteral("Power"), {{"PowerName", in.name},
-                                           {"PowerKey", key},
-                                           {"PowerEnable", in.enabled},
-                                           {"PowerBuy", in.buy},
-                                           {"PowerSell", in.sell},
-                                           {"PowerMoney", in.money},
-                                           {"PowerStore", in.store},
-                                           {"PowerSetting", in.setting},
-                                           {"PowerRange", in.rights.toRange()}}) < 0)
+    const qint64 added = q.insert(QStringLiteral("Power"), {{"PowerName", in.name},
+                                                            {"PowerKey", key},
+                                                            {"PowerEnable", in.enabled},
+                                                            {"PowerBuy", in.buy},
+                                                            {"PowerSell", in.sell},
+                                                            {"PowerMoney", in.money},
+                                                            {"PowerStore", in.store},
+                                                            {"PowerSetting", in.setting},
+                                                            {"PowerRange", in.rights.toRange()}});
+    if (added < 0)
         return q.outcome();
+    if (Outcome j = journalUser(db, history::kActionAdd, added, {}); !j)
+        return j;
     if (roles) {
-        const qint64 index =
-            q.scalar(QStringLiteral("SELECT PowerIndex FROM Power WHERE PowerName = ?"), {in.name})
-                .toLongLong();
         const bool withPassword = in.password == Input::Password::Set && !in.newPassword.isEmpty();
-        if (!(o = serverroles::applyUser(db, rightsOf(index, in, withPassword),
+        if (!(o = serverroles::applyUser(db, rightsOf(added, in, withPassword),
                                          withPassword ? std::optional<QString>(in.newPassword)
                                                       : std::optional<QString>(QString()))))
             return o;
@@ -295,6 +307,9 @@ Outcome update(Database &db, qint64 index, const Input &in)
         values << std::pair<QString, QVariant>{"PowerKey", QString()};
     }
 
+    const QJsonObject stored = userRow(db, index, o);
+    if (!o)
+        return o;
     Query q(db);
     if (renamed) {
         const char *moves[4][2] = {{"Customer", "CustomerPower"},
@@ -314,6 +329,8 @@ Outcome update(Database &db, qint64 index, const Input &in)
         return q.outcome();
     if (n == 0)
         return Outcome::fail(kMsgNotFound);
+    if (Outcome j = journalUser(db, history::kActionEdit, index, stored); !j)
+        return j;
     if (roles) {
         const std::optional<User> after = read(db, index, o);
         if (!o)
@@ -352,14 +369,17 @@ Outcome remove(Database &db, qint64 index)
     Transaction t(db);
     if (!t.active())
         return t.outcome();
+    const QJsonObject stored = userRow(db, index, o);
+    if (!o)
+        return o;
     Query q(db);
     if (q.exec(QStringLiteral("DELETE FROM Power WHERE PowerIndex = ?"), {index}) < 0)
         return q.outcome();
+    if (Outcome j = journalUser(db, history::kActionDelete, index, stored); !j)
+        return j;
     if (roles && !(o = serverroles::dropUser(db, u->index, u->name)))
         return o;
-    if (!t.commit())
-        return t.outcome();
-    return Outcome::success();
+    return t.commit() ? Outcome::success() : t.outcome();
 }
 
 std::optional<bool> supervisorPasswordEmpty(Database &db, Outcome &outcome)

@@ -9,6 +9,7 @@
 #include "ui/goods/tformproduct2.h"
 #include "ui/goods/tformproduct4.h"
 #include "ui/goods/tformproduct5.h"
+#include "ui/history/tformhistory.h"
 #include "ui/main/tformmain.h"
 #include "ui/money/tformmoneylist.h"
 #include "ui/products/productactions.h"
@@ -29,6 +30,7 @@
 #include <QShortcut>
 #include <QStandardItemModel>
 #include <QStatusBar>
+#include <QStringListModel>
 #include <QStyle>
 #include <QTableView>
 #include <QToolButton>
@@ -95,8 +97,12 @@ void TFormBuySell::buildUi()
     // Price labels of what a purchase brought in.
     m_labels = pictureButton(this, QStringLiteral("ButtonLabels"), QStringLiteral("打印标签"),
                              style()->standardIcon(QStyle::SP_FileDialogInfoView));
+    // Who changed this bill and what it said before.
+    m_history = pictureButton(this, QStringLiteral("ButtonHistory"), QStringLiteral("修改记录"),
+                              style()->standardIcon(QStyle::SP_FileDialogListView));
     top->addWidget(m_print);
     top->addWidget(m_labels);
+    top->addWidget(m_history);
     top->addWidget(m_unlock);
     root->addLayout(top);
 
@@ -120,6 +126,10 @@ void TFormBuySell::buildUi()
     m_partner->setEditable(true);
     m_partner->setInsertPolicy(QComboBox::NoInsert);
     m_partner->setMinimumWidth(200);
+    // Thousands of partners: a plain string model, and a width that does not
+    // measure every name.
+    m_partner->setModel(new QStringListModel(m_partner));
+    m_partner->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_salesman = new QComboBox(head);
     m_salesman->setObjectName(QStringLiteral("ComboSalesman"));
     m_salesman->setEditable(true);
@@ -231,6 +241,8 @@ void TFormBuySell::buildUi()
     connect(m_print, &QToolButton::clicked, this, &TFormBuySell::printBill);
     connect(m_labels, &QToolButton::clicked, this, [this] { printBillLabels(m_ctx, billIndex, this); });
     connect(m_unlock, &QToolButton::clicked, this, &TFormBuySell::unlock);
+    connect(m_history, &QToolButton::clicked, this,
+            [this] { TFormHistory::open(m_ctx, this, history::kKindBill, billIndex, m_serial->text()); });
     connect(m_newProduct, &QToolButton::clicked, this, &TFormBuySell::newProduct);
     connect(m_lineAdd, &QPushButton::clicked, this, &TFormBuySell::addLine);
     connect(m_lineEdit, &QPushButton::clicked, this, &TFormBuySell::changeLine);
@@ -315,8 +327,10 @@ bool TFormBuySell::load()
     m_salesman->addItems(s.salesmen());
     if (!s.outcome())
         m_ctx.prompt.error(s.outcome().message);
-    m_partner->clear();
-    m_partner->addItems(s.partners(m_ctx.session.partnerType, m_ctx.session.customerFilter));
+    static_cast<QStringListModel *>(m_partner->model())
+        ->setStringList(s.partners(m_ctx.session.partnerType, m_ctx.session.customerFilter));
+    // As a filled box does: the first partner stands in the box.
+    m_partner->setCurrentIndex(m_partner->count() > 0 ? 0 : -1);
     if (!s.outcome())
         m_ctx.prompt.error(s.outcome().message);
     m_partner->setEnabled(!partnerLocked);
@@ -395,6 +409,7 @@ void TFormBuySell::applyNewModeButtons()
     m_print->setVisible(false);
     m_labels->setVisible(false);
     m_unlock->setVisible(false);
+    m_history->setVisible(false);
 }
 
 void TFormBuySell::applyRights()
@@ -402,6 +417,7 @@ void TFormBuySell::applyRights()
     const Rights &r = m_ctx.session.rights;
     m_print->setVisible(true);
     m_labels->setVisible(kind == kKindBuy);
+    m_history->setVisible(history::mayRead(m_ctx.session));
     m_cancel->setVisible(true);
     m_save->setVisible(r.edit);
     m_delete->setVisible(r.remove);
@@ -632,6 +648,25 @@ void TFormBuySell::addLine()
     m_stamp = s.stamp();
     changed = true;
     reloadLines();
+}
+
+bool TFormBuySell::addLines(const QList<LineInput> &lines)
+{
+    for (const LineInput &line : lines) {
+        GoodsBillService s(m_ctx.db);
+        s.setSeen(m_stamp);
+        const Outcome o = s.addLine(billIndex, header(), line);
+        if (!o) {
+            showOutcome(o);
+            reloadLines();
+            return false;
+        }
+        takeNumber(s);
+        m_stamp = s.stamp();
+        changed = true;
+    }
+    reloadLines();
+    return true;
 }
 
 void TFormBuySell::changeLine()

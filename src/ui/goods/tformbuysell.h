@@ -64,6 +64,10 @@ public:
     void saveBill();
     void deleteBill();
     void addLine();
+    // Lines proposed by another window (the reorder list), added one by one as
+    // if typed; a new bill still goes away on "取消". False after a refused line
+    // (its message was shown).
+    bool addLines(const QList<LineInput> &lines);
     void changeLine();
     void deleteLine();
     void clearLine();
@@ -125,6 +129,7 @@ private:
     QToolButton *m_print;
     QToolButton *m_labels;
     QToolButton *m_unlock;
+    QToolButton *m_history;
     TFormProduct5 *m_lineEditor = nullptr;
     QStatusBar *m_status;
 };

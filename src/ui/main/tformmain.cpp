@@ -4,6 +4,7 @@
 #include "core/common/dates.h"
 #include "core/db/query.h"
 #include "core/db/schemaupgrade.h"
+#include "core/history/recyclebin.h"
 #include "core/maintenance/maintenance.h"
 #include "ui/accountsets/tformdbchose.h"
 #include "ui/billstyle/billstyleactions.h"
@@ -14,6 +15,7 @@
 #include "ui/maintenance/maintenancepage.h"
 #include "ui/money/moneyreportpage.h"
 #include "ui/online/onlinelinks.h"
+#include "ui/overview/overviewpage.h"
 #include "ui/products/stocklistpage.h"
 #include "ui/settings/settingspage.h"
 #include "ui/users/tformlogin.h"
@@ -251,6 +253,7 @@ void TFormMain::buildPages()
     m_pageWidgets[PageMaintenance] = m_maintenance;
     connect(m_maintenance, &MaintenancePage::restored, this, &QWidget::close);
     connect(m_maintenance, &MaintenancePage::imported, this, &TFormMain::refreshPages);
+    connect(m_maintenance, &MaintenancePage::dataChanged, this, &TFormMain::refreshPages);
 
     const char *names[PageCount] = {"TabCustomer",    "TabSupplier", "TabAccount",    "TabStore",
                                     "TabProduct",     "TabBill",     "TabBillReport", "TabMoney",
@@ -261,6 +264,12 @@ void TFormMain::buildPages()
         m_pages->addTab(m_pageWidgets[i], captions[i]);
         m_pages->setTabVisible(i, false);
     }
+    m_overview = new OverviewPage(m_ctx, m_pages);
+    m_overview->setObjectName(QStringLiteral("TabOverview"));
+    connect(m_overview, &OverviewPage::dataChanged, this, &TFormMain::refreshPages);
+    connect(this, &TFormMain::pagesRefreshed, m_overview, &OverviewPage::reloadWhenShown);
+    m_pages->addTab(m_overview, QStringLiteral("经营概况"));
+    m_pages->setTabVisible(PageCount, false);
     // F5 reads every page again, as after a change made elsewhere.
     auto *refresh = new QShortcut(QKeySequence(Qt::Key_F5), this);
     refresh->setObjectName(QStringLiteral("ShortcutRefresh"));
@@ -340,6 +349,7 @@ bool TFormMain::startUp()
             if (o)
                 o = schemaupgrade::upgrade(m_ctx.db);
             if (o) {
+                bin::purgeOnOpen(m_ctx.db, m_ctx.session.settingsFile);
                 opened = true;
             } else {
                 // The file is there but is no database: say so, then let the user choose.
@@ -464,7 +474,14 @@ bool TFormMain::applyModule()
     for (int i = 0; i < PageCount; ++i)
         if (!visible.contains(i))
             setPageVisible(i, false);
-    if (!visible.isEmpty())
+    // The business modules open on the overview for users who may see its figures.
+    const bool overview = s.rights.reports && (m == kBuy || m == kSell || m == kStore || m == kMoney);
+    m_pages->setTabVisible(PageCount, overview);
+    if (overview) {
+        m_pages->setCurrentIndex(PageCount);
+        m_overview->reloadWhenShown();
+    }
+    else if (!visible.isEmpty())
         m_pages->setCurrentIndex(visible.first());
 
     for (int i : reset) {

@@ -21,6 +21,7 @@ class MainStatusBar;
 class StockListPage;
 class SettingsPage;
 class MaintenancePage;
+class OverviewPage;
 namespace money {
 class MoneyReportPage;
 }
@@ -71,6 +72,9 @@ public:
     StockListPage *stockListPage() const { return m_stockList; }
     SettingsPage *settingsPage() const { return m_settings; }
     MaintenancePage *maintenancePage() const { return m_maintenance; }
+    // "经营概况", the tab after the numbered pages (index PageCount): shown first
+    // in the business modules to users with "经营报表".
+    OverviewPage *overviewPage() const { return m_overview; }
     MainStatusBar *mainStatusBar() const { return m_status; }
     // Page 6, the goods-bill report; it re-runs its search on pagesRefreshed().
     GoodsReportPage *goodsReportPage() const { return m_goodsReport; }
@@ -128,6 +132,7 @@ private:
     money::MoneyReportPage *m_moneyReport = nullptr;
     SettingsPage *m_settings = nullptr;
     MaintenancePage *m_maintenance = nullptr;
+    OverviewPage *m_overview = nullptr;
     QWidget *m_pageWidgets[PageCount] = {};
     QString m_pageCaptions[PageCount];
     bool m_leftOpen = true;

@@ -135,7 +135,7 @@ void TFormAccount::editAccount()
         return;
     }
     TFormAccount2 form(m_ctx, this);
-    form.prepareEdit(a->name, a->base);
+    form.prepareEdit(a->name, a->base, m_index);
     form.submit = [this, seen = a->stamp](const QString &name, const QString &base) {
         return AccountService(m_ctx.db).change(m_index, name, base, seen);
     };
