@@ -290,6 +290,16 @@ private slots:
         QCOMPARE(storedMethod(f.db()), CostMethod::Reference);
         QVERIFY(setStoredMethod(f.db(), CostMethod::Average).ok);
         QCOMPARE(storedMethod(f.db()), CostMethod::Average);
+        {
+            // The change is journalled with the old and the new choice.
+            Query j(f.db());
+            QVERIFY(j.open(QStringLiteral("SELECT HistoryChanges FROM History ORDER BY HistorySeq DESC")));
+            QVERIFY(j.next());
+            const QString changes = j.raw().value(0).toString();
+            QVERIFY2(changes.contains(QStringLiteral("参考进价")) &&
+                         changes.contains(QStringLiteral("移动加权平均")),
+                     qPrintable(changes));
+        }
         QVERIFY(setStoredMethod(f.db(), CostMethod::Reference).ok);
         QCOMPARE(storedMethod(f.db()), CostMethod::Reference);
         // The money-bill lists do not see the setting's row.

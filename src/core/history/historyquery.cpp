@@ -98,6 +98,12 @@ QString changesShown(const QString &stored)
     const QJsonObject changes = QJsonDocument::fromJson(stored.toUtf8()).object();
     QStringList parts;
     for (auto it = changes.begin(); it != changes.end(); ++it) {
+        // Record keys stay in the entry for the program; a person reads numbers and names.
+        static const QStringList links = {QStringLiteral("StoreBill"), QStringLiteral("MoneyBill"),
+                                          QStringLiteral("MoneyAccount"), QStringLiteral("PriceCustomer"),
+                                          QStringLiteral("PriceProduct")};
+        if (it.key().endsWith(QLatin1String("Index")) || links.contains(it.key()))
+            continue;
         const QJsonArray pair = it.value().toArray();
         const QJsonValue older = pair.at(0), newer = pair.at(1);
         const QString field = fieldTitle(it.key());
@@ -136,14 +142,15 @@ RowSet list(Database &db, const Session &session, const Filter &f, Outcome &outc
                                                  {QStringLiteral("HistoryAction"), f.action},
                                                  {QStringLiteral("HistoryKind"), f.kind}};
     for (const auto &[column, value] : exact) {
-        if (value.isEmpty())
+        if (value.isEmpty() || (f.key > 0 && column == QLatin1String("HistoryKind")))
             continue;
         where += QStringLiteral(" AND %1 = ?").arg(column);
         binds << value;
     }
     if (f.key > 0) {
-        where += QStringLiteral(" AND HistoryKey = ?");
-        binds << f.key;
+        // One record's story; a goods bill's holds its lines.
+        where += QStringLiteral(" AND HistoryKey = ? AND HistoryKind IN (?, ?)");
+        binds << f.key << f.kind << (f.kind == kKindBill ? kKindBillLine : f.kind);
     }
     if (!f.text.isEmpty()) {
         where += QStringLiteral(" AND ") + db.dialect().contains(QStringLiteral("HistoryLabel"));
