@@ -63,6 +63,11 @@ Outcome setStoredMethod(Database &db, CostMethod method)
     if (q.exec(QStringLiteral("INSERT INTO Parameter (ParameterType, ParameterValue) VALUES (?, ?)"),
                {kCostMethodType, methodName(method)}) < 0)
         return q.outcome();
+    if (Outcome j = history::record(db, {history::kActionEdit, history::kKindSetting, kCostMethodType,
+                                         kSettingCaption, QJsonObject{{kSettingCaption, before}},
+                                         QJsonObject{{kSettingCaption, methodName(method)}}});
+        !j)
+        return j;
     // A setting that changes the figures: journalled like a record.
     if (Outcome j = history::record(db, {history::kActionEdit,
                                          history::kKindSetting,
