@@ -209,7 +209,7 @@ th::Outcome signIn(th::Database &db, th::Session &session, const QString &name)
         typed = QString::fromLocal8Bit(line.c_str()).trimmed();
     }
     std::optional<th::users::User> checked;
-    o = th::users::verify(db, name, typed, checked);
+    o = th::users::signIn(db, name, typed, checked);
     if (!o)
         return o;
     session.signIn(checked->name, checked->range);

@@ -63,13 +63,9 @@ Outcome setStoredMethod(Database &db, CostMethod method)
     if (q.exec(QStringLiteral("INSERT INTO Parameter (ParameterType, ParameterValue) VALUES (?, ?)"),
                {kCostMethodType, methodName(method)}) < 0)
         return q.outcome();
-    // A setting that changes the figures: journalled like a record.
-    if (Outcome j = history::record(db, {history::kActionEdit,
-                                         history::kKindSetting,
-                                         kCostMethodType,
-                                         QStringLiteral("成本计算方法"),
-                                         {{QStringLiteral("成本计算方法"), before}},
-                                         {{QStringLiteral("成本计算方法"), methodName(method)}}});
+    if (Outcome j = history::record(db, {history::kActionEdit, history::kKindSetting, kCostMethodType,
+                                         kSettingCaption, QJsonObject{{kSettingCaption, before}},
+                                         QJsonObject{{kSettingCaption, methodName(method)}}});
         !j)
         return j;
     if (!t.commit())

@@ -3,7 +3,9 @@
 #include "core/db/collation.h"
 #include "core/db/namesteps.h"
 #include "core/db/query.h"
+#include "core/goods/unfinishedbills.h"
 #include "core/history/journal.h"
+#include "core/users/serverroles.h"
 
 #include <QDateTime>
 #include <QSet>
@@ -81,6 +83,8 @@ const QList<Step> &steps()
         {QStringLiteral("change-journal"), &history::createJournalTable},
         {QStringLiteral("recycle-bin"), &history::createBinTable},
         {QStringLiteral("numeric-name-order"), &numericNameOrder},
+        {QStringLiteral("bill-drafts"), &goods::drafts::createTable},
+        {QStringLiteral("server-roles"), &serverroles::prepareSet},
     };
     return all;
 }

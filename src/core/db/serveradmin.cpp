@@ -3,6 +3,7 @@
 #include "core/db/query.h"
 #include "core/db/schema.h"
 #include "core/db/schemaupgrade.h"
+#include "core/users/serverroles.h"
 
 #include <QRegularExpression>
 #include <QUuid>
@@ -291,6 +292,9 @@ Outcome copyAccountSet(Database &from, Database &to, const ProgressFn &progress)
             }
         }
         if (const Outcome o = schema::syncKeys(to); !o)
+            return o;
+        // The copied users become the server set's roles.
+        if (const Outcome o = serverroles::prepareSet(to); !o)
             return o;
         if (!t.commit())
             return Outcome::fail(kMsgExecFailed);
