@@ -1,7 +1,9 @@
 // Users of a server set as server roles: what a user's name and password let a
 // plain server client (as psql would) read and write, and that the program
 // still works for that user. Runs against the test server only.
+#include "core/common/billnumbers.h"
 #include "core/db/query.h"
+#include "core/db/schemaupgrade.h"
 #include "core/goods/goodsbillservice.h"
 #include "core/users/serverroles.h"
 #include "core/users/userstore.h"
@@ -266,13 +268,28 @@ private slots:
         QCOMPARE(ServerLocation::parse(station.path())->user, serverroles::roleName(m_where.database, kWang));
         QVERIFY(!serverroles::isOwner(station));
 
+        // Numbers are free among every bill, also those he cannot see.
+        QVERIFY(Query(*m_owner).insert(QStringLiteral("Bill"), {{"BillKind", QStringLiteral("销售出货单")},
+                                                                {"BillSerial", QStringLiteral("CH26120101")},
+                                                                {"BillPower", kLi}}) > 0);
+        Outcome numbered;
+        QCOMPARE(billnumbers::propose(station, billnumbers::kGoodsBills, QStringLiteral("CH261201"), numbered,
+                                      QStringLiteral("数据库打开失败")),
+                 QStringLiteral("CH26120102"));
+        QVERIFY(numbered.ok);
+        QCOMPARE(
+            billnumbers::taken(station, billnumbers::kMoneyBills, QStringLiteral("SR-") + kLi, 0, numbered),
+            std::optional<bool>(true));
+        QCOMPARE(billnumbers::taken(station, billnumbers::kMoneyBills, QStringLiteral("SR-无"), 0, numbered),
+                 std::optional<bool>(false));
+
         goods::GoodsBillService s(station);
         goods::BillHeader h;
         h.kind = QStringLiteral("销售出货单");
         h.date = QDate(2026, 12, 1);
         h.partner = QStringLiteral("客户") + kWang;
         h.salesman = kWang;
-        h.serial = QStringLiteral("CH26120101");
+        h.serial = QStringLiteral("CH26120102");
         h.deposit = QStringLiteral("5");
         goods::LineInput line;
         line.serial = QStringLiteral("A1");
@@ -305,11 +322,29 @@ private slots:
                          {{"MoneyKind", QStringLiteral("财务收入单")}, {"MoneyPower", kWang}}) < 0);
     }
 
+    // A table that a later upgrade step makes is open to the users' roles too.
+    void laterTablesReachTheRoles()
+    {
+        QSqlQuery raw(m_owner->handle());
+        QVERIFY(raw.exec(QStringLiteral("DROP TABLE BillDraft")));
+        QVERIFY(raw.exec(QStringLiteral("DELETE FROM SchemaStep WHERE StepName = 'bill-drafts'")));
+        QVERIFY(schemaupgrade::upgrade(*m_owner).ok);
+        Outcome o;
+        auto db = client(kWang, kWangKey, o);
+        QVERIFY(o.ok);
+        QSqlQuery q(db->handle());
+        QVERIFY2(q.exec(QStringLiteral("INSERT INTO BillDraft (DraftBill, DraftHost) VALUES (99, 'x')")),
+                 qPrintable(q.lastError().text()));
+        QVERIFY(q.exec(QStringLiteral("DELETE FROM BillDraft WHERE DraftBill = 99")));
+    }
+
     // A changed password, a rename and a removal reach the server role; the
     // preparation run again (a restored backup) keeps the passwords.
     void changesFollowTheUser()
     {
-        const QString name = QStringLiteral("小孙");
+        // A name that would end a quoted block or name if it were spliced in.
+        const QString name = QStringLiteral("$th$\"';DROP TABLE Bill;");
+        QCOMPARE(serverroles::roleName(m_where.database, name), m_where.database + QLatin1Char('.') + name);
         QVERIFY(users::add(*m_owner, userOf(name, QStringLiteral("first"), false)).ok);
         Outcome o;
         const auto row = users::readByName(*m_owner, name, o);
@@ -340,6 +375,7 @@ private slots:
         QVERIFY(!o.ok);
 
         QVERIFY(users::remove(*m_owner, row->index).ok);
+        QVERIFY(m_owner->hasTable(QStringLiteral("Bill")));
         QCOMPARE(count(*m_owner, QStringLiteral("SELECT count(*) FROM pg_roles WHERE rolname = ?"),
                        {serverroles::roleName(m_where.database, renamed)}),
                  0);
