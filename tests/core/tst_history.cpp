@@ -624,7 +624,7 @@ private slots:
         QTest::newRow("user password changed") << "userEdit" << "修改" << "用户" << "李四"
                                                << R"({"PowerKey":["（无）","（已设置）"]})";
         QTest::newRow("user deleted") << "userDelete" << "删除" << "用户" << "李四" << "";
-        QTest::newRow("cost method") << "costMethod" << "修改" << "设置" << "成本计算方法" << "";
+        QTest::newRow("cost method") << "costMethod" << "修改" << "设置" << "成本计价方式" << "";
         QTest::newRow("data-edit password") << "editPassword" << "修改" << "设置" << ""
                                             << R"({"PowerEditKey":["（无）","（已设置）"]})";
     }

@@ -8,11 +8,14 @@
 #include <QMutex>
 #include <QSqlRecord>
 #include <QSysInfo>
+#include <atomic>
 #include <sodium.h>
 
 namespace th::history {
 
 namespace {
+
+std::atomic<bool> recording{true};
 
 struct Context {
     QMutex lock;
@@ -128,6 +131,11 @@ QString describe(const Entry &e)
 
 } // namespace
 
+void setRecording(bool on)
+{
+    recording = on;
+}
+
 void setUser(const QString &user)
 {
     QMutexLocker l(&context().lock);
@@ -193,6 +201,8 @@ QString changesText(const QJsonObject &changes)
 QJsonObject rowOf(Database &db, const QString &table, const QString &keyColumn, qint64 key, Outcome *outcome)
 {
     QJsonObject row;
+    if (!recording)
+        return row;
     if (!Query::isIdentifier(table) || !Query::isIdentifier(keyColumn)) {
         if (outcome)
             *outcome = Outcome::fail(kMsgOpenFailed, {}, QStringLiteral("bad table name"));
@@ -247,6 +257,8 @@ QJsonObject objectOf(const ColumnValues &values)
 
 Outcome record(Database &db, const Change &change)
 {
+    if (!recording)
+        return Outcome::success();
     Entry e;
     e.time = timestamp(db);
     e.user = user();
