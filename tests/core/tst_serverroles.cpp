@@ -1,12 +1,14 @@
 // Users of a server set as server roles: what a user's name and password let a
 // plain server client (as psql would) read and write, and that the program
 // still works for that user. Runs against the test server only.
+#include "core/accountsets/accountsetstore.h"
 #include "core/common/billnumbers.h"
 #include "core/db/query.h"
 #include "core/db/schemaupgrade.h"
 #include "core/goods/goodsbillservice.h"
 #include "core/users/serverroles.h"
 #include "core/users/userstore.h"
+#include "support/templatecopy.h"
 #include "support/testengine.h"
 
 #include <QSqlError>
@@ -320,6 +322,52 @@ private slots:
         Query q(station);
         QVERIFY(q.insert(QStringLiteral("MoneyTable"),
                          {{"MoneyKind", QStringLiteral("财务收入单")}, {"MoneyPower", kWang}}) < 0);
+    }
+
+    // A clerk's computer lists the set under his own role and never holds the
+    // owner's password: it opens the set, lists the users and signs in.
+    void clerkStation()
+    {
+        QTemporaryDir dir;
+        Session session;
+        session.setProgramFolder(QStringLiteral(TH_STAGE_DIR));
+        Database db(QStringLiteral("clerk"));
+        QVERIFY(templatecopy::openFile(dir, db, QStringLiteral("m.mdb"),
+                                       templatecopy::staged(QStringLiteral("TallyHouse.MDB")))
+                    .ok);
+        ServerLocation mine = m_where;
+        mine.user = serverroles::roleName(m_where.database, kWang);
+        accountsets::Input in;
+        in.name = QStringLiteral("总店");
+        in.path = mine.toText();
+        in.password = kWangKey;
+        in.created = QDate::currentDate();
+        QVERIFY(accountsets::join(db, in).ok);
+        Outcome o;
+        const RowSet rows = accountsets::list(db, session, o);
+        qint64 index = 0;
+        for (int i = 0; i < rows.size(); ++i)
+            if (rows.value(i, QStringLiteral("SoftDataName")).toString() == in.name)
+                index = rows.value(i, QStringLiteral("SoftDataIndex")).toLongLong();
+        accountsets::Opened opened;
+        o = accountsets::open(db, session, index, QDate::currentDate(), opened, kWangKey);
+        QVERIFY2(o.ok, qPrintable(o.message + o.detail));
+        QVERIFY(serverroles::isUserRole(db));
+        QVERIFY(users::signInNames(db, o).contains(kLi));
+        QVERIFY(o.ok);
+
+        std::optional<users::User> u;
+        QCOMPARE(users::signIn(db, kWang, QStringLiteral("guess"), u).message,
+                 QStringLiteral("密码错误，或该用户在服务器上已被停用，请重新操作"));
+        QVERIFY(!u);
+        QCOMPARE(ServerLocation::parse(db.path())->user, mine.user);
+        // Another user signs in at this computer with his own password.
+        o = users::signIn(db, kLi, kLiKey, u);
+        QVERIFY2(o.ok, qPrintable(o.message + o.detail));
+        QVERIFY(u && u->name == kLi);
+        QCOMPARE(ServerLocation::parse(db.path())->user, serverroles::roleName(m_where.database, kLi));
+        QCOMPARE(count(db, QStringLiteral("SELECT count(*) FROM Bill WHERE BillPower = ?"), {kWang}),
+                 count(*m_owner, QStringLiteral("SELECT count(*) FROM Bill WHERE BillPower = ?"), {kWang}));
     }
 
     // A table that a later upgrade step makes is open to the users' roles too.

@@ -7,6 +7,7 @@
 #include <QCryptographicHash>
 #include <QSqlDriver>
 #include <QSqlQuery>
+#include <QUuid>
 #include <libpq-fe.h>
 
 namespace th::serverroles {
@@ -452,16 +453,17 @@ Outcome signIn(Database &db, const QString &name, const QString &password)
         return o;
     if (password.isEmpty())
         return Outcome::fail(kMsgNoPassword, QStringLiteral("EditPassword"));
-    const ServerLocation before = *where;
     where->user = role;
+    // Tried on a connection of its own first: a refusal leaves the station on
+    // the connection it has, so the window can ask again.
+    {
+        Database probe(QStringLiteral("th-sign-in-") + QUuid::createUuid().toString(QUuid::Id128));
+        probe.setPassword(password);
+        if (o = probe.openServer(*where); !o)
+            return Outcome::fail(kMsgSignInRefused, QStringLiteral("EditPassword"), o.detail);
+    }
     db.setPassword(password);
-    o = db.openServer(*where);
-    if (o)
-        return o;
-    // Back on the connection the set was opened with, so the window can ask again.
-    db.setPassword(QString());
-    db.openServer(before);
-    return Outcome::fail(kMsgSignInRefused, QStringLiteral("EditPassword"), o.detail);
+    return db.openServer(*where);
 }
 
 } // namespace th::serverroles
