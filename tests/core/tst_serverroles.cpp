@@ -257,6 +257,20 @@ private slots:
         QVERIFY(!direct.ok);
     }
 
+    // "管理员" on the owner's computer keeps the owner's connection, on which
+    // users and their passwords are managed.
+    void administratorKeepsTheOwner()
+    {
+        Database station(QStringLiteral("roles-station"));
+        QVERIFY(station.openServer(m_where).ok);
+        std::optional<users::User> u;
+        const Outcome o = users::signIn(station, kUserAdmin, QString(), u);
+        QVERIFY2(o.ok, qPrintable(o.message));
+        QVERIFY(u && u->name == kUserAdmin);
+        QCOMPARE(ServerLocation::parse(station.path())->user, m_where.user);
+        QVERIFY(serverroles::isOwner(station));
+    }
+
     // 小王 signs in on a station and saves a sales bill; the station then runs
     // as his role: a money bill, which he may not write, is refused.
     void programWorksForLimitedUser()
