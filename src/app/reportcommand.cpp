@@ -62,6 +62,8 @@ QString helpText(const QString &folder)
         "      例：tallyhouse --restore 数据库备份/demo.ddb --set DataBase/demo.ddb\n"
         "  tallyhouse --check 备份文件 [--folder 程序目录]\n"
         "      只读检查备份文件，列出恢复时会取回的数据表和会留下的内容，不作任何修改。\n"
+        "  tallyhouse --verify-history --set 帐套\n"
+        "      校验操作日志的哈希链：完整时退出码 0，否则 1 并指出第一条被修改、删除或插入的记录。\n"
         "      退出码：0 成功，1 被拒绝，2 参数有误。\n");
     t += QStringLiteral("\n报表：\n");
     // Every example names the demonstration set of the program folder, so that it runs as shown.
@@ -77,8 +79,8 @@ QString helpText(const QString &folder)
                        "  --type customer|supplier  客户或供应商，默认客户\n"
                        "  --partner 名称       往来单位\n"
                        "  --kind 类型 --state 状态 --product 货品名称 --serial 单据编号 --profit\n"
-                       "  --by 用户            操作日志中做出修改的用户\n"
                        "                       单据与财务报表的查询条件\n"
+                       "  --by 用户            操作日志中做出修改的用户\n"
                        "  --cost reference|average  成本计价方式：参考进价或移动加权平均，默认按帐套设置\n"
                        "  --user 用户名        按该用户的数据权限统计（有密码时从标准输入读取）；默认管理员\n"
                        "  --bom                CSV 文件以 UTF-8 字节顺序标记开头，供 Excel、WPS 直接打开\n"

@@ -1,10 +1,14 @@
 // Users of a server set as server roles: what a user's name and password let a
 // plain server client (as psql would) read and write, and that the program
 // still works for that user. Runs against the test server only.
+#include "core/accountsets/accountsetstore.h"
+#include "core/common/billnumbers.h"
 #include "core/db/query.h"
+#include "core/db/schemaupgrade.h"
 #include "core/goods/goodsbillservice.h"
 #include "core/users/serverroles.h"
 #include "core/users/userstore.h"
+#include "support/templatecopy.h"
 #include "support/testengine.h"
 
 #include <QSqlError>
@@ -253,6 +257,20 @@ private slots:
         QVERIFY(!direct.ok);
     }
 
+    // "管理员" on the owner's computer keeps the owner's connection, on which
+    // users and their passwords are managed.
+    void administratorKeepsTheOwner()
+    {
+        Database station(QStringLiteral("roles-station"));
+        QVERIFY(station.openServer(m_where).ok);
+        std::optional<users::User> u;
+        const Outcome o = users::signIn(station, kUserAdmin, QString(), u);
+        QVERIFY2(o.ok, qPrintable(o.message));
+        QVERIFY(u && u->name == kUserAdmin);
+        QCOMPARE(ServerLocation::parse(station.path())->user, m_where.user);
+        QVERIFY(serverroles::isOwner(station));
+    }
+
     // 小王 signs in on a station and saves a sales bill; the station then runs
     // as his role: a money bill, which he may not write, is refused.
     void programWorksForLimitedUser()
@@ -266,13 +284,28 @@ private slots:
         QCOMPARE(ServerLocation::parse(station.path())->user, serverroles::roleName(m_where.database, kWang));
         QVERIFY(!serverroles::isOwner(station));
 
+        // Numbers are free among every bill, also those he cannot see.
+        QVERIFY(Query(*m_owner).insert(QStringLiteral("Bill"), {{"BillKind", QStringLiteral("销售出货单")},
+                                                                {"BillSerial", QStringLiteral("CH26120101")},
+                                                                {"BillPower", kLi}}) > 0);
+        Outcome numbered;
+        QCOMPARE(billnumbers::propose(station, billnumbers::kGoodsBills, QStringLiteral("CH261201"), numbered,
+                                      QStringLiteral("数据库打开失败")),
+                 QStringLiteral("CH26120102"));
+        QVERIFY(numbered.ok);
+        QCOMPARE(
+            billnumbers::taken(station, billnumbers::kMoneyBills, QStringLiteral("SR-") + kLi, 0, numbered),
+            std::optional<bool>(true));
+        QCOMPARE(billnumbers::taken(station, billnumbers::kMoneyBills, QStringLiteral("SR-无"), 0, numbered),
+                 std::optional<bool>(false));
+
         goods::GoodsBillService s(station);
         goods::BillHeader h;
         h.kind = QStringLiteral("销售出货单");
         h.date = QDate(2026, 12, 1);
         h.partner = QStringLiteral("客户") + kWang;
         h.salesman = kWang;
-        h.serial = QStringLiteral("CH26120101");
+        h.serial = QStringLiteral("CH26120102");
         h.deposit = QStringLiteral("5");
         goods::LineInput line;
         line.serial = QStringLiteral("A1");
@@ -305,11 +338,75 @@ private slots:
                          {{"MoneyKind", QStringLiteral("财务收入单")}, {"MoneyPower", kWang}}) < 0);
     }
 
+    // A clerk's computer lists the set under his own role and never holds the
+    // owner's password: it opens the set, lists the users and signs in.
+    void clerkStation()
+    {
+        QTemporaryDir dir;
+        Session session;
+        session.setProgramFolder(QStringLiteral(TH_STAGE_DIR));
+        Database db(QStringLiteral("clerk"));
+        QVERIFY(templatecopy::openFile(dir, db, QStringLiteral("m.mdb"),
+                                       templatecopy::staged(QStringLiteral("TallyHouse.MDB")))
+                    .ok);
+        ServerLocation mine = m_where;
+        mine.user = serverroles::roleName(m_where.database, kWang);
+        accountsets::Input in;
+        in.name = QStringLiteral("总店");
+        in.path = mine.toText();
+        in.password = kWangKey;
+        in.created = QDate::currentDate();
+        QVERIFY(accountsets::join(db, in).ok);
+        Outcome o;
+        const RowSet rows = accountsets::list(db, session, o);
+        qint64 index = 0;
+        for (int i = 0; i < rows.size(); ++i)
+            if (rows.value(i, QStringLiteral("SoftDataName")).toString() == in.name)
+                index = rows.value(i, QStringLiteral("SoftDataIndex")).toLongLong();
+        accountsets::Opened opened;
+        o = accountsets::open(db, session, index, QDate::currentDate(), opened, kWangKey);
+        QVERIFY2(o.ok, qPrintable(o.message + o.detail));
+        QVERIFY(serverroles::isUserRole(db));
+        QVERIFY(users::signInNames(db, o).contains(kLi));
+        QVERIFY(o.ok);
+
+        std::optional<users::User> u;
+        QCOMPARE(users::signIn(db, kWang, QStringLiteral("guess"), u).message,
+                 QStringLiteral("密码错误，或该用户在服务器上已被停用，请重新操作"));
+        QVERIFY(!u);
+        QCOMPARE(ServerLocation::parse(db.path())->user, mine.user);
+        // Another user signs in at this computer with his own password.
+        o = users::signIn(db, kLi, kLiKey, u);
+        QVERIFY2(o.ok, qPrintable(o.message + o.detail));
+        QVERIFY(u && u->name == kLi);
+        QCOMPARE(ServerLocation::parse(db.path())->user, serverroles::roleName(m_where.database, kLi));
+        QCOMPARE(count(db, QStringLiteral("SELECT count(*) FROM Bill WHERE BillPower = ?"), {kWang}),
+                 count(*m_owner, QStringLiteral("SELECT count(*) FROM Bill WHERE BillPower = ?"), {kWang}));
+    }
+
+    // A table that a later upgrade step makes is open to the users' roles too.
+    void laterTablesReachTheRoles()
+    {
+        QSqlQuery raw(m_owner->handle());
+        QVERIFY(raw.exec(QStringLiteral("DROP TABLE BillDraft")));
+        QVERIFY(raw.exec(QStringLiteral("DELETE FROM SchemaStep WHERE StepName = 'bill-drafts'")));
+        QVERIFY(schemaupgrade::upgrade(*m_owner).ok);
+        Outcome o;
+        auto db = client(kWang, kWangKey, o);
+        QVERIFY(o.ok);
+        QSqlQuery q(db->handle());
+        QVERIFY2(q.exec(QStringLiteral("INSERT INTO BillDraft (DraftBill, DraftHost) VALUES (99, 'x')")),
+                 qPrintable(q.lastError().text()));
+        QVERIFY(q.exec(QStringLiteral("DELETE FROM BillDraft WHERE DraftBill = 99")));
+    }
+
     // A changed password, a rename and a removal reach the server role; the
     // preparation run again (a restored backup) keeps the passwords.
     void changesFollowTheUser()
     {
-        const QString name = QStringLiteral("小孙");
+        // A name that would end a quoted block or name if it were spliced in.
+        const QString name = QStringLiteral("$th$\"';DROP TABLE Bill;");
+        QCOMPARE(serverroles::roleName(m_where.database, name), m_where.database + QLatin1Char('.') + name);
         QVERIFY(users::add(*m_owner, userOf(name, QStringLiteral("first"), false)).ok);
         Outcome o;
         const auto row = users::readByName(*m_owner, name, o);
@@ -340,6 +437,7 @@ private slots:
         QVERIFY(!o.ok);
 
         QVERIFY(users::remove(*m_owner, row->index).ok);
+        QVERIFY(m_owner->hasTable(QStringLiteral("Bill")));
         QCOMPARE(count(*m_owner, QStringLiteral("SELECT count(*) FROM pg_roles WHERE rolname = ?"),
                        {serverroles::roleName(m_where.database, renamed)}),
                  0);

@@ -129,6 +129,9 @@ Outcome upgrade(Database &db)
                    {s.name, now}) < 0)
             return q.outcome();
     }
+    // Tables that steps after the users' roles made get the roles' rights too.
+    if (done.contains(QStringLiteral("server-roles")) && !(o = serverroles::prepareSet(db)))
+        return o;
     if (!t.commit())
         return t.outcome();
     return Outcome::success();
@@ -153,9 +156,9 @@ QList<schema::Table> addedTables()
          QStringLiteral("HistoryIndex"),
          QStringLiteral("HistoryIndex")},
         {QStringLiteral("RecycleBin"),
-         {QStringLiteral("BinIndex"), QStringLiteral("BinTime"), QStringLiteral("BinUser"), QStringLiteral("BinStation"),
-          QStringLiteral("BinKind"), QStringLiteral("BinKey"), QStringLiteral("BinLabel"), QStringLiteral("BinPartner"),
-          QStringLiteral("BinContent")},
+         {QStringLiteral("BinIndex"), QStringLiteral("BinTime"), QStringLiteral("BinUser"),
+          QStringLiteral("BinStation"), QStringLiteral("BinKind"), QStringLiteral("BinKey"),
+          QStringLiteral("BinLabel"), QStringLiteral("BinPartner"), QStringLiteral("BinContent")},
          QStringLiteral("BinIndex"),
          QStringLiteral("BinIndex")},
     };

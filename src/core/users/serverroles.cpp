@@ -7,6 +7,7 @@
 #include <QCryptographicHash>
 #include <QSqlDriver>
 #include <QSqlQuery>
+#include <QUuid>
 #include <libpq-fe.h>
 
 namespace th::serverroles {
@@ -100,12 +101,20 @@ bool run(Query &q, const QString &sql, Outcome &o)
     return true;
 }
 
-// Statements sent together, as one round trip.
+// Statements sent together as one block, in one round trip; the first that
+// fails stops the block with its error.
 struct Script {
     QStringList statements;
     Outcome exec(Query &q) const
     {
-        if (!statements.isEmpty() && q.exec(statements.join(QStringLiteral(";\n"))) < 0)
+        if (statements.isEmpty())
+            return Outcome::success();
+        const QString body = statements.join(QStringLiteral(";\n"));
+        // A quote mark that the statements (quoted names included) do not hold.
+        QString tag = QStringLiteral("$th$");
+        for (int n = 1; body.contains(tag); ++n)
+            tag = QStringLiteral("$th%1$").arg(n);
+        if (q.exec(QStringLiteral("DO %1 BEGIN\n%2;\nEND %1").arg(tag, body)) < 0)
             return q.outcome();
         return Outcome::success();
     }
@@ -268,6 +277,10 @@ Outcome applyUser(Database &owner, const UserRights &u, const std::optional<QStr
         !run(s, QStringLiteral("GRANT USAGE ON SCHEMA public TO %1").arg(r), o) ||
         !run(s, QStringLiteral("GRANT USAGE ON ALL SEQUENCES IN SCHEMA public TO %1").arg(r), o))
         return o;
+    run(s,
+        QStringLiteral("GRANT EXECUTE ON FUNCTION %1(text, text, text, integer) TO %2")
+            .arg(kNumbersFunction, r),
+        o);
     const QStringList tables = tablesOf(owner, o);
     if (!o)
         return o;
@@ -361,6 +374,7 @@ Outcome dropUser(Database &owner, qint64 index, const QString &name)
     Script s;
     if (!run(s, QStringLiteral("REVOKE ALL ON ALL TABLES IN SCHEMA public FROM %1").arg(r), o) ||
         !run(s, QStringLiteral("REVOKE ALL ON ALL SEQUENCES IN SCHEMA public FROM %1").arg(r), o) ||
+        !run(s, QStringLiteral("REVOKE ALL ON ALL FUNCTIONS IN SCHEMA public FROM %1").arg(r), o) ||
         !run(s, QStringLiteral("REVOKE ALL ON SCHEMA public FROM %1").arg(r), o) ||
         !run(s, QStringLiteral("REVOKE ALL ON DATABASE %1 FROM %2").arg(quotedName(databaseOf(owner)), r), o))
         return o;
@@ -390,6 +404,25 @@ Outcome prepareSet(Database &owner)
     for (const Owned &w : kOwned)
         if (tables.contains(QString::fromLatin1(w.table)))
             run(s, QStringLiteral("ALTER TABLE %1 ENABLE ROW LEVEL SECURITY").arg(w.table), o);
+    // Runs with the owner's rights (who sees every row), on a fixed path.
+    run(s,
+        QStringLiteral(
+            "CREATE OR REPLACE FUNCTION %1(tbl text, low text, high text, exact integer) "
+            "RETURNS TABLE(k bigint, s text) LANGUAGE plpgsql STABLE SECURITY DEFINER "
+            "SET search_path = public, pg_temp AS $f$ BEGIN "
+            "IF tbl = 'bill' THEN RETURN QUERY SELECT BillIndex::bigint, BillSerial::text FROM bill "
+            "WHERE CASE WHEN exact = 1 THEN BillSerial = low "
+            "ELSE BillSerial >= low AND (high IS NULL OR BillSerial < high) END; "
+            "ELSIF tbl = 'moneytable' THEN RETURN QUERY SELECT MoneyIndex::bigint, MoneySerial::text "
+            "FROM moneytable WHERE CASE WHEN exact = 1 THEN MoneySerial = low "
+            "ELSE MoneySerial >= low AND (high IS NULL OR MoneySerial < high) END; "
+            "END IF; END $f$")
+            .arg(kNumbersFunction),
+        o);
+    run(s,
+        QStringLiteral("REVOKE ALL ON FUNCTION %1(text, text, text, integer) FROM PUBLIC")
+            .arg(kNumbersFunction),
+        o);
     if (!(o = s.exec(q)))
         return o;
     QList<UserRights> users;
@@ -420,16 +453,17 @@ Outcome signIn(Database &db, const QString &name, const QString &password)
         return o;
     if (password.isEmpty())
         return Outcome::fail(kMsgNoPassword, QStringLiteral("EditPassword"));
-    const ServerLocation before = *where;
     where->user = role;
+    // Tried on a connection of its own first: a refusal leaves the station on
+    // the connection it has, so the window can ask again.
+    {
+        Database probe(QStringLiteral("th-sign-in-") + QUuid::createUuid().toString(QUuid::Id128));
+        probe.setPassword(password);
+        if (o = probe.openServer(*where); !o)
+            return Outcome::fail(kMsgSignInRefused, QStringLiteral("EditPassword"), o.detail);
+    }
     db.setPassword(password);
-    o = db.openServer(*where);
-    if (o)
-        return o;
-    // Back on the connection the set was opened with, so the window can ask again.
-    db.setPassword(QString());
-    db.openServer(before);
-    return Outcome::fail(kMsgSignInRefused, QStringLiteral("EditPassword"), o.detail);
+    return db.openServer(*where);
 }
 
 } // namespace th::serverroles

@@ -21,6 +21,12 @@ inline const QString kMsgSignInRefused = QStringLiteral("密码错误，或该�
 inline const QString kMsgNeedsOwner =
     QStringLiteral("在服务器帐套上管理用户需要帐套所有者的服务器帐号，请用建立帐套的帐号打开帐套后再操作");
 
+// The set owner's function that lists bill numbers and keys for the users'
+// roles, which see only some of the bills: (table, low, high, exact) gives the
+// rows of "bill" or "moneytable" whose number lies from low up to high (no
+// limit when null), or equals low when exact is 1.
+inline const QString kNumbersFunction = QStringLiteral("th_numbers");
+
 // The server role of program user `userName` in the set's database `database`:
 // "database.userName" when that fits the server's 63 bytes, else the first part
 // of the database name and a hash of both. The same set and user always give
