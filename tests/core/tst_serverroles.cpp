@@ -5,6 +5,7 @@
 #include "core/common/billnumbers.h"
 #include "core/db/query.h"
 #include "core/db/schemaupgrade.h"
+#include "core/db/serveradmin.h"
 #include "core/goods/goodsbillservice.h"
 #include "core/users/serverroles.h"
 #include "core/users/userstore.h"
@@ -382,6 +383,31 @@ private slots:
         QCOMPARE(ServerLocation::parse(db.path())->user, serverroles::roleName(m_where.database, kLi));
         QCOMPARE(count(db, QStringLiteral("SELECT count(*) FROM Bill WHERE BillPower = ?"), {kWang}),
                  count(*m_owner, QStringLiteral("SELECT count(*) FROM Bill WHERE BillPower = ?"), {kWang}));
+    }
+
+    // Dropping a set drops its users' roles: a set made again under that name
+    // does not take the old passwords.
+    void droppedSetTakesItsRoles()
+    {
+        ServerLocation where = m_where;
+        where.database = QStringLiteral("thr_") + QUuid::createUuid().toString(QUuid::Id128);
+        QVERIFY(serveradmin::createAccountSet(where, {}, testengine::blankTemplate()).ok);
+        const QString role = serverroles::roleName(where.database, kWang);
+        {
+            Database set(QStringLiteral("roles-dropped"));
+            QVERIFY(set.openServer(where).ok);
+            QVERIFY(users::add(set, userOf(kWang, kWangKey, false)).ok);
+            QCOMPARE(
+                count(*m_owner, QStringLiteral("SELECT count(*) FROM pg_roles WHERE rolname = ?"), {role}),
+                1);
+        }
+        QVERIFY(serveradmin::dropDatabase(where, {}).ok);
+        QCOMPARE(count(*m_owner, QStringLiteral("SELECT count(*) FROM pg_roles WHERE rolname = ?"), {role}),
+                 0);
+        // The other set keeps its roles.
+        QCOMPARE(count(*m_owner, QStringLiteral("SELECT count(*) FROM pg_roles WHERE rolname = ?"),
+                       {serverroles::roleName(m_where.database, kWang)}),
+                 1);
     }
 
     // A table that a later upgrade step makes is open to the users' roles too.

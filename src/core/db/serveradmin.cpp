@@ -82,6 +82,9 @@ Outcome createAccountSet(const ServerLocation &where, const QString &password, c
                                  QStringLiteral("EditDatabase"));
         if (!q.outcome())
             return q.outcome();
+        // Roles left by an earlier set of this name (dropped by other means) go.
+        if (const Outcome o = serverroles::dropSetRoles(m.db(), where.database); !o)
+            return o;
         // The name was checked above: letters, digits and "_" only.
         if (q.exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0")
                        .arg(quoted(where.database))) < 0)
@@ -126,7 +129,7 @@ Outcome dropDatabase(const ServerLocation &where, const QString &password)
                                  .arg(where.server(), where.database, where.user),
                              {}, detail);
     }
-    return Outcome::success();
+    return serverroles::dropSetRoles(m.db(), where.database);
 }
 
 namespace {

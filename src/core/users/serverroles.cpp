@@ -155,6 +155,12 @@ QString databaseOf(Database &db)
     return where ? where->database : QString();
 }
 
+// The comment that marks the roles of a set.
+QString setMark(const QString &database)
+{
+    return QStringLiteral("TallyHouse user of set ") + database;
+}
+
 // A user's policies are named by his index, so that they outlive a rename.
 QString policyName(qint64 index)
 {
@@ -268,6 +274,8 @@ Outcome applyUser(Database &owner, const UserRights &u, const std::optional<QStr
         }
     }
     Script s;
+    // Marked with its set, so that dropping the set drops its roles.
+    run(s, QStringLiteral("COMMENT ON ROLE %1 IS %2").arg(r, quotedText(setMark(database))), o);
     // A user without a password cannot sign in on the server.
     if (!run(s, QStringLiteral("ALTER ROLE %1 %2").arg(r, u.enabled && withPassword ? "LOGIN" : "NOLOGIN"),
              o) ||
@@ -380,6 +388,23 @@ Outcome dropUser(Database &owner, qint64 index, const QString &name)
         return o;
     if (!dropPolicies(s, index, o) || !run(s, QStringLiteral("DROP ROLE %1").arg(r), o))
         return o;
+    return s.exec(q);
+}
+
+Outcome dropSetRoles(Database &server, const QString &database)
+{
+    Query q(server);
+    QStringList roles;
+    if (!q.open(QStringLiteral("SELECT r.rolname FROM pg_roles r JOIN pg_shdescription d ON d.objoid = r.oid "
+                               "AND d.classoid = 'pg_authid'::regclass WHERE d.description = ?"),
+                {setMark(database)}))
+        return q.outcome();
+    while (q.next())
+        roles << q.text(QStringLiteral("rolname"));
+    Script s;
+    Outcome o;
+    for (const QString &role : roles)
+        run(s, QStringLiteral("DROP ROLE IF EXISTS %1").arg(quotedName(role)), o);
     return s.exec(q);
 }
 

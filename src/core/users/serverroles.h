@@ -60,6 +60,11 @@ Outcome renameUser(Database &owner, const QString &oldName, const QString &newNa
 // Removes the role of user `index` named `name` with its rights and policies.
 Outcome dropUser(Database &owner, qint64 index, const QString &name);
 
+// Drops the roles of the users of `database` once the database is gone (a set
+// made again under the same name must not find the old passwords), on any
+// connection to the server by a role that may drop them.
+Outcome dropSetRoles(Database &server, const QString &database);
+
 // Prepares an account set for roles: only its owner may create in the database
 // and its schema, the owned tables get row-level security, and every user of
 // Power gets a role (users whose password is only known as the program's hash
