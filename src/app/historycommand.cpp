@@ -32,7 +32,10 @@ void nameCommandForJournal(int argc, char **argv)
             break;
         }
     }
-    th::history::setUser(QStringLiteral("命令行：") + qEnvironmentVariable("USER"));
+    QString login = qEnvironmentVariable("USER");
+    if (login.isEmpty())
+        login = qEnvironmentVariable("LOGNAME");
+    th::history::setUser(login.isEmpty() ? QStringLiteral("命令行") : QStringLiteral("命令行：") + login);
 }
 
 std::optional<int> runHistoryCommand(int argc, char **argv)

@@ -68,15 +68,6 @@ Outcome setStoredMethod(Database &db, CostMethod method)
                                          QJsonObject{{kSettingCaption, methodName(method)}}});
         !j)
         return j;
-    // A setting that changes the figures: journalled like a record.
-    if (Outcome j = history::record(db, {history::kActionEdit,
-                                         history::kKindSetting,
-                                         kCostMethodType,
-                                         QStringLiteral("成本计算方法"),
-                                         {{QStringLiteral("成本计算方法"), before}},
-                                         {{QStringLiteral("成本计算方法"), methodName(method)}}});
-        !j)
-        return j;
     if (!t.commit())
         return t.outcome();
     return Outcome::success();

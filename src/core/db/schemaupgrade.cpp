@@ -3,7 +3,9 @@
 #include "core/db/collation.h"
 #include "core/db/namesteps.h"
 #include "core/db/query.h"
+#include "core/goods/unfinishedbills.h"
 #include "core/history/journal.h"
+#include "core/users/serverroles.h"
 
 #include <QDateTime>
 #include <QSet>
@@ -140,8 +142,11 @@ const QList<Step> &steps()
         {QStringLiteral("change-journal"), &history::createJournalTable},
         {QStringLiteral("recycle-bin"), &history::createBinTable},
         {QStringLiteral("numeric-name-order"), &numericNameOrder},
+        {QStringLiteral("bill-drafts"), &goods::drafts::createTable},
+        // Before the roles, which are granted the tables there are.
         {QStringLiteral("stock-count-tables"), &createStockCountTables},
         {QStringLiteral("write-off-reasons"), &addWriteOffReasons},
+        {QStringLiteral("server-roles"), &serverroles::prepareSet},
     };
     return all;
 }
@@ -186,6 +191,9 @@ Outcome upgrade(Database &db)
                    {s.name, now}) < 0)
             return q.outcome();
     }
+    // Tables that steps after the users' roles made get the roles' rights too.
+    if (done.contains(QStringLiteral("server-roles")) && !(o = serverroles::prepareSet(db)))
+        return o;
     if (!t.commit())
         return t.outcome();
     return Outcome::success();

@@ -3,6 +3,7 @@
 #include "core/db/query.h"
 #include "core/db/schema.h"
 #include "core/db/schemaupgrade.h"
+#include "core/users/serverroles.h"
 
 #include <QRegularExpression>
 #include <QUuid>
@@ -81,6 +82,9 @@ Outcome createAccountSet(const ServerLocation &where, const QString &password, c
                                  QStringLiteral("EditDatabase"));
         if (!q.outcome())
             return q.outcome();
+        // Roles left by an earlier set of this name (dropped by other means) go.
+        if (const Outcome o = serverroles::dropSetRoles(m.db(), where.database); !o)
+            return o;
         // The name was checked above: letters, digits and "_" only.
         if (q.exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0")
                        .arg(quoted(where.database))) < 0)
@@ -125,7 +129,7 @@ Outcome dropDatabase(const ServerLocation &where, const QString &password)
                                  .arg(where.server(), where.database, where.user),
                              {}, detail);
     }
-    return Outcome::success();
+    return serverroles::dropSetRoles(m.db(), where.database);
 }
 
 namespace {
@@ -299,6 +303,9 @@ Outcome copyAccountSet(Database &from, Database &to, const ProgressFn &progress)
         if (const Outcome o = schema::syncKeys(to); !o)
             return o;
         if (const Outcome o = schema::syncKeys(to, schemaupgrade::addedTables()); !o)
+            return o;
+        // The copied users become the server set's roles.
+        if (const Outcome o = serverroles::prepareSet(to); !o)
             return o;
         if (!t.commit())
             return Outcome::fail(kMsgExecFailed);

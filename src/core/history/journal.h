@@ -61,6 +61,10 @@ QString timestamp(Database &db);
 // A stored value as the journal and the bin keep it.
 QJsonValue jsonOf(const QVariant &value);
 
+// For measuring what the journal costs (bench/ only; the program never calls
+// it): while off, record() writes nothing and rowOf() reads nothing.
+void setRecording(bool on);
+
 // One change as the services describe it. `before` and `after` hold the
 // record's columns (empty for a new or a deleted record respectively); the
 // entry keeps only the fields that differ, as [old, new].

@@ -11,12 +11,12 @@
 #include "ui/goods/tformproduct4.h"
 #include "ui/goods/tformproduct5.h"
 #include "ui/history/tformhistory.h"
-#include "ui/main/tformmain.h"
 #include "ui/money/tformmoneylist.h"
 #include "ui/products/productactions.h"
 #include "ui/products/tformlabels.h"
 #include "ui/shared/editpasswordprompt.h"
 #include "ui/shared/footergrid.h"
+#include "ui/shared/mainpage.h"
 #include "ui/shared/resetgridmodel.h"
 
 #include <QComboBox>
@@ -664,7 +664,7 @@ void TFormBuySell::saveBill()
         }
         // The new bill shows among the goods bill cards.
         if (m_ctx.showMainPage)
-            m_ctx.showMainPage(TFormMain::PageGoodsBills);
+            m_ctx.showMainPage(PageGoodsBills);
         accept();
         return;
     }

@@ -77,9 +77,9 @@ TFormMain::TFormMain(AppContext &ctx, QWidget *parent) : QMainWindow(parent), m_
 {
     setObjectName(QStringLiteral("TFormMain"));
     setWindowTitle(kCaption);
-    m_ctx.session.billStylePending = true;
-    m_ctx.session.maximized = false;
-    for (int &i : m_ctx.session.cardPage)
+    m_ctx.ui.billStylePending = true;
+    m_ctx.ui.maximized = false;
+    for (int &i : m_ctx.ui.cardPage)
         i = 0;
 
     auto *central = new QWidget(this);
@@ -480,13 +480,12 @@ bool TFormMain::applyModule()
     if (overview) {
         m_pages->setCurrentIndex(PageCount);
         m_overview->reloadWhenShown();
-    }
-    else if (!visible.isEmpty())
+    } else if (!visible.isEmpty())
         m_pages->setCurrentIndex(visible.first());
 
     for (int i : reset) {
         if (CardPage *c = cardPage(i)) {
-            s.cardPage[c->kind()] = 0;
+            m_ctx.ui.cardPage[c->kind()] = 0;
             c->resetPage();
         }
     }
@@ -524,10 +523,9 @@ bool TFormMain::applyModule()
 
 void TFormMain::maybeShowBillStyle()
 {
-    Session &s = m_ctx.session;
-    if (!s.billStylePending)
+    if (!m_ctx.ui.billStylePending)
         return;
-    s.billStylePending = false;
+    m_ctx.ui.billStylePending = false;
     Query q(m_ctx.db);
     const QVariant v = q.scalar(QStringLiteral("SELECT CompanyValue FROM Company WHERE CompanyIndex = 5"), {},
                                 QVariant(), kMsgOpenFailed);
@@ -567,8 +565,7 @@ void TFormMain::refreshPages()
 
 void TFormMain::applyScreenLayout(bool maximized)
 {
-    Session &s = m_ctx.session;
-    s.maximized = maximized;
+    m_ctx.ui.maximized = maximized;
     const QString mode = m_ctx.settings().value(keys::kScreenPixel);
     if (mode == keys::kScreen1024 || mode == keys::kScreen1440) {
         m_grid = gridFor(mode, maximized);
@@ -592,9 +589,9 @@ void TFormMain::loadSideBarPicture()
     const QString mode = m_ctx.settings().value(keys::kScreenPixel);
     int level = 0;
     if (mode == keys::kScreen1024)
-        level = m_ctx.session.maximized ? 2 : 1;
+        level = m_ctx.ui.maximized ? 2 : 1;
     else if (mode == keys::kScreen1440)
-        level = m_ctx.session.maximized ? 3 : 2;
+        level = m_ctx.ui.maximized ? 3 : 2;
     if (level == 0)
         return;
     const QString suffix = level == 1 ? QString() : QString::number(level);

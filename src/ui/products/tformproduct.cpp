@@ -3,9 +3,9 @@
 #include "core/common/numbers.h"
 #include "core/common/productnumberstore.h"
 #include "ui/history/tformhistory.h"
-#include "ui/products/hovertile.h"
 #include "ui/products/tformpicture.h"
 #include "ui/shared/editpasswordprompt.h"
+#include "ui/shared/hovertile.h"
 
 #include <QFile>
 #include <QFrame>
