@@ -57,5 +57,19 @@ int main(int argc, char **argv)
         std::printf("%-36s %10.0fms %10.0fms %6.2fx\n", "whole page", partners + goods,
                     partnerFloor + lineFloor, (partners + goods) / (partnerFloor + lineFloor));
     }
+    // Processor time of the page's own work, which the other loads of a shared
+    // machine move far less than the wall time above.
+    for (const auto method : {costing::CostMethod::Reference, costing::CostMethod::Average}) {
+        const double cpu = bench::medianMs(
+            [&] {
+                overview::partnerFigures(db, session, last, o);
+                overview::goodsFigures(db, last, method, o);
+            },
+            reps, bench::cpuMs);
+        std::printf("%-36s %10.0fms (processor time)\n",
+                    method == costing::CostMethod::Average ? "whole page, moving average"
+                                                           : "whole page, reference",
+                    cpu);
+    }
     return 0;
 }

@@ -9,7 +9,8 @@
 # DIR defaults to /tmp/tallyhouse-pg. The server runs as an unprivileged user
 # (the calling user, or the system user "tallyhouse-pg" when called as root),
 # listens on a socket in DIR/sock and on 127.0.0.1 at port $TH_PG_PORT (54329),
-# and has a role "tallyhouse" (may create databases) for the program. The role's
+# and has a role "tallyhouse" (may create databases, and the roles of the
+# sets' users) for the program. The role's
 # password is random; it is written to DIR/pgpass (mode 600, the format of
 # ~/.pgpass) and, unless TH_PG_NO_PGPASS is set, appended to the caller's
 # ~/.pgpass so that the program finds it. DIR/connection lists host, port, user.
@@ -125,10 +126,10 @@ as_server "$bin/psql" -X -q -h "$dir/sock" -p "$port" -U postgres -d postgres -v
 SET password_encryption = 'scram-sha-256';
 DO \$\$BEGIN
   IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '$role') THEN
-    CREATE ROLE $role LOGIN CREATEDB;
+    CREATE ROLE $role LOGIN CREATEDB CREATEROLE;
   END IF;
 END\$\$;
-ALTER ROLE $role PASSWORD '$pw';
+ALTER ROLE $role CREATEDB CREATEROLE PASSWORD '$pw';
 EOF
 
 umask 077

@@ -1,11 +1,13 @@
 // TallyHouse: book-keeping for a small trading business.
 #include "app/batchprint.h"
+#include "app/historycommand.h"
 #include "app/importcommand.h"
 #include "app/labelscommand.h"
 #include "app/maintenancecommand.h"
 #include "app/reportcommand.h"
 #include "core/common/log.h"
 #include "core/db/database.h"
+#include "core/history/journal.h"
 #include "core/session/session.h"
 #include "ui/main/tformmain.h"
 #include "ui/shared/appcontext.h"
@@ -17,6 +19,7 @@
 #include <QDir>
 #include <QFont>
 #include <QIcon>
+#include <QThread>
 #include <cstdio>
 #include <cstdlib>
 
@@ -67,6 +70,9 @@ int main(int argc, char **argv)
     // Every run leaves its trace in the user's data folder; Qt's own warnings go
     // there too, so that a scheduled job prints only the program's messages.
     th::logging::install(common.verbose);
+    nameCommandForJournal(argc, argv);
+    if (const auto code = runHistoryCommand(argc, argv))
+        return *code;
     if (const auto code = runImportCommand(argc, argv))
         return *code;
     if (const auto code = runReportCommand(argc, argv))
@@ -101,6 +107,18 @@ int main(int argc, char **argv)
     // Dates, standard buttons and dialogs in Chinese, like the rest of the program,
     // whatever the system's locale.
     th::useChineseLocale(app);
+    // The change journal names the window a change is made in: the modal dialog
+    // in front, else the active window.
+    th::history::setUser({});
+    th::history::setOrigin({});
+    th::history::setOriginSource([] {
+        if (QThread::currentThread() != qApp->thread())
+            return QString();
+        const QWidget *w = QApplication::activeModalWidget();
+        if (!w)
+            w = QApplication::activeWindow();
+        return w ? w->windowTitle() : QString();
+    });
 
     QCommandLineParser parser;
     parser.addHelpOption();

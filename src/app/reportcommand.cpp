@@ -3,7 +3,6 @@
 #include "app/batchprint.h"
 #include "app/importcommand.h"
 #include "core/common/numbers.h"
-#include "core/common/valuekind.h"
 #include "core/db/database.h"
 #include "core/db/serverlocation.h"
 #include "core/session/session.h"
@@ -11,6 +10,7 @@
 #include "report/catalogue/reportcatalogue.h"
 #include "report/xlsxexport.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -62,6 +62,8 @@ QString helpText(const QString &folder)
         "      例：tallyhouse --restore 数据库备份/demo.ddb --set DataBase/demo.ddb\n"
         "  tallyhouse --check 备份文件 [--folder 程序目录]\n"
         "      只读检查备份文件，列出恢复时会取回的数据表和会留下的内容，不作任何修改。\n"
+        "  tallyhouse --verify-history --set 帐套\n"
+        "      校验操作日志的哈希链：完整时退出码 0，否则 1 并指出第一条被修改、删除或插入的记录。\n"
         "      退出码：0 成功，1 被拒绝，2 参数有误。\n");
     t += QStringLiteral("\n报表：\n");
     // Every example names the demonstration set of the program folder, so that it runs as shown.
@@ -78,6 +80,7 @@ QString helpText(const QString &folder)
                        "  --partner 名称       往来单位\n"
                        "  --kind 类型 --state 状态 --product 货品名称 --serial 单据编号 --profit\n"
                        "                       单据与财务报表的查询条件\n"
+                       "  --by 用户            操作日志中做出修改的用户\n"
                        "  --cost reference|average  成本计价方式：参考进价或移动加权平均，默认按帐套设置\n"
                        "  --user 用户名        按该用户的数据权限统计（有密码时从标准输入读取）；默认管理员\n"
                        "  --bom                CSV 文件以 UTF-8 字节顺序标记开头，供 Excel、WPS 直接打开\n"
@@ -208,7 +211,7 @@ th::Outcome signIn(th::Database &db, th::Session &session, const QString &name)
         typed = QString::fromLocal8Bit(line.c_str()).trimmed();
     }
     std::optional<th::users::User> checked;
-    o = th::users::verify(db, name, typed, checked);
+    o = th::users::signIn(db, name, typed, checked);
     if (!o)
         return o;
     session.signIn(checked->name, checked->range);
@@ -223,189 +226,183 @@ bool isAccountSet(th::Database &db)
     return true;
 }
 
+// The options of --report: those that take a value, then the switches.
+void addReportOptions(QCommandLineParser &parser)
+{
+    for (const char *name : {"report", "set", "csv", "xlsx", "pdf", "folder", "user", "type", "date", "from",
+                             "to", "partner", "kind", "state", "product", "serial", "cost", "by"})
+        parser.addOption(QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("value")));
+    for (const char *name : {"profit", "bom"})
+        parser.addOption(QCommandLineOption(QString::fromLatin1(name)));
+}
+
+// The arguments the parser did not take, as they were typed: unknown options,
+// stray words, and an option whose value is missing (the last argument).
+QStringList unrecognised(const QCommandLineParser &parser, bool parsed, const QStringList &arguments)
+{
+    QStringList out;
+    for (const QString &name : parser.unknownOptionNames())
+        out << (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+    out << parser.positionalArguments();
+    if (!parsed && out.isEmpty())
+        out << arguments.last();
+    return out;
+}
+
+// What the command line asked for, checked.
+struct ReportRequest {
+    const th::catalogue::ReportEntry *report = nullptr;
+    ReportParams params;
+    QString setPath, csv, xlsx, pdf, folder, user;
+    bool bom = false;
+};
+
+// Reads and checks the options; on a refusal, says why and gives the exit code.
+std::optional<int> readRequest(const QCommandLineParser &p, ReportRequest &r)
+{
+    auto refuse = [](const QString &text) {
+        say(text);
+        return 2;
+    };
+    const QString name = p.value(QStringLiteral("report"));
+    r.report = th::catalogue::findReport(name);
+    if (!r.report) {
+        QStringList names;
+        for (const auto &e : th::catalogue::reports())
+            names << e.name;
+        return refuse(
+            QStringLiteral("未知的报表：%1（可用：%2）").arg(name, names.join(QStringLiteral("、"))));
+    }
+    r.setPath = p.value(QStringLiteral("set"));
+    r.csv = p.value(QStringLiteral("csv"));
+    r.xlsx = p.value(QStringLiteral("xlsx"));
+    r.pdf = p.value(QStringLiteral("pdf"));
+    r.folder = p.value(QStringLiteral("folder"));
+    r.user = p.value(QStringLiteral("user"));
+    r.bom = p.isSet(QStringLiteral("bom"));
+    if (r.setPath.isEmpty())
+        return refuse(QStringLiteral("请用 --set 指定帐套文件"));
+    if (int(!r.csv.isEmpty()) + int(!r.xlsx.isEmpty()) + int(!r.pdf.isEmpty()) != 1)
+        return refuse(QStringLiteral("请指定一个输出文件：--csv、--xlsx 或 --pdf"));
+    if (r.bom && r.csv.isEmpty())
+        return refuse(QStringLiteral("--bom 只用于 --csv"));
+
+    ReportParams &a = r.params;
+    const QString dateText = p.value(QStringLiteral("date"));
+    const QString fromText = p.value(QStringLiteral("from"));
+    const QString toText = p.value(QStringLiteral("to"));
+    QString error;
+    a.date = QDate::currentDate();
+    if (!dateText.isEmpty() && !parseDate(QStringLiteral("--date"), dateText, a.date, error))
+        return refuse(error);
+    if (r.report->needs.testFlag(th::catalogue::Param::Period) && (fromText.isEmpty() || toText.isEmpty()))
+        return refuse(QStringLiteral("报表 %1 需要统计时段：--from 日期 --to 日期").arg(r.report->name));
+    if ((!fromText.isEmpty() && !parseDate(QStringLiteral("--from"), fromText, a.from, error)) ||
+        (!toText.isEmpty() && !parseDate(QStringLiteral("--to"), toText, a.to, error)))
+        return refuse(error);
+    if (a.from.isValid() && a.to.isValid() && a.to < a.from)
+        return refuse(QStringLiteral("结束日期 %1 早于开始日期 %2，请重新输入").arg(toText, fromText));
+    const QString type =
+        p.isSet(QStringLiteral("type")) ? p.value(QStringLiteral("type")) : QStringLiteral("customer");
+    if (type != QLatin1String("customer") && type != QLatin1String("supplier"))
+        return refuse(QStringLiteral("--type 只能是 customer（客户）或 supplier（供应商）：%1").arg(type));
+    a.customers = type == QLatin1String("customer");
+    a.sideGiven = p.isSet(QStringLiteral("type"));
+    a.partner = p.value(QStringLiteral("partner"));
+    a.kind = p.value(QStringLiteral("kind"));
+    a.state = p.value(QStringLiteral("state"));
+    a.product = p.value(QStringLiteral("product"));
+    a.serial = p.value(QStringLiteral("serial"));
+    a.writer = p.value(QStringLiteral("by"));
+    a.profit = p.isSet(QStringLiteral("profit"));
+    if (p.isSet(QStringLiteral("cost")))
+        a.cost = th::costing::methodFromOption(p.value(QStringLiteral("cost")));
+    if (r.report->needs.testFlag(th::catalogue::Param::Partner) && a.partner.isEmpty())
+        return refuse(QStringLiteral("报表 %1 需要往来单位：--partner 名称").arg(r.report->name));
+    return std::nullopt;
+}
+
+// Opens the set read-only, signs the user in, makes the report and writes it.
+th::Outcome writeReport(const ReportRequest &r, const QString &setPath, const QString &folder)
+{
+    th::Database db(QStringLiteral("headless-report"));
+    db.setReadOnly(true);
+    th::Outcome o = db.open(setPath);
+    if (o && !isAccountSet(db))
+        o = th::Outcome::fail(QStringLiteral("文件“%1”不是塔利进销存的帐套").arg(r.setPath));
+    th::Session session;
+    session.setProgramFolder(folder);
+    if (o)
+        session.signIn(th::kUserAdmin, th::Rights{true, true, true, true, true}.toRange());
+    if (o && !r.user.isEmpty())
+        o = signIn(db, session, r.user);
+    Written out;
+    th::catalogue::ReportSource source{db, session};
+    if (o) {
+        out.columns = r.report->columns(r.params);
+        out.made = th::catalogue::makeReport(*r.report, source, r.params, o);
+    }
+    const th::report::Job &job = out.made.job;
+    if (o && !r.pdf.isEmpty() && job.templatePath.isEmpty())
+        o = th::Outcome::fail(QStringLiteral("没有可以输出的记录"));
+    if (o)
+        o = !r.csv.isEmpty()    ? writeCsv(r.csv, out, r.bom)
+            : !r.xlsx.isEmpty() ? writeXlsx(r.xlsx, out, job.title.isEmpty() ? r.report->name : job.title)
+                                : writePdf(r.pdf, job);
+    db.close();
+    return o;
+}
+
 } // namespace
 
 std::optional<int> runReportCommand(int argc, char **argv)
 {
-    QString reportName, setPath, csv, xlsx, pdf, folder, user, type = QStringLiteral("customer");
-    QString dateText, fromText, toText;
-    ReportParams args;
-    bool wanted = false;
-    bool bom = false;
-    QStringList unknown;
-    for (int i = 1; i < argc; ++i) {
-        const QString arg = QString::fromLocal8Bit(argv[i]);
-        if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
-            QString shown = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
-            for (int j = 1; j + 1 < argc; ++j)
-                if (QString::fromLocal8Bit(argv[j]) == QLatin1String("--folder"))
-                    shown = QDir(QString::fromLocal8Bit(argv[j + 1])).absolutePath();
-            std::fputs(helpText(shown).toLocal8Bit().constData(), stdout);
-            return 0;
-        }
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    QCommandLineParser parser;
+    const QCommandLineOption help = parser.addHelpOption();
+    addReportOptions(parser);
+    const bool parsed = parser.parse(arguments);
+    if (parser.isSet(help)) {
+        // The examples name the demonstration set of the program folder shown.
+        const QString shown = parser.isSet(QStringLiteral("folder"))
+                                  ? QDir(parser.value(QStringLiteral("folder"))).absolutePath()
+                                  : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+        std::fputs(helpText(shown).toLocal8Bit().constData(), stdout);
+        return 0;
     }
-    for (int i = 1; i < argc; ++i)
-        if (QString::fromLocal8Bit(argv[i]) == QLatin1String("--report"))
-            wanted = true;
-    if (!wanted)
+    if (!parser.isSet(QStringLiteral("report")))
         return std::nullopt;
-
-    for (int i = 1; i < argc; ++i) {
-        const QString arg = QString::fromLocal8Bit(argv[i]);
-        auto value = [&](QString &out) {
-            if (i + 1 < argc)
-                out = QString::fromLocal8Bit(argv[++i]);
-            else
-                unknown << arg;
-        };
-        if (arg == QLatin1String("--report"))
-            value(reportName);
-        else if (arg == QLatin1String("--set"))
-            value(setPath);
-        else if (arg == QLatin1String("--csv"))
-            value(csv);
-        else if (arg == QLatin1String("--xlsx"))
-            value(xlsx);
-        else if (arg == QLatin1String("--pdf"))
-            value(pdf);
-        else if (arg == QLatin1String("--folder"))
-            value(folder);
-        else if (arg == QLatin1String("--user"))
-            value(user);
-        else if (arg == QLatin1String("--type"))
-            value(type);
-        else if (arg == QLatin1String("--date"))
-            value(dateText);
-        else if (arg == QLatin1String("--from"))
-            value(fromText);
-        else if (arg == QLatin1String("--to"))
-            value(toText);
-        else if (arg == QLatin1String("--partner"))
-            value(args.partner);
-        else if (arg == QLatin1String("--kind"))
-            value(args.kind);
-        else if (arg == QLatin1String("--state"))
-            value(args.state);
-        else if (arg == QLatin1String("--product"))
-            value(args.product);
-        else if (arg == QLatin1String("--serial"))
-            value(args.serial);
-        else if (arg == QLatin1String("--profit"))
-            args.profit = true;
-        else if (arg == QLatin1String("--cost")) {
-            QString word;
-            value(word);
-            args.cost = th::costing::methodFromOption(word);
-            if (!args.cost)
-                unknown << arg + QLatin1Char(' ') + word;
-        } else if (arg == QLatin1String("--bom"))
-            bom = true;
-        else
-            unknown << arg;
-    }
-
+    QStringList unknown = unrecognised(parser, parsed, arguments);
+    const QString cost = parser.value(QStringLiteral("cost"));
+    if (parser.isSet(QStringLiteral("cost")) && !th::costing::methodFromOption(cost))
+        unknown << QStringLiteral("--cost ") + cost;
     if (!unknown.isEmpty()) {
         say(QStringLiteral("无法识别的参数：%1（tallyhouse --help 查看用法）")
                 .arg(unknown.join(QLatin1Char(' '))));
         return 2;
     }
-    const th::catalogue::ReportEntry *report = th::catalogue::findReport(reportName);
-    if (!report) {
-        QStringList names;
-        for (const auto &r : th::catalogue::reports())
-            names << r.name;
-        say(QStringLiteral("未知的报表：%1（可用：%2）").arg(reportName, names.join(QStringLiteral("、"))));
-        return 2;
-    }
-    if (setPath.isEmpty()) {
-        say(QStringLiteral("请用 --set 指定帐套文件"));
-        return 2;
-    }
-    const int outputs = int(!csv.isEmpty()) + int(!xlsx.isEmpty()) + int(!pdf.isEmpty());
-    if (outputs != 1) {
-        say(QStringLiteral("请指定一个输出文件：--csv、--xlsx 或 --pdf"));
-        return 2;
-    }
-    if (bom && csv.isEmpty()) {
-        say(QStringLiteral("--bom 只用于 --csv"));
-        return 2;
-    }
-    QString error;
-    args.date = QDate::currentDate();
-    if (!dateText.isEmpty() && !parseDate(QStringLiteral("--date"), dateText, args.date, error)) {
-        say(error);
-        return 2;
-    }
-    if (report->needs.testFlag(th::catalogue::Param::Period)) {
-        if (fromText.isEmpty() || toText.isEmpty()) {
-            say(QStringLiteral("报表 %1 需要统计时段：--from 日期 --to 日期").arg(report->name));
-            return 2;
-        }
-    }
-    if ((!fromText.isEmpty() && !parseDate(QStringLiteral("--from"), fromText, args.from, error)) ||
-        (!toText.isEmpty() && !parseDate(QStringLiteral("--to"), toText, args.to, error))) {
-        say(error);
-        return 2;
-    }
-    if (args.from.isValid() && args.to.isValid() && args.to < args.from) {
-        say(QStringLiteral("结束日期 %1 早于开始日期 %2，请重新输入").arg(toText, fromText));
-        return 2;
-    }
-    if (type != QLatin1String("customer") && type != QLatin1String("supplier")) {
-        say(QStringLiteral("--type 只能是 customer（客户）或 supplier（供应商）：%1").arg(type));
-        return 2;
-    }
-    args.customers = type == QLatin1String("customer");
-    for (int i = 1; i < argc; ++i)
-        if (QString::fromLocal8Bit(argv[i]) == QLatin1String("--type"))
-            args.sideGiven = true;
-    if (report->needs.testFlag(th::catalogue::Param::Partner) && args.partner.isEmpty()) {
-        say(QStringLiteral("报表 %1 需要往来单位：--partner 名称").arg(report->name));
-        return 2;
-    }
-    const bool onServer = th::ServerLocation::isServerText(setPath);
-    const QFileInfo setInfo(setPath);
+    ReportRequest request;
+    if (const auto refused = readRequest(parser, request))
+        return *refused;
+    const bool onServer = th::ServerLocation::isServerText(request.setPath);
+    const QFileInfo setInfo(request.setPath);
     if (!onServer && !setInfo.isFile()) {
-        say(QStringLiteral("帐套文件不存在：%1").arg(setPath));
+        say(QStringLiteral("帐套文件不存在：%1").arg(request.setPath));
         return 1;
     }
 
     const std::unique_ptr<QGuiApplication> app = startHeadlessApplication();
-    if (folder.isEmpty())
-        folder = QCoreApplication::applicationDirPath();
-    folder = QDir(folder).absolutePath() + QLatin1Char('/');
-
-    int code = 0;
-    {
-        th::Database db(QStringLiteral("headless-report"));
-        db.setReadOnly(true);
-        th::Outcome o = db.open(onServer ? setPath : setInfo.absoluteFilePath());
-        if (o && !isAccountSet(db))
-            o = th::Outcome::fail(QStringLiteral("文件“%1”不是塔利进销存的帐套").arg(setPath));
-        th::Session session;
-        session.setProgramFolder(folder);
-        if (o)
-            session.signIn(th::kUserAdmin, th::Rights{true, true, true, true, true}.toRange());
-        if (o && !user.isEmpty())
-            o = signIn(db, session, user);
-        Written out;
-        th::catalogue::ReportSource source{db, session};
-        if (o) {
-            out.columns = report->columns(args);
-            out.made = th::catalogue::makeReport(*report, source, args, o);
-        }
-        const th::report::Job &job = out.made.job;
-        if (o && !pdf.isEmpty() && job.templatePath.isEmpty())
-            o = th::Outcome::fail(QStringLiteral("没有可以输出的记录"));
-        if (o)
-            o = !csv.isEmpty()    ? writeCsv(csv, out, bom)
-                : !xlsx.isEmpty() ? writeXlsx(xlsx, out, job.title.isEmpty() ? report->name : job.title)
-                                  : writePdf(pdf, job);
-        if (!o) {
-            say(o.message);
-            code = 1;
-        }
-        db.close();
+    const QString folder =
+        QDir(request.folder.isEmpty() ? QCoreApplication::applicationDirPath() : request.folder)
+            .absolutePath() +
+        QLatin1Char('/');
+    const th::Outcome o =
+        writeReport(request, onServer ? request.setPath : setInfo.absoluteFilePath(), folder);
+    if (!o) {
+        say(o.message);
+        return 1;
     }
-    return code;
+    return 0;
 }

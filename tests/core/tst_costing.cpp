@@ -27,7 +27,8 @@ const QString kSerial = QStringLiteral("A1");
 
 // Posts a book written as "B 5 50; S 4 80": one bill per step on consecutive
 // days from 1 March 2026, B purchase, R purchase return, S sale, T sale return,
-// each with its quantity and line amount. A step starting with "=" is dated the
+// W a write-off (a stock adjustment taking goods out), each with its quantity
+// and line amount. A step starting with "=" is dated the
 // same day as the step before it (entered after it).
 QList<qint64> post(BookFixture &f, const QString &steps)
 {
@@ -43,6 +44,7 @@ QList<qint64> post(BookFixture &f, const QString &steps)
         const QString kind = p[0] == QLatin1String("B")   ? kKindBuy
                              : p[0] == QLatin1String("R") ? kKindBuyReturn
                              : p[0] == QLatin1String("S") ? kKindSale
+                             : p[0] == QLatin1String("W") ? QStringLiteral("报损报溢单")
                                                           : kKindSaleReturn;
         bills << f.addBill(kind, day, QStringLiteral("甲"), {{kSerial, p[1].toDouble(), p[2].toDouble()}});
     }
@@ -117,6 +119,12 @@ private slots:
                                                               << "10";
         QTest::newRow("purchase return leaves at the average")
             << 0.0 << 0.0 << "B 5 50; B 5 100; R 2 40; B 2 36; S 4 80"
+            << "4"
+            << "62.4"
+            << "6"
+            << "15.6";
+        QTest::newRow("a stock adjustment leaves at the average")
+            << 0.0 << 0.0 << "B 5 50; B 5 100; W 2 0; B 2 36; S 4 80"
             << "4"
             << "62.4"
             << "6"
@@ -290,6 +298,16 @@ private slots:
         QCOMPARE(storedMethod(f.db()), CostMethod::Reference);
         QVERIFY(setStoredMethod(f.db(), CostMethod::Average).ok);
         QCOMPARE(storedMethod(f.db()), CostMethod::Average);
+        {
+            // The change is journalled with the old and the new choice.
+            Query j(f.db());
+            QVERIFY(j.open(QStringLiteral("SELECT HistoryChanges FROM History ORDER BY HistorySeq DESC")));
+            QVERIFY(j.next());
+            const QString changes = j.raw().value(0).toString();
+            QVERIFY2(changes.contains(QStringLiteral("参考进价")) &&
+                         changes.contains(QStringLiteral("移动加权平均")),
+                     qPrintable(changes));
+        }
         QVERIFY(setStoredMethod(f.db(), CostMethod::Reference).ok);
         QCOMPARE(storedMethod(f.db()), CostMethod::Reference);
         // The money-bill lists do not see the setting's row.

@@ -1,15 +1,26 @@
 // The change journal and the recycle bin: one entry per kind of write, no entry
 // without its change, the chain check against hand edits, and deleted bills
 // coming back from the bin.
+#include "core/common/editpassword.h"
+#include "core/costing/costmethod.h"
+#include "core/db/schema.h"
+#include "core/db/serveradmin.h"
 #include "core/goods/goodsbillservice.h"
 #include "core/history/journal.h"
 #include "core/history/recyclebin.h"
+#include "core/money/accountservice.h"
 #include "core/money/moneybillservice.h"
+#include "core/parameters/parameterstore.h"
+#include "core/partners/partnerservice.h"
+#include "core/partners/priceservice.h"
+#include "core/products/productservice.h"
+#include "core/users/userstore.h"
 #include "support/goodsfixture.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace th;
@@ -283,7 +294,7 @@ private slots:
         QCOMPARE(text(pair.at(0)), oldValue);
         QCOMPARE(text(pair.at(1)), newValue);
         // Only what changed is kept for an edit.
-        if (action == QLatin1String("修改") && step != QLatin1String("saveNew"))
+        if (action == QStringLiteral("修改") && step != QLatin1String("saveNew"))
             QVERIFY(!l.changes.contains(QStringLiteral("BillKind")) &&
                     !l.changes.contains(QStringLiteral("MoneyKind")));
     }
@@ -579,6 +590,192 @@ private slots:
         QVERIFY(bin::purge(*f->db, again, QStringLiteral("管理员")));
         QCOMPARE(last().action, QStringLiteral("彻底删除"));
         QCOMPARE(bin::restore(*f->db, again).message, QStringLiteral("回收站中已经没有这条记录"));
+    }
+
+    // The other records: each write leaves its entry; a password is never in it.
+    void recordsOfEveryKind_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("changes");
+        QTest::newRow("partner added") << "partnerAdd" << "新增" << "往来单位" << "客户\"丁\"" << "";
+        QTest::newRow("partner renamed") << "partnerEdit" << "修改" << "往来单位" << "客户乙"
+                                         << R"({"CustomerName":["客户甲","客户乙"]})";
+        QTest::newRow("partner deleted") << "partnerDelete" << "删除" << "往来单位" << "供应商乙" << "";
+        QTest::newRow("product added") << "productAdd" << "新增" << "货品" << "B7" << "";
+        QTest::newRow("product changed") << "productEdit" << "修改" << "货品" << "A1"
+                                         << R"({"ProductName":["螺丝","螺栓"]})";
+        QTest::newRow("product deleted") << "productDelete" << "删除" << "货品" << "A12" << "";
+        QTest::newRow("account added") << "accountAdd" << "新增" << "帐户" << "银行" << "";
+        QTest::newRow("account changed") << "accountEdit" << "修改" << "帐户" << "现金"
+                                         << R"({"AccountBase":[0,100]})";
+        QTest::newRow("account deleted") << "accountDelete" << "删除" << "帐户" << "现金" << "";
+        QTest::newRow("special price set") << "priceSet" << "新增" << "特价" << "客户甲 A1" << "";
+        QTest::newRow("special price changed") << "priceChange" << "修改" << "特价" << "客户甲 A1"
+                                               << R"({"PriceValue":[2.5,2.75]})";
+        QTest::newRow("special price deleted") << "priceDelete" << "删除" << "特价" << "客户甲 A1" << "";
+        QTest::newRow("parameter added") << "parameterAdd" << "新增" << "参数" << "运费" << "";
+        QTest::newRow("parameter changed") << "parameterEdit" << "修改" << "参数" << "邮费"
+                                           << R"({"ParameterValue":["运费","邮费"]})";
+        QTest::newRow("parameter deleted") << "parameterDelete" << "删除" << "参数" << "运费" << "";
+        QTest::newRow("user added") << "userAdd" << "新增" << "用户" << "李四" << "";
+        QTest::newRow("user password changed") << "userEdit" << "修改" << "用户" << "李四"
+                                               << R"({"PowerKey":["（无）","（已设置）"]})";
+        QTest::newRow("user deleted") << "userDelete" << "删除" << "用户" << "李四" << "";
+        QTest::newRow("cost method") << "costMethod" << "修改" << "设置" << "成本计价方式" << "";
+        QTest::newRow("data-edit password") << "editPassword" << "修改" << "设置" << ""
+                                            << R"({"PowerEditKey":["（无）","（已设置）"]})";
+    }
+    void recordsOfEveryKind()
+    {
+        QFETCH(QString, step);
+        QFETCH(QString, action);
+        QFETCH(QString, kind);
+        QFETCH(QString, label);
+        QFETCH(QString, changes);
+        Session session;
+        session.signIn(QStringLiteral("张伟"), QStringLiteral("新增单据，修改单据，删除单据"));
+        session.partnerType = 1;
+        money::AccountService accounts(*f->db);
+        users::Input user;
+        user.name = QStringLiteral("李四");
+        qint64 price = 0, userIndex = 0;
+        if (step.startsWith(QLatin1String("priceC")) || step == QLatin1String("priceDelete")) {
+            QVERIFY(partners::setPrice(*f->db, f->customer, f->productA1, 2.5));
+            price = f->number(QStringLiteral("SELECT max(PriceIndex) FROM Price"));
+        }
+        if (step.startsWith(QLatin1String("parameter")) && step != QLatin1String("parameterAdd"))
+            QVERIFY(parameters::add(*f->db, 1, QStringLiteral("运费")));
+        if (step == QLatin1String("userEdit") || step == QLatin1String("userDelete")) {
+            QVERIFY(users::add(*f->db, user));
+            userIndex = f->number(QStringLiteral("SELECT PowerIndex FROM Power WHERE PowerName = '李四'"));
+        }
+        const int before = entries();
+        Outcome o;
+        if (step == QLatin1String("partnerAdd")) {
+            partners::PartnerInput in;
+            in.name = QStringLiteral("客户\"丁\"");
+            o = partners::add(*f->db, session, in);
+        } else if (step == QLatin1String("partnerEdit")) {
+            partners::PartnerInput in;
+            in.name = QStringLiteral("客户乙");
+            o = partners::update(*f->db, f->customer, in);
+        } else if (step == QLatin1String("partnerDelete")) {
+            o = partners::remove(*f->db, f->supplier);
+        } else if (step == QLatin1String("productAdd")) {
+            products::ProductInput in;
+            in.serial = QStringLiteral("B7");
+            in.name = QStringLiteral("钉子");
+            in.type = QStringLiteral("5cm");
+            o = products::add(*f->db, in);
+        } else if (step == QLatin1String("productEdit")) {
+            products::ProductInput in;
+            QVERIFY(products::load(*f->db, f->productA1, in, nullptr));
+            in.name = QStringLiteral("螺栓");
+            o = products::update(*f->db, f->productA1, in, {}, nullptr);
+        } else if (step == QLatin1String("productDelete")) {
+            o = products::remove(*f->db, f->productA12);
+        } else if (step == QLatin1String("accountAdd")) {
+            o = accounts.create(QStringLiteral("银行"), QStringLiteral("0"), QStringLiteral("张伟"));
+        } else if (step == QLatin1String("accountEdit")) {
+            o = accounts.change(f->account, QStringLiteral("现金"), QStringLiteral("100"), {});
+        } else if (step == QLatin1String("accountDelete")) {
+            o = accounts.remove(f->account);
+        } else if (step == QLatin1String("priceSet")) {
+            o = partners::setPrice(*f->db, f->customer, f->productA1, 2.5);
+        } else if (step == QLatin1String("priceChange")) {
+            o = partners::changePrice(*f->db, price, 2.75);
+        } else if (step == QLatin1String("priceDelete")) {
+            o = partners::removePrice(*f->db, price);
+        } else if (step == QLatin1String("parameterAdd")) {
+            o = parameters::add(*f->db, 1, QStringLiteral("运费"));
+        } else if (step == QLatin1String("parameterEdit")) {
+            o = parameters::change(*f->db, 1, QStringLiteral("运费"), QStringLiteral("邮费"));
+        } else if (step == QLatin1String("parameterDelete")) {
+            o = parameters::remove(*f->db, 1, QStringLiteral("运费"));
+        } else if (step == QLatin1String("userAdd")) {
+            o = users::add(*f->db, user);
+        } else if (step == QLatin1String("userEdit")) {
+            user.password = users::Input::Password::Set;
+            user.newPassword = QStringLiteral("s3cret");
+            o = users::update(*f->db, userIndex, user);
+        } else if (step == QLatin1String("userDelete")) {
+            o = users::remove(*f->db, userIndex);
+        } else if (step == QLatin1String("costMethod")) {
+            o = costing::setStoredMethod(*f->db, costing::CostMethod::Average);
+        } else if (step == QLatin1String("editPassword")) {
+            o = editpassword::set(*f->db, QStringLiteral("s3cret"));
+        }
+        QVERIFY2(o.ok, qPrintable(o.message + o.detail));
+        QCOMPARE(entries(), before + 1);
+        const Last l = last();
+        QCOMPARE(l.action, action);
+        QCOMPARE(l.kind, kind);
+        QCOMPARE(l.label, label);
+        if (!changes.isEmpty())
+            QCOMPARE(QString::fromUtf8(QJsonDocument(l.changes).toJson(QJsonDocument::Compact)), changes);
+        // No password hash anywhere in the journal.
+        QCOMPARE(f->count(QStringLiteral("SELECT count(*) FROM History WHERE HistoryChanges LIKE '%argon2%'")), 0);
+    }
+
+    // Deleted partners, products and accounts come back from the bin with what
+    // went with them; a name taken meanwhile keeps them there.
+    void binKeepsEveryKind()
+    {
+        QVERIFY(partners::setPrice(*f->db, f->supplier, f->productA1, 4));
+        QVERIFY(partners::remove(*f->db, f->supplier));
+        QVERIFY(products::remove(*f->db, f->productA12));
+        const qint64 receipt = saleWithDeposit();
+        QVERIFY(receipt > 1);
+        money::AccountService accounts(*f->db);
+        QVERIFY(accounts.remove(f->account));
+        QCOMPARE(f->number(QStringLiteral("SELECT BillMoney FROM Bill WHERE BillIndex = ?"), {receipt}), 0.0);
+        Outcome o;
+        const RowSet held = bin::list(*f->db, o);
+        QCOMPARE(held.size(), 3);
+        // A new product under the deleted one's number keeps the old one in the bin.
+        products::ProductInput in;
+        in.serial = QStringLiteral("A12");
+        in.name = QStringLiteral("新扳手");
+        in.type = QStringLiteral("10寸");
+        QVERIFY(products::add(*f->db, in));
+        for (int i = 0; i < held.size(); ++i) {
+            const Outcome r = bin::restore(*f->db, held.value(i, QStringLiteral("BinIndex")).toLongLong());
+            if (held.value(i, QStringLiteral("BinKind")).toString() == QStringLiteral("货品"))
+                QCOMPARE(r.message, QStringLiteral("货品编号“A12”已被另一个货品使用，该货品仍留在回收站中"));
+            else
+                QVERIFY2(r.ok, qPrintable(r.message + r.detail));
+        }
+        QCOMPARE(f->count(QStringLiteral("SELECT count(*) FROM Customer WHERE CustomerIndex = ?"), {f->supplier}), 1);
+        QCOMPARE(f->count(QStringLiteral("SELECT count(*) FROM Price WHERE PriceCustomer = ?"), {f->supplier}), 1);
+        QCOMPARE(f->count(QStringLiteral("SELECT count(*) FROM Account WHERE AccountIndex = ?"), {f->account}), 1);
+        QCOMPARE(f->number(QStringLiteral("SELECT BillMoney FROM Bill WHERE BillIndex = ?"), {receipt}), 10.0);
+        QCOMPARE(bin::list(*f->db, o).size(), 1);
+    }
+
+    // A copy of the set to another file or engine keeps the journal, its chain
+    // and the bin, and its journal goes on from there.
+    void copyKeepsTheChain()
+    {
+        const qint64 bill = saleWithDeposit();
+        goods::GoodsBillService s(*f->db);
+        QVERIFY(s.deleteBill(bill));
+        QTemporaryDir dir;
+        Database copy(QStringLiteral("history-copy"));
+        QVERIFY(copy.open(dir.filePath(QStringLiteral("copy.ddb")), true));
+        QVERIFY(schema::create(copy, schema::Kind::AccountSet));
+        const Outcome copied = serveradmin::copyAccountSet(*f->db, copy);
+        QVERIFY2(copied.ok, qPrintable(copied.message + copied.detail));
+        Outcome o;
+        const history::Verdict v = history::verify(copy, o);
+        QVERIFY2(v.ok(), qPrintable(v.message));
+        QCOMPARE(v.entries, qint64(entries()));
+        QCOMPARE(bin::list(copy, o).size(), 1);
+        QVERIFY(bin::restore(copy, bin::list(copy, o).value(0, QStringLiteral("BinIndex")).toLongLong()));
+        QVERIFY(history::verify(copy, o).ok());
+        QCOMPARE(history::verify(copy, o).entries, qint64(entries() + 1));
     }
 
     // Entries older than the kept days go; younger ones stay.

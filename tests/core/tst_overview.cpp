@@ -141,27 +141,32 @@ private slots:
         BookFixture f;
         QVERIFY(f.ok());
         fill(f);
+        // One P2 comes back: more returned than sold lately is no sale a day.
+        f.addBill(goods::kKindSaleReturn, QDate(2026, 3, 5), QStringLiteral("甲"),
+                  {{QStringLiteral("P2"), 1, 5}});
         Outcome o;
         const GoodsFigures g = goodsFigures(f.db(), kDay, CostMethod::Reference, o);
         QVERIFY(o.ok);
         QCOMPARE(g.months.size(), 12);
         QCOMPARE(g.months.first().month, QDate(2025, 4, 1));
         QCOMPARE(g.months.last().month, QDate(2026, 3, 1));
-        QCOMPARE(amountText(g.months.last().sales.amount), QStringLiteral("120"));
+        QCOMPARE(amountText(g.months.last().sales.amount), QStringLiteral("115"));
         // The sale of March 2025 is March's last year.
         QCOMPARE(amountText(g.months.last().lastYear.amount), QStringLiteral("30"));
         QCOMPARE(amountText(g.months.last().lastYear.profit()), QStringLiteral("18"));
-        // P2: 3 in stock, never sold.
+        // P2: 4 in stock, never sold.
         QCOMPARE(g.slowMovers.size(), 1);
         QCOMPARE(g.slowMovers[0].serial, QStringLiteral("P2"));
-        QCOMPARE(amountText(g.slowMovers[0].value), QStringLiteral("15"));
+        QCOMPARE(amountText(g.slowMovers[0].value), QStringLiteral("20"));
         QCOMPARE(g.reorders.size(), 1);
         const Reorder &r = g.reorders[0];
         QCOMPARE(r.product.serial, QStringLiteral("P2"));
+        QVERIFY(r.dailySales.isZero());
         QVERIFY(!r.daysLeft.has_value());
-        QCOMPARE(amountText(r.suggested), QStringLiteral("2"));
+        QCOMPARE(amountText(r.suggested), QStringLiteral("1"));
         QVERIFY(r.supplier.isEmpty());
-        QCOMPARE(g.topProducts.size(), 1);
+        QCOMPARE(g.topProducts.size(), 2);
+        QCOMPARE(g.topProducts[0].first.serial, QStringLiteral("P1"));
         QCOMPARE(g.valueByClass.size(), 2);
         QCOMPARE(g.valueByClass[0].first, QStringLiteral("灯具"));
     }

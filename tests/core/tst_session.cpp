@@ -35,12 +35,8 @@ private slots:
         const Session s;
         QCOMPARE(s.module, QStringLiteral("未登录"));
         QCOMPARE(s.partnerType, 0);
-        QVERIFY(s.billStylePending);
-        QVERIFY(!s.maximized);
         QCOMPARE(s.workingDate, QDate::currentDate());
         QCOMPARE(s.defaultSetFolder, QStringLiteral("[RunPath]\\DataBase\\"));
-        for (int page : s.cardPage)
-            QCOMPARE(page, 0);
         QVERIFY(s.billFilter.isEmpty());
     }
 

@@ -73,6 +73,7 @@ const QList<std::pair<QString, QString>> kAccountSetTables = {
                 "HistoryPrev VARCHAR(64), HistoryHash VARCHAR(64)"},
     {"RecycleBin", "BinIndex INTEGER, BinTime VARCHAR(19), BinUser VARCHAR(50), BinStation VARCHAR(255), "
                    "BinKind VARCHAR(20), BinKey INTEGER, BinLabel TEXT, BinPartner TEXT, BinContent TEXT"},
+    {"BillDraft", "DraftBill INTEGER, DraftHost TEXT, DraftProcess INTEGER, DraftStarted TEXT"},
 };
 
 const QString kSoftDataColumns =

@@ -95,7 +95,7 @@ void TestCatalogue::reportRowsHoldItsColumnsAndPrint()
     p.to = QDate(2030, 12, 31);
     p.customers = customers;
     p.profit = profit;
-    if (entry->takes.testFlag(Param::Partner))
+    if (entry->needs.testFlag(Param::Partner))
         p.partner = m_customer;
 
     ReportSource source{*m_db, m_session};

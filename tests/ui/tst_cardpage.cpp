@@ -73,7 +73,7 @@ private slots:
         UiBook b;
         QVERIFY(b.ok());
         b.ctx->settings().setValue(keys::kScreenPixel, screen);
-        b.session.maximized = maximized;
+        b.ctx->ui.maximized = maximized;
         for (int i = 0; i < 45; ++i)
             b.product(QStringLiteral("P%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("货品"));
         CardPage page(CardPage::Stock, *b.ctx);
@@ -110,7 +110,7 @@ private slots:
         previous->click();
         QCOMPARE(page.pageIndex(), 0);
         page.resetPage();
-        QCOMPARE(b.session.cardPage[Session::Customers], 0);
+        QCOMPARE(b.ctx->ui.cardPage[UiState::Customers], 0);
     }
 
     void emptyPage()
@@ -165,7 +165,7 @@ private slots:
         CardPage page(CardPage::GoodsBills, *b.ctx);
         auto *date = child<QComboBox>(page, "BoxDate");
         date->setCurrentIndex(1); // bills of the month: 31
-        b.session.cardPage[Session::GoodsBills] = 2;
+        b.ctx->ui.cardPage[UiState::GoodsBills] = 2;
         page.reload();
         QCOMPARE(visibleCards(page), 1);
         date->setCurrentIndex(0); // bills of the day: 1, page index stays 2

@@ -7,6 +7,7 @@
 #include "core/money/moneybillservice.h"
 #include "support/goodsuifixture.h"
 #include "ui/goods/goodsactions.h"
+#include "ui/money/moneybillactions.h"
 #include "ui/money/tformbill2.h"
 #include "ui/money/tformgetpay.h"
 #include "ui/money/tformmoneylist.h"
@@ -269,7 +270,7 @@ private slots:
             if (w->isVisible())
                 qobject_cast<QDialog *>(w)->reject();
         });
-        QVERIFY(goods::newMoneyBillFor(*f.ctx, kKindPayment, f.data.quoted, QStringLiteral("O'Brien's 商店"),
+        QVERIFY(money::newMoneyBillFor(*f.ctx, kKindPayment, f.data.quoted, QStringLiteral("O'Brien's 商店"),
                                        QStringLiteral("银行"), nullptr));
         QCOMPARE(partner, QStringLiteral("O'Brien's 商店"));
         QVERIFY(partnerLocked);

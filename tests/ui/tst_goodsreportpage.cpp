@@ -230,7 +230,7 @@ private slots:
     {
         Fixture f;
         QVERIFY(f.openBook());
-        f.session.goodsBillCriteria.serial = QStringLiteral("old");
+        f.ctx->ui.goodsBillCriteria.serial = QStringLiteral("old");
         TFormBillReport w(*f.ctx);
         w.prepare();
         QCOMPARE(w.fromInput()->date(), QDate(2025, 3, 1));
@@ -247,7 +247,7 @@ private slots:
         w.confirm();
         QCOMPARE(f.prompt.lastMessage(), QStringLiteral("金额格式有误，请重新输入"));
         QCOMPARE(w.result(), 0);
-        QCOMPARE(f.session.goodsBillCriteria, goodsreports::BillCriteria{});
+        QCOMPARE(f.ctx->ui.goodsBillCriteria, goodsreports::BillCriteria{});
 
         w.minInput()->setText(QStringLiteral("5"));
         w.serialInput()->setText(QStringLiteral("0307"));
@@ -255,7 +255,7 @@ private slots:
         w.stateBox()->setCurrentIndex(1);
         w.confirm();
         QCOMPARE(w.result(), int(QDialog::Accepted));
-        const goodsreports::BillCriteria &c = f.session.goodsBillCriteria;
+        const goodsreports::BillCriteria &c = f.ctx->ui.goodsBillCriteria;
         QCOMPARE(c.minAmount, std::optional<double>(5));
         QVERIFY(!c.maxAmount);
         QVERIFY(!c.useDates);
@@ -357,7 +357,7 @@ private slots:
         QCOMPARE(w.grid()->footer(0), QStringLiteral("共 3 记录"));
         QCOMPARE(w.grid()->footer(qty), QStringLiteral("-4")); // -3 - 2 + 1, signed
 
-        f.session.goodsBillCriteria.productName = QStringLiteral("扳手");
+        f.ctx->ui.goodsBillCriteria.productName = QStringLiteral("扳手");
         w.directionBox()->setCurrentIndex(1); // runs again
         QCOMPARE(m->rowCount(), 1);
         QCOMPARE(m->displayText(0, 7), QStringLiteral("扳手"));

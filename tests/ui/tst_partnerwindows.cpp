@@ -435,8 +435,8 @@ private slots:
         th::testing::GoodsUiFixture f;
         QVERIFY(f.open());
         CardPage page(CardPage::Customers, *f.ctx);
-        f.session.cardPage[Session::Customers] = 2;
-        f.session.cardPage[Session::Suppliers] = 1;
+        f.ctx->ui.cardPage[UiState::Customers] = 2;
+        f.ctx->ui.cardPage[UiState::Suppliers] = 1;
         bool changed = false;
         connect(&page, &CardPage::dataChanged, [&] { changed = true; });
         th::testing::onNextModal([](QWidget *w) {
@@ -445,8 +445,8 @@ private slots:
         });
         child<QPushButton>(page, QStringLiteral("ButtonSearch"))->click();
         QVERIFY(changed);
-        QCOMPARE(f.session.cardPage[Session::Customers], 0);
-        QCOMPARE(f.session.cardPage[Session::Suppliers], 0);
+        QCOMPARE(f.ctx->ui.cardPage[UiState::Customers], 0);
+        QCOMPARE(f.ctx->ui.cardPage[UiState::Suppliers], 0);
         page.reload();
         QCOMPARE(page.pagingText(), QStringLiteral("共 1 记录，第 1/1 页"));
     }

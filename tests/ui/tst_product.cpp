@@ -9,7 +9,6 @@
 #include "report/reportengine.h"
 #include "ui/cards/cardpage.h"
 #include "ui/cards/cardwidget.h"
-#include "ui/products/hovertile.h"
 #include "ui/products/productactions.h"
 #include "ui/products/stocklistpage.h"
 #include "ui/products/tformpicture.h"
@@ -19,6 +18,7 @@
 #include "ui/products/tformproductsearch.h"
 #include "ui/shared/chinesewrap.h"
 #include "ui/shared/footergrid.h"
+#include "ui/shared/hovertile.h"
 #include "ui/support/cardsuifixture.h"
 
 #include <QCheckBox>

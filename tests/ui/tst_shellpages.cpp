@@ -180,6 +180,21 @@ private slots:
         QCOMPARE(again.printTypeBox()->currentIndex(), 1);
     }
 
+    // The cost method is the set's: chosen here, read back by the next page.
+    void costMethodSetting()
+    {
+        Fixture f;
+        SettingsPage page(f.ctx);
+        page.load();
+        QCOMPARE(page.costMethodBox()->currentText(), QStringLiteral("参考进价"));
+        page.costMethodBox()->setCurrentIndex(1);
+        f.click(&page, QStringLiteral("ButtonCostMethodOK"));
+        QCOMPARE(f.prompt.messages(), QStringList({QStringLiteral("成本计价方式设置为：移动加权平均")}));
+        SettingsPage again(f.ctx);
+        again.load();
+        QCOMPARE(again.costMethodBox()->currentText(), QStringLiteral("移动加权平均"));
+    }
+
     // The stored password is never shown; a new one is set after a Yes; an empty box removes it.
     void dataEditPassword()
     {

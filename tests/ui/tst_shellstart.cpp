@@ -213,7 +213,7 @@ private slots:
         QVERIFY(q.exec(QStringLiteral("UPDATE Company SET CompanyValue = ? WHERE CompanyIndex = 5"),
                        {row5}) == 1);
         // The first module was entered before row 5 was set; start again with it in place.
-        s.pf.session.billStylePending = true;
+        s.ctx.ui.billStylePending = true;
         s.billStyleShown = 0;
         for (const QString &m : modules) {
             s.module = m;
@@ -316,7 +316,7 @@ private slots:
         QVERIFY(s.settings().setValue(keys::kScreenPixel, mode));
         QVERIFY(s.main->startUp());
         s.main->applyScreenLayout(maximized);
-        QCOMPARE(s.pf.session.maximized, maximized);
+        QCOMPARE(s.ctx.ui.maximized, maximized);
         QCOMPARE(s.main->cardGrid(), grid);
         QCOMPARE(s.main->cardPage(TFormMain::PageCustomers)->pageSize(), grid.width() * grid.height());
         QCOMPARE(s.main->sideBarPicture(), open);
@@ -334,12 +334,12 @@ private slots:
         QVERIFY(s.main->startUp());
         s.main->show();
         s.main->setWindowState(Qt::WindowMaximized);
-        QVERIFY(s.pf.session.maximized);
+        QVERIFY(s.ctx.ui.maximized);
         QCOMPARE(s.main->cardGrid(), QSize(4, 7));
         QCOMPARE(s.main->sideBarPicture(), QStringLiteral("Res/LeftBar2.bmp"));
         QVERIFY(s.main->maximumWidth() <= 1028);
         s.main->setWindowState(Qt::WindowNoState);
-        QVERIFY(!s.pf.session.maximized);
+        QVERIFY(!s.ctx.ui.maximized);
         QCOMPARE(s.main->cardGrid(), QSize(3, 5));
         QCOMPARE(s.main->sideBarPicture(), QStringLiteral("Res/LeftBar.bmp"));
     }

@@ -7,6 +7,7 @@
 #include "core/db/schemaupgrade.h"
 #include "core/db/serveradmin.h"
 #include "core/db/sqlitefile.h"
+#include "core/history/recyclebin.h"
 
 #include <QDir>
 #include <QFile>
@@ -460,6 +461,7 @@ Outcome open(Database &db, const Session &session, qint64 index, const QDate &to
         db.open(master);
         return o;
     }
+    bin::purgeOnOpen(db, session.settingsFile);
     return Outcome::success();
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/common/numbers.h"
 #include "core/db/query.h"
+#include "core/users/serverroles.h"
 
 #include <QSet>
 
@@ -40,12 +41,30 @@ struct StemNumbers {
 // Every number of the family that starts with `stem`, read as a range of the
 // number index; the exact prefix test keeps the result right whatever the
 // collation of the range.
+// Where the numbers are read from. A user's server role sees only his own bills
+// and the supervisor's, yet a number must be free among all: there they come
+// from the set owner's function, which hands out numbers and keys only, from
+// `low` up to `high` (no limit when null), or exactly `low`.
+QString numbersOf(const Database &db, const Numbered &f, Binds &binds, const QString &low,
+                  const QString &high, bool exact)
+{
+    if (!serverroles::isUserRole(db))
+        return f.table;
+    binds << f.table.toLower() << low << (high.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : high)
+          << (exact ? 1 : 0);
+    return QStringLiteral("%1(?, ?, ?, ?) AS n(%2, %3)")
+        .arg(serverroles::kNumbersFunction, f.keyColumn, f.serialColumn);
+}
+
 std::optional<StemNumbers> stemNumbers(Database &db, const Numbered &f, const QString &stem, Outcome &outcome,
                                        const QString &failMessage)
 {
-    QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %1 >= ?").arg(f.serialColumn, f.table);
-    Binds binds{stem};
-    if (const QString upper = upperBound(stem); !upper.isEmpty()) {
+    Binds binds;
+    const QString upper = upperBound(stem);
+    QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %1 >= ?")
+                      .arg(f.serialColumn, numbersOf(db, f, binds, stem, upper, false));
+    binds << stem;
+    if (!upper.isEmpty()) {
         sql += QStringLiteral(" AND %1 < ?").arg(f.serialColumn);
         binds << upper;
     }
@@ -103,9 +122,12 @@ std::optional<bool> taken(Database &db, const Numbered &family, const QString &s
                           Outcome &outcome)
 {
     Query q(db);
+    Binds binds;
+    const QString from = numbersOf(db, family, binds, serial, {}, true);
+    binds << serial << ownKey;
     const QVariant other = q.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %1 <> ? AND %1 > 1")
-                                        .arg(family.keyColumn, family.table, family.serialColumn),
-                                    {serial, ownKey});
+                                        .arg(family.keyColumn, from, family.serialColumn),
+                                    binds);
     outcome = q.outcome();
     if (!outcome)
         return std::nullopt;

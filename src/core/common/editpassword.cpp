@@ -1,5 +1,6 @@
 #include "core/common/editpassword.h"
 
+#include "core/history/journal.h"
 #include "core/common/passwords.h"
 #include "core/db/query.h"
 
@@ -38,10 +39,22 @@ Outcome set(Database &db, const QString &plain)
     const QString key = passwords::hash(plain);
     if (!plain.isEmpty() && key.isEmpty())
         return Outcome::fail(kMsgHashFailed);
+    Transaction t(db);
+    if (!t.active())
+        return t.outcome();
+    Outcome o;
+    const QJsonObject before =
+        history::rowOf(db, QStringLiteral("PowerEdit"), QStringLiteral("PowerEditIndex"), 1, &o);
+    if (!o)
+        return o;
     Query q(db);
     if (q.exec(QStringLiteral("UPDATE PowerEdit SET PowerEditKey = ? WHERE PowerEditIndex = 1"), {key}) < 0)
         return q.outcome();
-    return Outcome::success();
+    if (Outcome j = history::recordWrite(db, history::kActionEdit, history::kKindSetting, QStringLiteral("PowerEdit"),
+                                         QStringLiteral("PowerEditIndex"), QString(), 1, before);
+        !j)
+        return j;
+    return t.commit() ? Outcome::success() : t.outcome();
 }
 
 bool isSet(Database &db)

@@ -1,6 +1,7 @@
 #include "core/costing/costmethod.h"
 
 #include "core/db/query.h"
+#include "core/history/journal.h"
 
 namespace th::costing {
 
@@ -55,12 +56,18 @@ Outcome setStoredMethod(Database &db, CostMethod method)
     Transaction t(db);
     if (!t.active())
         return t.outcome();
+    const QString before = methodName(storedMethod(db));
     Query q(db);
     if (q.exec(QStringLiteral("DELETE FROM Parameter WHERE ParameterType = ?"), {kCostMethodType}) < 0)
         return q.outcome();
     if (q.exec(QStringLiteral("INSERT INTO Parameter (ParameterType, ParameterValue) VALUES (?, ?)"),
                {kCostMethodType, methodName(method)}) < 0)
         return q.outcome();
+    if (Outcome j = history::record(db, {history::kActionEdit, history::kKindSetting, kCostMethodType,
+                                         kSettingCaption, QJsonObject{{kSettingCaption, before}},
+                                         QJsonObject{{kSettingCaption, methodName(method)}}});
+        !j)
+        return j;
     if (!t.commit())
         return t.outcome();
     return Outcome::success();

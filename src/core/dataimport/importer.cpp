@@ -1,5 +1,6 @@
 #include "core/dataimport/importer.h"
 
+#include "core/history/journal.h"
 #include "core/common/numbers.h"
 #include "core/db/query.h"
 #include "core/money/accountservice.h"
@@ -611,6 +612,16 @@ Outcome apply(Database &db, const Session &session, const ImportPlan &plan, bool
     }
     if (!reportProgress(progress, 100))
         return Outcome::fail(kMsgCancelled);
+    const int added = plan.count(RowResult::New), changed = plan.count(RowResult::Update);
+    const QString kindName = plan.kind == Kind::Products   ? history::kKindProduct
+                             : plan.kind == Kind::Accounts ? history::kKindAccount
+                             : plan.kind == Kind::Prices   ? history::kKindPrice
+                                                           : history::kKindPartner;
+    if (Outcome o = history::recordEvent(db, history::kActionImport,
+                                         QStringLiteral("%1：新增 %2 条，修改 %3 条").arg(kindName).arg(added).arg(changed),
+                                         {{QStringLiteral("新增"), added}, {QStringLiteral("修改"), changed}});
+        !o)
+        return o;
     if (!t.commit())
         return t.outcome();
     return Outcome::success();

@@ -3,7 +3,9 @@
 #include "core/db/collation.h"
 #include "core/db/namesteps.h"
 #include "core/db/query.h"
+#include "core/goods/unfinishedbills.h"
 #include "core/history/journal.h"
+#include "core/users/serverroles.h"
 
 #include <QDateTime>
 #include <QSet>
@@ -81,6 +83,8 @@ const QList<Step> &steps()
         {QStringLiteral("change-journal"), &history::createJournalTable},
         {QStringLiteral("recycle-bin"), &history::createBinTable},
         {QStringLiteral("numeric-name-order"), &numericNameOrder},
+        {QStringLiteral("bill-drafts"), &goods::drafts::createTable},
+        {QStringLiteral("server-roles"), &serverroles::prepareSet},
     };
     return all;
 }
@@ -125,6 +129,9 @@ Outcome upgrade(Database &db)
                    {s.name, now}) < 0)
             return q.outcome();
     }
+    // Tables that steps after the users' roles made get the roles' rights too.
+    if (done.contains(QStringLiteral("server-roles")) && !(o = serverroles::prepareSet(db)))
+        return o;
     if (!t.commit())
         return t.outcome();
     return Outcome::success();
@@ -135,6 +142,26 @@ QStringList addedColumns(const QString &table)
     if (table.compare(QLatin1String("Product"), Qt::CaseInsensitive) == 0)
         return {QStringLiteral("ProductBarcode")};
     return {};
+}
+
+QList<schema::Table> addedTables()
+{
+    return {
+        {QStringLiteral("History"),
+         {QStringLiteral("HistoryIndex"), QStringLiteral("HistorySeq"), QStringLiteral("HistoryTime"),
+          QStringLiteral("HistoryUser"), QStringLiteral("HistoryStation"), QStringLiteral("HistoryOrigin"),
+          QStringLiteral("HistoryAction"), QStringLiteral("HistoryKind"), QStringLiteral("HistoryKey"),
+          QStringLiteral("HistoryLabel"), QStringLiteral("HistoryChanges"), QStringLiteral("HistoryPrev"),
+          QStringLiteral("HistoryHash")},
+         QStringLiteral("HistoryIndex"),
+         QStringLiteral("HistoryIndex")},
+        {QStringLiteral("RecycleBin"),
+         {QStringLiteral("BinIndex"), QStringLiteral("BinTime"), QStringLiteral("BinUser"),
+          QStringLiteral("BinStation"), QStringLiteral("BinKind"), QStringLiteral("BinKey"),
+          QStringLiteral("BinLabel"), QStringLiteral("BinPartner"), QStringLiteral("BinContent")},
+         QStringLiteral("BinIndex"),
+         QStringLiteral("BinIndex")},
+    };
 }
 
 bool hasColumn(Database &db, const QString &table, const QString &column)

@@ -5,6 +5,7 @@
 // never drop or rewrite what a set already holds, so an older program can
 // still open an upgraded set.
 #include "core/db/database.h"
+#include "core/db/schema.h"
 
 #include <QList>
 #include <QStringList>
@@ -34,6 +35,10 @@ Outcome upgrade(Database &db);
 // Columns the steps add to a table of the shipped schema, so that copies between
 // engines carry them too.
 QStringList addedColumns(const QString &table);
+
+// Tables the steps add beside the shipped schema, whose rows a copy between
+// engines carries too (the journal and the recycle bin).
+QList<schema::Table> addedTables();
 
 // Helpers for steps: true when the open set has that column in that table.
 bool hasColumn(Database &db, const QString &table, const QString &column);

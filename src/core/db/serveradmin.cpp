@@ -3,6 +3,7 @@
 #include "core/db/query.h"
 #include "core/db/schema.h"
 #include "core/db/schemaupgrade.h"
+#include "core/users/serverroles.h"
 
 #include <QRegularExpression>
 #include <QUuid>
@@ -81,6 +82,9 @@ Outcome createAccountSet(const ServerLocation &where, const QString &password, c
                                  QStringLiteral("EditDatabase"));
         if (!q.outcome())
             return q.outcome();
+        // Roles left by an earlier set of this name (dropped by other means) go.
+        if (const Outcome o = serverroles::dropSetRoles(m.db(), where.database); !o)
+            return o;
         // The name was checked above: letters, digits and "_" only.
         if (q.exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0")
                        .arg(quoted(where.database))) < 0)
@@ -125,7 +129,7 @@ Outcome dropDatabase(const ServerLocation &where, const QString &password)
                                  .arg(where.server(), where.database, where.user),
                              {}, detail);
     }
-    return Outcome::success();
+    return serverroles::dropSetRoles(m.db(), where.database);
 }
 
 namespace {
@@ -143,7 +147,8 @@ Outcome copyTable(Database &from, Database &to, const schema::Table &t, const st
     const QString cols = columns.join(QStringLiteral(", "));
     Query read(from);
     read.setStreaming(true); // the writes go to the other connection
-    const QString order = QStringLiteral(" ORDER BY ") + schema::rowKeyOf(from, t.name);
+    const QString order = QStringLiteral(" ORDER BY ") +
+                          (t.primaryKey.isEmpty() ? schema::rowKeyOf(from, t.name) : t.primaryKey);
     if (!read.open(QStringLiteral("SELECT %1 FROM %2%3").arg(cols, t.name, order)))
         return read.outcome();
     const int n = int(columns.size());
@@ -272,7 +277,27 @@ Outcome copyAccountSet(Database &from, Database &to, const ProgressFn &progress)
             if (const Outcome o = copyTable(from, to, table, tick); !o)
                 return o;
         }
+        // The journal (with its chain) and the recycle bin go along, where the
+        // source has them; the target has them from its upgrade.
+        for (const schema::Table &table : schemaupgrade::addedTables()) {
+            if (!from.hasTable(table.name))
+                continue;
+            if (const Outcome o = copyTable(from, to, table, tick); !o)
+                return o;
+            if (to.isServer()) {
+                const QString name = table.name.toLower(), key = table.autoKey.toLower();
+                Query keys(to);
+                if (!keys.open(QStringLiteral("SELECT setval(pg_get_serial_sequence(?, ?), "
+                                              "COALESCE((SELECT max(%2) FROM %1), 0) + 1, false)")
+                                   .arg(name, key),
+                               {name, key}, kMsgExecFailed))
+                    return keys.outcome();
+            }
+        }
         if (const Outcome o = schema::syncKeys(to); !o)
+            return o;
+        // The copied users become the server set's roles.
+        if (const Outcome o = serverroles::prepareSet(to); !o)
             return o;
         if (!t.commit())
             return Outcome::fail(kMsgExecFailed);

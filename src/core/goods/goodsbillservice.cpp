@@ -50,15 +50,22 @@ Outcome journalBill(Database &db, const QString &action, qint64 billIndex, const
                               after);
 }
 
-// The entry of a line write: the bill's number and the product's.
+// The entry of a line write, under its bill's key (a bill's story holds its
+// lines): the bill's number and the product's name it; the line's own key is
+// among the fields.
 Outcome journalLine(Database &db, const QString &action, qint64 storeIndex, const QString &billSerial,
-                    const QJsonObject &before, const QJsonObject &after)
+                    QJsonObject before, QJsonObject after)
 {
     const QJsonObject &named = after.isEmpty() ? before : after;
-    return history::record(
-        db, {action, history::kKindBillLine, storeIndex,
-             billSerial + QLatin1Char(' ') + named.value(QStringLiteral("StoreSerial")).toString(), before,
-             after});
+    const qint64 billIndex = named.value(QStringLiteral("StoreBill")).toVariant().toLongLong();
+    const QString label =
+        billSerial + QLatin1Char(' ') + named.value(QStringLiteral("StoreSerial")).toString();
+    // The line's key stays with an edit too, where it does not change.
+    if (!before.isEmpty() && !after.isEmpty())
+        before.remove(QStringLiteral("StoreIndex"));
+    if (!after.isEmpty())
+        after.insert(QStringLiteral("StoreIndex"), storeIndex);
+    return history::record(db, {action, history::kKindBillLine, billIndex, label, before, after});
 }
 } // namespace
 

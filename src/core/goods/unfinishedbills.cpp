@@ -14,12 +14,9 @@ namespace {
 
 const QString kTable = QStringLiteral("BillDraft");
 
-bool ensureTable(Database &db, Query &q)
+bool ensureTable(Database &db, Query &)
 {
-    if (db.hasTable(kTable))
-        return true;
-    return q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS BillDraft (DraftBill INTEGER PRIMARY KEY, "
-                                 "DraftHost TEXT, DraftProcess INTEGER, DraftStarted TEXT)")) >= 0;
+    return db.hasTable(kTable) || createTable(db);
 }
 
 // Boot and start time of a process: a process id alone may be given again
@@ -51,6 +48,15 @@ QString thisHost()
 }
 
 } // namespace
+
+Outcome createTable(Database &db)
+{
+    Query q(db);
+    if (q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS BillDraft (DraftBill INTEGER PRIMARY KEY, "
+                              "DraftHost TEXT, DraftProcess INTEGER, DraftStarted TEXT)")) < 0)
+        return q.outcome();
+    return Outcome::success();
+}
 
 Outcome mark(Database &db, qint64 billIndex)
 {

@@ -32,6 +32,9 @@ inline const QString kMsgUnfinishedFound =
 
 namespace drafts {
 
+// Makes the table of marks (an upgrade step; also made on the first new bill).
+Outcome createTable(Database &db);
+
 // Marks `billIndex` as worked on by this process (inside the caller's transaction).
 Outcome mark(Database &db, qint64 billIndex);
 // Removes the mark of a saved or discarded bill; nothing when there is none.

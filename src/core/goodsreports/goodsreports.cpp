@@ -6,6 +6,7 @@
 #include "core/db/collation.h"
 #include "core/db/query.h"
 #include "core/goods/goodsbill.h"
+#include "core/history/journal.h"
 
 #include <QHash>
 #include <QSqlRecord>
@@ -277,12 +278,22 @@ Outcome settleBills(Database &db, const QVector<qint64> &billIndexes)
         return Outcome::fail(kMsgSettleFailed);
     Query q(db);
     for (qint64 bill : billIndexes) {
+        Outcome read;
+        const QJsonObject before =
+            history::rowOf(db, QStringLiteral("Bill"), QStringLiteral("BillIndex"), bill, &read);
+        if (!read)
+            return read;
         if (q.exec(QStringLiteral("UPDATE Bill SET BillState = ? WHERE BillIndex = ?"),
                    {goods::kStateSettled, bill}) < 0) {
             Outcome o = q.outcome();
             o.message = kMsgSettleFailed;
             return o;
         }
+        if (Outcome j =
+                history::recordWrite(db, history::kActionSettle, history::kKindBill, QStringLiteral("Bill"),
+                                     QStringLiteral("BillIndex"), QStringLiteral("BillSerial"), bill, before);
+            !j)
+            return j;
     }
     if (!t.commit())
         return Outcome::fail(kMsgSettleFailed);

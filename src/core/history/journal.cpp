@@ -6,13 +6,17 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMutex>
+#include <QSqlError>
 #include <QSqlRecord>
 #include <QSysInfo>
+#include <atomic>
 #include <sodium.h>
 
 namespace th::history {
 
 namespace {
+
+std::atomic<bool> recording{true};
 
 struct Context {
     QMutex lock;
@@ -121,12 +125,86 @@ QJsonValue jsonOf(const QVariant &v)
 
 namespace {
 
+// Runs a read the journal makes on every write, on a statement the connection
+// keeps prepared (SQLite; on a server the plain path), and hands each row to
+// `row` before the statement is finished. False on an error (see outcome).
+bool readKept(Database &db, const QString &sql, const Binds &binds,
+              const std::function<void(const QSqlQuery &)> &row, Outcome &outcome,
+              QStringList *columns = nullptr)
+{
+    outcome = Outcome::success();
+    if (db.isServer()) {
+        Query q(db);
+        if (!q.open(sql, binds)) {
+            outcome = q.outcome();
+            return false;
+        }
+        if (columns) {
+            const RowSet r = q.rows();
+            *columns = r.columns;
+            return true; // a server read of one row: handled by the caller through rowOf's own path
+        }
+        while (q.next())
+            row(q.raw());
+        return true;
+    }
+    QString error;
+    QSqlQuery *st = db.reusableStatement(sql, &error);
+    if (!st) {
+        outcome = Outcome::fail(kMsgOpenFailed, {}, error);
+        return false;
+    }
+    for (int i = 0; i < binds.size(); ++i)
+        st->bindValue(i, Query::toStored(binds[i]));
+    if (!st->exec()) {
+        outcome = Outcome::fail(kMsgOpenFailed, {}, st->lastError().text());
+        st->finish();
+        return false;
+    }
+    if (columns) {
+        const QSqlRecord rec = st->record();
+        for (int i = 0; i < rec.count(); ++i)
+            *columns << rec.fieldName(i);
+    }
+    while (st->next())
+        row(*st);
+    st->finish();
+    return true;
+}
+
+// A statement the journal reads on every write, kept prepared by the SQLite
+// connection (a server set reads through Query); nullptr on an error (see
+// outcome). The caller reads its rows and finishes it.
+QSqlQuery *keptRead(Database &db, const QString &sql, const Binds &binds, Outcome &outcome)
+{
+    outcome = Outcome::success();
+    QString error;
+    QSqlQuery *st = db.reusableStatement(sql, &error);
+    if (!st) {
+        outcome = Outcome::fail(kMsgOpenFailed, {}, error);
+        return nullptr;
+    }
+    for (int i = 0; i < binds.size(); ++i)
+        st->bindValue(i, Query::toStored(binds[i]));
+    if (!st->exec()) {
+        outcome = Outcome::fail(kMsgOpenFailed, {}, st->lastError().text());
+        st->finish();
+        return nullptr;
+    }
+    return st;
+}
+
 QString describe(const Entry &e)
 {
     return QStringLiteral("%1 %2 %3 %4 %5").arg(e.time, e.user, e.action, e.kind, e.label).simplified();
 }
 
 } // namespace
+
+void setRecording(bool on)
+{
+    recording = on;
+}
 
 void setUser(const QString &user)
 {
@@ -193,13 +271,31 @@ QString changesText(const QJsonObject &changes)
 QJsonObject rowOf(Database &db, const QString &table, const QString &keyColumn, qint64 key, Outcome *outcome)
 {
     QJsonObject row;
+    if (!recording)
+        return row;
     if (!Query::isIdentifier(table) || !Query::isIdentifier(keyColumn)) {
         if (outcome)
             *outcome = Outcome::fail(kMsgOpenFailed, {}, QStringLiteral("bad table name"));
         return row;
     }
+    const QString sql = QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(table, keyColumn);
+    if (!db.isServer()) {
+        Outcome o;
+        QSqlQuery *st = keptRead(db, sql, {key}, o);
+        if (outcome)
+            *outcome = o;
+        if (!st)
+            return row;
+        if (st->next()) {
+            const QSqlRecord rec = st->record();
+            for (int c = 0; c < rec.count(); ++c)
+                row.insert(rec.fieldName(c), jsonOf(st->value(c)));
+        }
+        st->finish();
+        return row;
+    }
     Query q(db);
-    const RowSet r = q.fetch(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(table, keyColumn), {key});
+    const RowSet r = q.fetch(sql, {key});
     if (outcome)
         *outcome = q.outcome();
     if (r.isEmpty())
@@ -216,6 +312,27 @@ Outcome recordRow(Database &db, const QString &action, const QString &kind, qint
     return record(db, {action, kind, key, named.value(labelColumn).toVariant().toString(), before, after});
 }
 
+Outcome recordWrite(Database &db, const QString &action, const QString &kind, const QString &table,
+                    const QString &keyColumn, const QString &labelColumn, qint64 key,
+                    const QJsonObject &before)
+{
+    Outcome o;
+    const QJsonObject after = action == kActionDelete ? QJsonObject() : rowOf(db, table, keyColumn, key, &o);
+    if (!o)
+        return o;
+    return recordRow(db, action, kind, key, labelColumn, before, after);
+}
+
+Outcome recordEvent(Database &db, const QString &action, const QString &label, const QJsonObject &details)
+{
+    Transaction t(db);
+    if (!t.active())
+        return t.outcome();
+    if (Outcome o = record(db, {action, kKindSet, 0, label, {}, details}); !o)
+        return o;
+    return t.commit() ? Outcome::success() : t.outcome();
+}
+
 QJsonObject objectOf(const ColumnValues &values)
 {
     QJsonObject out;
@@ -226,6 +343,8 @@ QJsonObject objectOf(const ColumnValues &values)
 
 Outcome record(Database &db, const Change &change)
 {
+    if (!recording)
+        return Outcome::success();
     Entry e;
     e.time = timestamp(db);
     e.user = user();
@@ -235,18 +354,44 @@ Outcome record(Database &db, const Change &change)
     e.kind = change.kind;
     e.key = change.key;
     e.label = change.label;
-    e.changes = changesText(differences(change.before, change.after));
+    QJsonObject changes = differences(change.before, change.after);
+    // A password hash is never shown: the entry says only that it was set or cleared.
+    for (const QString &secret : {QStringLiteral("PowerKey"), QStringLiteral("PowerEditKey")}) {
+        if (!changes.contains(secret))
+            continue;
+        const QJsonArray pair = changes.value(secret).toArray();
+        auto hidden = [](const QJsonValue &v) {
+            return v.isNull() ? QJsonValue()
+                              : QJsonValue(v.toString().isEmpty() ? QStringLiteral("（无）")
+                                                                  : QStringLiteral("（已设置）"));
+        };
+        changes.insert(secret, QJsonArray{hidden(pair.at(0)), hidden(pair.at(1))});
+    }
+    e.changes = changesText(changes);
     // Read under the write lock the change already holds, so two stations'
     // entries follow one another and never fork the chain.
-    Query q(db);
-    if (!q.open(
-            QStringLiteral("SELECT HistorySeq, HistoryHash FROM History ORDER BY HistorySeq DESC LIMIT 1")))
-        return q.outcome();
+    const QString last =
+        QStringLiteral("SELECT HistorySeq, HistoryHash FROM History ORDER BY HistorySeq DESC LIMIT 1");
     QString previous = kGenesis;
     e.seq = 1;
-    if (q.next()) {
-        e.seq = q.integer(QStringLiteral("HistorySeq")) + 1;
-        previous = q.text(QStringLiteral("HistoryHash"));
+    Query q(db);
+    if (db.isServer()) {
+        if (!q.open(last))
+            return q.outcome();
+        if (q.next()) {
+            e.seq = q.integer(QStringLiteral("HistorySeq")) + 1;
+            previous = q.text(QStringLiteral("HistoryHash"));
+        }
+    } else {
+        Outcome o;
+        QSqlQuery *st = keptRead(db, last, {}, o);
+        if (!st)
+            return o;
+        if (st->next()) {
+            e.seq = st->value(0).toLongLong() + 1;
+            previous = st->value(1).toString();
+        }
+        st->finish();
     }
     e.hash = hashOf(e, previous);
     if (q.exec(QStringLiteral(

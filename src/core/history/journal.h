@@ -61,6 +61,10 @@ QString timestamp(Database &db);
 // A stored value as the journal and the bin keep it.
 QJsonValue jsonOf(const QVariant &value);
 
+// For measuring what the journal costs (bench/ only; the program never calls
+// it): while off, record() writes nothing and rowOf() reads nothing.
+void setRecording(bool on);
+
 // One change as the services describe it. `before` and `after` hold the
 // record's columns (empty for a new or a deleted record respectively); the
 // entry keeps only the fields that differ, as [old, new].
@@ -83,8 +87,18 @@ Outcome record(Database &db, const Change &change);
 Outcome recordRow(Database &db, const QString &action, const QString &kind, qint64 key,
                   const QString &labelColumn, const QJsonObject &before, const QJsonObject &after);
 
+// The same, reading the row as it is after the write (nothing for a delete).
+Outcome recordWrite(Database &db, const QString &action, const QString &kind, const QString &table,
+                    const QString &keyColumn, const QString &labelColumn, qint64 key,
+                    const QJsonObject &before);
+
 // Column values as the journal keeps them.
 QJsonObject objectOf(const ColumnValues &values);
+
+// An action on the whole set (backup, restore, upload, import), in a writing
+// transaction of its own unless one is open.
+Outcome recordEvent(Database &db, const QString &action, const QString &label,
+                    const QJsonObject &details = {});
 
 // The fields that differ between two states of a record, as {"Field": [old, new]}.
 QJsonObject differences(const QJsonObject &before, const QJsonObject &after);

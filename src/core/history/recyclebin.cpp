@@ -1,6 +1,8 @@
 #include "core/history/recyclebin.h"
 
 #include "core/common/billnumbers.h"
+#include "core/common/log.h"
+#include "core/common/settings.h"
 #include "core/db/query.h"
 #include "core/goods/goodsbill.h"
 #include "core/history/journal.h"
@@ -422,6 +424,22 @@ Outcome purgeOlderThan(Database &db, int days, int *purged)
     if (purged)
         *purged = n;
     return Outcome::success();
+}
+
+int keptDays(const QString &settingsFile)
+{
+    bool ok = false;
+    const int days =
+        Settings(settingsFile).read(keys::kMain, kSettingDays, QString::number(kDefaultDays)).toInt(&ok);
+    return ok && days >= 0 ? days : kDefaultDays;
+}
+
+void purgeOnOpen(Database &db, const QString &settingsFile)
+{
+    if (!db.hasTable(QStringLiteral("RecycleBin")))
+        return;
+    if (const Outcome o = purgeOlderThan(db, keptDays(settingsFile)); !o)
+        qCWarning(lcCore).noquote() << "recycle bin purge:" << o.message << "|" << o.detail;
 }
 
 } // namespace th::bin

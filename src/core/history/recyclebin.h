@@ -49,5 +49,10 @@ Outcome restore(Database &db, qint64 binIndex, QString *notice = nullptr);
 Outcome purge(Database &db, qint64 binIndex, const QString &signedInUser);
 // Removes the entries older than `days` days (none when days <= 0).
 Outcome purgeOlderThan(Database &db, int days, int *purged = nullptr);
+// The days the settings file keeps a record for (kSettingDays; kDefaultDays when absent or unreadable).
+int keptDays(const QString &settingsFile);
+// The purge a set gets when it is opened, by the settings file's days; a
+// failure is only logged (the set opens all the same).
+void purgeOnOpen(Database &db, const QString &settingsFile);
 
 } // namespace th::bin

@@ -1,5 +1,6 @@
 #include "core/maintenance/maintenance.h"
 
+#include "core/history/journal.h"
 #include "core/accountsets/accountsetstore.h"
 #include "core/common/filemodes.h"
 #include "core/common/settings.h"
@@ -496,10 +497,27 @@ Outcome uploadToServer(Database &db, const ServerLocation &where, const QString 
         return Outcome::fail(QStringLiteral("当前帐套不是本机的帐套文件，无需上传"));
     // The copy reads the set's file through a connection of its own; the
     // program's connection is on the same file and posts nothing meanwhile.
-    return serveradmin::createAccountSet(where, password, db.path(), progress);
+    const Outcome o = serveradmin::createAccountSet(where, password, db.path(), progress);
+    if (!o)
+        return o;
+    return history::recordEvent(db, history::kActionUpload, where.server() + QLatin1Char('/') + where.database);
 }
 
+namespace {
+// The copy itself, without its journal entry.
+Outcome backupCopy(Database &db, const QString &target, StepWatcher *watcher);
+} // namespace
+
 Outcome backup(Database &db, const QString &target, StepWatcher *watcher)
+{
+    const Outcome o = backupCopy(db, target, watcher);
+    if (!o)
+        return o;
+    return history::recordEvent(db, history::kActionBackup, QDir::toNativeSeparators(target));
+}
+
+namespace {
+Outcome backupCopy(Database &db, const QString &target, StepWatcher *watcher)
 {
     if (!db.isOpen())
         return Outcome::fail(kMsgBackupFailed + QStringLiteral("0"), {},
@@ -535,8 +553,6 @@ Outcome backup(Database &db, const QString &target, StepWatcher *watcher)
     }
     return Outcome::success();
 }
-
-namespace {
 
 // The work folder of a restore of the set `current`: beside it, on its disk,
 // so that the new data is written where it will stay.
@@ -652,6 +668,9 @@ Outcome restore(Database &db, const Session &session, const QString &source, Res
                              {}, o.detail);
     if (restored && !checked.leftBehind.isEmpty())
         restored->leftBehind = kMsgLeftBehind.arg(checked.leftBehind.join(QStringLiteral("、")));
+    // The restored set's journal goes on from the backup's, and says what replaced it.
+    if (!(o = history::recordEvent(db, history::kActionRestore, QFileInfo(source).fileName())))
+        return o;
     return Outcome::success();
 }
 

@@ -1,5 +1,7 @@
 #include "core/money/accountservice.h"
 
+#include "core/history/journal.h"
+#include "core/history/recyclebin.h"
 #include "core/common/numbers.h"
 #include "core/db/query.h"
 #include "core/db/rowstamp.h"
@@ -8,6 +10,17 @@
 namespace th::money {
 
 namespace {
+
+QJsonObject accountRow(Database &db, qint64 accountIndex, Outcome &o)
+{
+    return history::rowOf(db, QStringLiteral("Account"), QStringLiteral("AccountIndex"), accountIndex, &o);
+}
+
+Outcome journalAccount(Database &db, const QString &action, qint64 accountIndex, const QJsonObject &before)
+{
+    return history::recordWrite(db, action, history::kKindAccount, QStringLiteral("Account"),
+                                QStringLiteral("AccountIndex"), QStringLiteral("AccountName"), accountIndex, before);
+}
 const QString kSpace = QString(QChar(0x3000));
 
 QString doneText(const QString &name, const QString &what)
@@ -58,10 +71,13 @@ Outcome AccountService::create(const QString &name, const QString &baseText, con
     if (!m_outcome)
         return m_outcome;
     Query q(m_db);
-    if (q.insert(QStringLiteral("Account"),
-                 {{"AccountName", name}, {"AccountBase", base}, {"AccountPower", user}},
-                 kMsgAccountCannotOpen) < 0)
+    const qint64 key = q.insert(QStringLiteral("Account"),
+                                {{"AccountName", name}, {"AccountBase", base}, {"AccountPower", user}},
+                                kMsgAccountCannotOpen);
+    if (key < 0)
         return fail(q.outcome());
+    if (Outcome j = journalAccount(m_db, history::kActionAdd, key, {}); !j)
+        return fail(j);
     if (!t.commit())
         return fail(t.outcome());
     m_outcome = Outcome::success();
@@ -95,6 +111,10 @@ Outcome AccountService::change(qint64 accountIndex, const QString &name, const Q
         return m_outcome;
     if (accountIndex <= 1)
         return fail(Outcome::fail(kMsgAccountEditGone));
+    Outcome read;
+    const QJsonObject before = accountRow(m_db, accountIndex, read);
+    if (!read)
+        return fail(read);
     Query q(m_db);
     const int n = q.update(QStringLiteral("Account"), {{"AccountName", name}, {"AccountBase", base}},
                            QStringLiteral("AccountIndex"), accountIndex, kMsgAccountCannotOpen);
@@ -102,6 +122,8 @@ Outcome AccountService::change(qint64 accountIndex, const QString &name, const Q
         return fail(q.outcome());
     if (n == 0)
         return fail(Outcome::fail(kMsgAccountEditGone));
+    if (Outcome j = journalAccount(m_db, history::kActionEdit, accountIndex, before); !j)
+        return fail(j);
     if (!t.commit())
         return fail(t.outcome());
     // Money bills refer to the account by its key: nothing else changes.
@@ -117,6 +139,13 @@ Outcome AccountService::remove(qint64 accountIndex)
     Transaction t(m_db);
     if (!t.active())
         return fail(Outcome::fail(kMsgExecFailed));
+    Outcome read;
+    const QJsonObject before = accountRow(m_db, accountIndex, read);
+    if (!read)
+        return fail(read);
+    // Kept whole, with its money rows, in the recycle bin.
+    if (Outcome b = bin::keepAccount(m_db, accountIndex); !b)
+        return fail(b);
     Query q(m_db);
     // The paid amount of a goods bill is the sum of its money rows: take this
     // account's rows off every bill they were deposits of.
@@ -135,6 +164,8 @@ Outcome AccountService::remove(qint64 accountIndex)
         return fail(q.outcome());
     if (n == 0)
         return fail(Outcome::fail(kMsgAccountEditGone));
+    if (Outcome j = journalAccount(m_db, history::kActionDelete, accountIndex, before); !j)
+        return fail(j);
     if (!t.commit())
         return fail(Outcome::fail(kMsgExecFailed));
     return m_outcome = Outcome::success();

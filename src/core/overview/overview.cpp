@@ -192,7 +192,10 @@ GoodsFigures goodsFigures(Database &db, const QDate &day, costing::CostMethod co
             Reorder r;
             r.product = p.line;
             r.warnQuantity = p.warn;
-            r.dailySales = costing::averageOf(c.recentQuantity, recentDays).rounded(4);
+            // More returned than sold lately counts as nothing sold.
+            r.dailySales = positive(c.recentQuantity)
+                               ? costing::averageOf(c.recentQuantity, recentDays).rounded(4)
+                               : Money();
             if (positive(r.dailySales))
                 r.daysLeft = positive(p.line.quantity)
                                  ? costing::averageOf(p.line.quantity, r.dailySales).rounded(1)

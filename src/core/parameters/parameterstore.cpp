@@ -1,11 +1,24 @@
 #include "core/parameters/parameterstore.h"
 
+#include "core/history/journal.h"
 #include "core/common/editpassword.h"
 #include "core/db/query.h"
 
 namespace th::parameters {
 
 namespace {
+
+// A parameter entry has no key of its own: its list (type) and value name it.
+Outcome journalParameter(Database &db, const QString &action, int type, const QString &oldValue,
+                         const QString &newValue)
+{
+    const QJsonObject before =
+        oldValue.isNull() ? QJsonObject() : QJsonObject{{"ParameterType", type}, {"ParameterValue", oldValue}};
+    const QJsonObject after =
+        newValue.isNull() ? QJsonObject() : QJsonObject{{"ParameterType", type}, {"ParameterValue", newValue}};
+    return history::record(db, {action, history::kKindParameter, type, newValue.isNull() ? oldValue : newValue,
+                                before, after});
+}
 // The table has no key column: the first matching row is found by its row id.
 // The first row (in the order of entry) holding a type's value.
 QString firstRow(const Database &db)
@@ -80,6 +93,8 @@ Outcome add(Database &db, int type, const QString &value)
     Query q(db);
     if (q.insert(QStringLiteral("Parameter"), {{"ParameterType", type}, {"ParameterValue", value}}) < 0)
         return q.outcome();
+    if (Outcome j = journalParameter(db, history::kActionAdd, type, {}, value); !j)
+        return j;
     if (!t.commit())
         return t.outcome();
     return Outcome::success();
@@ -106,6 +121,8 @@ Outcome change(Database &db, int type, const QString &oldValue, const QString &n
         return q.outcome();
     if (n == 0)
         return Outcome::fail(kMsgChangedGone);
+    if (Outcome j = journalParameter(db, history::kActionEdit, type, oldValue, newValue); !j)
+        return j;
     if (!t.commit())
         return t.outcome();
     return Outcome::success();
@@ -121,13 +138,18 @@ Outcome checkPresent(Database &db, int type, const QString &value)
 
 Outcome remove(Database &db, int type, const QString &value)
 {
+    Transaction t(db);
+    if (!t.active())
+        return t.outcome();
     Query q(db);
     const int n = q.exec(QStringLiteral("DELETE FROM Parameter WHERE ") + firstRow(db), {type, value});
     if (n < 0)
         return q.outcome();
     if (n == 0)
         return Outcome::fail(kMsgDeletedGone);
-    return Outcome::success();
+    if (Outcome j = journalParameter(db, history::kActionDelete, type, value, {}); !j)
+        return j;
+    return t.commit() ? Outcome::success() : t.outcome();
 }
 
 Outcome setEditPassword(Database &db, const QString &plain)

@@ -1,11 +1,21 @@
 #include "core/partners/partnerservice.h"
 
+#include "core/history/journal.h"
+#include "core/history/recyclebin.h"
 #include "core/common/numbers.h"
 #include "core/db/collation.h"
 #include "core/db/query.h"
 #include "core/db/rowstamp.h"
 
 namespace th::partners {
+
+namespace {
+Outcome journal(Database &db, const QString &action, qint64 index, const QJsonObject &before)
+{
+    return history::recordWrite(db, action, history::kKindPartner, QStringLiteral("Customer"),
+                                QStringLiteral("CustomerIndex"), QStringLiteral("CustomerName"), index, before);
+}
+} // namespace
 
 namespace {
 
@@ -118,6 +128,8 @@ Outcome add(Database &db, const Session &session, const PartnerInput &in, qint64
     const qint64 key = q.insert(QStringLiteral("Customer"), values, kMsgCannotOpen);
     if (key < 0)
         return q.outcome();
+    if (Outcome j = journal(db, history::kActionAdd, key, {}); !j)
+        return j;
     if (!t.commit())
         return t.outcome();
     if (newIndex)
@@ -152,6 +164,9 @@ Outcome update(Database &db, qint64 index, const PartnerInput &in, const QByteAr
         if (*taken)
             return Outcome::fail(existsMessage(stored->type), field::kName);
     }
+    const QJsonObject before = history::rowOf(db, QStringLiteral("Customer"), QStringLiteral("CustomerIndex"), index, &o);
+    if (!o)
+        return o;
     Query q(db);
     if (renamed) {
         if (q.exec(QStringLiteral("Update Bill Set BillUser = ? Where BillUser = ?"), {in.name, oldName}) <
@@ -166,6 +181,8 @@ Outcome update(Database &db, qint64 index, const PartnerInput &in, const QByteAr
         return q.outcome();
     if (n == 0)
         return Outcome::fail(stored->type == kTypeCustomer ? kMsgEditCustomerGone : kMsgEditSupplierGone);
+    if (Outcome j = journal(db, history::kActionEdit, index, before); !j)
+        return j;
     if (!t.commit())
         return t.outcome();
     return Outcome::success();
@@ -187,6 +204,13 @@ Outcome remove(Database &db, qint64 index)
     Transaction t(db);
     if (!t.active())
         return t.outcome();
+    Outcome o;
+    const QJsonObject before = history::rowOf(db, QStringLiteral("Customer"), QStringLiteral("CustomerIndex"), index, &o);
+    if (!o)
+        return o;
+    // Kept whole, with its special prices, in the recycle bin.
+    if (Outcome b = bin::keepPartner(db, index); !b)
+        return b;
     Query q(db);
     if (q.exec(QStringLiteral("Delete From Price Where PriceCustomer = ?"), {index}) < 0)
         return q.outcome();
@@ -195,6 +219,8 @@ Outcome remove(Database &db, qint64 index)
         return q.outcome();
     if (n == 0)
         return Outcome::fail(kMsgDeleteGone);
+    if (Outcome j = journal(db, history::kActionDelete, index, before); !j)
+        return j;
     if (!t.commit())
         return t.outcome();
     return Outcome::success();

@@ -1,9 +1,38 @@
 #include "core/partners/priceservice.h"
 
+#include "core/history/journal.h"
 #include "core/common/numbers.h"
 #include "core/db/query.h"
 
 namespace th::partners {
+
+namespace {
+QJsonObject priceRow(Database &db, qint64 priceIndex, Outcome &o)
+{
+    return history::rowOf(db, QStringLiteral("Price"), QStringLiteral("PriceIndex"), priceIndex, &o);
+}
+
+// A special price is named by its partner and its product's number.
+Outcome journalPrice(Database &db, const QString &action, qint64 priceIndex, const QJsonObject &before)
+{
+    Outcome o;
+    const QJsonObject after = action == history::kActionDelete ? QJsonObject() : priceRow(db, priceIndex, o);
+    if (!o)
+        return o;
+    const QJsonObject &named = after.isEmpty() ? before : after;
+    Query q(db);
+    const RowSet names = q.fetch(
+        QStringLiteral("SELECT (SELECT CustomerName FROM Customer WHERE CustomerIndex = ?) AS PartnerName, "
+                       "(SELECT ProductSerial FROM Product WHERE ProductIndex = ?) AS ProductSerial"),
+        {named.value(QStringLiteral("PriceCustomer")).toVariant(), named.value(QStringLiteral("PriceProduct")).toVariant()});
+    if (!q.outcome())
+        return q.outcome();
+    const QString label = names.isEmpty() ? QString()
+                                          : names.value(0, QStringLiteral("PartnerName")).toString() + QLatin1Char(' ') +
+                                                names.value(0, QStringLiteral("ProductSerial")).toString();
+    return history::record(db, {action, history::kKindPrice, priceIndex, label, before, after});
+}
+} // namespace
 
 namespace {
 
@@ -64,17 +93,26 @@ Outcome setPrice(Database &db, qint64 partnerIndex, qint64 productIndex, double 
     if (!q.outcome())
         return q.outcome();
     if (first.isNull()) {
-        if (q.insert(QStringLiteral("Price"), {{QStringLiteral("PriceProduct"), productIndex},
-                                               {QStringLiteral("PriceCustomer"), partnerIndex},
-                                               {QStringLiteral("PriceValue"), value}}) < 0)
+        const qint64 key = q.insert(QStringLiteral("Price"), {{QStringLiteral("PriceProduct"), productIndex},
+                                                              {QStringLiteral("PriceCustomer"), partnerIndex},
+                                                              {QStringLiteral("PriceValue"), value}});
+        if (key < 0)
             return q.outcome();
+        if (Outcome j = journalPrice(db, history::kActionAdd, key, {}); !j)
+            return j;
     } else {
+        Outcome o;
+        const QJsonObject before = priceRow(db, first.toLongLong(), o);
+        if (!o)
+            return o;
         if (q.exec(QStringLiteral("Update Price Set PriceValue = ? Where PriceIndex = ?"), {value, first}) <
                 0 ||
             q.exec(QStringLiteral("Delete From Price Where (PriceProduct = ?) And (PriceCustomer = ?) And "
                                   "(PriceIndex <> ?)"),
                    {productIndex, partnerIndex, first}) < 0)
             return q.outcome();
+        if (Outcome j = journalPrice(db, history::kActionEdit, first.toLongLong(), before); !j)
+            return j;
     }
     if (!t.commit())
         return t.outcome();
@@ -83,19 +121,25 @@ Outcome setPrice(Database &db, qint64 partnerIndex, qint64 productIndex, double 
 
 Outcome changePrice(Database &db, qint64 priceIndex, double value)
 {
+    Transaction t(db);
+    if (!t.active())
+        return t.outcome();
+    Outcome o;
+    const QJsonObject before = priceRow(db, priceIndex, o);
+    if (!o)
+        return o;
     Query q(db);
     if (q.exec(QStringLiteral("Update Price Set PriceValue = ? Where PriceIndex = ?"), {value, priceIndex}) <
         0)
         return q.outcome();
-    return Outcome::success();
+    if (Outcome j = journalPrice(db, history::kActionEdit, priceIndex, before); !j)
+        return j;
+    return t.commit() ? Outcome::success() : t.outcome();
 }
 
 Outcome removePrice(Database &db, qint64 priceIndex)
 {
-    Query q(db);
-    if (q.exec(QStringLiteral("Delete From Price Where PriceIndex = ?"), {priceIndex}) < 0)
-        return q.outcome();
-    return Outcome::success();
+    return clearPrices(db, {priceIndex});
 }
 
 Outcome clearPrices(Database &db, const QList<qint64> &priceIndexes)
@@ -104,9 +148,17 @@ Outcome clearPrices(Database &db, const QList<qint64> &priceIndexes)
     if (!t.active())
         return t.outcome();
     Query q(db);
-    for (qint64 key : priceIndexes)
+    for (qint64 key : priceIndexes) {
+        Outcome o;
+        const QJsonObject before = priceRow(db, key, o);
+        if (!o)
+            return o;
         if (q.exec(QStringLiteral("Delete From Price Where PriceIndex = ?"), {key}) < 0)
             return q.outcome();
+        if (!before.isEmpty())
+            if (Outcome j = journalPrice(db, history::kActionDelete, key, before); !j)
+                return j;
+    }
     if (!t.commit())
         return t.outcome();
     return Outcome::success();

@@ -1,5 +1,7 @@
 #include "core/products/productservice.h"
 
+#include "core/history/journal.h"
+#include "core/history/recyclebin.h"
 #include "core/common/numbers.h"
 #include "core/costing/averagecost.h"
 #include "core/db/collation.h"
@@ -12,6 +14,23 @@
 #include <limits>
 
 namespace th::products {
+
+namespace {
+QJsonObject productRow(Database &db, qint64 productIndex, Outcome &o)
+{
+    return history::rowOf(db, QStringLiteral("Product"), QStringLiteral("ProductIndex"), productIndex, &o);
+}
+
+Outcome journalProduct(Database &db, const QString &action, qint64 productIndex, const QJsonObject &before)
+{
+    Outcome o;
+    const QJsonObject after = action == history::kActionDelete ? QJsonObject() : productRow(db, productIndex, o);
+    if (!o)
+        return o;
+    return history::recordRow(db, action, history::kKindProduct, productIndex, QStringLiteral("ProductSerial"), before,
+                              after);
+}
+} // namespace
 
 namespace {
 
@@ -253,6 +272,8 @@ Outcome add(Database &db, const ProductInput &in, bool withPicture, qint64 *newI
     const qint64 key = q.insert(QStringLiteral("Product"), rowValues(in, v, withPicture));
     if (key < 0)
         return q.outcome();
+    if (Outcome j = journalProduct(db, history::kActionAdd, key, {}); !j)
+        return j;
     if (!t.commit())
         return t.outcome();
     if (newIndex)
@@ -291,9 +312,14 @@ Outcome update(Database &db, qint64 productIndex, const ProductInput &in, const 
     }
     if (Outcome b = checkBarcodeFree(q, in.barcode, productIndex); !b)
         return b;
+    const QJsonObject before = productRow(db, productIndex, o);
+    if (!o)
+        return o;
     if (q.update(QStringLiteral("Product"), rowValues(in, v, true), QStringLiteral("ProductIndex"),
                  productIndex) < 0)
         return q.outcome();
+    if (Outcome j = journalProduct(db, history::kActionEdit, productIndex, before); !j)
+        return j;
     const QByteArray after =
         rowstamp::of(db, QStringLiteral("Product"), QStringLiteral("ProductIndex"), productIndex);
     if (!t.commit())
@@ -318,6 +344,17 @@ Outcome checkDeletable(Database &db, qint64 productIndex)
 
 Outcome remove(Database &db, qint64 productIndex)
 {
+    Transaction t(db);
+    if (!t.active())
+        return t.outcome();
+    Outcome o;
+    const QJsonObject before = productRow(db, productIndex, o);
+    if (!o)
+        return o;
+    // Kept whole in the recycle bin.
+    if (productIndex > 1)
+        if (Outcome b = bin::keepProduct(db, productIndex); !b)
+            return b;
     Query q(db);
     const int n = q.exec(QStringLiteral("DELETE FROM Product WHERE ProductIndex = ? AND ProductIndex > 1"),
                          {productIndex});
@@ -325,7 +362,9 @@ Outcome remove(Database &db, qint64 productIndex)
         return q.outcome();
     if (n == 0)
         return Outcome::fail(kMsgNotFoundDelete);
-    return Outcome::success();
+    if (Outcome j = journalProduct(db, history::kActionDelete, productIndex, before); !j)
+        return j;
+    return t.commit() ? Outcome::success() : t.outcome();
 }
 
 QString lookupCode(Database &db, const QString &code, Outcome &outcome)

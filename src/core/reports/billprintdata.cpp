@@ -1,5 +1,6 @@
 #include "core/reports/billprintdata.h"
 
+#include "core/history/journal.h"
 #include "core/common/numbers.h"
 #include "core/db/query.h"
 
@@ -81,11 +82,20 @@ Outcome saveBillStyle(Database &db, const Company &c, int style)
 {
     Transaction t(db);
     Query q(db);
-    const RowSet rows = q.fetch(QStringLiteral("Select CompanyIndex From Company Order By CompanyIndex"));
+    const RowSet rows =
+        q.fetch(QStringLiteral("Select CompanyIndex, CompanyValue From Company Order By CompanyIndex"));
     if (!q.outcome())
         return q.outcome();
     const QString values[6] = {
         c.name, c.phone, c.contact, c.address, QStringLiteral("是"), QString::number(style)};
+    const QString names[6] = {QStringLiteral("公司名称"), QStringLiteral("电话"), QStringLiteral("联系人"),
+                              QStringLiteral("地址"),     QStringLiteral("已设置"), QStringLiteral("单据样式")};
+    QJsonObject before, after;
+    for (int i = 0; i < 6; ++i) {
+        if (i < rows.size())
+            before.insert(names[i], rows.value(i, QStringLiteral("CompanyValue")).toString());
+        after.insert(names[i], values[i]);
+    }
     qint64 nextIndex = 1;
     for (int i = 0; i < 6; ++i) {
         if (i < rows.size()) {
@@ -102,6 +112,10 @@ Outcome saveBillStyle(Database &db, const Company &c, int style)
             ++nextIndex;
         }
     }
+    if (Outcome j = history::record(db, {history::kActionEdit, history::kKindSetting, 0, QStringLiteral("单据样式"),
+                                         before, after});
+        !j)
+        return j;
     if (!t.commit())
         return Outcome::fail(kMsgExecFailed);
     return Outcome::success();

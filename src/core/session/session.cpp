@@ -1,5 +1,7 @@
 #include "core/session/session.h"
 
+#include "core/history/journal.h"
+
 #include <QDir>
 
 namespace th {
@@ -56,6 +58,8 @@ Session::Session() = default;
 
 void Session::signIn(const QString &user, const QString &powerRange)
 {
+    // Whoever signs in is who the change journal names from now on.
+    history::setUser(user);
     currentUser = user;
     rights = Rights::parse(powerRange);
     resetFilters();

@@ -2,8 +2,6 @@
 // The process state: who is signed in, what they may do, which module is open
 // and the working date. One object, handed to the services that need it.
 #include "core/db/query.h"
-#include "core/goodsreports/billcriteria.h"
-#include "core/money/moneycriteria.h"
 
 #include <QDate>
 #include <QString>
@@ -90,20 +88,7 @@ public:
 
     QString module = modules::kNone;
     int partnerType = 0; // 0 purchase side (suppliers), 1 sales side (customers)
-    bool billStylePending = true;
-    bool maximized = false;
     QDate workingDate = QDate::currentDate();
-    // The last goods-bill search, kept for the whole run: the report page, its
-    // refreshes and the line detail all list what it asks for.
-    goodsreports::BillCriteria goodsBillCriteria;
-
-    // Card page indices: customers, suppliers, accounts, stock, goods bills, money bills.
-    enum CardPage { Customers, Suppliers, Accounts, Stock, GoodsBills, MoneyBills, CardPageCount };
-    int cardPage[CardPageCount] = {0, 0, 0, 0, 0, 0};
-
-    // The money report's current criteria: set by the money search and by the
-    // account and partner windows' "their money bills".
-    money::MoneyCriteria moneyCriteria;
 
     // Fills user, rights and the four owner filters after a sign-in.
     void signIn(const QString &user, const QString &powerRange);

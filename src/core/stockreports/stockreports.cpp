@@ -127,15 +127,12 @@ RowSet averageProfit(Database &db, const ReportRequest &r, const QVector<Product
         const Money qty = c.soldQuantity.rounded(3);
         const Money amount = c.soldAmount.rounded(2);
         const Money profit = amount - c.soldCost;
-        set.rows << QVariantList{p.serial,
-                                 p.name,
-                                 p.type,
-                                 averageText(c.soldCost.toDouble(), qty.toDouble()),
-                                 averageText(amount.toDouble(), qty.toDouble()),
-                                 amountText(qty),
-                                 amountText(c.soldCost),
-                                 amountText(amount),
-                                 amountText(profit)};
+        set.rows << QVariantList{p.serial, p.name, p.type,
+                                 // Nothing sold: the average at the period's end.
+                                 qty.isZero() ? c.average.toFixed(2)
+                                              : averageText(c.soldCost.toDouble(), qty.toDouble()),
+                                 averageText(amount.toDouble(), qty.toDouble()), amountText(qty),
+                                 amountText(c.soldCost), amountText(amount), amountText(profit)};
         tq += qty;
         tc += c.soldCost;
         ta += amount;

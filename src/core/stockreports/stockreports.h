@@ -30,7 +30,7 @@ struct ReportRequest {
 RowSet inOutReport(Database &db, const ReportRequest &request, Outcome &outcome,
                    const ProgressFn &progress = {});
 // ReportGrid1..9. At the moving average, ReportGrid4 is the average unit cost of
-// the quantity sold (C / Q).
+// the quantity sold (C / Q), or the average at the period's end when none was.
 RowSet salesProfitReport(Database &db, const ReportRequest &request, Outcome &outcome,
                          const ProgressFn &progress = {});
 

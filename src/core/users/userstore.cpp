@@ -2,14 +2,74 @@
 
 #include "core/common/passwords.h"
 #include "core/db/query.h"
+#include "core/history/journal.h"
+#include "core/users/serverroles.h"
 
 namespace th::users {
 
 namespace {
 
-const QString kSelect =
-    QStringLiteral("SELECT PowerIndex, PowerName, PowerKey, PowerEnable, PowerBuy, PowerSell, "
-                   "PowerMoney, PowerStore, PowerSetting, PowerRange FROM Power");
+QJsonObject userRow(Database &db, qint64 index, Outcome &o)
+{
+    return history::rowOf(db, QStringLiteral("Power"), QStringLiteral("PowerIndex"), index, &o);
+}
+
+Outcome journalUser(Database &db, const QString &action, qint64 index, const QJsonObject &before)
+{
+    return history::recordWrite(db, action, history::kKindUser, QStringLiteral("Power"),
+                                QStringLiteral("PowerIndex"), QStringLiteral("PowerName"), index, before);
+}
+
+const QString kColumns = QStringLiteral(
+    " PowerEnable, PowerBuy, PowerSell, PowerMoney, PowerStore, PowerSetting, PowerRange FROM Power");
+
+// A user's server role may not read the password hashes: the server checks
+// passwords there, and every user is taken to have one.
+QString selectUsers(const Database &db)
+{
+    return serverroles::isUserRole(db)
+               ? QStringLiteral("SELECT PowerIndex, PowerName, '?' AS PowerKey,") + kColumns
+               : QStringLiteral("SELECT PowerIndex, PowerName, PowerKey,") + kColumns;
+}
+
+serverroles::UserRights rightsOf(qint64 index, const Input &in, bool hasPassword)
+{
+    serverroles::UserRights r;
+    r.index = index;
+    r.name = in.name;
+    r.enabled = in.enabled;
+    r.hasPassword = hasPassword;
+    r.buy = in.buy;
+    r.sell = in.sell;
+    r.money = in.money;
+    r.store = in.store;
+    r.setting = in.setting;
+    r.allData = in.rights.allData;
+    return r;
+}
+
+serverroles::UserRights rightsOf(const User &u)
+{
+    Input in;
+    in.name = u.name;
+    in.enabled = u.enabled;
+    in.buy = u.buy;
+    in.sell = u.sell;
+    in.money = u.money;
+    in.store = u.store;
+    in.setting = u.setting;
+    in.rights = u.rights;
+    return rightsOf(u.index, in, u.hasPassword);
+}
+
+// Users of a server set are server roles, kept by the set owner's connection.
+Outcome needsOwner(Database &db, bool &roles)
+{
+    roles = db.isServer() && serverroles::isOwner(db);
+    if (serverroles::isUserRole(db))
+        return Outcome::fail(serverroles::kMsgNeedsOwner);
+    return Outcome::success();
+}
 
 User toUser(Query &q)
 {
@@ -31,7 +91,7 @@ User toUser(Query &q)
 std::optional<User> readWhere(Database &db, const QString &where, const Binds &binds, Outcome &outcome)
 {
     Query q(db);
-    if (!q.open(kSelect + where, binds)) {
+    if (!q.open(selectUsers(db) + where, binds)) {
         outcome = q.outcome();
         return std::nullopt;
     }
@@ -71,7 +131,7 @@ RowSet list(Database &db, Outcome &outcome)
     RowSet out;
     out.columns = {QStringLiteral("PowerIndex"), QStringLiteral("PowerName"), QStringLiteral("PowerKey"),
                    QStringLiteral("PowerRange")};
-    if (!q.open(kSelect + QStringLiteral(" ORDER BY PowerIndex"))) {
+    if (!q.open(selectUsers(db) + QStringLiteral(" ORDER BY PowerIndex"))) {
         outcome = q.outcome();
         return out;
     }
@@ -111,8 +171,19 @@ QStringList signInNames(Database &db, Outcome &outcome)
 Outcome verify(Database &db, const QString &name, const QString &typed, std::optional<User> &user)
 {
     user.reset();
+    if (serverroles::isUserRole(db)) {
+        // The server checks the password by connecting as the user's role.
+        Outcome o;
+        const std::optional<User> found = readByName(db, name, o);
+        if (!o || !found)
+            return o;
+        if (o = serverroles::signIn(db, name, typed); !o)
+            return o;
+        user = found;
+        return Outcome::success();
+    }
     Query q(db);
-    if (!q.open(kSelect + QStringLiteral(" WHERE PowerName = ? ORDER BY PowerIndex"), {name}))
+    if (!q.open(selectUsers(db) + QStringLiteral(" WHERE PowerName = ? ORDER BY PowerIndex"), {name}))
         return q.outcome();
     if (!q.next())
         return Outcome::success(); // no such user: nothing happens
@@ -121,6 +192,22 @@ Outcome verify(Database &db, const QString &name, const QString &typed, std::opt
         return Outcome::fail(kMsgWrongPassword, QStringLiteral("EditPassword"));
     user = toUser(q);
     return Outcome::success();
+}
+
+Outcome signIn(Database &db, const QString &name, const QString &typed, std::optional<User> &user)
+{
+    const bool onRole = serverroles::isUserRole(db);
+    Outcome o = verify(db, name, typed, user);
+    if (!o || !user || onRole || !db.isServer())
+        return o;
+    if (name == kUserAdmin && serverroles::isOwner(db))
+        return o;
+    o = user->hasPassword || !serverroles::isOwner(db)
+            ? serverroles::signIn(db, name, typed)
+            : Outcome::fail(serverroles::kMsgNoPassword, QStringLiteral("EditPassword"));
+    if (!o)
+        user.reset();
+    return o;
 }
 
 Outcome add(Database &db, const Input &in)
@@ -133,6 +220,9 @@ Outcome add(Database &db, const Input &in)
         return Outcome::fail(kMsgHashFailed);
     // The name check and the insert under one lock: two stations adding the
     // same name at once give one user.
+    bool roles = false;
+    if (const Outcome o = needsOwner(db, roles); !o)
+        return o;
     Transaction t(db);
     if (!t.active())
         return t.outcome();
@@ -142,16 +232,26 @@ Outcome add(Database &db, const Input &in)
     if (!o)
         return o;
     Query q(db);
-    if (q.insert(QStringLiteral("Power"), {{"PowerName", in.name},
-                                           {"PowerKey", key},
-                                           {"PowerEnable", in.enabled},
-                                           {"PowerBuy", in.buy},
-                                           {"PowerSell", in.sell},
-                                           {"PowerMoney", in.money},
-                                           {"PowerStore", in.store},
-                                           {"PowerSetting", in.setting},
-                                           {"PowerRange", in.rights.toRange()}}) < 0)
+    const qint64 added = q.insert(QStringLiteral("Power"), {{"PowerName", in.name},
+                                                            {"PowerKey", key},
+                                                            {"PowerEnable", in.enabled},
+                                                            {"PowerBuy", in.buy},
+                                                            {"PowerSell", in.sell},
+                                                            {"PowerMoney", in.money},
+                                                            {"PowerStore", in.store},
+                                                            {"PowerSetting", in.setting},
+                                                            {"PowerRange", in.rights.toRange()}});
+    if (added < 0)
         return q.outcome();
+    if (Outcome j = journalUser(db, history::kActionAdd, added, {}); !j)
+        return j;
+    if (roles) {
+        const bool withPassword = in.password == Input::Password::Set && !in.newPassword.isEmpty();
+        if (!(o = serverroles::applyUser(db, rightsOf(added, in, withPassword),
+                                         withPassword ? std::optional<QString>(in.newPassword)
+                                                      : std::optional<QString>(QString()))))
+            return o;
+    }
     if (!t.commit())
         return t.outcome();
     return Outcome::success();
@@ -166,6 +266,9 @@ Outcome update(Database &db, qint64 index, const Input &in)
     const QString key = newKey ? passwords::hash(in.newPassword) : QString();
     if (newKey && key.isEmpty())
         return Outcome::fail(kMsgHashFailed);
+    bool roles = false;
+    if (const Outcome o = needsOwner(db, roles); !o)
+        return o;
     // The row, the name check and the write under one lock.
     Transaction t(db);
     if (!t.active())
@@ -204,6 +307,9 @@ Outcome update(Database &db, qint64 index, const Input &in)
         values << std::pair<QString, QVariant>{"PowerKey", QString()};
     }
 
+    const QJsonObject stored = userRow(db, index, o);
+    if (!o)
+        return o;
     Query q(db);
     if (renamed) {
         const char *moves[4][2] = {{"Customer", "CustomerPower"},
@@ -223,6 +329,23 @@ Outcome update(Database &db, qint64 index, const Input &in)
         return q.outcome();
     if (n == 0)
         return Outcome::fail(kMsgNotFound);
+    if (Outcome j = journalUser(db, history::kActionEdit, index, stored); !j)
+        return j;
+    if (roles) {
+        const std::optional<User> after = read(db, index, o);
+        if (!o)
+            return o;
+        if (!after)
+            return Outcome::fail(kMsgNotFound);
+        std::optional<QString> password;
+        if (newKey)
+            password = in.newPassword;
+        else if (!after->hasPassword)
+            password = QString();
+        if ((renamed && !(o = serverroles::renameUser(db, before->name, after->name))) ||
+            !(o = serverroles::applyUser(db, rightsOf(*after), password)))
+            return o;
+    }
     if (!t.commit())
         return t.outcome();
     return Outcome::success();
@@ -240,10 +363,23 @@ Outcome remove(Database &db, qint64 index)
         return Outcome::fail(kMsgAdminDelete);
     if (u->name == kUserSupervisor)
         return Outcome::fail(kMsgSupervisorDelete);
+    bool roles = false;
+    if (const Outcome n = needsOwner(db, roles); !n)
+        return n;
+    Transaction t(db);
+    if (!t.active())
+        return t.outcome();
+    const QJsonObject stored = userRow(db, index, o);
+    if (!o)
+        return o;
     Query q(db);
     if (q.exec(QStringLiteral("DELETE FROM Power WHERE PowerIndex = ?"), {index}) < 0)
         return q.outcome();
-    return Outcome::success();
+    if (Outcome j = journalUser(db, history::kActionDelete, index, stored); !j)
+        return j;
+    if (roles && !(o = serverroles::dropUser(db, u->index, u->name)))
+        return o;
+    return t.commit() ? Outcome::success() : t.outcome();
 }
 
 std::optional<bool> supervisorPasswordEmpty(Database &db, Outcome &outcome)

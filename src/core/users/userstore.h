@@ -62,6 +62,14 @@ QStringList signInNames(Database &db, Outcome &outcome);
 // Checks the typed password of `name`; on success fills `user`.
 Outcome verify(Database &db, const QString &name, const QString &typed, std::optional<User> &user);
 
+// Signs `name` in: the password is checked and, on a server set whose users
+// are server roles, the connection is made again as the user's role, so that
+// the server allows only what the user may do. The administrator signing in
+// on the set owner's connection keeps it: user administration needs it.
+Outcome signIn(Database &db, const QString &name, const QString &typed, std::optional<User> &user);
+
+// On a server set, adding, changing and removing a user also makes, changes
+// and removes the user's server role; that needs the set owner's connection.
 Outcome add(Database &db, const Input &input);
 // Changes the user; a rename moves CustomerPower, AccountPower, BillPower and
 // MoneyPower from the old to the new name, all in one transaction with the row.

@@ -3,6 +3,7 @@
 #include "core/common/settings.h"
 #include "report/catalogue/ageingreport.h"
 #include "report/catalogue/billreports.h"
+#include "report/catalogue/historyreports.h"
 #include "report/catalogue/partnerreports.h"
 #include "report/catalogue/productreports.h"
 
@@ -111,7 +112,8 @@ const QList<ReportEntry> &reports()
 {
     // One line per area; each area's file holds its entries.
     static const QList<ReportEntry> list = productReports() + cardReports() + periodStockReports() +
-                                           billReports() + partnerReports() + ageingReports();
+                                           billReports() + partnerReports() + ageingReports() +
+                                           historyReports();
     return list;
 }
 

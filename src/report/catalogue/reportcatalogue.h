@@ -36,6 +36,7 @@ struct ReportParams {
     bool profit = false;    // with cost and profit columns
     // The cost method of the cost figures; the set's own choice when none is given.
     std::optional<costing::CostMethod> cost;
+    QString writer; // the user who made a change (the change journal)
 };
 
 // The cost method a report costs by: the one asked for, or the set's.
@@ -54,6 +55,7 @@ enum class Param {
     Serial = 0x80,
     Profit = 0x100,
     Cost = 0x200,
+    Writer = 0x400,
 };
 Q_DECLARE_FLAGS(Params, Param)
 

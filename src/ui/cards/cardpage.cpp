@@ -5,6 +5,7 @@
 #include "ui/cards/cardwidget.h"
 #include "ui/goods/goodsactions.h"
 #include "ui/money/accountactions.h"
+#include "ui/money/moneybillactions.h"
 #include "ui/partners/partneractions.h"
 #include "ui/products/productactions.h"
 #include "ui/statements/statementactions.h"
@@ -173,7 +174,7 @@ void CardPage::placeControls()
     int step = 217;
     if (m_columns == 4) {
         const bool wide =
-            m_ctx.settings().value(keys::kScreenPixel) == keys::kScreen1440 && !m_ctx.session.maximized;
+            m_ctx.settings().value(keys::kScreenPixel) == keys::kScreen1440 && !m_ctx.ui.maximized;
         width = wide ? 214 : 212;
         step = 223;
     } else if (m_columns >= 5) {
@@ -215,18 +216,18 @@ void CardPage::resizeEvent(QResizeEvent *event)
 
 int CardPage::pageIndex() const
 {
-    return m_ctx.session.cardPage[int(m_kind)];
+    return m_ctx.ui.cardPage[int(m_kind)];
 }
 
 void CardPage::setPageIndex(int index)
 {
-    m_ctx.session.cardPage[int(m_kind)] = qMax(0, index);
+    m_ctx.ui.cardPage[int(m_kind)] = qMax(0, index);
     reload();
 }
 
 void CardPage::resetPage()
 {
-    m_ctx.session.cardPage[int(m_kind)] = 0;
+    m_ctx.ui.cardPage[int(m_kind)] = 0;
 }
 
 QString CardPage::pagingText() const
@@ -392,7 +393,7 @@ void CardPage::openCard(qint64 key)
         }
         if (kind != QStringLiteral("财务收入单") && kind != QStringLiteral("财务支出单"))
             return;
-        if (goods::openMoneyBill(m_ctx, key, this))
+        if (money::openMoneyBill(m_ctx, key, this))
             emit dataChanged();
         return;
     }
@@ -414,7 +415,7 @@ void CardPage::newRecord()
         changed = goods::newGoodsBill(m_ctx, this);
         break;
     case MoneyBills:
-        changed = goods::newMoneyBill(m_ctx, this);
+        changed = money::newMoneyBill(m_ctx, this);
         break;
     case Accounts:
         changed = money::newAccount(m_ctx, this);
@@ -447,8 +448,8 @@ void CardPage::partnerSearch()
 {
     if (partners::searchPartners(m_ctx, this)) {
         // Both partner pages start again from their first page.
-        m_ctx.session.cardPage[Customers] = 0;
-        m_ctx.session.cardPage[Suppliers] = 0;
+        m_ctx.ui.cardPage[Customers] = 0;
+        m_ctx.ui.cardPage[Suppliers] = 0;
         emit dataChanged();
     }
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Entry points of the goods-bill and money-bill windows for other windows.
+// Entry points of the goods-bill windows for other windows.
 // Each returns true when data changed, so the caller refreshes its pages.
 #include "ui/shared/appcontext.h"
 
@@ -11,20 +11,11 @@ namespace th::goods {
 bool newGoodsBill(AppContext &ctx, QWidget *parent);
 // The bill editor on a stored goods bill.
 bool openGoodsBill(AppContext &ctx, qint64 billIndex, QWidget *parent);
-// "新增财务单据": money chooser, then the money bill editor.
-bool newMoneyBill(AppContext &ctx, QWidget *parent);
-// The money bill editor on a stored money bill.
-bool openMoneyBill(AppContext &ctx, qint64 moneyIndex, QWidget *parent);
 
 // For a partner's own window: the bill editor on a new bill of `kind` for that
 // partner, partner box locked. `saved` (when given) tells whether the bill was
 // saved, after which the partner window closes. Returns true when data changed.
 bool newGoodsBillForPartner(AppContext &ctx, const QString &kind, qint64 partnerIndex, QWidget *parent,
                             bool *saved = nullptr);
-// A new receipt ("财务收入单") or payment ("财务支出单") from a partner's window
-// (partnerIndex and partnerName, partner locked) or from an account window
-// (accountName, account locked); zero / empty for none. True when it was saved.
-bool newMoneyBillFor(AppContext &ctx, const QString &kind, qint64 partnerIndex, const QString &partnerName,
-                     const QString &accountName, QWidget *parent);
 
 } // namespace th::goods

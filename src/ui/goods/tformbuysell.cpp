@@ -9,12 +9,13 @@
 #include "ui/goods/tformproduct2.h"
 #include "ui/goods/tformproduct4.h"
 #include "ui/goods/tformproduct5.h"
-#include "ui/main/tformmain.h"
+#include "ui/history/tformhistory.h"
 #include "ui/money/tformmoneylist.h"
 #include "ui/products/productactions.h"
 #include "ui/products/tformlabels.h"
 #include "ui/shared/editpasswordprompt.h"
 #include "ui/shared/footergrid.h"
+#include "ui/shared/mainpage.h"
 #include "ui/shared/resetgridmodel.h"
 
 #include <QComboBox>
@@ -96,8 +97,12 @@ void TFormBuySell::buildUi()
     // Price labels of what a purchase brought in.
     m_labels = pictureButton(this, QStringLiteral("ButtonLabels"), QStringLiteral("打印标签"),
                              style()->standardIcon(QStyle::SP_FileDialogInfoView));
+    // Who changed this bill and what it said before.
+    m_history = pictureButton(this, QStringLiteral("ButtonHistory"), QStringLiteral("修改记录"),
+                              style()->standardIcon(QStyle::SP_FileDialogListView));
     top->addWidget(m_print);
     top->addWidget(m_labels);
+    top->addWidget(m_history);
     top->addWidget(m_unlock);
     root->addLayout(top);
 
@@ -236,6 +241,8 @@ void TFormBuySell::buildUi()
     connect(m_print, &QToolButton::clicked, this, &TFormBuySell::printBill);
     connect(m_labels, &QToolButton::clicked, this, [this] { printBillLabels(m_ctx, billIndex, this); });
     connect(m_unlock, &QToolButton::clicked, this, &TFormBuySell::unlock);
+    connect(m_history, &QToolButton::clicked, this,
+            [this] { TFormHistory::open(m_ctx, this, history::kKindBill, billIndex, m_serial->text()); });
     connect(m_newProduct, &QToolButton::clicked, this, &TFormBuySell::newProduct);
     connect(m_lineAdd, &QPushButton::clicked, this, &TFormBuySell::addLine);
     connect(m_lineEdit, &QPushButton::clicked, this, &TFormBuySell::changeLine);
@@ -402,6 +409,7 @@ void TFormBuySell::applyNewModeButtons()
     m_print->setVisible(false);
     m_labels->setVisible(false);
     m_unlock->setVisible(false);
+    m_history->setVisible(false);
 }
 
 void TFormBuySell::applyRights()
@@ -409,6 +417,7 @@ void TFormBuySell::applyRights()
     const Rights &r = m_ctx.session.rights;
     m_print->setVisible(true);
     m_labels->setVisible(kind == kKindBuy);
+    m_history->setVisible(history::mayRead(m_ctx.session));
     m_cancel->setVisible(true);
     m_save->setVisible(r.edit);
     m_delete->setVisible(r.remove);
@@ -594,7 +603,7 @@ void TFormBuySell::saveBill()
         }
         // The new bill shows among the goods bill cards.
         if (m_ctx.showMainPage)
-            m_ctx.showMainPage(TFormMain::PageGoodsBills);
+            m_ctx.showMainPage(PageGoodsBills);
         accept();
         return;
     }

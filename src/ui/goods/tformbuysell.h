@@ -129,6 +129,7 @@ private:
     QToolButton *m_print;
     QToolButton *m_labels;
     QToolButton *m_unlock;
+    QToolButton *m_history;
     TFormProduct5 *m_lineEditor = nullptr;
     QStatusBar *m_status;
 };

@@ -83,7 +83,7 @@ bool GoodsReportPage::profitShown() const
 
 void GoodsReportPage::run(const goodsreports::BillCriteria &criteria)
 {
-    m_ctx.session.goodsBillCriteria = criteria;
+    m_ctx.ui.goodsBillCriteria = criteria;
     runReport();
 }
 
@@ -95,7 +95,7 @@ void GoodsReportPage::refresh()
 
 void GoodsReportPage::runReport()
 {
-    const goodsreports::BillCriteria criteria = m_ctx.session.goodsBillCriteria;
+    const goodsreports::BillCriteria criteria = m_ctx.ui.goodsBillCriteria;
     const auto order = goodsreports::BillOrder(qMax(0, m_order->currentIndex()));
     const bool profit = profitShown();
     const Session session = m_ctx.session; // a copy for the worker

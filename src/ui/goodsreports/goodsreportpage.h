@@ -26,7 +26,7 @@ public:
 
     // Makes `criteria` the current search and lists it.
     void run(const goodsreports::BillCriteria &criteria);
-    // Lists the current search (Session::goodsBillCriteria) in the chosen order.
+    // Lists the current search (UiState::goodsBillCriteria) in the chosen order.
     void runReport();
     // After a change elsewhere: lists again, once the report has been run.
     void refresh();

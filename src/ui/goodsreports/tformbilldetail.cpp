@@ -67,7 +67,7 @@ void TFormBillDetail::prepare()
 
 void TFormBillDetail::runQuery()
 {
-    const goodsreports::BillCriteria criteria = m_ctx.session.goodsBillCriteria;
+    const goodsreports::BillCriteria criteria = m_ctx.ui.goodsBillCriteria;
     const int order = qMax(0, m_order->currentIndex());
     const bool descending = m_direction->currentIndex() == 1;
     const Session session = m_ctx.session; // a copy for the worker

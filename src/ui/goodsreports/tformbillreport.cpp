@@ -174,7 +174,7 @@ void TFormBillReport::prepare()
 
 void TFormBillReport::confirm()
 {
-    goodsreports::BillCriteria &c = m_ctx.session.goodsBillCriteria;
+    goodsreports::BillCriteria &c = m_ctx.ui.goodsBillCriteria;
     c = {};
     std::optional<double> low, high;
     for (auto [input, bound] : {std::pair{m_min, &low}, std::pair{m_max, &high}}) {

@@ -4,6 +4,7 @@
 #include "core/common/dates.h"
 #include "core/db/query.h"
 #include "core/db/schemaupgrade.h"
+#include "core/history/recyclebin.h"
 #include "core/maintenance/maintenance.h"
 #include "ui/accountsets/tformdbchose.h"
 #include "ui/billstyle/billstyleactions.h"
@@ -76,9 +77,9 @@ TFormMain::TFormMain(AppContext &ctx, QWidget *parent) : QMainWindow(parent), m_
 {
     setObjectName(QStringLiteral("TFormMain"));
     setWindowTitle(kCaption);
-    m_ctx.session.billStylePending = true;
-    m_ctx.session.maximized = false;
-    for (int &i : m_ctx.session.cardPage)
+    m_ctx.ui.billStylePending = true;
+    m_ctx.ui.maximized = false;
+    for (int &i : m_ctx.ui.cardPage)
         i = 0;
 
     auto *central = new QWidget(this);
@@ -252,6 +253,7 @@ void TFormMain::buildPages()
     m_pageWidgets[PageMaintenance] = m_maintenance;
     connect(m_maintenance, &MaintenancePage::restored, this, &QWidget::close);
     connect(m_maintenance, &MaintenancePage::imported, this, &TFormMain::refreshPages);
+    connect(m_maintenance, &MaintenancePage::dataChanged, this, &TFormMain::refreshPages);
 
     const char *names[PageCount] = {"TabCustomer",    "TabSupplier", "TabAccount",    "TabStore",
                                     "TabProduct",     "TabBill",     "TabBillReport", "TabMoney",
@@ -347,6 +349,7 @@ bool TFormMain::startUp()
             if (o)
                 o = schemaupgrade::upgrade(m_ctx.db);
             if (o) {
+                bin::purgeOnOpen(m_ctx.db, m_ctx.session.settingsFile);
                 opened = true;
             } else {
                 // The file is there but is no database: say so, then let the user choose.
@@ -483,7 +486,7 @@ bool TFormMain::applyModule()
 
     for (int i : reset) {
         if (CardPage *c = cardPage(i)) {
-            s.cardPage[c->kind()] = 0;
+            m_ctx.ui.cardPage[c->kind()] = 0;
             c->resetPage();
         }
     }
@@ -521,10 +524,9 @@ bool TFormMain::applyModule()
 
 void TFormMain::maybeShowBillStyle()
 {
-    Session &s = m_ctx.session;
-    if (!s.billStylePending)
+    if (!m_ctx.ui.billStylePending)
         return;
-    s.billStylePending = false;
+    m_ctx.ui.billStylePending = false;
     Query q(m_ctx.db);
     const QVariant v = q.scalar(QStringLiteral("SELECT CompanyValue FROM Company WHERE CompanyIndex = 5"), {},
                                 QVariant(), kMsgOpenFailed);
@@ -564,8 +566,7 @@ void TFormMain::refreshPages()
 
 void TFormMain::applyScreenLayout(bool maximized)
 {
-    Session &s = m_ctx.session;
-    s.maximized = maximized;
+    m_ctx.ui.maximized = maximized;
     const QString mode = m_ctx.settings().value(keys::kScreenPixel);
     if (mode == keys::kScreen1024 || mode == keys::kScreen1440) {
         m_grid = gridFor(mode, maximized);
@@ -589,9 +590,9 @@ void TFormMain::loadSideBarPicture()
     const QString mode = m_ctx.settings().value(keys::kScreenPixel);
     int level = 0;
     if (mode == keys::kScreen1024)
-        level = m_ctx.session.maximized ? 2 : 1;
+        level = m_ctx.ui.maximized ? 2 : 1;
     else if (mode == keys::kScreen1440)
-        level = m_ctx.session.maximized ? 3 : 2;
+        level = m_ctx.ui.maximized ? 3 : 2;
     if (level == 0)
         return;
     const QString suffix = level == 1 ? QString() : QString::number(level);

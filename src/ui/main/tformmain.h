@@ -3,6 +3,7 @@
 // eleven pages that each module arranges.
 #include "core/money/moneycriteria.h"
 #include "ui/shared/appcontext.h"
+#include "ui/shared/mainpage.h"
 
 #include <QMainWindow>
 #include <functional>
@@ -29,20 +30,8 @@ class MoneyReportPage;
 class TFormMain : public QMainWindow {
     Q_OBJECT
 public:
-    enum PageIndex {
-        PageCustomers = 0,
-        PageSuppliers = 1,
-        PageAccounts = 2,
-        PageStock = 3,
-        PageProducts = 4,
-        PageGoodsBills = 5,
-        PageGoodsReport = 6,
-        PageMoneyBills = 7,
-        PageMoneyReport = 8,
-        PageSettings = 9,
-        PageMaintenance = 10,
-        PageCount = 11
-    };
+    using PageIndex = MainPage;
+    using enum MainPage;
 
     explicit TFormMain(AppContext &ctx, QWidget *parent = nullptr);
     ~TFormMain() override;

@@ -1,6 +1,8 @@
 #include "ui/maintenance/maintenancepage.h"
 
 #include "core/maintenance/maintenance.h"
+#include "ui/history/tformhistory.h"
+#include "ui/history/tformrecyclebin.h"
 #include "ui/maintenance/tformimport.h"
 #include "ui/shared/bigbutton.h"
 #include "ui/shared/okcancelbuttons.h"
@@ -71,6 +73,27 @@ MaintenancePage::MaintenancePage(AppContext &ctx, QWidget *parent) : QWidget(par
     importNote->setStyleSheet(QStringLiteral("color: #555;"));
     importRow->addWidget(importNote, 1);
 
+    auto *historyBox = new QGroupBox(QStringLiteral("操作记录"), this);
+    auto *historyRow = new QHBoxLayout(historyBox);
+    auto *historyButton = pageButton(historyBox, QStringLiteral("ButtonHistory"), QStringLiteral("操作日志"),
+                                     res + QStringLiteral("IconBackup.png"));
+    connect(historyButton, &QToolButton::clicked, this, [this] { TFormHistory::open(m_ctx, this); });
+    auto *binButton = pageButton(historyBox, QStringLiteral("ButtonRecycleBin"), QStringLiteral("回收站"),
+                                 res + QStringLiteral("IconRestore.png"));
+    connect(binButton, &QToolButton::clicked, this, [this] {
+        if (TFormRecycleBin::open(m_ctx, this))
+            emit dataChanged();
+    });
+    historyRow->addWidget(historyButton);
+    historyRow->addWidget(binButton);
+    auto *historyNote = new QLabel(
+        QStringLiteral(
+            "操作日志：谁在什么时候新增、修改、删除了哪条记录，修改前后的内容；可校验日志是否被改动过。\n"
+            "回收站：删除的单据、往来单位、货品和帐户，可以还原。"),
+        historyBox);
+    historyNote->setStyleSheet(QStringLiteral("color: #555;"));
+    historyRow->addWidget(historyNote, 1);
+
     auto *login = new QGroupBox(QStringLiteral("帐套登录设置"), this);
     auto *loginRow = new QHBoxLayout(login);
     m_mode = new QComboBox(login);
@@ -91,6 +114,7 @@ MaintenancePage::MaintenancePage(AppContext &ctx, QWidget *parent) : QWidget(par
     main->setSpacing(14);
     main->addWidget(data);
     main->addWidget(importBox);
+    main->addWidget(historyBox);
     main->addWidget(login);
     main->addWidget(picture, 1);
 

@@ -37,6 +37,8 @@ signals:
     // A restore replaced the open account set: the program ends.
     void restored();
     void imported();
+    // Records came back from the recycle bin.
+    void dataChanged();
 
 private:
     AppContext &m_ctx;

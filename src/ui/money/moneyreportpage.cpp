@@ -4,7 +4,7 @@
 #include "core/common/settings.h"
 #include "core/money/moneyreport.h"
 #include "report/catalogue/billreports.h"
-#include "ui/goods/goodsactions.h"
+#include "ui/money/moneybillactions.h"
 #include "ui/money/tformmoneyreport.h"
 #include "ui/money/tformmoneyreport2.h"
 #include "ui/shared/catalogueview.h"
@@ -127,7 +127,7 @@ const RowSet &MoneyReportPage::rows() const
 
 void MoneyReportPage::run(const MoneyCriteria &criteria)
 {
-    m_ctx.session.moneyCriteria = criteria;
+    m_ctx.ui.moneyCriteria = criteria;
     runQuery();
 }
 
@@ -148,7 +148,7 @@ void MoneyReportPage::runQuery()
     ++m_runs;
     const Session &s = m_ctx.session;
     MoneyReportRequest req;
-    req.criteria = s.moneyCriteria;
+    req.criteria = m_ctx.ui.moneyCriteria;
     req.sort = m_sort->currentIndex();
     req.module = s.module;
     req.partnerType = s.partnerType;
@@ -259,7 +259,7 @@ void MoneyReportPage::openSelected()
         m_ctx.prompt.info(kMsgSelectRecord);
         return;
     }
-    if (!goods::openMoneyBill(m_ctx, key.toLongLong(), this))
+    if (!money::openMoneyBill(m_ctx, key.toLongLong(), this))
         return;
     const int before = m_runs;
     emit dataChanged();

@@ -3,7 +3,7 @@
 #include "core/common/numbers.h"
 #include "core/money/accountservice.h"
 #include "core/money/moneybillservice.h"
-#include "ui/goods/goodsactions.h"
+#include "ui/money/moneybillactions.h"
 #include "ui/money/tformaccount2.h"
 #include "ui/shared/editpasswordprompt.h"
 #include "ui/shared/okcancelbuttons.h"
@@ -107,7 +107,7 @@ QString TFormAccount::shownAccountBalance() const
 
 void TFormAccount::newMoney(const QString &kind)
 {
-    if (goods::newMoneyBillFor(m_ctx, kind, 0, {}, m_name->text(), this))
+    if (money::newMoneyBillFor(m_ctx, kind, 0, {}, m_name->text(), this))
         changed = true;
     accept();
 }
@@ -135,7 +135,7 @@ void TFormAccount::editAccount()
         return;
     }
     TFormAccount2 form(m_ctx, this);
-    form.prepareEdit(a->name, a->base);
+    form.prepareEdit(a->name, a->base, m_index);
     form.submit = [this, seen = a->stamp](const QString &name, const QString &base) {
         return AccountService(m_ctx.db).change(m_index, name, base, seen);
     };

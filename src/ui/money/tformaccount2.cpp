@@ -2,6 +2,7 @@
 
 #include "core/common/numbers.h"
 #include "core/money/accountservice.h"
+#include "ui/history/tformhistory.h"
 #include "ui/shared/okcancelbuttons.h"
 
 #include <QDialogButtonBox>
@@ -9,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -35,6 +37,12 @@ TFormAccount2::TFormAccount2(AppContext &ctx, QWidget *parent) : QDialog(parent)
     top->addLayout(form, 1);
     auto *buttons = okCancelButtons(this, true);
     connect(buttons, &QDialogButtonBox::accepted, this, &TFormAccount2::confirm);
+    // Who changed this account and what it said before.
+    m_history = buttons->addButton(QStringLiteral("修改记录"), QDialogButtonBox::ActionRole);
+    m_history->setObjectName(QStringLiteral("ButtonHistory"));
+    m_history->hide();
+    connect(m_history, &QPushButton::clicked, this,
+            [this] { TFormHistory::open(m_ctx, this, history::kKindAccount, m_index, m_name->text()); });
     auto *l = new QVBoxLayout(this);
     l->addLayout(top);
     l->addWidget(buttons);
@@ -45,12 +53,16 @@ void TFormAccount2::prepareNew()
     setWindowTitle(QStringLiteral("新增帐户"));
     m_name->clear();
     m_base->setText(QStringLiteral("0"));
+    m_index = 0;
+    m_history->hide();
     m_name->setFocus();
 }
 
-void TFormAccount2::prepareEdit(const QString &name, double base)
+void TFormAccount2::prepareEdit(const QString &name, double base, qint64 index)
 {
     setWindowTitle(QStringLiteral("修改帐户"));
+    m_index = index;
+    m_history->setVisible(index > 1 && history::mayRead(m_ctx.session));
     m_name->setText(name);
     m_base->setText(amountText(base));
     m_name->setFocus();

@@ -18,7 +18,7 @@ public:
 
     // New account: empty name, amount "0". Edit: the stored name and amount.
     void prepareNew();
-    void prepareEdit(const QString &name, double base);
+    void prepareEdit(const QString &name, double base, qint64 index = 0);
 
     // Writes the account; the dialog closes when it succeeds and stays open
     // with the input in focus when it is refused.
@@ -33,6 +33,8 @@ private:
     AppContext &m_ctx;
     QLineEdit *m_name;
     QLineEdit *m_base;
+    class QPushButton *m_history;
+    qint64 m_index = 0;
 };
 
 } // namespace th::money

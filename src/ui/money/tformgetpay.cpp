@@ -5,6 +5,7 @@
 #include "core/common/numbers.h"
 #include "report/billprint.h"
 #include "ui/goods/billbanner.h"
+#include "ui/history/tformhistory.h"
 #include "ui/shared/editpasswordprompt.h"
 
 #include <QComboBox>
@@ -60,6 +61,10 @@ TFormGetPay::TFormGetPay(AppContext &ctx, QWidget *parent) : QDialog(parent), m_
                             QIcon::fromTheme(QStringLiteral("document-print"),
                                              style()->standardIcon(QStyle::SP_FileDialogDetailedView)));
     top->addWidget(m_print, 0, Qt::AlignTop);
+    // Who changed this money bill and what it said before.
+    m_history = pictureButton(this, QStringLiteral("ButtonHistory"), QStringLiteral("修改记录"),
+                              style()->standardIcon(QStyle::SP_FileDialogListView));
+    top->addWidget(m_history, 0, Qt::AlignTop);
     top->addStretch(1);
     root->addLayout(top);
 
@@ -121,6 +126,9 @@ TFormGetPay::TFormGetPay(AppContext &ctx, QWidget *parent) : QDialog(parent), m_
     connect(m_delete, &QToolButton::clicked, this, &TFormGetPay::remove);
     connect(m_cancel, &QToolButton::clicked, this, &QDialog::reject);
     connect(m_print, &QToolButton::clicked, this, &TFormGetPay::print);
+    connect(m_history, &QToolButton::clicked, this, [this] {
+        TFormHistory::open(m_ctx, this, history::kKindMoney, editMoneyIndex, m_serial->text());
+    });
 }
 
 void TFormGetPay::choose(QComboBox *box, const QString &text)
@@ -197,6 +205,7 @@ bool TFormGetPay::load()
         m_clerk->setEditText(m->clerk);
         m_delete->setVisible(true);
         m_print->setVisible(true);
+        m_history->setVisible(history::mayRead(ses));
     } else {
         m_date->setDate(ses.workingDate);
         m_partner->setEditText(presetCustomerName);
@@ -205,6 +214,7 @@ bool TFormGetPay::load()
         m_clerk->setEditText(ses.currentUser == kUserSupervisor ? QString() : ses.currentUser);
         m_delete->setVisible(false);
         m_print->setVisible(false);
+        m_history->setVisible(false);
         if (presetCustomerIndex != 0) {
             const QString name = s.partnerName(presetCustomerIndex);
             if (!s.outcome())

@@ -63,6 +63,7 @@ private:
     QLineEdit *m_remark;
     QToolButton *m_save;
     QToolButton *m_delete;
+    QToolButton *m_history;
     QToolButton *m_cancel;
     QToolButton *m_print;
 };

@@ -401,12 +401,12 @@ void OverviewPage::rebuildCharts()
         auto *lastYear = new QBarSet(QStringLiteral("去年同期"));
         auto *profit = new QLineSeries;
         profit->setName(QStringLiteral("毛利"));
+        profit->setPen(QPen(QColor(0xe0, 0x6c, 0x1f), 2));
         QStringList labels;
         double low = 0, high = 0;
         for (int i = 0; i < overview::kMonths; ++i) {
             const QDate m = month.addMonths(i - overview::kMonths + 1);
-            labels << (m.month() == 1 ? m.toString(QStringLiteral("yy年")) : QString()) +
-                          QStringLiteral("%1月").arg(m.month());
+            labels << QStringLiteral("%1月").arg(m.month()); // twelve months: each name once
             const overview::MonthFigures f =
                 m_goods && i < m_goods->months.size() ? m_goods->months[i] : overview::MonthFigures{};
             const double s = f.sales.amount.toDouble(), ly = f.lastYear.amount.toDouble(),
@@ -424,6 +424,9 @@ void OverviewPage::rebuildCharts()
         chart->addSeries(profit);
         auto *x = new QBarCategoryAxis;
         x->append(labels);
+        QFont small = x->labelsFont();
+        small.setPointSizeF(small.pointSizeF() * 0.8);
+        x->setLabelsFont(small);
         QValueAxis *y = valueAxis(low, high);
         chart->addAxis(x, Qt::AlignBottom);
         chart->addAxis(y, Qt::AlignLeft);
@@ -707,9 +710,18 @@ bool OverviewPage::printToPdf(const QString &path)
     QWidget *page = m_body;
     if (page->size().isEmpty() || !page->isVisible())
         page->resize(1400, 1000);
+    // The heading (day and cost method) over the page's figures.
     const QRect area = painter.viewport();
-    const double scale =
-        std::min(double(area.width()) / page->width(), double(area.height()) / page->height());
+    QFont font = painter.font();
+    font.setPointSize(14);
+    font.setBold(true);
+    painter.setFont(font);
+    const int headingHeight = painter.fontMetrics().height() * 2;
+    painter.drawText(QRect(0, 0, area.width(), headingHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                     m_heading->text());
+    const double scale = std::min(double(area.width()) / page->width(),
+                                  double(area.height() - headingHeight) / page->height());
+    painter.translate(0, headingHeight);
     painter.scale(scale, scale);
     page->render(&painter);
     return painter.end();

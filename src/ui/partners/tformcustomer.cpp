@@ -4,6 +4,7 @@
 #include "core/goods/goodsbill.h"
 #include "core/money/moneybillservice.h"
 #include "ui/goods/goodsactions.h"
+#include "ui/money/moneybillactions.h"
 #include "ui/partners/partneractions.h"
 #include "ui/partners/partnerwidgets.h"
 #include "ui/partners/tformcustomer2.h"
@@ -42,8 +43,14 @@ TFormCustomer::TFormCustomer(AppContext &ctx, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint), m_ctx(ctx)
 {
     setObjectName(QStringLiteral("TFormCustomer"));
+    auto *l = new QHBoxLayout(this);
+    l->addWidget(buildRecordPanel());
+    l->addLayout(buildActions(), 1);
+}
 
-    // Left: picture, the two record buttons, the record and its figures.
+// Left: picture, the two record buttons, the record and its figures.
+QFrame *TFormCustomer::buildRecordPanel()
+{
     auto *left = new QFrame(this);
     left->setFrameShape(QFrame::StyledPanel);
     m_picture = new QLabel(left);
@@ -103,8 +110,12 @@ TFormCustomer::TFormCustomer(AppContext &ctx, QWidget *parent)
     leftLayout->addLayout(head);
     leftLayout->addLayout(grid);
     leftLayout->addStretch(1);
+    return left;
+}
 
-    // Right: the groups of actions.
+// Right: the groups of actions.
+QLayout *TFormCustomer::buildActions()
+{
     auto group = [this](const QString &title) {
         auto *g = new QGroupBox(title, this);
         new QHBoxLayout(g);
@@ -158,9 +169,7 @@ TFormCustomer::TFormCustomer(AppContext &ctx, QWidget *parent)
     right->addLayout(lower);
     right->addStretch(1);
     right->addLayout(close);
-    auto *l = new QHBoxLayout(this);
-    l->addWidget(left);
-    l->addLayout(right, 1);
+    return right;
 }
 
 void TFormCustomer::printStatistics(bool detail)
@@ -244,7 +253,7 @@ void TFormCustomer::newMoneyBill(bool receipt)
 {
     if (!m_partner)
         return;
-    if (goods::newMoneyBillFor(m_ctx, receipt ? money::kKindReceipt : money::kKindPayment, m_partner->index,
+    if (money::newMoneyBillFor(m_ctx, receipt ? money::kKindReceipt : money::kKindPayment, m_partner->index,
                                m_partner->input.name, QString(), this))
         accept();
 }

@@ -7,7 +7,9 @@
 #include <QDialog>
 #include <optional>
 
+class QFrame;
 class QGroupBox;
+class QLayout;
 class QLabel;
 class QPushButton;
 
@@ -44,6 +46,8 @@ public:
     QString figure(int i) const;
 
 private:
+    QFrame *buildRecordPanel();
+    QLayout *buildActions();
     QPushButton *button(QWidget *parent, const QString &name, const QString &text);
     bool mayChange(bool remove);
 

@@ -1,5 +1,6 @@
 #include "ui/partners/tformcustomer2.h"
 
+#include "ui/history/tformhistory.h"
 #include "ui/partners/partnerwidgets.h"
 #include "ui/shared/okcancelbuttons.h"
 
@@ -9,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace th {
@@ -56,6 +58,12 @@ TFormCustomer2::TFormCustomer2(AppContext &ctx, QWidget *parent)
 
     QDialogButtonBox *buttons = okCancelButtons(this, true);
     connect(buttons, &QDialogButtonBox::accepted, this, &TFormCustomer2::save);
+    // Who changed this partner and what it said before.
+    m_history = buttons->addButton(QStringLiteral("修改记录"), QDialogButtonBox::ActionRole);
+    m_history->setObjectName(QStringLiteral("ButtonHistory"));
+    connect(m_history, &QPushButton::clicked, this, [this] {
+        TFormHistory::open(m_ctx, this, history::kKindPartner, editCustomerIndex, edit(field::kName)->text());
+    });
 
     auto *top = new QHBoxLayout;
     top->addWidget(m_picture, 0, Qt::AlignTop);
@@ -99,6 +107,7 @@ bool TFormCustomer2::prepare()
     m_region->clear();
     m_region->addItems(used);
     setInput(in);
+    m_history->setVisible(!newMode() && history::mayRead(m_ctx.session));
     edit(field::kName)->setFocus();
     return true;
 }

@@ -8,6 +8,7 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 
 namespace th {
 
@@ -38,6 +39,7 @@ private:
     QLabel *m_picture;
     QLabel *m_nameLabel;
     QComboBox *m_region;
+    QPushButton *m_history;
 };
 
 } // namespace th

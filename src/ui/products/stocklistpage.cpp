@@ -236,7 +236,7 @@ void StockListPage::printLabels()
 void StockListPage::search()
 {
     if (products::searchProducts(m_ctx, this)) {
-        m_ctx.session.cardPage[Session::Stock] = 0;
+        m_ctx.ui.cardPage[UiState::Stock] = 0;
         emit dataChanged();
     }
 }

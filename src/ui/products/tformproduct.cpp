@@ -2,9 +2,10 @@
 
 #include "core/common/numbers.h"
 #include "core/common/productnumberstore.h"
-#include "ui/products/hovertile.h"
+#include "ui/history/tformhistory.h"
 #include "ui/products/tformpicture.h"
 #include "ui/shared/editpasswordprompt.h"
+#include "ui/shared/hovertile.h"
 
 #include <QFile>
 #include <QFrame>
@@ -116,11 +117,19 @@ QWidget *TFormProduct::buildClassic()
     cancel->setObjectName(QStringLiteral("ButtonCancel"));
     connect(m_saveNext, &QToolButton::clicked, this, &TFormProduct::saveNext);
     connect(m_delete, &QPushButton::clicked, this, &TFormProduct::remove);
+    // Who changed this product and what it said before.
+    m_history = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogListView),
+                                QStringLiteral("修改记录"), page);
+    m_history->setObjectName(QStringLiteral("ButtonHistory"));
+    connect(m_history, &QPushButton::clicked, this, [this] {
+        TFormHistory::open(m_ctx, this, history::kKindProduct, m_index, m_classic[0]->text());
+    });
     connect(save, &QPushButton::clicked, this, &TFormProduct::save);
     connect(cancel, &QPushButton::clicked, this, &TFormProduct::reject);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(m_saveNext);
+    buttons->addWidget(m_history);
     buttons->addWidget(m_delete);
     buttons->addWidget(save);
     buttons->addWidget(cancel);
@@ -283,6 +292,7 @@ bool TFormProduct::prepare(const QString &mode, qint64 productIndex)
         m_classic[i]->setText(texts[i]);
     m_picture = in.picture;
     m_delete->setVisible(!newMode());
+    m_history->setVisible(!newMode() && history::mayRead(m_ctx.session));
     m_tileDelete->setVisible(!newMode());
     m_saveNext->setVisible(newMode());
     m_tileNext->setVisible(newMode());

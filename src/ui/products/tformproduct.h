@@ -70,6 +70,7 @@ private:
     QLabel *m_pictureBox = nullptr;
     QToolButton *m_saveNext = nullptr;
     QPushButton *m_delete = nullptr;
+    QPushButton *m_history = nullptr;
     HoverTile *m_tileNext = nullptr;
     HoverTile *m_tileDelete = nullptr;
     QList<HoverTile *> m_tiles;

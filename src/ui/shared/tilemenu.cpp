@@ -1,6 +1,6 @@
 #include "ui/shared/tilemenu.h"
 
-#include "ui/products/hovertile.h"
+#include "ui/shared/hovertile.h"
 
 #include <QGridLayout>
 #include <QLabel>

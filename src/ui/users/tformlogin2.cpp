@@ -73,7 +73,7 @@ void TFormLogin2::signIn()
         return;
     const QString name = m_users->currentText();
     std::optional<users::User> user;
-    const Outcome o = users::verify(m_ctx.db, name, m_password->text(), user);
+    const Outcome o = users::signIn(m_ctx.db, name, m_password->text(), user);
     if (!o) {
         m_ctx.prompt.warn(o.message);
         m_password->setFocus();

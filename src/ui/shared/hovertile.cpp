@@ -1,4 +1,4 @@
-#include "ui/products/hovertile.h"
+#include "ui/shared/hovertile.h"
 
 #include "ui/shared/chinesewrap.h"
 
