@@ -600,32 +600,105 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("changes");
-        QTest::newRow("partner added") << "partnerAdd" << "新增" << "往来单位" << "客户\"丁\"" << "";
-        QTest::newRow("partner renamed") << "partnerEdit" << "修改" << "往来单位" << "客户乙"
+        QTest::newRow("partner added") << "partnerAdd"
+                                       << "新增"
+                                       << "往来单位"
+                                       << "客户\"丁\""
+                                       << "";
+        QTest::newRow("partner renamed") << "partnerEdit"
+                                         << "修改"
+                                         << "往来单位"
+                                         << "客户乙"
                                          << R"({"CustomerName":["客户甲","客户乙"]})";
-        QTest::newRow("partner deleted") << "partnerDelete" << "删除" << "往来单位" << "供应商乙" << "";
-        QTest::newRow("product added") << "productAdd" << "新增" << "货品" << "B7" << "";
-        QTest::newRow("product changed") << "productEdit" << "修改" << "货品" << "A1"
+        QTest::newRow("partner deleted") << "partnerDelete"
+                                         << "删除"
+                                         << "往来单位"
+                                         << "供应商乙"
+                                         << "";
+        QTest::newRow("product added") << "productAdd"
+                                       << "新增"
+                                       << "货品"
+                                       << "B7"
+                                       << "";
+        QTest::newRow("product changed") << "productEdit"
+                                         << "修改"
+                                         << "货品"
+                                         << "A1"
                                          << R"({"ProductName":["螺丝","螺栓"]})";
-        QTest::newRow("product deleted") << "productDelete" << "删除" << "货品" << "A12" << "";
-        QTest::newRow("account added") << "accountAdd" << "新增" << "帐户" << "银行" << "";
-        QTest::newRow("account changed") << "accountEdit" << "修改" << "帐户" << "现金"
+        QTest::newRow("product deleted") << "productDelete"
+                                         << "删除"
+                                         << "货品"
+                                         << "A12"
+                                         << "";
+        QTest::newRow("account added") << "accountAdd"
+                                       << "新增"
+                                       << "帐户"
+                                       << "银行"
+                                       << "";
+        QTest::newRow("account changed") << "accountEdit"
+                                         << "修改"
+                                         << "帐户"
+                                         << "现金"
                                          << R"({"AccountBase":[0,100]})";
-        QTest::newRow("account deleted") << "accountDelete" << "删除" << "帐户" << "现金" << "";
-        QTest::newRow("special price set") << "priceSet" << "新增" << "特价" << "客户甲 A1" << "";
-        QTest::newRow("special price changed") << "priceChange" << "修改" << "特价" << "客户甲 A1"
+        QTest::newRow("account deleted") << "accountDelete"
+                                         << "删除"
+                                         << "帐户"
+                                         << "现金"
+                                         << "";
+        QTest::newRow("special price set") << "priceSet"
+                                           << "新增"
+                                           << "特价"
+                                           << "客户甲 A1"
+                                           << "";
+        QTest::newRow("special price changed") << "priceChange"
+                                               << "修改"
+                                               << "特价"
+                                               << "客户甲 A1"
                                                << R"({"PriceValue":[2.5,2.75]})";
-        QTest::newRow("special price deleted") << "priceDelete" << "删除" << "特价" << "客户甲 A1" << "";
-        QTest::newRow("parameter added") << "parameterAdd" << "新增" << "参数" << "运费" << "";
-        QTest::newRow("parameter changed") << "parameterEdit" << "修改" << "参数" << "邮费"
+        QTest::newRow("special price deleted") << "priceDelete"
+                                               << "删除"
+                                               << "特价"
+                                               << "客户甲 A1"
+                                               << "";
+        QTest::newRow("parameter added") << "parameterAdd"
+                                         << "新增"
+                                         << "参数"
+                                         << "运费"
+                                         << "";
+        QTest::newRow("parameter changed") << "parameterEdit"
+                                           << "修改"
+                                           << "参数"
+                                           << "邮费"
                                            << R"({"ParameterValue":["运费","邮费"]})";
-        QTest::newRow("parameter deleted") << "parameterDelete" << "删除" << "参数" << "运费" << "";
-        QTest::newRow("user added") << "userAdd" << "新增" << "用户" << "李四" << "";
-        QTest::newRow("user password changed") << "userEdit" << "修改" << "用户" << "李四"
+        QTest::newRow("parameter deleted") << "parameterDelete"
+                                           << "删除"
+                                           << "参数"
+                                           << "运费"
+                                           << "";
+        QTest::newRow("user added") << "userAdd"
+                                    << "新增"
+                                    << "用户"
+                                    << "李四"
+                                    << "";
+        QTest::newRow("user password changed") << "userEdit"
+                                               << "修改"
+                                               << "用户"
+                                               << "李四"
                                                << R"({"PowerKey":["（无）","（已设置）"]})";
-        QTest::newRow("user deleted") << "userDelete" << "删除" << "用户" << "李四" << "";
-        QTest::newRow("cost method") << "costMethod" << "修改" << "设置" << "成本计价方式" << "";
-        QTest::newRow("data-edit password") << "editPassword" << "修改" << "设置" << ""
+        QTest::newRow("user deleted") << "userDelete"
+                                      << "删除"
+                                      << "用户"
+                                      << "李四"
+                                      << "";
+        QTest::newRow("cost method") << "costMethod"
+                                     << "修改"
+                                     << "设置"
+                                     << "成本计价方式"
+                                     << "";
+        QTest::newRow("data-edit password") << "editPassword"
+                                            << "修改"
+                                            << "设置"
+                                            << ""
                                             << R"({"PowerEditKey":["（无）","（已设置）"]})";
     }
     void recordsOfEveryKind()
@@ -717,7 +790,8 @@ private slots:
         if (!changes.isEmpty())
             QCOMPARE(QString::fromUtf8(QJsonDocument(l.changes).toJson(QJsonDocument::Compact)), changes);
         // No password hash anywhere in the journal.
-        QCOMPARE(f->count(QStringLiteral("SELECT count(*) FROM History WHERE HistoryChanges LIKE '%argon2%'")), 0);
+        QCOMPARE(
+            f->count(QStringLiteral("SELECT count(*) FROM History WHERE HistoryChanges LIKE '%argon2%'")), 0);
     }
 
     // Deleted partners, products and accounts come back from the bin with what
@@ -748,10 +822,15 @@ private slots:
             else
                 QVERIFY2(r.ok, qPrintable(r.message + r.detail));
         }
-        QCOMPARE(f->count(QStringLiteral("SELECT count(*) FROM Customer WHERE CustomerIndex = ?"), {f->supplier}), 1);
-        QCOMPARE(f->count(QStringLiteral("SELECT count(*) FROM Price WHERE PriceCustomer = ?"), {f->supplier}), 1);
-        QCOMPARE(f->count(QStringLiteral("SELECT count(*) FROM Account WHERE AccountIndex = ?"), {f->account}), 1);
-        QCOMPARE(f->number(QStringLiteral("SELECT BillMoney FROM Bill WHERE BillIndex = ?"), {receipt}), 10.0);
+        QCOMPARE(
+            f->count(QStringLiteral("SELECT count(*) FROM Customer WHERE CustomerIndex = ?"), {f->supplier}),
+            1);
+        QCOMPARE(
+            f->count(QStringLiteral("SELECT count(*) FROM Price WHERE PriceCustomer = ?"), {f->supplier}), 1);
+        QCOMPARE(
+            f->count(QStringLiteral("SELECT count(*) FROM Account WHERE AccountIndex = ?"), {f->account}), 1);
+        QCOMPARE(f->number(QStringLiteral("SELECT BillMoney FROM Bill WHERE BillIndex = ?"), {receipt}),
+                 10.0);
         QCOMPARE(bin::list(*f->db, o).size(), 1);
     }
 

@@ -387,7 +387,9 @@ private slots:
             return true;
         };
         QVERIFY(main.applyModule());
-        QCOMPARE(main.pages()->currentIndex(), int(TFormMain::PageAccounts));
+        // A user with "经营报表" opens on the overview, beside the module's accounts page.
+        QCOMPARE(main.pages()->tabText(main.pages()->currentIndex()), QStringLiteral("经营概况"));
+        QVERIFY(main.pages()->isTabVisible(TFormMain::PageAccounts));
 
         // An account's "当月记录" runs the report and shows its page.
         CardPage *accounts = main.cardPage(TFormMain::PageAccounts);

@@ -1,8 +1,8 @@
 #include "core/common/editpassword.h"
 
-#include "core/history/journal.h"
 #include "core/common/passwords.h"
 #include "core/db/query.h"
+#include "core/history/journal.h"
 
 namespace th::editpassword {
 
@@ -50,8 +50,9 @@ Outcome set(Database &db, const QString &plain)
     Query q(db);
     if (q.exec(QStringLiteral("UPDATE PowerEdit SET PowerEditKey = ? WHERE PowerEditIndex = 1"), {key}) < 0)
         return q.outcome();
-    if (Outcome j = history::recordWrite(db, history::kActionEdit, history::kKindSetting, QStringLiteral("PowerEdit"),
-                                         QStringLiteral("PowerEditIndex"), QString(), 1, before);
+    if (Outcome j =
+            history::recordWrite(db, history::kActionEdit, history::kKindSetting, QStringLiteral("PowerEdit"),
+                                 QStringLiteral("PowerEditIndex"), QString(), 1, before);
         !j)
         return j;
     return t.commit() ? Outcome::success() : t.outcome();

@@ -1,8 +1,8 @@
 #include "core/dataimport/importer.h"
 
-#include "core/history/journal.h"
 #include "core/common/numbers.h"
 #include "core/db/query.h"
+#include "core/history/journal.h"
 #include "core/money/accountservice.h"
 #include "core/partners/partnerservice.h"
 #include "core/partners/priceservice.h"
@@ -617,9 +617,10 @@ Outcome apply(Database &db, const Session &session, const ImportPlan &plan, bool
                              : plan.kind == Kind::Accounts ? history::kKindAccount
                              : plan.kind == Kind::Prices   ? history::kKindPrice
                                                            : history::kKindPartner;
-    if (Outcome o = history::recordEvent(db, history::kActionImport,
-                                         QStringLiteral("%1：新增 %2 条，修改 %3 条").arg(kindName).arg(added).arg(changed),
-                                         {{QStringLiteral("新增"), added}, {QStringLiteral("修改"), changed}});
+    if (Outcome o = history::recordEvent(
+            db, history::kActionImport,
+            QStringLiteral("%1：新增 %2 条，修改 %3 条").arg(kindName).arg(added).arg(changed),
+            {{QStringLiteral("新增"), added}, {QStringLiteral("修改"), changed}});
         !o)
         return o;
     if (!t.commit())

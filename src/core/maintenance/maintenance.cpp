@@ -1,6 +1,5 @@
 #include "core/maintenance/maintenance.h"
 
-#include "core/history/journal.h"
 #include "core/accountsets/accountsetstore.h"
 #include "core/common/filemodes.h"
 #include "core/common/settings.h"
@@ -9,6 +8,7 @@
 #include "core/db/schemaupgrade.h"
 #include "core/db/serveradmin.h"
 #include "core/db/sqlitefile.h"
+#include "core/history/journal.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -500,7 +500,8 @@ Outcome uploadToServer(Database &db, const ServerLocation &where, const QString 
     const Outcome o = serveradmin::createAccountSet(where, password, db.path(), progress);
     if (!o)
         return o;
-    return history::recordEvent(db, history::kActionUpload, where.server() + QLatin1Char('/') + where.database);
+    return history::recordEvent(db, history::kActionUpload,
+                                where.server() + QLatin1Char('/') + where.database);
 }
 
 namespace {

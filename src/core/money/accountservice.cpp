@@ -1,10 +1,10 @@
 #include "core/money/accountservice.h"
 
-#include "core/history/journal.h"
-#include "core/history/recyclebin.h"
 #include "core/common/numbers.h"
 #include "core/db/query.h"
 #include "core/db/rowstamp.h"
+#include "core/history/journal.h"
+#include "core/history/recyclebin.h"
 #include "core/money/moneybillservice.h"
 
 namespace th::money {
@@ -19,7 +19,8 @@ QJsonObject accountRow(Database &db, qint64 accountIndex, Outcome &o)
 Outcome journalAccount(Database &db, const QString &action, qint64 accountIndex, const QJsonObject &before)
 {
     return history::recordWrite(db, action, history::kKindAccount, QStringLiteral("Account"),
-                                QStringLiteral("AccountIndex"), QStringLiteral("AccountName"), accountIndex, before);
+                                QStringLiteral("AccountIndex"), QStringLiteral("AccountName"), accountIndex,
+                                before);
 }
 const QString kSpace = QString(QChar(0x3000));
 

@@ -1,8 +1,8 @@
 #include "core/parameters/parameterstore.h"
 
-#include "core/history/journal.h"
 #include "core/common/editpassword.h"
 #include "core/db/query.h"
+#include "core/history/journal.h"
 
 namespace th::parameters {
 
@@ -12,12 +12,14 @@ namespace {
 Outcome journalParameter(Database &db, const QString &action, int type, const QString &oldValue,
                          const QString &newValue)
 {
-    const QJsonObject before =
-        oldValue.isNull() ? QJsonObject() : QJsonObject{{"ParameterType", type}, {"ParameterValue", oldValue}};
-    const QJsonObject after =
-        newValue.isNull() ? QJsonObject() : QJsonObject{{"ParameterType", type}, {"ParameterValue", newValue}};
-    return history::record(db, {action, history::kKindParameter, type, newValue.isNull() ? oldValue : newValue,
-                                before, after});
+    const QJsonObject before = oldValue.isNull()
+                                   ? QJsonObject()
+                                   : QJsonObject{{"ParameterType", type}, {"ParameterValue", oldValue}};
+    const QJsonObject after = newValue.isNull()
+                                  ? QJsonObject()
+                                  : QJsonObject{{"ParameterType", type}, {"ParameterValue", newValue}};
+    return history::record(
+        db, {action, history::kKindParameter, type, newValue.isNull() ? oldValue : newValue, before, after});
 }
 // The table has no key column: the first matching row is found by its row id.
 // The first row (in the order of entry) holding a type's value.

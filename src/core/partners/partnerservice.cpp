@@ -1,11 +1,11 @@
 #include "core/partners/partnerservice.h"
 
-#include "core/history/journal.h"
-#include "core/history/recyclebin.h"
 #include "core/common/numbers.h"
 #include "core/db/collation.h"
 #include "core/db/query.h"
 #include "core/db/rowstamp.h"
+#include "core/history/journal.h"
+#include "core/history/recyclebin.h"
 
 namespace th::partners {
 
@@ -13,7 +13,8 @@ namespace {
 Outcome journal(Database &db, const QString &action, qint64 index, const QJsonObject &before)
 {
     return history::recordWrite(db, action, history::kKindPartner, QStringLiteral("Customer"),
-                                QStringLiteral("CustomerIndex"), QStringLiteral("CustomerName"), index, before);
+                                QStringLiteral("CustomerIndex"), QStringLiteral("CustomerName"), index,
+                                before);
 }
 } // namespace
 
@@ -164,7 +165,8 @@ Outcome update(Database &db, qint64 index, const PartnerInput &in, const QByteAr
         if (*taken)
             return Outcome::fail(existsMessage(stored->type), field::kName);
     }
-    const QJsonObject before = history::rowOf(db, QStringLiteral("Customer"), QStringLiteral("CustomerIndex"), index, &o);
+    const QJsonObject before =
+        history::rowOf(db, QStringLiteral("Customer"), QStringLiteral("CustomerIndex"), index, &o);
     if (!o)
         return o;
     Query q(db);
@@ -205,7 +207,8 @@ Outcome remove(Database &db, qint64 index)
     if (!t.active())
         return t.outcome();
     Outcome o;
-    const QJsonObject before = history::rowOf(db, QStringLiteral("Customer"), QStringLiteral("CustomerIndex"), index, &o);
+    const QJsonObject before =
+        history::rowOf(db, QStringLiteral("Customer"), QStringLiteral("CustomerIndex"), index, &o);
     if (!o)
         return o;
     // Kept whole, with its special prices, in the recycle bin.

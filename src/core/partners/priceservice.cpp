@@ -1,8 +1,8 @@
 #include "core/partners/priceservice.h"
 
-#include "core/history/journal.h"
 #include "core/common/numbers.h"
 #include "core/db/query.h"
+#include "core/history/journal.h"
 
 namespace th::partners {
 
@@ -24,12 +24,14 @@ Outcome journalPrice(Database &db, const QString &action, qint64 priceIndex, con
     const RowSet names = q.fetch(
         QStringLiteral("SELECT (SELECT CustomerName FROM Customer WHERE CustomerIndex = ?) AS PartnerName, "
                        "(SELECT ProductSerial FROM Product WHERE ProductIndex = ?) AS ProductSerial"),
-        {named.value(QStringLiteral("PriceCustomer")).toVariant(), named.value(QStringLiteral("PriceProduct")).toVariant()});
+        {named.value(QStringLiteral("PriceCustomer")).toVariant(),
+         named.value(QStringLiteral("PriceProduct")).toVariant()});
     if (!q.outcome())
         return q.outcome();
-    const QString label = names.isEmpty() ? QString()
-                                          : names.value(0, QStringLiteral("PartnerName")).toString() + QLatin1Char(' ') +
-                                                names.value(0, QStringLiteral("ProductSerial")).toString();
+    const QString label = names.isEmpty()
+                              ? QString()
+                              : names.value(0, QStringLiteral("PartnerName")).toString() + QLatin1Char(' ') +
+                                    names.value(0, QStringLiteral("ProductSerial")).toString();
     return history::record(db, {action, history::kKindPrice, priceIndex, label, before, after});
 }
 } // namespace

@@ -1,12 +1,12 @@
 #include "core/products/productservice.h"
 
-#include "core/history/journal.h"
-#include "core/history/recyclebin.h"
 #include "core/common/numbers.h"
 #include "core/costing/averagecost.h"
 #include "core/db/collation.h"
 #include "core/db/query.h"
 #include "core/db/rowstamp.h"
+#include "core/history/journal.h"
+#include "core/history/recyclebin.h"
 #include "core/products/barcodes.h"
 
 #include <QHash>
@@ -24,11 +24,12 @@ QJsonObject productRow(Database &db, qint64 productIndex, Outcome &o)
 Outcome journalProduct(Database &db, const QString &action, qint64 productIndex, const QJsonObject &before)
 {
     Outcome o;
-    const QJsonObject after = action == history::kActionDelete ? QJsonObject() : productRow(db, productIndex, o);
+    const QJsonObject after =
+        action == history::kActionDelete ? QJsonObject() : productRow(db, productIndex, o);
     if (!o)
         return o;
-    return history::recordRow(db, action, history::kKindProduct, productIndex, QStringLiteral("ProductSerial"), before,
-                              after);
+    return history::recordRow(db, action, history::kKindProduct, productIndex,
+                              QStringLiteral("ProductSerial"), before, after);
 }
 } // namespace
 

@@ -1,8 +1,8 @@
 #include "core/reports/billprintdata.h"
 
-#include "core/history/journal.h"
 #include "core/common/numbers.h"
 #include "core/db/query.h"
+#include "core/history/journal.h"
 
 #include <cmath>
 
@@ -88,8 +88,9 @@ Outcome saveBillStyle(Database &db, const Company &c, int style)
         return q.outcome();
     const QString values[6] = {
         c.name, c.phone, c.contact, c.address, QStringLiteral("是"), QString::number(style)};
-    const QString names[6] = {QStringLiteral("公司名称"), QStringLiteral("电话"), QStringLiteral("联系人"),
-                              QStringLiteral("地址"),     QStringLiteral("已设置"), QStringLiteral("单据样式")};
+    const QString names[6] = {QStringLiteral("公司名称"), QStringLiteral("电话"),
+                              QStringLiteral("联系人"),   QStringLiteral("地址"),
+                              QStringLiteral("已设置"),   QStringLiteral("单据样式")};
     QJsonObject before, after;
     for (int i = 0; i < 6; ++i) {
         if (i < rows.size())
@@ -112,8 +113,8 @@ Outcome saveBillStyle(Database &db, const Company &c, int style)
             ++nextIndex;
         }
     }
-    if (Outcome j = history::record(db, {history::kActionEdit, history::kKindSetting, 0, QStringLiteral("单据样式"),
-                                         before, after});
+    if (Outcome j = history::record(
+            db, {history::kActionEdit, history::kKindSetting, 0, QStringLiteral("单据样式"), before, after});
         !j)
         return j;
     if (!t.commit())

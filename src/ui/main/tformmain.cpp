@@ -480,8 +480,7 @@ bool TFormMain::applyModule()
     if (overview) {
         m_pages->setCurrentIndex(PageCount);
         m_overview->reloadWhenShown();
-    }
-    else if (!visible.isEmpty())
+    } else if (!visible.isEmpty())
         m_pages->setCurrentIndex(visible.first());
 
     for (int i : reset) {
