@@ -23,6 +23,7 @@ for scale in "${scales[@]}"; do
   "$build/bench/bench_books" "$b" "$reps" "${first[@]}" 2>&1 | grep -v propagateSizeHints | tee "$out/x$scale-books.txt"
   "$build/bench/bench_statements" "$b" "$reps" 2>&1 | tee "$out/x$scale-statements.txt"
   "$build/bench/bench_goodsreports" "$b" "$reps" 2>&1 | tee "$out/x$scale-goodsreports.txt"
+  "$build/bench/bench_overview" "$b" "$reps" 2>&1 | tee "$out/x$scale-overview.txt"
   xvfb-run -a "$build/bench/bench_freeze" "$b" "$reps" 2>&1 | grep -v XDG_RUNTIME | tee "$out/x$scale-freeze.txt"
   # The layout of every page is held in memory: on the quadruple book that is
   # more than a shared machine should be asked for.
