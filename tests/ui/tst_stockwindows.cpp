@@ -123,10 +123,20 @@ private slots:
     {
         th::testing::GoodsUiFixture f;
         QVERIFY(f.open());
+        // The staged folder holds the banner pictures of the partner bills.
+        f.session.setProgramFolder(QStringLiteral(TH_STAGE_DIR));
         goods::TFormBuySell editor(*f.ctx);
         editor.kind = QStringLiteral("报损报溢单");
         QVERIFY(editor.load());
         editor.show();
+        // None of them heads a write-off.
+        const QImage banner = editor.findChild<QLabel *>(QStringLiteral("ImageHeader"))->pixmap().toImage();
+        QVERIFY(!banner.isNull());
+        for (const char *picture : {"NewBuy.bmp", "NewBuyBack.bmp", "NewSell.bmp", "NewSellBack.bmp"}) {
+            const QImage shipped(QStringLiteral(TH_STAGE_DIR "/Res/") + QLatin1String(picture));
+            QVERIFY2(!shipped.isNull(), picture);
+            QVERIFY2(banner != shipped.convertToFormat(banner.format()), picture);
+        }
         QVERIFY(!editor.findChild<QComboBox *>(QStringLiteral("ComboPartner"))->isVisible());
         auto *reason = editor.findChild<QComboBox *>(QStringLiteral("ComboReason"));
         QVERIFY(reason->isVisible());

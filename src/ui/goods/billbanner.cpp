@@ -10,7 +10,7 @@ QPixmap billBanner(const QString &programFolder, const QString &fileName, const 
                    const QString &subtitle, const QSize &size)
 {
     const QString path = programFolder + QStringLiteral("Res/") + fileName;
-    if (QFileInfo::exists(path)) {
+    if (!fileName.isEmpty() && QFileInfo::exists(path)) {
         QPixmap p(path);
         if (!p.isNull())
             return p;

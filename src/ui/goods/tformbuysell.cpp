@@ -52,7 +52,10 @@ QString bannerFile(const QString &mode, const QString &kind)
         return prefix + QStringLiteral("SellBack.bmp");
     if (kind == kKindBuy)
         return prefix + QStringLiteral("Buy.bmp");
-    return prefix + QStringLiteral("BuyBack.bmp");
+    if (kind == kKindBuyReturn)
+        return prefix + QStringLiteral("BuyBack.bmp");
+    // The stock adjustments have no picture: the banner is drawn with their kind.
+    return {};
 }
 
 QToolButton *pictureButton(QWidget *parent, const QString &name, const QString &text, const QIcon &icon)
