@@ -11,6 +11,7 @@
 #include "core/statements/statements.h"
 #include "core/stockreports/stockreports.h"
 #include "core/support/cardsfixture.h"
+#include "core/users/userstore.h"
 #include "support/xlsxsheet.h"
 
 #include <QCryptographicHash>
@@ -552,15 +553,20 @@ void TestReportCli::refusals()
 // A user without the all-data right sees only their own and the supervisor's records.
 void TestReportCli::ownerFilterOfUser()
 {
-    Query q(m_book.db());
-    QVERIFY(
-        q.insert(QStringLiteral("Power"), {{"PowerName", QStringLiteral("张伟")},
-                                           {"PowerRange", Rights{true, true, false, false, true}.toRange()},
-                                           {"PowerEnable", 1}}) > 0);
+    // Added as the user window adds one: on a server set that also makes the
+    // user's server role, which the report then signs in as with the password.
+    users::Input zhang;
+    zhang.name = QStringLiteral("张伟");
+    zhang.rights = Rights{true, true, false, false, true};
+    zhang.password = users::Input::Password::Set;
+    zhang.newPassword = QStringLiteral("zw-2026");
+    const Outcome added = users::add(m_book.db(), zhang);
+    QVERIFY2(added.ok, qPrintable(added.message));
     const QString out = m_out.filePath(QStringLiteral("zhang.csv"));
     const Run r = runCli({QStringLiteral("--report"), QStringLiteral("partners"), QStringLiteral("--set"),
                           m_set, QStringLiteral("--date"), kDay.toString(Qt::ISODate),
-                          QStringLiteral("--user"), QStringLiteral("张伟"), QStringLiteral("--csv"), out});
+                          QStringLiteral("--user"), QStringLiteral("张伟"), QStringLiteral("--csv"), out},
+                         QByteArrayLiteral("zw-2026\n"));
     QVERIFY2(r.code == 0, qPrintable(r.err));
     const QList<QStringList> lines = readCsv(out);
     QCOMPARE(lines.size(), 2);
