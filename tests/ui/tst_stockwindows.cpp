@@ -86,6 +86,14 @@ private slots:
         w.typeCount(0, QStringLiteral("1.2.3"));
         QCOMPARE(f.prompt.lastMessage(), QStringLiteral("“1.2.3”不是有效的数字，请重新输入"));
         QCOMPARE(cell(w, 0, 6), QStringLiteral("3"));
+        // A number in 数量 counts that many for the next scan only.
+        auto *step = w.findChild<QLineEdit *>(QStringLiteral("EditStep"));
+        step->setText(QStringLiteral("12"));
+        scan(w, QStringLiteral("A1"));
+        QCOMPARE(cell(w, 0, 6), QStringLiteral("15"));
+        QVERIFY(step->text().isEmpty());
+        scan(w, QStringLiteral("A1"));
+        QCOMPARE(cell(w, 0, 6), QStringLiteral("16"));
         w.typeCount(0, QStringLiteral("7"));
         QCOMPARE(colour(w, 0, 9), QColor(0, 140, 0));
         QCOMPARE(w.findChild<QLabel *>(QStringLiteral("LabelTotals"))->text(),

@@ -89,7 +89,8 @@ void TFormStockCount::buildUi()
     auto *scan = new QHBoxLayout;
     m_scan = new QLineEdit(this);
     m_scan->setObjectName(QStringLiteral("EditScan"));
-    m_scan->setPlaceholderText(QStringLiteral("扫描或输入货品编号后回车，每次加上右边的数量"));
+    m_scan->setPlaceholderText(
+        QStringLiteral("扫描或输入货品编号后回车，每次加 1；右边填的数量只用于下一次"));
     m_step = new QLineEdit(this);
     m_step->setObjectName(QStringLiteral("EditStep"));
     m_step->setPlaceholderText(QStringLiteral("1"));
@@ -306,6 +307,9 @@ void TFormStockCount::scanCode()
         return;
     }
     m_scan->clear();
+    // A typed quantity (a whole case) counts for this scan only; the next
+    // scan adds 1 again, as a clerk expects of a scanner.
+    m_step->clear();
     reloadLines(serial);
     m_scan->setFocus();
 }
