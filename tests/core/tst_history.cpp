@@ -16,6 +16,7 @@
 #include "core/products/productservice.h"
 #include "core/users/userstore.h"
 #include "support/goodsfixture.h"
+#include "support/salebill.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -24,30 +25,10 @@
 #include <QTest>
 
 using namespace th;
+using th::testing::lineOf;
+using th::testing::saleHeader;
 
 namespace {
-
-goods::LineInput lineOf(const QString &serial, const QString &qty, const QString &price)
-{
-    goods::LineInput l;
-    l.serial = serial;
-    l.name = QStringLiteral("货品") + serial;
-    l.quantity = qty;
-    l.price = price;
-    l.amount = goods::GoodsBillService::lineAmount(qty, price);
-    return l;
-}
-
-goods::BillHeader saleHeader(const QString &serial = QStringLiteral("CH25030701"))
-{
-    goods::BillHeader h;
-    h.kind = goods::kKindSale;
-    h.date = QDate(2025, 3, 7);
-    h.partner = QStringLiteral("客户甲");
-    h.serial = serial;
-    h.salesman = QStringLiteral("张伟");
-    return h;
-}
 
 money::MoneyInput receiptOf(const QString &amount, qint64 bill = 0)
 {

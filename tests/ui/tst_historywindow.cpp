@@ -3,6 +3,7 @@
 // window refused to a user without the all-data right.
 #include "core/goods/goodsbillservice.h"
 #include "core/history/journal.h"
+#include "core/support/salebill.h"
 #include "support/goodsuifixture.h"
 #include "ui/history/tformhistory.h"
 #include "ui/history/tformrecyclebin.h"
@@ -15,30 +16,10 @@
 #include <QTest>
 
 using namespace th;
+using th::testing::lineOf;
+using th::testing::saleHeader;
 
 namespace {
-
-goods::LineInput lineOf(const QString &serial, const QString &qty, const QString &price)
-{
-    goods::LineInput l;
-    l.serial = serial;
-    l.name = QStringLiteral("货品") + serial;
-    l.quantity = qty;
-    l.price = price;
-    l.amount = goods::GoodsBillService::lineAmount(qty, price);
-    return l;
-}
-
-goods::BillHeader saleOf(const QString &serial)
-{
-    goods::BillHeader h;
-    h.kind = goods::kKindSale;
-    h.date = QDate(2025, 3, 7);
-    h.partner = QStringLiteral("客户甲");
-    h.serial = serial;
-    h.salesman = QStringLiteral("张伟");
-    return h;
-}
 
 QStringList column(const RowSetModel *m, const QString &field)
 {
@@ -65,12 +46,12 @@ private slots:
         // As 张伟: two sales; the first one's quantity changed from 3 to 5, the second deleted.
         goods::GoodsBillService s(*f->data.db);
         changed = deleted = 1;
-        QVERIFY(s.addLine(changed, saleOf(QStringLiteral("CH25030701")),
+        QVERIFY(s.addLine(changed, saleHeader(QStringLiteral("CH25030701")),
                           lineOf(QStringLiteral("A1"), QStringLiteral("3"), QStringLiteral("3"))));
-        QVERIFY(s.saveNew(changed, saleOf(QStringLiteral("CH25030701"))));
-        QVERIFY(s.addLine(deleted, saleOf(QStringLiteral("CH25030702")),
+        QVERIFY(s.saveNew(changed, saleHeader(QStringLiteral("CH25030701"))));
+        QVERIFY(s.addLine(deleted, saleHeader(QStringLiteral("CH25030702")),
                           lineOf(QStringLiteral("A12"), QStringLiteral("1"), QStringLiteral("30"))));
-        QVERIFY(s.saveNew(deleted, saleOf(QStringLiteral("CH25030702"))));
+        QVERIFY(s.saveNew(deleted, saleHeader(QStringLiteral("CH25030702"))));
         const qint64 line =
             f->data.number(QStringLiteral("SELECT StoreIndex FROM Store WHERE StoreBill = ?"), {changed});
         s.setSeen({}); // the first bill as it is now

@@ -569,25 +569,39 @@ void OverviewPage::clickTile(const QString &caption)
         openWarning();
 }
 
+namespace {
+
+// Runs a report on the worker with its progress window and previews the print
+// job made of its rows; a failure is shown, a cancel is not.
+template <typename MakeJob>
+void previewReport(AppContext &ctx, QWidget *parent, const ReportFn &work, MakeJob makeJob)
+{
+    Outcome o;
+    const std::optional<RowSet> rows = runReport(ctx.db, parent, work, o);
+    if (!rows) {
+        if (!wasCancelled(o))
+            ctx.prompt.failure(o);
+        return;
+    }
+    previewJob(ctx, parent, makeJob(*rows));
+}
+
+} // namespace
+
 void OverviewPage::openProfit(const QDate &from, const QDate &to)
 {
     stockreports::ReportRequest r;
     r.start = from;
     r.end = to;
     r.cost = m_cost;
-    Outcome o;
-    const std::optional<RowSet> rows = runReport(
-        m_ctx.db, this,
+    previewReport(
+        m_ctx, this,
         [r](Database &db, const ProgressFn &progress, Outcome &outcome) {
             return stockreports::salesProfitReport(db, r, outcome, progress);
         },
-        o);
-    if (!rows) {
-        if (!wasCancelled(o))
-            m_ctx.prompt.failure(o);
-        return;
-    }
-    previewJob(m_ctx, this, catalogue::stockPeriodJob(m_ctx.session, from, to, true, *rows, m_cost));
+        [&](const RowSet &rows) {
+            return catalogue::stockPeriodJob(m_ctx.session, from, to, true, rows, m_cost);
+        });
 }
 
 void OverviewPage::openMoney(const QDate &from, const QDate &to)
@@ -598,38 +612,24 @@ void OverviewPage::openMoney(const QDate &from, const QDate &to)
     r.criteria.kind = money::MoneyCriteria::Receipts;
     r.module = modules::kMoney;
     r.moneyFilter = m_ctx.session.moneyFilter;
-    Outcome o;
-    const std::optional<RowSet> rows = runReport(
-        m_ctx.db, this,
+    previewReport(
+        m_ctx, this,
         [r](Database &db, const ProgressFn &progress, Outcome &outcome) {
             return money::moneyReport(db, r, outcome, progress);
         },
-        o);
-    if (!rows) {
-        if (!wasCancelled(o))
-            m_ctx.prompt.failure(o);
-        return;
-    }
-    previewJob(m_ctx, this, catalogue::moneyListPrint(m_ctx.session, *rows));
+        [&](const RowSet &rows) { return catalogue::moneyListPrint(m_ctx.session, rows); });
 }
 
 void OverviewPage::openStockList()
 {
     const QDate day = m_day;
     const costing::CostMethod cost = m_cost;
-    Outcome o;
-    const std::optional<RowSet> rows = runReport(
-        m_ctx.db, this,
+    previewReport(
+        m_ctx, this,
         [day, cost](Database &db, const ProgressFn &progress, Outcome &outcome) {
             return products::stockList(db, day, {}, products::ListOrder::Serial, outcome, progress, cost);
         },
-        o);
-    if (!rows) {
-        if (!wasCancelled(o))
-            m_ctx.prompt.failure(o);
-        return;
-    }
-    previewJob(m_ctx, this, catalogue::stockListJob(m_ctx.session, *rows, cost));
+        [&](const RowSet &rows) { return catalogue::stockListJob(m_ctx.session, rows, cost); });
 }
 
 void OverviewPage::openWarning()
