@@ -1,13 +1,14 @@
 #include "app/historycommand.h"
 
+#include "app/batchprint.h"
 #include "core/accountsets/accountsetstore.h"
 #include "core/db/database.h"
 #include "core/db/serverlocation.h"
 #include "core/history/journal.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <cstdio>
 #include <memory>
 
@@ -58,13 +59,7 @@ std::optional<int> runHistoryCommand(int argc, char **argv)
         say(stderr, kUsage);
         return 2;
     }
-    std::unique_ptr<QCoreApplication> app;
-    if (!QCoreApplication::instance()) {
-        static int appArgc = 1;
-        static char appName[] = "tallyhouse";
-        static char *appArgv[] = {appName, nullptr};
-        app = std::make_unique<QCoreApplication>(appArgc, appArgv);
-    }
+    const std::unique_ptr<QGuiApplication> app = startHeadlessApplication();
     th::Database db(QStringLiteral("history-command"));
     db.setReadOnly(true);
     th::Outcome o;

@@ -1,5 +1,6 @@
 #include "app/maintenancecommand.h"
 
+#include "app/batchprint.h"
 #include "core/accountsets/accountsetstore.h"
 #include "core/db/database.h"
 #include "core/db/serverlocation.h"
@@ -9,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <cstdio>
 #include <memory>
 
@@ -123,12 +125,6 @@ std::optional<int> runMaintenanceCommand(int argc, char **argv)
         say(stderr, kUsage);
         return 2;
     }
-    std::unique_ptr<QCoreApplication> app;
-    if (!QCoreApplication::instance()) {
-        static int appArgc = 1;
-        static char appName[] = "tallyhouse";
-        static char *appArgv[] = {appName, nullptr};
-        app = std::make_unique<QCoreApplication>(appArgc, appArgv);
-    }
+    const std::unique_ptr<QGuiApplication> app = startHeadlessApplication();
     return run(a);
 }
