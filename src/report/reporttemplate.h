@@ -30,7 +30,7 @@ struct Item {
     int line = 0;     // line in the template, for messages
     QRectF box;       // millimetres, relative to the band's top-left corner
     QPointF from, to; // for lines
-    QString content;  // text with [expressions], or the image file
+    QString content;  // text with [expressions], or the image file (a fixed name or one "[Value]")
     FontStyle font;
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
     int frame = FrameNone;
@@ -41,6 +41,14 @@ struct Item {
     bool wrap = false;
     QString symbology; // barcode: code39 (empty), code128, ean13, ean8, upca, qr, auto
 };
+
+// An image item whose file is handed over as a value (file="[Name]"), not named
+// in the template; such a picture is optional.
+inline bool imageFromValue(const Item &it)
+{
+    return it.kind == Item::Image && it.content.startsWith(QLatin1Char('[')) &&
+           it.content.endsWith(QLatin1Char(']')) && !it.content.startsWith(QLatin1String("[["));
+}
 
 enum class BandKind { Title, PageHeader, ColumnHeader, GroupHeader, Data, GroupFooter, Summary, PageFooter };
 
@@ -54,6 +62,7 @@ struct Band {
     int columns = 1;        // data band: rows placed across, this many side by side (label sheets)
     double columnWidth = 0; // data band: mm from one column to the next (0 = usable width / columns)
     bool firstPage = true;  // page header/footer: also on the first page
+    QString printIf;        // "[Value]": the band prints only when the value is not blank
     QList<Item> items;
 };
 
