@@ -39,7 +39,8 @@ struct Item {
     QColor fill;    // invalid = no fill
     QString format; // number, date or "capitals"
     bool wrap = false;
-    QString symbology; // barcode: code39 (empty), code128, ean13, ean8, upca, qr, auto
+    bool autoHeight = false; // text: the box grows with its wrapped lines, and its band with it
+    QString symbology;       // barcode: code39 (empty), code128, ean13, ean8, upca, qr, auto
 };
 
 // An image item whose file is handed over as a value (file="[Name]"), not named
@@ -55,14 +56,16 @@ enum class BandKind { Title, PageHeader, ColumnHeader, GroupHeader, Data, GroupF
 struct Band {
     BandKind kind = BandKind::Data;
     int line = 0;
-    double height = 10;     // mm
-    QString dataSet;        // data band: the set whose rows it repeats over
-    QString groupBy;        // group header/footer: "Set.Column" or "Column"
-    int minRows = 0;        // data band: blank rows added up to this many
-    int columns = 1;        // data band: rows placed across, this many side by side (label sheets)
-    double columnWidth = 0; // data band: mm from one column to the next (0 = usable width / columns)
-    bool firstPage = true;  // page header/footer: also on the first page
-    QString printIf;        // "[Value]": the band prints only when the value is not blank
+    double height = 10;        // mm
+    QString dataSet;           // data band: the set whose rows it repeats over
+    QString groupBy;           // group header/footer: "Set.Column" or "Column"
+    int minRows = 0;           // data band: blank rows added up to this many
+    int columns = 1;           // data band: rows placed across, this many side by side (label sheets)
+    double columnWidth = 0;    // data band: mm from one column to the next (0 = usable width / columns)
+    bool firstPage = true;     // page header/footer: also on the first page
+    bool everyPage = false;    // title, column header, group header: again at the top of every page
+    bool keepTogether = false; // a band grown past its height moves to the next page whole, never cut
+    QString printIf;           // "[Value]": the band prints only when the value is not blank
     QList<Item> items;
 };
 

@@ -248,6 +248,17 @@ void TestReportLayout::readerFaultsNameTheLine_data()
         << QStringLiteral("第 2 行有误：band data 不认识“printif”");
     QTest::newRow("unclosed condition") << head + QStringLiteral("band summary height=5 printif=\"[A\"\n")
                                         << QStringLiteral("第 2 行有误：“[”没有对应的“]”");
+    QTest::newRow("data band on every page") << head + QStringLiteral("band data height=5 everypage=yes\n")
+                                             << QStringLiteral("第 2 行有误：band data 不认识“everypage”");
+    QTest::newRow("page footer kept together")
+        << head + QStringLiteral("band pagefooter height=5 keeptogether=yes\n")
+        << QStringLiteral("第 2 行有误：band pagefooter 不认识“keeptogether”");
+    QTest::newRow("keep together maybe")
+        << head + QStringLiteral("band summary height=5 keeptogether=maybe\n")
+        << QStringLiteral("第 2 行有误：keeptogether 只能是 yes 或 no");
+    QTest::newRow("line of auto height")
+        << head + QStringLiteral("band data height=5\nline x1=0 y1=0 x2=5 y2=0 autoheight\n")
+        << QStringLiteral("第 3 行有误：line 不认识“autoheight”");
 }
 
 void TestReportLayout::readerFaultsNameTheLine()
