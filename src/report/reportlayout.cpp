@@ -539,6 +539,8 @@ private:
     void put(const CompiledBand &cb, Scope scope)
     {
         BandRun run = fill(cb, scope);
+        if (cb.band->kind == BandKind::Data)
+            m_dataGrowth += run.height - cb.band->height;
         const bool cuttable = run.grew && !cb.band->keepTogether;
         if (m_y + run.height > limit() + 1e-6 && m_y > m_fresh + 1e-6 && !cuttable) {
             newPage();
@@ -680,8 +682,11 @@ private:
                             break;
                         }
             }
-            // Blank lines that keep a bill's table its printed size.
-            for (int blank = rows; blank < data->band->minRows; ++blank) {
+            // Blank lines that keep a bill's table its printed size; rows grown
+            // with their texts take the room of as many blank lines.
+            const int grownRows =
+                data->band->height > 0 ? int(std::ceil(m_dataGrowth / data->band->height - 1e-6)) : 0;
+            for (int blank = rows; blank < data->band->minRows - grownRows; ++blank) {
                 m_row = blank;
                 putCell(*data, true);
             }
@@ -712,6 +717,7 @@ private:
                        *m_pageFooter = nullptr;
     bool m_inData = false;
     bool m_columnHeaderDone = false;
+    double m_dataGrowth = 0;                  // mm the data rows grew past their drawn height
     QList<const CompiledBand *> m_openGroups; // group heads whose rows go on
     double m_y = 0, m_fresh = 0;
     int m_row = -1;
