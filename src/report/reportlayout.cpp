@@ -88,6 +88,7 @@ struct CompiledBand {
     const Band *band = nullptr;
     QList<CompiledItem> items;
     Expr groupKey;
+    QList<Expr> printIf; // empty: always printed
 };
 
 enum class Scope { Report, Page, Group };
@@ -112,6 +113,12 @@ public:
             cb.band = &b;
             if (!b.groupBy.isEmpty() && !compileExpr(b.groupBy, b.line, cb.groupKey))
                 return m_fault;
+            if (!b.printIf.isEmpty()) {
+                QList<TextPart> parts;
+                splitExpressions(b.printIf, parts);
+                if (!compileParts(parts, b.line, cb.printIf))
+                    return m_fault;
+            }
             for (const Item &it : b.items) {
                 CompiledItem ci;
                 ci.item = &it;
@@ -125,6 +132,11 @@ public:
                         if (!compileParts(parts, it.line, ci.symbologyParts))
                             return m_fault;
                     }
+                } else if (imageFromValue(it)) {
+                    QList<TextPart> parts;
+                    splitExpressions(it.content, parts);
+                    if (!compileParts(parts, it.line, ci.parts))
+                        return m_fault;
                 } else if (it.kind == Item::Image) {
                     ci.imagePath = findImage(it.content);
                     if (ci.imagePath.isEmpty())
@@ -135,6 +147,7 @@ public:
             m_bands << cb;
         }
         computeReportTotals();
+        dropUnprinted();
         layout();
         // Second pass: the page count is known now.
         const QString total = QString::number(m_doc.pages.size());
@@ -324,6 +337,34 @@ private:
 
     QString findImage(const QString &file) const { return imagePathFor(m_t.fileName, file); }
 
+    // Bands whose condition is blank and pictures handed over as values that are
+    // blank or missing take no part in the report; both are worked out once, from
+    // the variables, the first rows and the report's totals. A picture's value
+    // names a file under the program folder, never a path out of it.
+    void dropUnprinted()
+    {
+        static const Item plain;
+        CompiledItem condition;
+        condition.item = &plain;
+        m_bands.removeIf([&](const CompiledBand &cb) {
+            return !cb.printIf.isEmpty() &&
+                   evaluate(condition, cb.printIf, Scope::Report).trimmed().isEmpty();
+        });
+        for (CompiledBand &cb : m_bands) {
+            for (CompiledItem &ci : cb.items) {
+                if (!imageFromValue(*ci.item))
+                    continue;
+                const QString file = evaluate(condition, ci.parts, Scope::Report).trimmed();
+                const bool inside =
+                    !file.isEmpty() && QDir::isRelativePath(file) &&
+                    !QDir::fromNativeSeparators(file).split(QLatin1Char('/')).contains(QLatin1String(".."));
+                ci.imagePath = inside ? findImage(file) : QString();
+            }
+            cb.items.removeIf(
+                [](const CompiledItem &ci) { return imageFromValue(*ci.item) && ci.imagePath.isEmpty(); });
+        }
+    }
+
     void computeReportTotals()
     {
         m_reportAcc.assign(m_aggs.size(), Acc{});
@@ -498,6 +539,8 @@ private:
     void put(const CompiledBand &cb, Scope scope)
     {
         BandRun run = fill(cb, scope);
+        if (cb.band->kind == BandKind::Data)
+            m_dataGrowth += run.height - cb.band->height;
         const bool cuttable = run.grew && !cb.band->keepTogether;
         if (m_y + run.height > limit() + 1e-6 && m_y > m_fresh + 1e-6 && !cuttable) {
             newPage();
@@ -639,8 +682,11 @@ private:
                             break;
                         }
             }
-            // Blank lines that keep a bill's table its printed size.
-            for (int blank = rows; blank < data->band->minRows; ++blank) {
+            // Blank lines that keep a bill's table its printed size; rows grown
+            // with their texts take the room of as many blank lines.
+            const int grownRows =
+                data->band->height > 0 ? int(std::ceil(m_dataGrowth / data->band->height - 1e-6)) : 0;
+            for (int blank = rows; blank < data->band->minRows - grownRows; ++blank) {
                 m_row = blank;
                 putCell(*data, true);
             }
@@ -671,6 +717,7 @@ private:
                        *m_pageFooter = nullptr;
     bool m_inData = false;
     bool m_columnHeaderDone = false;
+    double m_dataGrowth = 0;                  // mm the data rows grew past their drawn height
     QList<const CompiledBand *> m_openGroups; // group heads whose rows go on
     double m_y = 0, m_fresh = 0;
     int m_row = -1;

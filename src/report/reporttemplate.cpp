@@ -324,6 +324,12 @@ private:
             } else if (t.key == QLatin1String("by") &&
                        (b.kind == BandKind::GroupHeader || b.kind == BandKind::GroupFooter)) {
                 b.groupBy = t.value;
+            } else if (t.key == QLatin1String("printif") && b.kind != BandKind::Data) {
+                QList<TextPart> parts;
+                QString fault;
+                if (!splitExpressions(t.value, parts, &fault))
+                    return bad(fault);
+                b.printIf = t.value;
             } else {
                 return bad(QStringLiteral("band %1 不认识“%2”")
                                .arg(tokens.first().value, t.key.isEmpty() ? t.value : t.key));
@@ -527,8 +533,13 @@ QStringList Template::expressions() const
     for (const Band &b : bands) {
         if (!b.groupBy.isEmpty())
             out << b.groupBy;
+        QList<TextPart> condition;
+        splitExpressions(b.printIf, condition);
+        for (const TextPart &p : condition)
+            if (p.isExpression)
+                out << p.text;
         for (const Item &it : b.items) {
-            if (it.kind != Item::Text && it.kind != Item::Barcode)
+            if (it.kind != Item::Text && it.kind != Item::Barcode && !imageFromValue(it))
                 continue;
             QList<TextPart> parts;
             splitExpressions(it.content, parts);

@@ -85,6 +85,8 @@ private slots:
     void longRemarkGrowsItsRow_data();
     void longRemarkGrowsItsRow();
     void itemsBelowAGrownTextMoveDown();
+    void grownRowsTakeTheRoomOfBlankLines_data();
+    void grownRowsTakeTheRoomOfBlankLines();
     void grownBandAtPageEnd_data();
     void grownBandAtPageEnd();
     void bandTallerThanAPageIsCut();
@@ -156,6 +158,36 @@ void TestBandGrowth::itemsBelowAGrownTextMoveDown()
     QCOMPARE(texts[2].box.top(), 10 + 14 + growth);
     QCOMPARE(column(page, 110).first().box.top(), 10 + 14 + growth);
     QCOMPARE(bandsOf(page, BandKind::Summary).first().height, 20 + growth);
+}
+
+void TestBandGrowth::grownRowsTakeTheRoomOfBlankLines_data()
+{
+    QTest::addColumn<int>("longAt");
+    QTest::addColumn<bool>("grown");
+    QTest::newRow("short remarks") << -1 << false;
+    QTest::newRow("a long remark") << 1 << true;
+}
+
+void TestBandGrowth::grownRowsTakeTheRoomOfBlankLines()
+{
+    QFETCH(int, longAt);
+    QFETCH(bool, grown);
+    // A bill's table of 6 lines keeps its printed size: a grown row leaves out blank lines.
+    const Document doc = laidOut(billTemplate(QStringLiteral("minrows=6")), {goods(2, longAt)});
+    QCOMPARE(doc.pages.size(), 1);
+    const QList<PlacedBand> rows = bandsOf(doc.pages.first(), BandKind::Data);
+    const double table = rows.last().y + rows.last().height - rows.first().y;
+    QCOMPARE(rows.first().height > 10, grown);
+    if (!grown) {
+        QCOMPARE(rows.size(), 6);
+        QCOMPARE(table, 60.0);
+        return;
+    }
+    QVERIFY2(rows.size() < 6, qPrintable(doc.textDump()));
+    QVERIFY2(table <= 60.01 && table > 50, qPrintable(doc.textDump()));
+    const QList<PlacedItem> names = column(doc.pages.first(), 30);
+    QCOMPARE(names[1].text, QStringLiteral("货品2"));
+    QCOMPARE(names[2].text, QString());
 }
 
 void TestBandGrowth::grownBandAtPageEnd_data()
