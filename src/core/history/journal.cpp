@@ -1,6 +1,7 @@
 #include "core/history/journal.h"
 
 #include "core/db/query.h"
+#include "core/history/canonicaljson.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -61,10 +62,9 @@ QString hashOf(const Entry &e, const QString &previous)
 {
     static const bool ready = sodium_init() >= 0;
     Q_UNUSED(ready);
-    const QJsonArray canonical{
-        e.time,  e.user,    e.station, e.origin, e.action, e.kind, QString::number(e.key),
-        e.label, e.changes, previous};
-    const QByteArray bytes = QJsonDocument(canonical).toJson(QJsonDocument::Compact);
+    const QString key = QString::number(e.key);
+    const QByteArray bytes = compactStringArray(
+        {e.time, e.user, e.station, e.origin, e.action, e.kind, key, e.label, e.changes, previous});
     unsigned char out[32];
     crypto_generichash(out, sizeof out, reinterpret_cast<const unsigned char *>(bytes.constData()),
                        quint64(bytes.size()), nullptr, 0);
@@ -100,7 +100,15 @@ QString timestamp(Database &db)
         if (t.isValid())
             return t.toDateTime().toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     }
-    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    // Every write asks; the text changes once a second.
+    thread_local qint64 second = -1;
+    thread_local QString text;
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    if (now != second) {
+        text = QDateTime::fromSecsSinceEpoch(now).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        second = now;
+    }
+    return text;
 }
 
 QJsonValue jsonOf(const QVariant &v)
