@@ -323,6 +323,7 @@ private slots:
     // sales profit read the same with or without them.
     void adjustmentsLeavePartnersAndProfitAlone()
     {
+        Outcome read;
         BookFixture f;
         QVERIFY(f.ok());
         fill(f);
@@ -347,7 +348,7 @@ private slots:
         goods::GoodsBillService bills(f.db(), kCountDay);
         goods::BillHeader h;
         h.kind = QStringLiteral("报损报溢单");
-        h.serial = bills.proposeSerial(h.kind, kCountDay);
+        h.serial = bills.proposeSerial(h.kind, kCountDay, read);
         QCOMPARE(h.serial, QStringLiteral("BS26031501"));
         h.date = kCountDay;
         h.partner = QStringLiteral("客"); // ignored: an adjustment has no partner
@@ -416,6 +417,7 @@ private slots:
     }
     void writeOffNeedsNoPartner()
     {
+        Outcome read;
         QFETCH(QString, partner);
         BookFixture f;
         QVERIFY(f.ok());
@@ -423,7 +425,7 @@ private slots:
         goods::GoodsBillService bills(f.db(), kCountDay);
         goods::BillHeader h;
         h.kind = QStringLiteral("报损报溢单");
-        h.serial = bills.proposeSerial(h.kind, kCountDay);
+        h.serial = bills.proposeSerial(h.kind, kCountDay, read);
         h.date = kCountDay;
         h.partner = partner;
         qint64 bill = 1;
