@@ -68,6 +68,16 @@ QVariant counted(BookFixture &f, qint64 count, const QString &serial)
         {count, serial});
 }
 
+// A new write-off dated the count day, numbered as the editor proposes.
+goods::BillHeader writeOffHeader(goods::GoodsBillService &bills)
+{
+    goods::BillHeader h;
+    h.kind = QStringLiteral("报损报溢单");
+    h.serial = bills.proposeSerial(h.kind, kCountDay);
+    h.date = kCountDay;
+    return h;
+}
+
 int rows(BookFixture &f, const QString &sql, const Binds &binds = {})
 {
     Query q(f.db());
@@ -421,10 +431,7 @@ private slots:
         QVERIFY(f.ok());
         fill(f);
         goods::GoodsBillService bills(f.db(), kCountDay);
-        goods::BillHeader h;
-        h.kind = QStringLiteral("报损报溢单");
-        h.serial = bills.proposeSerial(h.kind, kCountDay);
-        h.date = kCountDay;
+        goods::BillHeader h = writeOffHeader(bills);
         h.partner = partner;
         qint64 bill = 1;
         QVERIFY(bills
@@ -449,6 +456,61 @@ private slots:
         QCOMPARE(stockOn(f, QStringLiteral("LA"), kCountDay), 14.0);
     }
 
+    // A write-off line moves stock by its signed quantity; one that moves
+    // nothing is refused with a message, on adding and on changing a line.
+    void writeOffQuantities_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message"); // empty: accepted
+        QTest::addColumn<double>("stock");    // LA afterwards (15 before)
+        const QString zero =
+            QStringLiteral("报损报溢的数量不能为 0：损失填负数（如 -2），多出填正数（如 3）");
+        QTest::newRow("loss") << QStringLiteral("-2") << QString() << 13.0;
+        QTest::newRow("find") << QStringLiteral("3") << QString() << 18.0;
+        QTest::newRow("full-width minus") << QStringLiteral("－１") << QString() << 14.0;
+        QTest::newRow("zero") << QStringLiteral("0") << zero << 15.0;
+        QTest::newRow("minus zero") << QStringLiteral("-0.000") << zero << 15.0;
+        QTest::newRow("full-width zero") << QStringLiteral("０") << zero << 15.0;
+    }
+    void writeOffQuantities()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QFETCH(double, stock);
+        BookFixture f;
+        QVERIFY(f.ok());
+        fill(f);
+        goods::GoodsBillService bills(f.db(), kCountDay);
+        goods::BillHeader h = writeOffHeader(bills);
+        const goods::LineInput line{QStringLiteral("LA"),  {}, {}, {}, typed, QStringLiteral("2"), {},
+                                    QStringLiteral("破损")};
+        qint64 bill = 1;
+        const Outcome added = bills.addLine(bill, h, line);
+        QCOMPARE(added.message, message);
+        QCOMPARE(added.ok, message.isEmpty());
+        if (added.ok) {
+            const Outcome saved = bills.saveNew(bill, h);
+            QVERIFY2(saved.ok, qPrintable(saved.message));
+        }
+        // A stored line changed to the typed quantity is judged the same way.
+        goods::GoodsBillService other(f.db(), kCountDay);
+        goods::BillHeader h2 = h;
+        h2.serial = QStringLiteral("BS2");
+        qint64 bill2 = 1;
+        QVERIFY(other
+                    .addLine(bill2, h2,
+                             {QStringLiteral("C1"), {}, {}, {}, QStringLiteral("-1"), QStringLiteral("1")})
+                    .ok);
+        const qint64 storeIndex =
+            Query(f.db())
+                .scalar(QStringLiteral("SELECT StoreIndex FROM Store WHERE StoreBill = ?"), {bill2})
+                .toLongLong();
+        goods::LineInput changed = line;
+        changed.serial = QStringLiteral("C1");
+        QCOMPARE(other.changeLine(bill2, h2.kind, storeIndex, changed).message, message);
+        QCOMPARE(stockOn(f, QStringLiteral("LA"), kCountDay), stock);
+    }
+
     void inOutShowsGainsAndLosses()
     {
         BookFixture f;
@@ -470,6 +532,14 @@ private slots:
                              {QStringLiteral("LA"), {}, {}, {}, QStringLiteral("-1"), QStringLiteral("2")})
                     .ok);
         QVERIFY(bills.saveNew(bill, h).ok);
+
+        // "盘点报告" signs the loss like the lines: 10 found, 6 lost, net 4.
+        Outcome counted;
+        const RowSet counts = stockcount::countReport(f.db(), {}, counted);
+        QVERIFY(counted.ok);
+        QCOMPARE(asLines(counts).constLast(), QStringLiteral("|合计|||||2|2|2|10|-6|4"));
+        QCOMPARE(done.totals.loss, -6.0);
+        QCOMPARE(done.totals.net(), 4.0);
 
         stockreports::ReportRequest r{QDate(2026, 3, 1), QDate(2026, 3, 31)};
         r.adjustments = true;

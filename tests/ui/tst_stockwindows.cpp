@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
@@ -79,7 +80,21 @@ private slots:
         QCOMPARE(cell(w, 0, 9), QStringLiteral("-4.00"));
         QCOMPARE(colour(w, 0, 7), QColor(200, 0, 0));
         QCOMPARE(w.findChild<QLabel *>(QStringLiteral("LabelTotals"))->text(),
-                 QStringLiteral("盘盈金额：0.00　盘亏金额：4.00　净差额：-4.00"));
+                 QStringLiteral("盘盈金额：0.00　盘亏金额：-4.00　净差额：-4.00"));
+        // The footer's net difference is signed like the lines: a loss is negative, in red.
+        QCOMPARE(w.grid()->footer(9), QStringLiteral("-4.00"));
+        QCOMPARE(w.grid()->footerColor(9), QColor(200, 0, 0));
+        // Every column shows its title, its texts and its sum whole, and the
+        // window shows every column without scrolling sideways.
+        const QTableView *view = w.grid()->view();
+        const QFontMetrics fm(view->font());
+        for (int c = 0; c < view->model()->columnCount(); ++c) {
+            int widest = fm.horizontalAdvance(view->model()->headerData(c, Qt::Horizontal).toString());
+            for (const QString &text : {cell(w, 0, c), w.grid()->footer(c)})
+                widest = std::max(widest, fm.horizontalAdvance(text));
+            QVERIFY2(view->columnWidth(c) > widest, qPrintable(QString::number(c)));
+        }
+        QCOMPARE(view->horizontalScrollBar()->maximum(), 0);
         QVERIFY(f.prompt.shown.isEmpty());
 
         // A bad typed count is refused and the stored count stays.
@@ -98,6 +113,8 @@ private slots:
         QCOMPARE(colour(w, 0, 9), QColor(0, 140, 0));
         QCOMPARE(w.findChild<QLabel *>(QStringLiteral("LabelTotals"))->text(),
                  QStringLiteral("盘盈金额：4.00　盘亏金额：0.00　净差额：4.00"));
+        QCOMPARE(w.grid()->footer(9), QStringLiteral("4.00"));
+        QCOMPARE(w.grid()->footerColor(9), QColor(0, 140, 0));
 
         // The sheet: with the book quantity, then blind.
         w.printSheet();

@@ -228,6 +228,11 @@ RowSet lines(Database &db, qint64 count, Outcome &outcome)
     return out;
 }
 
+double Totals::net() const
+{
+    return round2(gain + loss);
+}
+
 Totals totals(const RowSet &rows)
 {
     Totals t;
@@ -242,7 +247,7 @@ Totals totals(const RowSet &rows)
         if (v > 0)
             t.gain += v;
         else
-            t.loss -= v;
+            t.loss += v;
     }
     t.gain = round2(t.gain);
     t.loss = round2(t.loss);
@@ -415,7 +420,10 @@ Outcome finish(Database &db, qint64 count, const QString &user, const QDate &tod
         for (const Post &p : posts) {
             const double v = round2(std::abs(p.quantity) * p.price);
             value += p.quantity < 0 ? -v : v;
-            (p.quantity < 0 ? out.totals.loss : out.totals.gain) += v;
+            if (p.quantity < 0)
+                out.totals.loss -= v;
+            else
+                out.totals.gain += v;
         }
         const qint64 bill =
             w.insert(QStringLiteral("Bill"),

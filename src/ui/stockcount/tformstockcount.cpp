@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -27,6 +29,7 @@ namespace {
 const char *const kTitles[] = {"货品类别", "货品编号", "货品名称", "货品规格", "单位",
                                "账面数量", "实盘数量", "差异数量", "进货单价", "差异金额"};
 constexpr int kColumnCounted = 6;
+constexpr int kColumnValue = 9;
 const QString kAllClasses = QStringLiteral("全部类别");
 const QString kNewCount = QStringLiteral("（开始新的盘点）");
 const QColor kLoss(200, 0, 0);
@@ -196,7 +199,21 @@ void TFormStockCount::showCount()
     m_current->setText(QStringLiteral("第 %1 号盘点　盘点日期：%2　范围：%3　（%4 于 %5 开始）")
                            .arg(m_info->index)
                            .arg(shownDate(m_info->date), m_info->scope, m_info->user, m_info->started));
+    // Each count starts from columns as wide as their titles, texts and sums
+    // need (reloading widens them, never narrows what the user set), and the
+    // window grows, as far as the screen allows, to show every column.
+    QTableView *view = m_grid->view();
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        view->setColumnWidth(c, 0);
     reloadLines();
+    int needed = view->frameWidth() * 2 + view->verticalScrollBar()->sizeHint().width() + 4;
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        needed += view->columnWidth(c);
+    needed += width() - view->width();
+    if (const QScreen *screen = this->screen())
+        needed = std::min(needed, screen->availableGeometry().width());
+    if (width() < needed)
+        resize(needed, height());
     m_scan->setFocus();
 }
 
@@ -243,11 +260,13 @@ void TFormStockCount::reloadLines(const QString &keepSerial)
     const Totals t = totals(m_lines);
     m_totals->setText(totalsText());
     m_grid->setFooter(2, QStringLiteral("共 %1 种，未盘 %2 种").arg(m_lines.size()).arg(t.uncounted));
-    m_grid->setFooter(9, QString::number(t.net(), 'f', 2),
+    // The net difference, signed like the lines above it: a loss is negative.
+    m_grid->setFooter(kColumnValue, QString::number(t.net(), 'f', 2),
                       t.net() < 0   ? kLoss
                       : t.net() > 0 ? kGain
                                     : Qt::black,
                       Qt::AlignRight | Qt::AlignVCenter);
+    m_grid->widenToContent();
     if (keepRow >= 0) {
         m_grid->view()->selectRow(keepRow);
         m_grid->view()->scrollTo(m_model->index(keepRow, 0));
