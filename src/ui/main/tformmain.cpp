@@ -124,7 +124,12 @@ TFormMain::TFormMain(AppContext &ctx, QWidget *parent) : QMainWindow(parent), m_
     showChooser = [this] { return defaultChooser(); };
     showNavigator = [this] { return defaultNavigator(); };
     showBillStyle = [this] { billstyle::showBillStyle(m_ctx, this); };
-    m_ctx.showMainPage = [this](int page) { m_pages->setCurrentIndex(page); };
+    // Only a page of the current module: a bill saved from the stock module (a
+    // write-off) leaves its pages on screen rather than a hidden, empty bill page.
+    m_ctx.showMainPage = [this](int page) {
+        if (m_pages->isTabVisible(page))
+            m_pages->setCurrentIndex(page);
+    };
     m_ctx.showGoodsReport = [this](const goodsreports::BillCriteria &c) { showGoodsReport(c); };
     resize(792, 571);
     // A new money bill, from whichever window, brings the money-bill page forward.
