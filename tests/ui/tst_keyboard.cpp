@@ -4,6 +4,7 @@
 #include "support/cardsuifixture.h"
 #include "ui/accountsets/tformdb.h"
 #include "ui/cards/cardwidget.h"
+#include "ui/goods/tformbuysell.h"
 #include "ui/goodsreports/tformbilldetail.h"
 #include "ui/goodsreports/tformbillreport.h"
 #include "ui/history/tformhistory.h"
@@ -39,6 +40,13 @@ Q_DECLARE_METATYPE(WindowMaker)
 
 namespace {
 
+QDialog *goodsBill(AppContext &ctx)
+{
+    auto *w = new goods::TFormBuySell(ctx);
+    w->kind = QStringLiteral("销售出货单");
+    w->load();
+    return w;
+}
 QDialog *moneyBill(AppContext &ctx)
 {
     auto *w = new money::TFormGetPay(ctx);
@@ -155,6 +163,16 @@ private slots:
         const QStringList moneyBillOrder{"EditSerial", "ComboAccount", "DateCreate",  "ComboPartner",
                                          "EditAmount", "ComboReason",  "ComboType",   "ComboToken",
                                          "EditRemark", "ButtonSave",   "ButtonCancel"};
+        // The bill's head row by row, the line's inputs, its buttons, the lines,
+        // then the window's buttons.
+        QTest::newRow("goods bill")
+            << WindowMaker(goodsBill) << "EditSerial"
+            << QStringList{"EditSerial",     "DateCreate",       "EditDeposit",     "ButtonDeposit",
+                           "ComboPartner",   "ComboState",       "EditRemark",      "ButtonProductSerial",
+                           "EditLineSerial", "EditLineName",     "EditLineType",    "EditLineUnit",
+                           "EditLineNumber", "EditLinePrice",    "EditLineRemark",  "ButtonLineAdd",
+                           "ButtonLineEdit", "ButtonLineDelete", "ButtonLineClear", "ButtonBatch",
+                           "GridView",       "ButtonNewProduct", "ButtonSave",      "ButtonCancel"};
         QTest::newRow("money bill") << WindowMaker(moneyBill) << "EditAmount" << moneyBillOrder;
         // Down the left column, down the right one, then the line across.
         const QStringList productOrder{
@@ -215,7 +233,7 @@ private slots:
         QVERIFY(start);
         start->setFocus();
         QStringList walked{order.first()};
-        for (int i = 0; i < 3 * order.size() && QApplication::focusWidget(); ++i) {
+        for (int i = 0; i < 100 && QApplication::focusWidget(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             if (QApplication::focusWidget() == start)
                 break;
@@ -224,6 +242,23 @@ private slots:
                 walked << name;
         }
         QCOMPARE(walked, order);
+    }
+
+    // A window's title says what it is, not how the program calls it.
+    void titlesSayWhatTheWindowIs_data()
+    {
+        QTest::addColumn<WindowMaker>("make");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("goods bill") << WindowMaker(goodsBill) << "销售出货单 - 新增单据";
+        QTest::newRow("product") << WindowMaker(product) << "新增货品";
+    }
+    void titlesSayWhatTheWindowIs()
+    {
+        QFETCH(WindowMaker, make);
+        UiBook b;
+        QVERIFY(b.ok());
+        std::unique_ptr<QDialog> w(make(*b.ctx));
+        QTEST(w->windowTitle(), "title");
     }
 
     // The common keys press the window's button while it is shown and enabled,
@@ -236,6 +271,8 @@ private slots:
         QTest::addColumn<QString>("tip");
         const QKeySequence ctrlS(Qt::CTRL | Qt::Key_S), ctrlP(Qt::CTRL | Qt::Key_P),
             ctrlF(Qt::CTRL | Qt::Key_F);
+        QTest::newRow("goods bill save") << WindowMaker(goodsBill) << ctrlS << "ButtonSave"
+                                         << "保存单据（Ctrl+S）";
         QTest::newRow("money bill save") << WindowMaker(moneyBill) << ctrlS << "ButtonSave"
                                          << "保存（Ctrl+S）";
         QTest::newRow("partner save") << WindowMaker(partner) << ctrlS << "ButtonOK"
