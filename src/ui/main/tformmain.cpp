@@ -18,8 +18,10 @@
 #include "ui/overview/overviewpage.h"
 #include "ui/products/stocklistpage.h"
 #include "ui/settings/settingspage.h"
+#include "ui/shared/shortcutkeys.h"
 #include "ui/users/tformlogin.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateEdit>
@@ -279,6 +281,18 @@ void TFormMain::buildPages()
     auto *refresh = new QShortcut(QKeySequence(Qt::Key_F5), this);
     refresh->setObjectName(QStringLiteral("ShortcutRefresh"));
     connect(refresh, &QShortcut::activated, this, &TFormMain::refreshPages);
+    // F2, Ctrl+F and Ctrl+P press the shown page's "新增…", search and print buttons.
+    const std::pair<QKeySequence, QString> pageKeys[] = {{keyNew(), QStringLiteral("ButtonNew")},
+                                                         {keySearch(), QStringLiteral("ButtonSearch")},
+                                                         {keyPrint(), QStringLiteral("ButtonPrint")}};
+    for (const auto &[key, name] : pageKeys) {
+        bindKeyToNamed(this, key, name, [this] {
+            return m_pages->currentWidget();
+        })->setObjectName(QStringLiteral("Shortcut") + name.mid(6));
+        for (int i = 0; i <= PageCount; ++i)
+            for (QAbstractButton *b : m_pages->widget(i)->findChildren<QAbstractButton *>(name))
+                nameKey(b, key);
+    }
 }
 
 QWidget *TFormMain::goodsReportContainer() const
