@@ -7,6 +7,7 @@
 #include "core/goods/goodsbillservice.h"
 #include "core/goodsreports/goodsreports.h"
 #include "core/products/productservice.h"
+#include "core/reports/billprintdata.h"
 #include "core/statements/statements.h"
 #include "core/stockcount/adjustmentreports.h"
 #include "core/stockcount/stockcount.h"
@@ -452,6 +453,20 @@ private slots:
         QCOMPARE(q.scalar(QStringLiteral("SELECT BillUser FROM Bill WHERE BillIndex = ?"), {bill}).toString(),
                  QString());
         QCOMPARE(stockOn(f, QStringLiteral("LA"), kCountDay), 13.0);
+
+        // Printed, the write-off shows what it moved, signed, and owes nothing.
+        billprint::GoodsBill printed;
+        QVERIFY(billprint::loadGoodsBill(f.db(), bill, printed).ok);
+        QStringList lines;
+        for (int i = 0; i < printed.lines.size(); ++i)
+            lines << printed.lines.value(i, QStringLiteral("StoreSerial")).toString() + QLatin1Char('|') +
+                         amountText(printed.lines.value(i, QStringLiteral("StoreNumber2")).toDouble()) +
+                         QLatin1Char('|') +
+                         amountText(printed.lines.value(i, QStringLiteral("StoreSum")).toDouble());
+        QCOMPARE(lines, (QStringList{QStringLiteral("C1|1|1"), QStringLiteral("LA|-2|-4")}));
+        QCOMPARE(printed.header.value(0, QStringLiteral("BillSum2")).toDouble(), -3.0);
+        QCOMPARE(printed.header.value(0, QStringLiteral("LeftMoney")).toDouble(), 0.0);
+        QVERIFY2(printed.capitals.startsWith(QStringLiteral("负")), qPrintable(printed.capitals));
 
         // The bill report lists the adjustments without cost or profit.
         s.partnerType = 1;
