@@ -6,6 +6,7 @@
 #include "report/reportengine.h"
 #include "support/goodsuifixture.h"
 #include "ui/goods/tformbuysell.h"
+#include "ui/products/tformlabels.h"
 #include "ui/shared/footergrid.h"
 #include "ui/stockcount/tformstockcount.h"
 
@@ -142,6 +143,45 @@ private slots:
         QCOMPARE(
             products::stockQuantity(*f.data.db, QStringLiteral("A1"), f.session.workingDate).value_or(-1),
             7.0);
+    }
+
+    // "打印标签" from the count list: the label window opens on the selected
+    // products, leaving out one deleted since the count started.
+    void labelsOfTheSelectedRows()
+    {
+        th::testing::GoodsUiFixture f;
+        QVERIFY(f.open(QStringLiteral("管理员"), QStringLiteral("新增单据，数据总览，库存盘点")));
+        f.session.setProgramFolder(QStringLiteral(TH_STAGE_DIR));
+        stockcount::TFormStockCount w(*f.ctx);
+        w.load();
+        w.show();
+        w.startCount();
+        QCOMPARE(w.grid()->view()->model()->rowCount(), 2);
+
+        w.printLabels();
+        QCOMPARE(f.prompt.lastMessage(), QStringLiteral("请先在列表中选中要打印标签的货品"));
+
+        auto labelled = [&] {
+            QStringList serials;
+            th::testing::onNextModal([&](QWidget *modal) {
+                if (auto *labels = qobject_cast<TFormLabels *>(modal)) {
+                    const RowSet rows = labels->labels();
+                    for (int i = 0; i < rows.size(); ++i)
+                        serials << rows.value(i, QStringLiteral("LabelSerial")).toString();
+                }
+                modal->close();
+            });
+            w.grid()->view()->selectAll();
+            w.printLabels();
+            serials.sort();
+            return serials;
+        };
+        QCOMPARE(labelled(), (QStringList{QStringLiteral("A1"), QStringLiteral("A12")}));
+
+        Query q(*f.data.db);
+        QVERIFY(q.exec(QStringLiteral("DELETE FROM Product WHERE ProductSerial = 'A12'")) == 1);
+        w.typeCount(0, QStringLiteral("1")); // any entry reloads the list
+        QCOMPARE(labelled(), QStringList{QStringLiteral("A1")});
     }
 
     void writeOffInTheBillEditor()

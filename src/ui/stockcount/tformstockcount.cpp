@@ -3,6 +3,7 @@
 #include "core/common/dates.h"
 #include "core/common/numbers.h"
 #include "core/goods/goodsbillservice.h"
+#include "ui/products/tformlabels.h"
 #include "ui/shared/footergrid.h"
 #include "ui/stockcount/stockactions.h"
 
@@ -21,6 +22,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace th::stockcount {
 
@@ -114,6 +116,8 @@ void TFormStockCount::buildUi()
     m_model->setHorizontalHeaderLabels(titles);
     m_grid->setModel(m_model);
     m_grid->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // Several rows at once, for their labels.
+    m_grid->view()->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_grid->view()->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                     QAbstractItemView::AnyKeyPressed);
     m_grid->view()->horizontalHeader()->setStretchLastSection(true);
@@ -128,6 +132,9 @@ void TFormStockCount::buildUi()
     m_blind->setObjectName(QStringLiteral("CheckBlind"));
     m_print = new QPushButton(QStringLiteral("打印盘点表"), this);
     m_print->setObjectName(QStringLiteral("ButtonPrintSheet"));
+    m_labels = new QPushButton(QStringLiteral("打印标签"), this);
+    m_labels->setObjectName(QStringLiteral("ButtonLabels"));
+    m_labels->setToolTip(QStringLiteral("为列表中选中的货品打印价格标签"));
     m_finish = new QPushButton(QStringLiteral("完成盘点"), this);
     m_finish->setObjectName(QStringLiteral("ButtonFinish"));
     m_cancel = new QPushButton(QStringLiteral("取消盘点"), this);
@@ -137,6 +144,7 @@ void TFormStockCount::buildUi()
     m_close->setToolTip(QStringLiteral("录入的数量已随时保存，以后可在任何一台电脑上继续盘点"));
     bottom->addWidget(m_blind);
     bottom->addWidget(m_print);
+    bottom->addWidget(m_labels);
     bottom->addStretch(1);
     bottom->addWidget(m_finish);
     bottom->addWidget(m_cancel);
@@ -147,6 +155,7 @@ void TFormStockCount::buildUi()
     connect(m_resume, &QPushButton::clicked, this, &TFormStockCount::resumeCount);
     connect(m_scan, &QLineEdit::returnPressed, this, &TFormStockCount::scanCode);
     connect(m_print, &QPushButton::clicked, this, &TFormStockCount::printSheet);
+    connect(m_labels, &QPushButton::clicked, this, &TFormStockCount::printLabels);
     connect(m_finish, &QPushButton::clicked, this, &TFormStockCount::finishCount);
     connect(m_cancel, &QPushButton::clicked, this, &TFormStockCount::cancelCount);
     connect(m_close, &QPushButton::clicked, this, &QDialog::accept);
@@ -181,7 +190,8 @@ void TFormStockCount::load()
 
 void TFormStockCount::enableEntry(bool on)
 {
-    for (QWidget *w : std::initializer_list<QWidget *>{m_scan, m_step, m_print, m_finish, m_cancel, m_blind})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{m_scan, m_step, m_print, m_labels, m_finish, m_cancel, m_blind})
         w->setEnabled(on);
     m_grid->setEnabled(on);
 }
@@ -363,6 +373,26 @@ void TFormStockCount::printSheet()
                                   report::Output::Preview, {}, this);
     if (!o)
         m_ctx.prompt.failure(o);
+}
+
+QStringList TFormStockCount::selectedSerials() const
+{
+    QList<int> rows;
+    for (const QModelIndex &i : m_grid->view()->selectionModel()->selectedRows())
+        rows << i.row();
+    std::sort(rows.begin(), rows.end());
+    QStringList out;
+    for (int row : rows)
+        // A product deleted since the count started has no label to print.
+        if (row < m_lines.size() && m_lines.value(row, QStringLiteral("LineGone")).toInt() == 0)
+            out << m_lines.value(row, QStringLiteral("LineSerial")).toString();
+    return out;
+}
+
+void TFormStockCount::printLabels()
+{
+    if (m_info)
+        printProductLabels(m_ctx, selectedSerials(), this);
 }
 
 void TFormStockCount::finishCount()
