@@ -498,12 +498,13 @@ private slots:
     }
 
     // A write-off names no partner: the header's partner box, empty or holding
-    // a name no partner has, neither blocks saving nor editing nor is stored.
+    // a name, neither blocks saving nor editing nor is stored.
     void writeOffNeedsNoPartner_data()
     {
         QTest::addColumn<QString>("partner");
         QTest::newRow("empty") << QString();
         QTest::newRow("no such partner") << QStringLiteral("无此单位");
+        QTest::newRow("a partner") << QStringLiteral("客");
     }
     void writeOffNeedsNoPartner()
     {
@@ -526,12 +527,15 @@ private slots:
                               {},
                               QStringLiteral("破损")})
                     .ok);
+        Query q(f.db());
+        // Not even the row kept while the bill is entered names a partner.
+        QCOMPARE(q.scalar(QStringLiteral("SELECT BillUser FROM Bill WHERE BillIndex = ?"), {bill}).toString(),
+                 QString());
         const Outcome saved = bills.saveNew(bill, h);
         QVERIFY2(saved.ok, qPrintable(saved.message));
         h.remark = QStringLiteral("改");
         const Outcome edited = bills.saveEdited(bill, h);
         QVERIFY2(edited.ok, qPrintable(edited.message));
-        Query q(f.db());
         QCOMPARE(q.scalar(QStringLiteral("SELECT BillUser FROM Bill WHERE BillIndex = ?"), {bill}).toString(),
                  QString());
         QCOMPARE(stockOn(f, QStringLiteral("LA"), kCountDay), 14.0);

@@ -7,6 +7,7 @@
 #include "ui/goods/tformproduct5.h"
 #include "ui/shared/footergrid.h"
 #include "ui/shared/resetgridmodel.h"
+#include "ui/shared/shortcutkeys.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -90,6 +91,7 @@ TFormProduct4::TFormProduct4(TFormBuySell &editor, QWidget *parent) : QDialog(pa
     root->addLayout(left, 1);
     root->addLayout(buttons);
     resize(980, 620);
+    bindCommonKeys(this);
 }
 
 void TFormProduct4::load()
