@@ -277,6 +277,21 @@ private slots:
                  QStringLiteral("货品“C1”不在本次盘点的范围内"));
         QCOMPARE(stockcount::scan(f.db(), count, QStringLiteral("ZZ"), QString()).message,
                  QStringLiteral("找不到编号为“ZZ”的货品"));
+        // A barcode counts for its product; a product numbered like another's
+        // barcode is the one a scan of that code means.
+        Query q(f.db());
+        QCOMPARE(q.exec(QStringLiteral("UPDATE Product SET ProductBarcode = ? WHERE ProductSerial = ?"),
+                        {QStringLiteral("6901234567892"), QStringLiteral("LA")}),
+                 1);
+        QCOMPARE(q.exec(QStringLiteral("UPDATE Product SET ProductBarcode = ? WHERE ProductSerial = ?"),
+                        {QStringLiteral("LB"), QStringLiteral("C1")}),
+                 1);
+        QVERIFY(stockcount::scan(f.db(), count, QStringLiteral("6901234567892"), QString(), &serial).ok);
+        QCOMPARE(serial, QStringLiteral("LA"));
+        QCOMPARE(counted(f, count, QStringLiteral("LA")).toDouble(), 1.0);
+        QVERIFY(stockcount::scan(f.db(), count, QStringLiteral("LB"), QString(), &serial).ok);
+        QCOMPARE(serial, QStringLiteral("LB"));
+        QCOMPARE(counted(f, count, QStringLiteral("LB")).toDouble(), 14.0);
     }
 
     void typedCounts_data()
