@@ -231,6 +231,8 @@ private slots:
         QCOMPARE(editor.findChild<QLineEdit *>(QStringLiteral("EditLinePrice"))->text(), QStringLiteral("2"));
         QCOMPARE(editor.findChild<QLineEdit *>(QStringLiteral("EditLineSum"))->text(), QStringLiteral("4"));
         editor.addLine();
+        // The bill's total is its signed value: a loss is negative.
+        QCOMPARE(editor.findChild<FooterGrid *>()->footer(6), QStringLiteral("-4"));
         editor.saveBill();
         QVERIFY2(f.prompt.lastMessage() == QStringLiteral("单据新增成功"),
                  qPrintable(f.prompt.messages().join('|')));

@@ -530,7 +530,11 @@ void TFormBuySell::reloadLines()
         }
         items[0]->setData(r.value(row, QStringLiteral("StoreIndex")), Qt::UserRole);
         quantity += Money::fromDouble(r.value(row, QStringLiteral("StoreNumber2")).toDouble());
-        amount += Money::fromDouble(r.value(row, QStringLiteral("StoreSum")).toDouble());
+        // An adjustment's total is its signed value (a loss negative), as the bill keeps it.
+        const double sign = isAdjustment(kind)
+                                ? lineValueSign(kind, r.value(row, QStringLiteral("StoreNumber2")).toDouble())
+                                : 1;
+        amount += Money::fromDouble(sign * r.value(row, QStringLiteral("StoreSum")).toDouble());
         m_model->appendRow(items);
     }
     const int widths[8] = {90, 160, 170, 50, 70, 80, 90, 120};
