@@ -164,7 +164,8 @@ Outcome GoodsBillService::createProvisional(const BillHeader &h, qint64 &key)
                                   {{"BillKind", h.kind},
                                    {"BillRecordTime", m_today},
                                    {"BillCreateTime", h.date},
-                                   {"BillUser", h.partner},
+                                   // An adjustment never names a partner, not even while it is entered.
+                                   {"BillUser", isAdjustment(h.kind) ? QString() : h.partner},
                                    {"BillSum", 0.0},
                                    {"BillMoney", 0.0},
                                    {"BillRemark", h.remark},

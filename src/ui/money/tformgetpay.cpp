@@ -8,6 +8,7 @@
 #include "ui/history/tformhistory.h"
 #include "ui/shared/editorflows.h"
 #include "ui/shared/editpasswordprompt.h"
+#include "ui/shared/shortcutkeys.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -130,6 +131,7 @@ TFormGetPay::TFormGetPay(AppContext &ctx, QWidget *parent) : QDialog(parent), m_
     connect(m_history, &QToolButton::clicked, this, [this] {
         TFormHistory::open(m_ctx, this, history::kKindMoney, editMoneyIndex, m_serial->text());
     });
+    bindCommonKeys(this);
 }
 
 void TFormGetPay::choose(QComboBox *box, const QString &text)
