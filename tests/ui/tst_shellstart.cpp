@@ -317,6 +317,31 @@ private slots:
         QCOMPARE(pressed, button.isEmpty() ? QStringList() : QStringList{where + button});
     }
 
+    // Ctrl+PgDown / Ctrl+PgUp step through the module's pages from anywhere,
+    // skipping the hidden ones and going round.
+    void pageStepKeys()
+    {
+        Shell s;
+        QVERIFY(s.main->startUp());
+        s.main->show();
+        s.main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(s.main.get()));
+        QTabWidget *pages = s.main->pages();
+        pages->setCurrentIndex(TFormMain::PageCustomers);
+        QStringList seen;
+        for (int i = 0; i < 3; ++i) {
+            QTest::keySequence(s.main.get(), QKeySequence(Qt::CTRL | Qt::Key_PageDown));
+            seen << pages->tabText(pages->currentIndex());
+        }
+        QTest::keySequence(s.main.get(), QKeySequence(Qt::CTRL | Qt::Key_PageUp));
+        QTest::keySequence(s.main.get(), QKeySequence(Qt::CTRL | Qt::Key_PageUp));
+        QTest::keySequence(s.main.get(), QKeySequence(Qt::CTRL | Qt::Key_PageUp));
+        seen << pages->tabText(pages->currentIndex());
+        QTest::keySequence(s.main.get(), QKeySequence(Qt::CTRL | Qt::Key_PageUp));
+        seen << pages->tabText(pages->currentIndex());
+        QCOMPARE(seen, (QStringList{"货品单据", "货品单据报表", "财务单据", "客户管理", "经营概况"}));
+    }
+
     void navigatorButton()
     {
         Shell s;
