@@ -168,6 +168,7 @@ private slots:
 
     void renameRefusedKeepsDialogOpen()
     {
+        Outcome read;
         Book b;
         QVERIFY(b.open());
         TFormAccount w(b.ctx());
@@ -197,8 +198,8 @@ private slots:
         QCOMPARE(b.f.prompt.lastMessage(), QStringLiteral("帐户　建设银行　修改成功"));
         QVERIFY(w.changed);
         AccountService s(*b.f.data.db);
-        QCOMPARE(s.find(b.bank)->name, QStringLiteral("建设银行"));
-        QCOMPARE(s.find(b.bank)->base, 12.0);
+        QCOMPARE(s.find(b.bank, read)->name, QStringLiteral("建设银行"));
+        QCOMPARE(s.find(b.bank, read)->base, 12.0);
     }
 
     void deleteNeedsRightOrPassword()
@@ -265,7 +266,8 @@ private slots:
         list->item(2)->setSelected(true);
         find.confirm();
         QCOMPARE(find.result(), int(QDialog::Accepted));
-        QCOMPARE(find.criteria().accounts, (QStringList{QStringLiteral("现金"), QStringLiteral("工商银行")}));
+        // Listed by pinyin: 工商银行, 微信, 现金.
+        QCOMPARE(find.criteria().accounts, (QStringList{QStringLiteral("工商银行"), QStringLiteral("微信")}));
         QCOMPARE(*find.criteria().amountAbove, 100.0);
         // The kind choice is kept for the next showing; the amount boxes are emptied.
         child<QComboBox>(&find, QStringLiteral("ComboKind"))->setCurrentIndex(2);

@@ -26,7 +26,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTest>
 
@@ -220,6 +222,12 @@ private slots:
         QCOMPARE(QFileInfo(opened).absolutePath(), root);
         QVERIFY(QFileInfo(opened).isDir());
         QVERIFY(f.prompt.shown.isEmpty());
+        // The status bar says which folder was handed to the file manager.
+        QMainWindow main;
+        main.statusBar();
+        openDocumentFolder(*f.ctx, QStringLiteral("客户甲"));
+        QCOMPARE(main.statusBar()->currentMessage(),
+                 QStringLiteral("已请文件管理器打开“%1”").arg(QDir::toNativeSeparators(opened)));
 
         // The file manager failing is reported.
         setFolderOpener([](const QString &) { return false; });
@@ -407,6 +415,7 @@ private slots:
 
     void billEditorProposesSpecialPrices()
     {
+        Outcome read;
         th::testing::GoodsUiFixture f;
         QVERIFY(f.open());
         TFormCustomer3 w(*f.ctx);
@@ -424,10 +433,10 @@ private slots:
         price = 27;
         w.addPrice();
         goods::GoodsBillService s(*f.data.db);
-        QCOMPARE(s.lookupProduct(QStringLiteral("A1"), f.data.customer, kTypeCustomer)->price, 2.6);
-        QCOMPARE(s.lookupProduct(QStringLiteral("A12"), f.data.customer, kTypeCustomer)->price, 27.0);
+        QCOMPARE(s.lookupProduct(QStringLiteral("A1"), f.data.customer, kTypeCustomer, read)->price, 2.6);
+        QCOMPARE(s.lookupProduct(QStringLiteral("A12"), f.data.customer, kTypeCustomer, read)->price, 27.0);
         // Another customer still gets the list price.
-        QCOMPARE(s.lookupProduct(QStringLiteral("A12"), f.data.quoted, kTypeCustomer)->price, 30.0);
+        QCOMPARE(s.lookupProduct(QStringLiteral("A12"), f.data.quoted, kTypeCustomer, read)->price, 30.0);
     }
 
     void cardSearchResetsBothPartnerPages()

@@ -41,8 +41,9 @@ class TestProduct4 : public QObject {
             if (editor->isVisible())
                 editor->reject();
         });
-        QLineEdit *box = batch.picker()->serialBox()->lineEdit();
-        box->selectAll();
+        // Keys go where a keyboard or scanner sends them: to the box that has the focus.
+        QComboBox *box = batch.picker()->serialBox();
+        box->lineEdit()->selectAll();
         QTest::keyClicks(box, number);
         QTest::keyClick(box, Qt::Key_Return);
         delete watch.data();
@@ -233,6 +234,7 @@ private slots:
 
     void lineEditorChangesALine()
     {
+        Outcome read;
         th::testing::GoodsUiFixture f;
         QVERIFY(f.open());
         TFormBuySell editor(*f.ctx);
@@ -248,7 +250,7 @@ private slots:
         line.input(7)->setText(QStringLiteral("急件"));
         line.confirm();
         QCOMPARE(line.result(), int(QDialog::Accepted));
-        const RowSet rows = GoodsBillService(*f.data.db).lines(editor.billIndex);
+        const RowSet rows = GoodsBillService(*f.data.db).lines(editor.billIndex, read);
         QCOMPARE(rows.size(), 1);
         line.mode = kModeEdit;
         line.lineIndex = rows.value(0, QStringLiteral("StoreIndex")).toLongLong();

@@ -9,12 +9,15 @@
 #include "ui/main/tformmain.h"
 #include "ui/shared/chineselocale.h"
 
+#include <QAbstractButton>
 #include <QDateEdit>
 #include <QFileDialog>
 #include <QLabel>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QtTest>
+#include <memory>
 
 using namespace th;
 using th::shelltest::ProgramFolder;
@@ -264,6 +267,98 @@ private slots:
         QSignalSpy refreshed(s.main.get(), &TFormMain::pagesRefreshed);
         QTest::keyClick(s.main.get(), Qt::Key_F5);
         QCOMPARE(refreshed.count(), 1);
+    }
+
+    // F2, Ctrl+F and Ctrl+P press the button of the page on screen, and only it.
+    void pageKeys_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QKeySequence>("key");
+        QTest::addColumn<QString>("button"); // empty: the page has none
+        QTest::newRow("new customer")
+            << int(TFormMain::PageCustomers) << QKeySequence(Qt::Key_F2) << "ButtonNew";
+        QTest::newRow("new bill") << int(TFormMain::PageGoodsBills) << QKeySequence(Qt::Key_F2)
+                                  << "ButtonNew";
+        QTest::newRow("customer search")
+            << int(TFormMain::PageCustomers) << QKeySequence(Qt::CTRL | Qt::Key_F) << "ButtonSearch";
+        QTest::newRow("bill report search")
+            << int(TFormMain::PageGoodsReport) << QKeySequence(Qt::CTRL | Qt::Key_F) << "ButtonSearch";
+        QTest::newRow("bill report print")
+            << int(TFormMain::PageGoodsReport) << QKeySequence(Qt::CTRL | Qt::Key_P) << "ButtonPrint";
+        QTest::newRow("no search on bill cards")
+            << int(TFormMain::PageGoodsBills) << QKeySequence(Qt::CTRL | Qt::Key_F) << "";
+    }
+    void pageKeys()
+    {
+        QFETCH(int, page);
+        QFETCH(QKeySequence, key);
+        QFETCH(QString, button);
+        Shell s;
+        QVERIFY(s.main->startUp());
+        s.main->pages()->setCurrentIndex(page);
+        QVERIFY(s.main->pages()->isTabVisible(page));
+        // Only the presses are counted: what each button does is tested with its page.
+        QList<QPair<QAbstractButton *, std::shared_ptr<QSignalSpy>>> spies;
+        for (const char *name : {"ButtonNew", "ButtonSearch", "ButtonPrint"})
+            for (QAbstractButton *b : s.main->findChildren<QAbstractButton *>(QLatin1String(name))) {
+                QObject::disconnect(b, &QAbstractButton::clicked, nullptr, nullptr);
+                spies.append({b, std::make_shared<QSignalSpy>(b, &QAbstractButton::clicked)});
+            }
+        s.main->show();
+        s.main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(s.main.get()));
+        QTest::keySequence(s.main.get(), key);
+        QStringList pressed; // page caption / button name
+        QTabWidget *pages = s.main->pages();
+        for (const auto &[b, spy] : spies)
+            for (int i = 0; spy->count() && i < pages->count(); ++i)
+                if (pages->widget(i)->isAncestorOf(b))
+                    pressed << pages->tabText(i) + QLatin1Char('/') + b->objectName();
+        const QString where = s.main->pages()->tabText(page) + QLatin1Char('/');
+        QCOMPARE(pressed, button.isEmpty() ? QStringList() : QStringList{where + button});
+    }
+
+    // A passing note (an export, a link) is shown in the set name's place; the
+    // user, module and date stay.
+    void statusNoteIsShown()
+    {
+        Shell s;
+        QVERIFY(s.main->startUp());
+        s.main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(s.main.get()));
+        auto *set = s.main->findChild<QLabel *>(QStringLiteral("StatusSet"));
+        auto *user = s.main->findChild<QLabel *>(QStringLiteral("StatusUser"));
+        QVERIFY(set->isVisible());
+        s.ctx.showStatusNote(QStringLiteral("已导出到“/tmp/a.xlsx”"));
+        QVERIFY(!set->isVisible());
+        QVERIFY(user->isVisible());
+        s.main->statusBar()->clearMessage();
+        QVERIFY(set->isVisible());
+    }
+
+    // Ctrl+PgDown / Ctrl+PgUp step through the module's pages from anywhere,
+    // skipping the hidden ones and going round.
+    void pageStepKeys()
+    {
+        Shell s;
+        QVERIFY(s.main->startUp());
+        s.main->show();
+        s.main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(s.main.get()));
+        QTabWidget *pages = s.main->pages();
+        pages->setCurrentIndex(TFormMain::PageCustomers);
+        QStringList seen;
+        for (int i = 0; i < 3; ++i) {
+            QTest::keySequence(s.main.get(), QKeySequence(Qt::CTRL | Qt::Key_PageDown));
+            seen << pages->tabText(pages->currentIndex());
+        }
+        QTest::keySequence(s.main.get(), QKeySequence(Qt::CTRL | Qt::Key_PageUp));
+        QTest::keySequence(s.main.get(), QKeySequence(Qt::CTRL | Qt::Key_PageUp));
+        QTest::keySequence(s.main.get(), QKeySequence(Qt::CTRL | Qt::Key_PageUp));
+        seen << pages->tabText(pages->currentIndex());
+        QTest::keySequence(s.main.get(), QKeySequence(Qt::CTRL | Qt::Key_PageUp));
+        seen << pages->tabText(pages->currentIndex());
+        QCOMPARE(seen, (QStringList{"货品单据", "货品单据报表", "财务单据", "客户管理", "经营概况"}));
     }
 
     void navigatorButton()

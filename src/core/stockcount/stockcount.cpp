@@ -345,10 +345,12 @@ QString productForCode(Database &db, const QString &code, Outcome &outcome)
 {
     const QString c = code.trimmed();
     Query q(db);
+    // A product's number first, then a manufacturer's or in-store barcode.
     const QVariant v =
-        q.scalar(QStringLiteral("SELECT ProductSerial FROM Product WHERE ProductSerial = ? AND "
-                                "ProductIndex > 1 ORDER BY ProductIndex"),
-                 {c}, QVariant());
+        q.scalar(QStringLiteral(
+                     "SELECT ProductSerial FROM Product WHERE (ProductSerial = ? OR ProductBarcode = ?) AND "
+                     "ProductIndex > 1 ORDER BY CASE WHEN ProductSerial = ? THEN 0 ELSE 1 END, ProductIndex"),
+                 {c, c, c}, QVariant());
     outcome = q.outcome();
     return c.isEmpty() ? QString() : v.toString();
 }
@@ -511,9 +513,10 @@ Outcome finish(Database &db, qint64 count, const QString &user, const QDate &tod
     Query w(db);
     if (!posts.isEmpty()) {
         goods::GoodsBillService bills(db, today);
-        QString serial = bills.proposeSerial(goods::kKindCount, c->date);
-        if (!bills.outcome())
-            return bills.outcome();
+        Outcome proposed;
+        QString serial = bills.proposeSerial(goods::kKindCount, c->date, proposed);
+        if (!proposed)
+            return proposed;
         for (int tries = 0; tries < 1000; ++tries) {
             const QVariant used =
                 w.scalar(QStringLiteral("SELECT BillIndex FROM Bill WHERE BillSerial = ? AND BillIndex > 1"),

@@ -14,10 +14,12 @@
 #include "ui/money/tformmoneylist.h"
 #include "ui/products/productactions.h"
 #include "ui/products/tformlabels.h"
+#include "ui/shared/editorflows.h"
 #include "ui/shared/editpasswordprompt.h"
 #include "ui/shared/footergrid.h"
 #include "ui/shared/mainpage.h"
 #include "ui/shared/resetgridmodel.h"
+#include "ui/shared/shortcutkeys.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -28,7 +30,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QStringListModel>
@@ -329,20 +330,8 @@ void TFormBuySell::bindKeys()
     for (int i = 0; i < 8; ++i)
         connect(m_line[i], &QLineEdit::returnPressed, this, [this, i] { lineEnter(i); });
     // The common actions from the keyboard; the buttons say which key.
-    const struct {
-        QAbstractButton *button;
-        QKeySequence key;
-    } keys[] = {{m_save, QKeySequence::Save}, {m_print, QKeySequence::Print}};
-    for (const auto &k : keys) {
-        auto *shortcut = new QShortcut(k.key, this);
-        QAbstractButton *button = k.button;
-        connect(shortcut, &QShortcut::activated, button, [button] {
-            if (button->isVisible() && button->isEnabled())
-                button->click();
-        });
-        button->setToolTip(button->text() + QStringLiteral("（") + k.key.toString(QKeySequence::NativeText) +
-                           QStringLiteral("）"));
-    }
+    bindKey(this, m_save, keySave());
+    bindKey(this, m_print, keyPrint());
 }
 
 void TFormBuySell::lineEnter(int input)
@@ -375,16 +364,17 @@ bool TFormBuySell::load()
     m_status->clearMessage();
     setBanner();
 
+    Outcome read;
     m_salesman->clear();
-    m_salesman->addItems(s.salesmen());
-    if (!s.outcome())
-        m_ctx.prompt.error(s.outcome().message);
+    m_salesman->addItems(s.salesmen(read));
+    if (!read)
+        m_ctx.prompt.error(read.message);
     static_cast<QStringListModel *>(m_partner->model())
-        ->setStringList(s.partners(m_ctx.session.partnerType, m_ctx.session.customerFilter));
+        ->setStringList(s.partners(m_ctx.session.partnerType, m_ctx.session.customerFilter, read));
     // As a filled box does: the first partner stands in the box.
     m_partner->setCurrentIndex(m_partner->count() > 0 ? 0 : -1);
-    if (!s.outcome())
-        m_ctx.prompt.error(s.outcome().message);
+    if (!read)
+        m_ctx.prompt.error(read.message);
     m_partner->setEnabled(!partnerLocked);
     m_salesman->setEnabled(m_ctx.session.currentUser == kUserSupervisor);
     showKindInputs();
@@ -394,16 +384,16 @@ bool TFormBuySell::load()
     m_guard = true;
 
     if (!isNew) {
-        const auto b = s.load(billIndex);
+        const auto b = s.load(billIndex, read);
         if (!b) {
-            m_ctx.prompt.warn(s.outcome().ok ? kMsgEditGone : s.outcome().message);
+            m_ctx.prompt.warn(read.ok ? kMsgEditGone : read.message);
             return false;
         }
         kind = b->kind;
         m_stamp = b->stamp;
         setBanner();
         showKindInputs();
-        partnerIndex = s.partnerIndexByName(b->partner);
+        partnerIndex = s.partnerIndexByName(b->partner, read);
         m_date->setDate(b->date.isValid() ? b->date : m_ctx.session.workingDate);
         setDeposit(qAbs(b->money));
         m_partner->setEditText(b->partner);
@@ -422,16 +412,16 @@ bool TFormBuySell::load()
         m_salesman->setEditText(m_ctx.session.currentUser == kUserSupervisor ? QString()
                                                                              : m_ctx.session.currentUser);
         m_remark->clear();
-        m_proposed = s.proposeSerial(kind, m_date->date());
+        m_proposed = s.proposeSerial(kind, m_date->date(), read);
         m_serial->setText(m_proposed);
-        if (!s.outcome())
-            m_ctx.prompt.error(s.outcome().message);
+        if (!read)
+            m_ctx.prompt.error(read.message);
         applyNewModeButtons();
         reloadLines();
         if (partnerIndex != 0) {
-            const QString name = s.partnerName(partnerIndex);
-            if (!s.outcome())
-                m_ctx.prompt.error(s.outcome().message);
+            const QString name = s.partnerName(partnerIndex, read);
+            if (!read)
+                m_ctx.prompt.error(read.message);
             const int i = m_partner->findText(name);
             if (i >= 0)
                 m_partner->setCurrentIndex(i);
@@ -450,9 +440,11 @@ bool TFormBuySell::load()
 
 void TFormBuySell::setBanner()
 {
-    const QPixmap p = billBanner(m_ctx.session.programFolder, bannerFile(mode, kind), kind,
-                                 isNewMode() ? QStringLiteral("新增单据") : QStringLiteral("查看 / 修改单据"),
-                                 QSize(560, 64));
+    const QString doing = isNewMode() ? QStringLiteral("新增单据") : QStringLiteral("查看 / 修改单据");
+    // The title bar and the task bar name the bill, as the banner does.
+    setWindowTitle(kind + QStringLiteral(" - ") + doing);
+    const QPixmap p =
+        billBanner(m_ctx.session.programFolder, bannerFile(mode, kind), kind, doing, QSize(560, 64));
     m_banner->setFixedSize(p.size());
     m_banner->setPixmap(p);
 }
@@ -521,9 +513,10 @@ LineInput TFormBuySell::lineInput() const
 void TFormBuySell::reloadLines()
 {
     GoodsBillService s(m_ctx.db);
-    const RowSet r = s.lines(billIndex);
-    if (!s.outcome()) {
-        m_ctx.prompt.error(s.outcome().message);
+    Outcome read;
+    const RowSet r = s.lines(billIndex, read);
+    if (!read) {
+        m_ctx.prompt.error(read.message);
         return;
     }
     resetGridModel(m_model, kLineInputCaptions);
@@ -540,7 +533,11 @@ void TFormBuySell::reloadLines()
         }
         items[0]->setData(r.value(row, QStringLiteral("StoreIndex")), Qt::UserRole);
         quantity += Money::fromDouble(r.value(row, QStringLiteral("StoreNumber2")).toDouble());
-        amount += Money::fromDouble(r.value(row, QStringLiteral("StoreSum")).toDouble());
+        // An adjustment's total is its signed value (a loss negative), as the bill keeps it.
+        const double sign = isAdjustment(kind)
+                                ? lineValueSign(kind, r.value(row, QStringLiteral("StoreNumber2")).toDouble())
+                                : 1;
+        amount += Money::fromDouble(sign * r.value(row, QStringLiteral("StoreSum")).toDouble());
         m_model->appendRow(items);
     }
     const int widths[8] = {90, 160, 170, 50, 70, 80, 90, 120};
@@ -597,10 +594,11 @@ void TFormBuySell::lookUp()
     if (!serial.isEmpty()) {
         GoodsBillService s(m_ctx.db);
         // Stock adjustments are valued at the purchase price.
+        Outcome read;
         const auto m =
-            s.lookupProduct(serial, partnerIndex, isAdjustment(kind) ? 0 : m_ctx.session.partnerType);
-        if (!s.outcome())
-            m_ctx.prompt.error(s.outcome().message);
+            s.lookupProduct(serial, partnerIndex, isAdjustment(kind) ? 0 : m_ctx.session.partnerType, read);
+        if (!read)
+            m_ctx.prompt.error(read.message);
         if (m) {
             m_guard = false;
             showProductMatch(m_line, *m);
@@ -690,10 +688,7 @@ void TFormBuySell::saveBill()
         m_ctx.prompt.info(o.message);
         if (m_ctx.settings().value(keys::kPrintMode) == keys::kPrintModeAuto) {
             // Printing after a save goes through the preview, where the user prints or closes.
-            const Outcome p = report::printGoodsBill(m_ctx.db, m_ctx.session.programFolder, billIndex,
-                                                     report::Output::Preview, {}, this);
-            if (!p)
-                m_ctx.prompt.error(p.message);
+            previewPrint(m_ctx, report::printGoodsBill, billIndex, this);
         }
         // The new bill shows among the goods bill cards.
         if (m_ctx.showMainPage)
@@ -714,17 +709,9 @@ void TFormBuySell::saveBill()
 void TFormBuySell::deleteBill()
 {
     GoodsBillService s(m_ctx.db);
-    if (!s.exists(billIndex)) {
-        m_ctx.prompt.warn(s.outcome().ok ? kMsgDeleteGone : s.outcome().message);
+    if (!runDelete(m_ctx, {false, [&](Outcome &o) { return s.exists(billIndex, o); }, kMsgDeleteGone,
+                           kQuestionDelete, kTitleDelete, [&] { return s.deleteBill(billIndex); }}))
         return;
-    }
-    if (!m_ctx.prompt.question(kQuestionDelete, kTitleDelete))
-        return;
-    const Outcome o = s.deleteBill(billIndex);
-    if (!o) {
-        m_ctx.prompt.failure(o);
-        return;
-    }
     changed = true;
     accept();
 }
@@ -790,7 +777,8 @@ void TFormBuySell::deleteLine()
     if (store == 0 || serial.isEmpty())
         return;
     GoodsBillService s(m_ctx.db);
-    if (s.line(store).isEmpty()) {
+    Outcome read;
+    if (s.line(store, read).isEmpty()) {
         reloadLines();
         return;
     }
@@ -844,10 +832,11 @@ void TFormBuySell::manageDeposits()
     list.exec();
     if (list.changed)
         changed = true;
-    const auto d = s.afterDepositChange(billIndex);
+    Outcome read;
+    const auto d = s.afterDepositChange(billIndex, read);
     if (!d) {
-        if (!s.outcome())
-            m_ctx.prompt.error(s.outcome().message);
+        if (!read)
+            m_ctx.prompt.error(read.message);
         return;
     }
     m_stamp = s.stamp();
@@ -898,10 +887,7 @@ void TFormBuySell::newProduct()
 
 void TFormBuySell::printBill()
 {
-    const Outcome o = report::printGoodsBill(m_ctx.db, m_ctx.session.programFolder, billIndex,
-                                             report::Output::Preview, {}, this);
-    if (!o)
-        m_ctx.prompt.failure(o);
+    previewPrint(m_ctx, report::printGoodsBill, billIndex, this);
 }
 
 void TFormBuySell::unlock()

@@ -7,6 +7,7 @@
 #include "ui/goods/tformproduct5.h"
 #include "ui/shared/footergrid.h"
 #include "ui/shared/resetgridmodel.h"
+#include "ui/shared/shortcutkeys.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -43,6 +44,10 @@ TFormProduct4::TFormProduct4(TFormBuySell &editor, QWidget *parent) : QDialog(pa
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
 
     m_picker = new ProductPicker(editor.context(), &s_order, this);
+    // The keys of a keyboard or scanner reach the box, which hands them to its
+    // line edit without its filters; a key sent to the line edit itself does not
+    // pass the box. Watch both.
+    m_picker->serialBox()->installEventFilter(this);
     m_picker->serialBox()->lineEdit()->installEventFilter(this);
     connect(m_picker, &ProductPicker::activated, this, [this] { newLine(); });
 
@@ -86,6 +91,7 @@ TFormProduct4::TFormProduct4(TFormBuySell &editor, QWidget *parent) : QDialog(pa
     root->addLayout(left, 1);
     root->addLayout(buttons);
     resize(980, 620);
+    bindCommonKeys(this);
 }
 
 void TFormProduct4::load()
@@ -99,9 +105,10 @@ void TFormProduct4::reloadLines()
 {
     AppContext &ctx = m_editor.context();
     GoodsBillService s(ctx.db);
-    const RowSet r = s.lines(m_editor.billIndex);
-    if (!s.outcome()) {
-        ctx.prompt.error(s.outcome().message);
+    Outcome read;
+    const RowSet r = s.lines(m_editor.billIndex, read);
+    if (!read) {
+        ctx.prompt.error(read.message);
         return;
     }
     resetGridModel(m_model, kTitles);
@@ -188,9 +195,10 @@ void TFormProduct4::deleteLine()
         return;
     AppContext &ctx = m_editor.context();
     GoodsBillService s(ctx.db);
-    const RowSet stored = s.line(line);
-    if (!s.outcome()) {
-        ctx.prompt.error(s.outcome().message);
+    Outcome read;
+    const RowSet stored = s.line(line, read);
+    if (!read) {
+        ctx.prompt.error(read.message);
         return;
     }
     if (stored.isEmpty()) {
@@ -214,9 +222,10 @@ void TFormProduct4::numberEntered()
     AppContext &ctx = m_editor.context();
     GoodsBillService s(ctx.db);
     // A product number typed, or a barcode scanned.
-    const QString serial = s.findProduct(box->text());
-    if (!s.outcome()) {
-        ctx.prompt.error(s.outcome().message);
+    Outcome read;
+    const QString serial = s.findProduct(box->text(), read);
+    if (!read) {
+        ctx.prompt.error(read.message);
         return;
     }
     if (serial.isEmpty()) {
@@ -231,7 +240,8 @@ void TFormProduct4::numberEntered()
 
 bool TFormProduct4::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_picker->serialBox()->lineEdit() && event->type() == QEvent::KeyPress) {
+    if ((watched == m_picker->serialBox() || watched == m_picker->serialBox()->lineEdit()) &&
+        event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             numberEntered();

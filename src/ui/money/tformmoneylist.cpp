@@ -5,9 +5,11 @@
 #include "core/db/query.h"
 #include "core/goods/goodsbill.h"
 #include "core/money/moneybillservice.h"
+#include "core/partners/partnerwords.h"
 #include "ui/money/tformgetpay.h"
 #include "ui/shared/footergrid.h"
 #include "ui/shared/resetgridmodel.h"
+#include "ui/shared/shortcutkeys.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -59,17 +61,21 @@ TFormMoneyList::TFormMoneyList(AppContext &ctx, qint64 billIndex, const QString 
     root->addWidget(m_grid, 1);
     root->addLayout(buttons);
     resize(760, 360);
+    bindCommonKeys(this);
 }
 
 void TFormMoneyList::load()
 {
     MoneyBillService s(m_ctx.db);
-    const RowSet r = s.deposits(m_bill);
-    if (!s.outcome()) {
-        m_ctx.prompt.error(s.outcome().message);
+    Outcome read;
+    const RowSet r = s.deposits(m_bill, read);
+    if (!read) {
+        m_ctx.prompt.error(read.message);
         return;
     }
     resetGridModel(m_model, kTitles);
+    // A purchase bill's deposits were paid to its supplier.
+    m_model->setHeaderData(4, Qt::Horizontal, partnerWordOfKind(m_kind) + QStringLiteral("名称"));
     Money in, out, sum;
     for (int row = 0; row < r.size(); ++row) {
         QList<QStandardItem *> items;
