@@ -210,7 +210,7 @@ private slots:
         QCOMPARE(ageingTitles(0), (QStringList{QStringLiteral("供应商名称"), QStringLiteral("欠款合计"),
                                                QStringLiteral("0-30天"), QStringLiteral("31-60天"),
                                                QStringLiteral("61-90天"), QStringLiteral("90天以上")}));
-        QCOMPARE(ageingTitle(1), QStringLiteral("客户账龄分析"));
+        QCOMPARE(ageingTitle(1), QStringLiteral("客户帐龄分析"));
         Outcome cancelled;
         QVERIFY(ageingReport(f.db(), s.customerFilter, r, cancelled, [](int) { return false; }).isEmpty());
         QCOMPARE(cancelled.message, QStringLiteral("操作已取消"));

@@ -398,7 +398,7 @@ void TestReportCli::spreadsheetSumsLikeCsv_data()
         << QStringLiteral("#,##0.00");
     QTest::newRow("ageing of customers")
         << QStringList{"ageing", "--type", "customer"} << QStringLiteral("欠款合计")
-        << QStringLiteral("客户账龄分析") << QStringLiteral("#,##0.00");
+        << QStringLiteral("客户帐龄分析") << QStringLiteral("#,##0.00");
     QTest::newRow("period report") << QStringList{"inout", "--from", "2026-03-01", "--to", "2026-03-31"}
                                    << QStringLiteral("销售出货金额") << QStringLiteral("进出汇总")
                                    << QStringLiteral("#,##0.00");

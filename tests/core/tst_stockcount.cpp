@@ -250,7 +250,7 @@ private slots:
         stockcount::Finished done;
         const Outcome o = stockcount::finish(f.db(), count, QStringLiteral("管理员"), kCountDay, done);
         QVERIFY(o.ok);
-        QCOMPARE(o.message, QStringLiteral("实盘数量与账面数量一致，没有盘盈盘亏，未生成盘点单"));
+        QCOMPARE(o.message, QStringLiteral("实盘数量与帐面数量一致，没有盘盈盘亏，未生成盘点单"));
         QCOMPARE(done.bill, qint64(0));
         QCOMPARE(rows(f, QStringLiteral("SELECT count(*) FROM Bill")), bills);
         // Finished once: another station's finish or entry is refused.

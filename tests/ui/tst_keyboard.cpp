@@ -244,23 +244,6 @@ private slots:
         QCOMPARE(walked, order);
     }
 
-    // A window's title says what it is, not how the program calls it.
-    void titlesSayWhatTheWindowIs_data()
-    {
-        QTest::addColumn<WindowMaker>("make");
-        QTest::addColumn<QString>("title");
-        QTest::newRow("goods bill") << WindowMaker(goodsBill) << "销售出货单 - 新增单据";
-        QTest::newRow("product") << WindowMaker(product) << "新增货品";
-    }
-    void titlesSayWhatTheWindowIs()
-    {
-        QFETCH(WindowMaker, make);
-        UiBook b;
-        QVERIFY(b.ok());
-        std::unique_ptr<QDialog> w(make(*b.ctx));
-        QTEST(w->windowTitle(), "title");
-    }
-
     // The common keys press the window's button while it is shown and enabled,
     // and its tooltip names the key.
     void keysPressTheirButton_data()

@@ -76,7 +76,7 @@ private slots:
         // 甲 owes 105 - 60; 乙 is owed 106; stock 5 + 3 at 2; P2 is below 5.
         QCOMPARE(tiles(page),
                  (QStringList{"今日销售=25", "本月销售=105", "今日毛利=23", "本月毛利=95", "今日收款=60",
-                              "本月收款=60", "应收账款=45", "应付账款=106", "库存金额=16", "低库存商品=1"}));
+                              "本月收款=60", "应收帐款=45", "应付帐款=106", "库存金额=16", "低库存商品=1"}));
 
         QTemporaryDir out;
         const QStringList pictures = page.exportCharts(out.path());

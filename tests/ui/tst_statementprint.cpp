@@ -156,7 +156,7 @@ private slots:
         QVERIFY(b.prompt.shown.isEmpty());
     }
 
-    // "账龄分析" from the customer page: the open debts by age on the working
+    // "帐龄分析" from the customer page: the open debts by age on the working
     // date, printed and exported, and a double-click into the partner's statement.
     void ageingWindow()
     {
@@ -185,7 +185,7 @@ private slots:
         Previews p;
         w.print();
         QCOMPARE(p.shown.size(), 1);
-        QCOMPARE(p.shown[0].title, QStringLiteral("客户账龄分析"));
+        QCOMPARE(p.shown[0].title, QStringLiteral("客户帐龄分析"));
         QVERIFY(p.shown[0].templatePath.endsWith(QStringLiteral("Frf/Ageing.frf")));
         QVERIFY(p.shown[0].text.contains(QStringLiteral("截止日期：2026-04-10")));
         QVERIFY(p.shown[0].text.contains(QStringLiteral("共 2 户")));

@@ -123,8 +123,8 @@ private slots:
         w.findChild<QCheckBox *>(QStringLiteral("CheckBlind"))->setChecked(true);
         w.printSheet();
         QCOMPARE(previews.shown.size(), 2);
-        QVERIFY(previews.shown[0].text.contains(QStringLiteral("账面数量")));
-        QVERIFY(!previews.shown[1].text.contains(QStringLiteral("账面数量")));
+        QVERIFY(previews.shown[0].text.contains(QStringLiteral("帐面数量")));
+        QVERIFY(!previews.shown[1].text.contains(QStringLiteral("帐面数量")));
         QVERIFY(previews.shown[1].text.contains(QStringLiteral("螺丝")));
 
         // Finishing asks once, posts, says so and prints the report.

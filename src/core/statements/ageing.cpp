@@ -84,7 +84,7 @@ QStringList ageingTitles(int partnerType)
 
 QString ageingTitle(int partnerType)
 {
-    return partnerType == 1 ? QStringLiteral("客户账龄分析") : QStringLiteral("供应商账龄分析");
+    return partnerType == 1 ? QStringLiteral("客户帐龄分析") : QStringLiteral("供应商帐龄分析");
 }
 
 RowSet ageingReport(Database &db, const OwnerFilter &filter, const AgeingRequest &request, Outcome &outcome,

@@ -1,5 +1,5 @@
 #pragma once
-// "账龄分析": each partner's open debt on a day, split by the age of the bills it
+// "帐龄分析": each partner's open debt on a day, split by the age of the bills it
 // is made of. Amounts are read as owed to the business (customers) or by it
 // (suppliers), as in the statements.
 //
@@ -44,7 +44,7 @@ RowSet ageingReport(Database &db, const OwnerFilter &filter, const AgeingRequest
 // The column titles: "客户名称"/"供应商名称", "欠款合计", "0-30天", "31-60天",
 // "61-90天", "90天以上".
 QStringList ageingTitles(int partnerType);
-// "客户账龄分析" / "供应商账龄分析".
+// "客户帐龄分析" / "供应商帐龄分析".
 QString ageingTitle(int partnerType);
 
 // The matching of one partner: `opening` the opening debt, `raised` the amounts

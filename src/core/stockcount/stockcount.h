@@ -25,12 +25,12 @@ inline const QString kMsgNegative = QStringLiteral("实盘数量不能为负数�
 inline const QString kMsgProductGone = QStringLiteral("货品“%1”已被删除，不能录入实盘数量");
 inline const QString kMsgNotInCount = QStringLiteral("货品“%1”不在本次盘点的范围内");
 inline const QString kMsgUnknownCode = QStringLiteral("找不到编号为“%1”的货品");
-inline const QString kMsgNoDifference = QStringLiteral("实盘数量与账面数量一致，没有盘盈盘亏，未生成盘点单");
+inline const QString kMsgNoDifference = QStringLiteral("实盘数量与帐面数量一致，没有盘盈盘亏，未生成盘点单");
 inline const QString kMsgPosted = QStringLiteral("盘点完成，已生成库存盘点单 %1，共 %2 种货品有差异");
 inline const QString kQuestionFinish =
     QStringLiteral("完成盘点后将按实盘数量生成库存盘点单，本次盘点不能再修改。确定完成盘点吗？");
 inline const QString kNoteUncounted =
-    QStringLiteral("\n（%1 种货品未录入实盘数量，按账面数量处理，不生成差异）");
+    QStringLiteral("\n（%1 种货品未录入实盘数量，按帐面数量处理，不生成差异）");
 inline const QString kQuestionCancel = QStringLiteral("取消盘点将删除本次盘点的全部录入，确定取消吗？");
 inline const QString kTitleFinish = QStringLiteral("完成盘点");
 inline const QString kTitleCancel = QStringLiteral("取消盘点");

@@ -33,7 +33,7 @@ QList<ReportEntry> ageingReports()
     ReportEntry e;
     e.name = QStringLiteral("ageing");
     e.summary = QStringLiteral(
-        "账龄分析：欠款按 0-30、31-60、61-90、90 天以上分段（--type customer|supplier，--date）");
+        "帐龄分析：欠款按 0-30、31-60、61-90、90 天以上分段（--type customer|supplier，--date）");
     e.example = QStringLiteral("--type customer --date 2026-11-30 --csv ageing.csv");
     e.takes = Param::Side | Param::Date;
     e.columns = [](const ReportParams &p) { return ageingColumns(p.customers ? 1 : 0); };

@@ -1,5 +1,5 @@
 #pragma once
-// "账龄分析" in the catalogue, and its printed form for the window that shows
+// "帐龄分析" in the catalogue, and its printed form for the window that shows
 // the same rows.
 #include "report/catalogue/reportcatalogue.h"
 
@@ -10,7 +10,7 @@ QList<ReportEntry> ageingReports();
 
 // The columns of the ageing list of one side (1 customers, 0 suppliers).
 QList<ReportColumn> ageingColumns(int partnerType);
-// "客户账龄分析" / "供应商账龄分析" on `day` over its rows (Frf/Ageing.frf).
+// "客户帐龄分析" / "供应商帐龄分析" on `day` over its rows (Frf/Ageing.frf).
 report::Job ageingPrint(const Session &session, int partnerType, const QDate &day, const RowSet &rows);
 
 } // namespace th::catalogue

@@ -111,7 +111,7 @@ void CardPage::buildControls()
         connect(addReport(QStringLiteral("ButtonList"),
                           c ? QStringLiteral("客户列表") : QStringLiteral("供应商列表")),
                 &QPushButton::clicked, this, [this] { partnerReport(true); });
-        connect(addReport(QStringLiteral("ButtonAgeing"), QStringLiteral("账龄分析")), &QPushButton::clicked,
+        connect(addReport(QStringLiteral("ButtonAgeing"), QStringLiteral("帐龄分析")), &QPushButton::clicked,
                 this, [this] { showAgeing(m_ctx, this, m_kind == Customers ? 1 : 0); });
         break;
     }

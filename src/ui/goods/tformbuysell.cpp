@@ -441,8 +441,6 @@ bool TFormBuySell::load()
 void TFormBuySell::setBanner()
 {
     const QString doing = isNewMode() ? QStringLiteral("新增单据") : QStringLiteral("查看 / 修改单据");
-    // The title bar and the task bar name the bill, as the banner does.
-    setWindowTitle(kind + QStringLiteral(" - ") + doing);
     const QPixmap p =
         billBanner(m_ctx.session.programFolder, bannerFile(mode, kind), kind, doing, QSize(560, 64));
     m_banner->setFixedSize(p.size());

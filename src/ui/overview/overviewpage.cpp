@@ -56,8 +56,8 @@ const QString kTodayProfit = QStringLiteral("今日毛利");
 const QString kMonthProfit = QStringLiteral("本月毛利");
 const QString kReceivedToday = QStringLiteral("今日收款");
 const QString kReceivedMonth = QStringLiteral("本月收款");
-const QString kReceivables = QStringLiteral("应收账款");
-const QString kPayables = QStringLiteral("应付账款");
+const QString kReceivables = QStringLiteral("应收帐款");
+const QString kPayables = QStringLiteral("应付帐款");
 const QString kStockValue = QStringLiteral("库存金额");
 const QString kLowStock = QStringLiteral("低库存商品");
 
@@ -544,7 +544,7 @@ void OverviewPage::rebuildCharts()
     // Ageing of receivables.
     {
         auto *chart = new QChart;
-        chart->setTitle(QStringLiteral("应收账款账龄"));
+        chart->setTitle(QStringLiteral("应收帐款帐龄"));
         auto *series = new QHorizontalStackedBarSeries;
         const QStringList names = statements::ageingTitles(1).mid(2);
         double high = 0;

@@ -290,7 +290,6 @@ bool TFormProduct::prepare(const QString &mode, qint64 productIndex)
     m_deleted = false;
     m_addedAny = false;
     m_tabs->setCurrentIndex(s_lastPage);
-    setWindowTitle(newMode() ? QStringLiteral("新增货品") : QStringLiteral("修改货品"));
     products::ProductInput in;
     m_stamp.clear();
     if (!newMode()) {

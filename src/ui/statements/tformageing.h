@@ -1,5 +1,5 @@
 #pragma once
-// "账龄分析": the open debts of one side's partners on the working date, split by
+// "帐龄分析": the open debts of one side's partners on the working date, split by
 // age; a double-click opens the partner's statement; print and export.
 #include "core/common/rowset.h"
 #include "ui/shared/appcontext.h"

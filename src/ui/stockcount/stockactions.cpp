@@ -80,7 +80,7 @@ report::Job countSheetJob(AppContext &ctx, const CountInfo &count, const RowSet 
     job.variables.insert(QStringLiteral("CountTitle"), countTitle(count));
     job.variables.insert(QStringLiteral("CountDate"), shownDate(count.date));
     job.variables.insert(QStringLiteral("CountScope"), count.scope);
-    job.variables.insert(QStringLiteral("BookCaption"), blind ? QString() : QStringLiteral("账面数量"));
+    job.variables.insert(QStringLiteral("BookCaption"), blind ? QString() : QStringLiteral("帐面数量"));
     return job;
 }
 

@@ -29,7 +29,7 @@ namespace th::stockcount {
 namespace {
 
 const char *const kTitles[] = {"货品类别", "货品编号", "货品名称", "货品规格", "单位",
-                               "账面数量", "实盘数量", "差异数量", "进货单价", "差异金额"};
+                               "帐面数量", "实盘数量", "差异数量", "进货单价", "差异金额"};
 constexpr int kColumnCounted = 6;
 constexpr int kColumnValue = 9;
 const QString kAllClasses = QStringLiteral("全部类别");
@@ -128,7 +128,7 @@ void TFormStockCount::buildUi()
     root->addWidget(m_totals);
 
     auto *bottom = new QHBoxLayout;
-    m_blind = new QCheckBox(QStringLiteral("盲盘（盘点表不印账面数量）"), this);
+    m_blind = new QCheckBox(QStringLiteral("盲盘（盘点表不印帐面数量）"), this);
     m_blind->setObjectName(QStringLiteral("CheckBlind"));
     m_print = new QPushButton(QStringLiteral("打印盘点表"), this);
     m_print->setObjectName(QStringLiteral("ButtonPrintSheet"));
