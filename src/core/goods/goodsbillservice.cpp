@@ -3,6 +3,7 @@
 #include "core/common/billnumbers.h"
 #include "core/common/numbers.h"
 #include "core/common/picklists.h"
+#include "core/db/batch.h"
 #include "core/db/collation.h"
 #include "core/db/query.h"
 #include "core/db/rowstamp.h"
@@ -280,41 +281,72 @@ Outcome GoodsBillService::checkLine(const LineInput &line, double &quantity, dou
 Outcome GoodsBillService::addLine(qint64 &billIndex, const BillHeader &h, const LineInput &line)
 {
     double quantity = 0, price = 0, amount = 0;
-    QString cls;
-    if (Outcome o = checkLine(line, quantity, price, amount, cls, isAdjustment(h.kind)); !o)
-        return o;
+    if (Outcome o = parseLine(line, quantity, price, amount, isAdjustment(h.kind)); !o)
+        return fail(o);
 
-    Transaction t(m_db);
+    // On a server the line costs two round trips: the reads it needs (with the
+    // BEGIN of an existing bill's line), then the writes with the commit.
+    Batch reads(m_db);
+    const bool newBill = billIndex == 1;
+    Transaction t = newBill ? Transaction(m_db) : Transaction(m_db, reads);
     if (!t.active())
         return fail(t.outcome());
-    if (billIndex != 1)
-        if (Outcome c = checkSeen(billIndex); !c)
-            return fail(c);
     qint64 index = billIndex;
     if (Outcome o = ensureRow(index, h); !o)
         return o;
-    const ColumnValues values{{"StoreBill", index},     {"StoreSerial", line.serial},
-                              {"StoreName", line.name}, {"StoreType", line.type},
-                              {"StoreUnit", line.unit}, {"StoreRemark", line.remark},
-                              {"StoreClass", cls},      {"StoreNumber", quantitySign(h.kind) * quantity},
-                              {"StorePrice", price},    {"StoreSum", amount}};
-    Query q(m_db);
-    const qint64 storeIndex = q.insert(QStringLiteral("Store"), values, kMsgOpenFailed);
-    if (storeIndex < 0)
-        return fail(q.outcome());
-    if (q.exec(QStringLiteral("Update Bill Set BillSum = BillSum + ? Where BillIndex = ?"),
-               {lineValueSign(h.kind, quantity) * amount, index}, kMsgOpenFailed) < 0)
-        return fail(q.outcome());
-    // The line as stored, with the key the engine gave it.
-    QJsonObject added = history::objectOf(values);
-    added.insert(QStringLiteral("StoreIndex"), storeIndex);
-    const auto billSerial = storedSerial(index);
-    if (!billSerial)
-        return m_outcome;
-    if (Outcome o = journalLine(m_db, history::kActionAdd, storeIndex, *billSerial, {}, added); !o)
-        return fail(o);
-    if (!commitWithStamp(t, index))
-        return m_outcome;
+    const int cls = reads.add(
+        QStringLiteral("Select ProductClass From Product Where ProductSerial = ? Order By ProductIndex"),
+        {line.serial});
+    const auto [billRead, linesRead] = rowstamp::addBillReads(reads, index);
+    const int key = reads.add(m_db.dialect().nextKey(QStringLiteral("Store"), QStringLiteral("StoreIndex")));
+    history::PendingEntry entry(m_db);
+    entry.addReads(reads);
+    if (!reads.run(kMsgOpenFailed))
+        return fail(reads.outcome());
+    const RowSet &bill = reads.rows(billRead);
+    // Seen as it is now, or changed by someone else since (a bill that is gone
+    // takes the line's failure below).
+    if (!newBill && !m_stamp.isEmpty() && !bill.isEmpty() &&
+        rowstamp::ofBillRows(bill, reads.rows(linesRead)) != m_stamp)
+        return fail(Outcome::fail(rowstamp::kMsgChangedElsewhere));
+    const qint64 storeIndex = reads.rows(key).rows.value(0).value(0).toLongLong();
+    const ColumnValues values{{"StoreIndex", storeIndex},
+                              {"StoreBill", index},
+                              {"StoreSerial", line.serial},
+                              {"StoreName", line.name},
+                              {"StoreType", line.type},
+                              {"StoreUnit", line.unit},
+                              {"StoreRemark", line.remark},
+                              {"StoreClass", reads.rows(cls).rows.value(0).value(0).toString()},
+                              {"StoreNumber", quantitySign(h.kind) * quantity},
+                              {"StorePrice", price},
+                              {"StoreSum", amount}};
+    Batch writes(m_db);
+    QStringList columns, marks;
+    Binds binds;
+    for (const auto &[column, value] : values) {
+        columns << column;
+        marks << QStringLiteral("?");
+        binds << value;
+    }
+    writes.add(QStringLiteral("Insert Into Store (%1) Values (%2)")
+                   .arg(columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+               binds);
+    writes.add(QStringLiteral("Update Bill Set BillSum = BillSum + ? Where BillIndex = ?"),
+               {lineValueSign(h.kind, quantity) * amount, index});
+    // The line as stored, with its key, under its bill's number.
+    entry.addWrite(writes, reads,
+                   {history::kActionAdd,
+                    history::kKindBillLine,
+                    index,
+                    bill.value(0, QStringLiteral("BillSerial")).toString() + QLatin1Char(' ') + line.serial,
+                    {},
+                    history::objectOf(values)});
+    // The bill as this window leaves it, read under the lock before the commit.
+    const auto [billAfter, linesAfter] = rowstamp::addBillReads(writes, index);
+    if (!t.commitWith(writes))
+        return fail(t.outcome());
+    m_stamp = rowstamp::ofBillRows(writes.rows(billAfter), writes.rows(linesAfter));
     billIndex = index;
     return m_outcome = Outcome::success();
 }
