@@ -1,10 +1,10 @@
 #include "report/billprint.h"
 
 #include "core/common/numbers.h"
-#include "core/common/settings.h"
 #include "core/db/query.h"
 #include "core/goods/goodsbill.h"
 #include "core/reports/billprintdata.h"
+#include "core/reports/receiptsettings.h"
 
 #include <QDir>
 #include <cmath>
@@ -60,8 +60,8 @@ Outcome printGoodsBill(Database &db, const QString &programFolder, qint64 billIn
     QString file = billprint::templateForStyle(company.styleText);
     const QString kind = bill.header.value(0, QStringLiteral("BillKind")).toString();
     // Receipts are what a customer takes from the till; purchases print on the first style.
-    const bool receipt = file.startsWith(QLatin1String("Receipt"));
-    if (file.isEmpty() || (receipt && kind != goods::kKindSale && kind != goods::kKindSaleReturn))
+    const bool tillReceipt = file.startsWith(QLatin1String("Receipt"));
+    if (file.isEmpty() || (tillReceipt && kind != goods::kKindSale && kind != goods::kKindSaleReturn))
         file = billprint::templateForStyle(QStringLiteral("1"));
 
     Job job;
@@ -75,18 +75,20 @@ Outcome printGoodsBill(Database &db, const QString &programFolder, qint64 billIn
                  << DataSet{QStringLiteral("Customer"), bill.customer};
     addCompany(job.variables, company);
     job.variables.insert(QStringLiteral("MoneyCN"), bill.capitals);
-    // Receipts: change given when more was paid than the total, and the shop's
-    // payment code from the settings.
+    // Receipts: change given when more was paid than the total, and the set's
+    // payment code and logo (a logo file that is gone prints no picture).
     const double paid = bill.header.value(0, QStringLiteral("BillMoney2")).toDouble();
     const double total = bill.header.value(0, QStringLiteral("BillSum2")).toDouble();
     job.variables.insert(QStringLiteral("ReceiptChange"), std::max(0.0, paid - total));
     job.variables.insert(QStringLiteral("ReceiptOwed"), std::max(0.0, total - paid));
-    const QString qr = Settings(QDir(programFolder).filePath(QStringLiteral("TallyHouse.ini")))
-                           .read(keys::kMain, keys::kReceiptQr, QString())
-                           .trimmed();
-    job.variables.insert(QStringLiteral("ReceiptQr"), qr);
+    receipt::Options extras;
+    if (Outcome o = tillReceipt ? receipt::load(db, extras) : Outcome::success(); !o)
+        return o;
+    job.variables.insert(QStringLiteral("ReceiptQr"), extras.qr);
     job.variables.insert(QStringLiteral("ReceiptQrCaption"),
-                         qr.isEmpty() ? QString() : QStringLiteral("扫码付款"));
+                         extras.qr.isEmpty() ? QString() : QStringLiteral("扫码付款"));
+    job.variables.insert(QStringLiteral("ReceiptPicture"),
+                         receipt::picturePath(programFolder, extras.picture));
     job.variables.insert(QStringLiteral("PartnerKind"),
                          partnerWord(bill.header.value(0, QStringLiteral("BillKind")).toString()));
     return run(job, output, pdfPath, parent);

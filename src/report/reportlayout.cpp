@@ -1,6 +1,7 @@
 #include "report/reportlayout.h"
 
 #include "core/common/numbers.h"
+#include "report/bandgrowth.h"
 #include "report/barcodesymbol.h"
 
 #include <QDateTime>
@@ -15,6 +16,8 @@ namespace th::report {
 namespace {
 
 const QChar kTotalPagesMark(0xE000);
+// The least room (mm) at a page's end that a grown band is cut into.
+constexpr double kLeastCut = 4;
 
 enum class AggKind { Sum, Count, Avg, Max, Min };
 
@@ -85,6 +88,7 @@ struct CompiledBand {
     const Band *band = nullptr;
     QList<CompiledItem> items;
     Expr groupKey;
+    QList<Expr> printIf; // empty: always printed
 };
 
 enum class Scope { Report, Page, Group };
@@ -109,6 +113,12 @@ public:
             cb.band = &b;
             if (!b.groupBy.isEmpty() && !compileExpr(b.groupBy, b.line, cb.groupKey))
                 return m_fault;
+            if (!b.printIf.isEmpty()) {
+                QList<TextPart> parts;
+                splitExpressions(b.printIf, parts);
+                if (!compileParts(parts, b.line, cb.printIf))
+                    return m_fault;
+            }
             for (const Item &it : b.items) {
                 CompiledItem ci;
                 ci.item = &it;
@@ -122,6 +132,11 @@ public:
                         if (!compileParts(parts, it.line, ci.symbologyParts))
                             return m_fault;
                     }
+                } else if (imageFromValue(it)) {
+                    QList<TextPart> parts;
+                    splitExpressions(it.content, parts);
+                    if (!compileParts(parts, it.line, ci.parts))
+                        return m_fault;
                 } else if (it.kind == Item::Image) {
                     ci.imagePath = findImage(it.content);
                     if (ci.imagePath.isEmpty())
@@ -132,6 +147,7 @@ public:
             m_bands << cb;
         }
         computeReportTotals();
+        dropUnprinted();
         layout();
         // Second pass: the page count is known now.
         const QString total = QString::number(m_doc.pages.size());
@@ -321,6 +337,34 @@ private:
 
     QString findImage(const QString &file) const { return imagePathFor(m_t.fileName, file); }
 
+    // Bands whose condition is blank and pictures handed over as values that are
+    // blank or missing take no part in the report; both are worked out once, from
+    // the variables, the first rows and the report's totals. A picture's value
+    // names a file under the program folder, never a path out of it.
+    void dropUnprinted()
+    {
+        static const Item plain;
+        CompiledItem condition;
+        condition.item = &plain;
+        m_bands.removeIf([&](const CompiledBand &cb) {
+            return !cb.printIf.isEmpty() &&
+                   evaluate(condition, cb.printIf, Scope::Report).trimmed().isEmpty();
+        });
+        for (CompiledBand &cb : m_bands) {
+            for (CompiledItem &ci : cb.items) {
+                if (!imageFromValue(*ci.item))
+                    continue;
+                const QString file = evaluate(condition, ci.parts, Scope::Report).trimmed();
+                const bool inside =
+                    !file.isEmpty() && QDir::isRelativePath(file) &&
+                    !QDir::fromNativeSeparators(file).split(QLatin1Char('/')).contains(QLatin1String(".."));
+                ci.imagePath = inside ? findImage(file) : QString();
+            }
+            cb.items.removeIf(
+                [](const CompiledItem &ci) { return imageFromValue(*ci.item) && ci.imagePath.isEmpty(); });
+        }
+    }
+
     void computeReportTotals()
     {
         m_reportAcc.assign(m_aggs.size(), Acc{});
@@ -397,30 +441,49 @@ private:
         return out;
     }
 
-    void place(const CompiledBand &cb, Scope scope)
+    // Fills the band's items, placed from the band's top edge; auto-height texts grow.
+    BandRun fill(const CompiledBand &cb, Scope scope) const
     {
-        Page &page = m_doc.pages.last();
+        BandRun run;
+        run.height = cb.band->height;
         const double x0 = m_t.page.left + m_colX;
-        page.bands << PlacedBand{cb.band->kind, m_y, cb.band->height};
         for (const CompiledItem &ci : cb.items) {
             const Item &it = *ci.item;
-            PlacedItem p = placedFrom(it, QPointF(x0, m_y));
+            PlacedItem p = placedFrom(it, QPointF(x0, 0));
             if (it.kind == Item::Text || it.kind == Item::Barcode)
                 p.text = evaluate(ci, scope);
             if (it.kind == Item::Barcode) {
                 if (!ci.symbologyParts.isEmpty())
                     p.symbology = evaluate(ci, ci.symbologyParts, scope).toLower();
                 // A value no scanner could read prints nothing; the preview says why.
-                if (Outcome o = checkSymbol(p.symbology, p.text); !o) {
+                if (Outcome o = checkSymbol(p.symbology, p.text); !o)
                     p.fault = o.message;
-                    m_doc.notes << QStringLiteral("第 %1 页：%2").arg(m_doc.pages.size()).arg(o.message);
-                }
             } else if (it.kind == Item::Image)
                 p.text = ci.imagePath;
+            run.items << p;
+        }
+        // The page footer keeps its height: the page's room is measured with it.
+        if (cb.band->kind != BandKind::PageFooter && cb.band->columns <= 1)
+            growBand(run);
+        return run;
+    }
+
+    void emitBand(const BandRun &run, BandKind kind)
+    {
+        Page &page = m_doc.pages.last();
+        page.bands << PlacedBand{kind, m_y, run.height};
+        for (PlacedItem p : run.items) {
+            p.box.translate(0, m_y);
+            p.from.ry() += m_y;
+            p.to.ry() += m_y;
+            if (!p.fault.isEmpty())
+                m_doc.notes << QStringLiteral("第 %1 页：%2").arg(m_doc.pages.size()).arg(p.fault);
             page.items << p;
         }
-        m_y += cb.band->height;
+        m_y += run.height;
     }
+
+    void place(const CompiledBand &cb, Scope scope) { emitBand(fill(cb, scope), cb.band->kind); }
 
     bool footerOnThisPage() const
     {
@@ -437,12 +500,20 @@ private:
         m_doc.pages << Page{};
         m_y = m_t.page.top;
         m_pageAcc.assign(m_aggs.size(), Acc{});
-        if (m_doc.pages.size() == 1 && m_title)
+        const bool first = m_doc.pages.size() == 1;
+        if (m_title && (first || m_title->band->everyPage))
             place(*m_title, Scope::Report);
-        if (m_pageHeader && (m_doc.pages.size() > 1 || m_pageHeader->band->firstPage))
+        if (m_pageHeader && (!first || m_pageHeader->band->firstPage))
             place(*m_pageHeader, Scope::Page);
-        if (m_inData && m_columnHeader)
+        if (m_inData && m_columnHeader && (!m_columnHeaderDone || m_columnHeader->band->everyPage)) {
             place(*m_columnHeader, Scope::Report);
+            m_columnHeaderDone = true;
+        }
+        // A group that goes on over the page break repeats its head.
+        if (m_inData)
+            for (const CompiledBand *g : std::as_const(m_openGroups))
+                if (g->band->everyPage)
+                    place(*g, Scope::Group);
         m_fresh = m_y;
     }
 
@@ -456,14 +527,40 @@ private:
         }
     }
 
-    // Places a band, on a new page when it does not fit on this one.
+    void newPage()
+    {
+        finishPage();
+        startPage();
+    }
+
+    // Places a band, on a new page when it does not fit on this one. Only a band
+    // grown past its drawn height is cut at the page's end, and not when it keeps
+    // together; a band taller than a whole page is cut wherever it lands.
     void put(const CompiledBand &cb, Scope scope)
     {
-        if (m_y + cb.band->height > limit() + 1e-6 && m_y > m_fresh + 1e-6) {
-            finishPage();
-            startPage();
+        BandRun run = fill(cb, scope);
+        if (cb.band->kind == BandKind::Data)
+            m_dataGrowth += run.height - cb.band->height;
+        const bool cuttable = run.grew && !cb.band->keepTogether;
+        if (m_y + run.height > limit() + 1e-6 && m_y > m_fresh + 1e-6 && !cuttable) {
+            newPage();
+            run = fill(cb, scope); // [Page] and the page's sums read anew
         }
-        place(cb, scope);
+        while (run.grew && m_y + run.height > limit() + 1e-6) {
+            const double room = limit() - m_y;
+            const bool fresh = m_y <= m_fresh + 1e-6;
+            if (room < kLeastCut && !fresh) {
+                newPage(); // a sliver of a page is not worth a cut
+                continue;
+            }
+            if (room <= 1e-6)
+                break; // no room on an empty page: nothing more to gain
+            BandRun rest = cutBand(run, std::max(0.0, room));
+            emitBand(run, cb.band->kind);
+            newPage();
+            run = rest;
+        }
+        emitBand(run, cb.band->kind);
     }
 
     // A data band with several columns fills a row of cells across before it
@@ -475,10 +572,8 @@ private:
             put(cb, Scope::Report);
             return;
         }
-        if (m_col == 0 && m_y + cb.band->height > limit() + 1e-6 && m_y > m_fresh + 1e-6) {
-            finishPage();
-            startPage();
-        }
+        if (m_col == 0 && m_y + cb.band->height > limit() + 1e-6 && m_y > m_fresh + 1e-6)
+            newPage();
         const double usable = m_t.page.width - m_t.page.left - m_t.page.right;
         const double step = cb.band->columnWidth > 0 ? cb.band->columnWidth : usable / n;
         const double y = m_y;
@@ -570,9 +665,13 @@ private:
                     if (m_row == 0 || groupKey(*g, m_row) != groupKey(*g, m_row - 1)) {
                         m_groupAcc.assign(m_aggs.size(), Acc{});
                         put(*g, Scope::Group);
+                        m_openGroups << g;
                     }
                 putCell(*data, true);
                 addRowToAccumulators();
+                for (const CompiledBand *g : groupHeaders)
+                    if (m_row == rows - 1 || groupKey(*g, m_row) != groupKey(*g, m_row + 1))
+                        m_openGroups.removeOne(g);
                 for (const CompiledBand *g : groupFooters)
                     if (m_row == rows - 1 || groupKey(*g, m_row) != groupKey(*g, m_row + 1))
                         put(*g, Scope::Group);
@@ -583,8 +682,11 @@ private:
                             break;
                         }
             }
-            // Blank lines that keep a bill's table its printed size.
-            for (int blank = rows; blank < data->band->minRows; ++blank) {
+            // Blank lines that keep a bill's table its printed size; rows grown
+            // with their texts take the room of as many blank lines.
+            const int grownRows =
+                data->band->height > 0 ? int(std::ceil(m_dataGrowth / data->band->height - 1e-6)) : 0;
+            for (int blank = rows; blank < data->band->minRows - grownRows; ++blank) {
                 m_row = blank;
                 putCell(*data, true);
             }
@@ -614,6 +716,9 @@ private:
     const CompiledBand *m_title = nullptr, *m_pageHeader = nullptr, *m_columnHeader = nullptr,
                        *m_pageFooter = nullptr;
     bool m_inData = false;
+    bool m_columnHeaderDone = false;
+    double m_dataGrowth = 0;                  // mm the data rows grew past their drawn height
+    QList<const CompiledBand *> m_openGroups; // group heads whose rows go on
     double m_y = 0, m_fresh = 0;
     int m_row = -1;
     int m_lineLimit = 0;
@@ -621,46 +726,6 @@ private:
     int m_col = 0;     // column of the next cell of a multi-column data band
     double m_colX = 0; // mm the band being placed is moved right
 };
-
-QString formatNumber(double v, const QString &pattern)
-{
-    static const QRegularExpression core(QStringLiteral("[#0][#0,]*(\\.[#0]+)?"));
-    const QRegularExpressionMatch m = core.match(pattern);
-    if (!m.hasMatch())
-        return amountText(v);
-    const QString body = m.captured(0);
-    const int point = int(body.indexOf(QLatin1Char('.')));
-    const QString frac = point >= 0 ? body.mid(point + 1) : QString();
-    const int maxDec = int(frac.size());
-    const int minDec = int(frac.count(QLatin1Char('0')));
-    QString text = Money::fromDouble(v).toFixed(maxDec);
-    if (maxDec > minDec) {
-        while (text.contains(QLatin1Char('.')) && text.endsWith(QLatin1Char('0')) &&
-               text.size() - text.indexOf(QLatin1Char('.')) - 1 > minDec)
-            text.chop(1);
-        if (text.endsWith(QLatin1Char('.')))
-            text.chop(1);
-    }
-    if (text == QLatin1String("-0"))
-        text = QStringLiteral("0");
-    if (body.contains(QLatin1Char(','))) {
-        const bool neg = text.startsWith(QLatin1Char('-'));
-        QString digits = neg ? text.mid(1) : text;
-        const int dp = int(digits.indexOf(QLatin1Char('.')));
-        QString intPart = dp >= 0 ? digits.left(dp) : digits;
-        const QString rest = dp >= 0 ? digits.mid(dp) : QString();
-        for (int i = int(intPart.size()) - 3; i > 0; i -= 3)
-            intPart.insert(i, QLatin1Char(','));
-        text = (neg ? QStringLiteral("-") : QString()) + intPart + rest;
-    }
-    return pattern.left(m.capturedStart()) + text + pattern.mid(m.capturedEnd());
-}
-
-bool isNumberPattern(const QString &f)
-{
-    static const QRegularExpression re(QStringLiteral("[#0][#0,]*(\\.[#0]+)?"));
-    return re.match(f).hasMatch() && !f.contains(QLatin1Char('y')) && !f.contains(QLatin1Char('d'));
-}
 
 } // namespace
 
@@ -678,58 +743,10 @@ PlacedItem placedFrom(const Item &it, const QPointF &offset)
     p.color = it.color;
     p.fill = it.fill;
     p.wrap = it.wrap;
+    p.autoHeight = it.autoHeight;
     p.symbology = it.symbology;
     p.sourceLine = it.line;
     return p;
-}
-
-QString formatValue(const QVariant &value, const QString &format)
-{
-    if (!value.isValid() || value.isNull())
-        return {};
-    const QString f = format.trimmed();
-    const int type = value.typeId();
-    const bool numeric = type == QMetaType::Double || type == QMetaType::Float || type == QMetaType::Int ||
-                         type == QMetaType::LongLong || type == QMetaType::UInt ||
-                         type == QMetaType::ULongLong;
-    if (f.compare(QLatin1String("capitals"), Qt::CaseInsensitive) == 0) {
-        bool ok = false;
-        const double d = value.toString().toDouble(&ok);
-        return ok ? amountInCapitals(std::fabs(d)) : value.toString();
-    }
-    if (type == QMetaType::Bool)
-        return value.toBool() ? QStringLiteral("是") : QStringLiteral("否");
-    if (type == QMetaType::QDate)
-        return value.toDate().toString(f.isEmpty() ? QStringLiteral("yyyy-MM-dd") : f);
-    if (type == QMetaType::QDateTime)
-        return value.toDateTime().toString(f.isEmpty() ? QStringLiteral("yyyy-MM-dd HH:mm:ss") : f);
-    if (numeric) {
-        if (!f.isEmpty() && isNumberPattern(f))
-            return formatNumber(value.toDouble(), f);
-        if (type == QMetaType::Double || type == QMetaType::Float)
-            return amountText(value.toDouble());
-        return value.toString();
-    }
-    const QString text = value.toString();
-    if (f.isEmpty())
-        return text;
-    if (isNumberPattern(f)) {
-        bool ok = false;
-        const double d = text.trimmed().toDouble(&ok);
-        return ok ? formatNumber(d, f) : text;
-    }
-    // Dates are stored as ISO text.
-    const QString t = text.trimmed();
-    if (t.size() >= 10) {
-        const QDateTime dt = QDateTime::fromString(t.left(19).replace(QLatin1Char('T'), QLatin1Char(' ')),
-                                                   QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        if (dt.isValid())
-            return dt.toString(f);
-        const QDate d = QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd"));
-        if (d.isValid())
-            return d.toString(f);
-    }
-    return text;
 }
 
 Outcome layoutReport(const Template &tpl, const QList<DataSet> &dataSets, const Variables &variables,

@@ -18,6 +18,7 @@ struct PlacedItem {
     QColor color = Qt::black;
     QColor fill;
     bool wrap = false;
+    bool autoHeight = false;
     int sourceLine = 0; // line of the template that placed it
     QString symbology;  // barcode: as the template names it
     QString fault;      // barcode: why it prints nothing (an invalid value)

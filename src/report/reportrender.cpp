@@ -1,5 +1,6 @@
 #include "report/reportrender.h"
 
+#include "report/bandgrowth.h"
 #include "report/barcodesymbol.h"
 
 #include <QFileInfo>
@@ -16,18 +17,6 @@
 namespace th::report {
 
 namespace {
-
-QFont makeFont(const FontStyle &style, double scale)
-{
-    QFont f;
-    f.setFamilies(style.families.isEmpty() ? defaultFamilies() : style.families);
-    f.setPointSizeF(std::max(1.0, style.size * scale));
-    f.setBold(style.bold);
-    f.setItalic(style.italic);
-    f.setUnderline(style.underline);
-    f.setStyleStrategy(QFont::PreferAntialias);
-    return f;
-}
 
 const QImage &cachedImage(const QString &path)
 {
@@ -59,7 +48,7 @@ void drawText(QPainter &p, const PlacedItem &it, const QRectF &r, double k, doub
 {
     const double pad = 0.6 * k;
     const QRectF inner = r.adjusted(pad, 0, -pad, 0);
-    QFont f = makeFont(it.font, fontScale);
+    QFont f = reportFont(it.font, fontScale);
     const int flags = int(it.align) | (it.wrap ? Qt::TextWordWrap : 0);
     if (!it.wrap) {
         // A value that does not fit is drawn smaller rather than cut off.
@@ -84,7 +73,7 @@ void drawBarcode(QPainter &p, const PlacedItem &it, const QRectF &r, double font
 {
     if (!it.fault.isEmpty())
         return;
-    QFont f = makeFont(it.font, fontScale);
+    QFont f = reportFont(it.font, fontScale);
     paintSymbol(p, r, it.symbology, it.text, it.color, f);
 }
 

@@ -286,6 +286,11 @@ private:
         Band b;
         b.line = m_line;
         b.kind = kinds.value(tokens.first().value.toLower());
+        // Column titles repeat on every page unless told otherwise.
+        b.everyPage = b.kind == BandKind::ColumnHeader;
+        const bool repeats =
+            b.kind == BandKind::Title || b.kind == BandKind::ColumnHeader || b.kind == BandKind::GroupHeader;
+        const bool pageBand = b.kind == BandKind::PageHeader || b.kind == BandKind::PageFooter;
         for (qsizetype i = 1; i < tokens.size(); ++i) {
             const Token &t = tokens.at(i);
             if (t.key == QLatin1String("height")) {
@@ -306,15 +311,25 @@ private:
                 if (!number(t, v, 0, 200))
                     return false;
                 b.minRows = int(v);
-            } else if (t.key == QLatin1String("firstpage") &&
-                       (b.kind == BandKind::PageHeader || b.kind == BandKind::PageFooter)) {
+            } else if ((t.key == QLatin1String("firstpage") && pageBand) ||
+                       (t.key == QLatin1String("everypage") && repeats) ||
+                       (t.key == QLatin1String("keeptogether") && !pageBand)) {
                 const QString v = t.value.toLower();
                 if (v != QLatin1String("yes") && v != QLatin1String("no"))
-                    return bad(QStringLiteral("firstpage 只能是 yes 或 no"));
-                b.firstPage = v == QLatin1String("yes");
+                    return bad(QStringLiteral("%1 只能是 yes 或 no").arg(t.key));
+                bool &flag = t.key == QLatin1String("firstpage")   ? b.firstPage
+                             : t.key == QLatin1String("everypage") ? b.everyPage
+                                                                   : b.keepTogether;
+                flag = v == QLatin1String("yes");
             } else if (t.key == QLatin1String("by") &&
                        (b.kind == BandKind::GroupHeader || b.kind == BandKind::GroupFooter)) {
                 b.groupBy = t.value;
+            } else if (t.key == QLatin1String("printif") && b.kind != BandKind::Data) {
+                QList<TextPart> parts;
+                QString fault;
+                if (!splitExpressions(t.value, parts, &fault))
+                    return bad(fault);
+                b.printIf = t.value;
             } else {
                 return bad(QStringLiteral("band %1 不认识“%2”")
                                .arg(tokens.first().value, t.key.isEmpty() ? t.value : t.key));
@@ -375,6 +390,10 @@ private:
                 }
                 if (!t.quoted && t.value.toLower() == QLatin1String("wrap") && it.kind == Item::Text) {
                     it.wrap = true;
+                    continue;
+                }
+                if (!t.quoted && t.value.toLower() == QLatin1String("autoheight") && it.kind == Item::Text) {
+                    it.autoHeight = true;
                     continue;
                 }
                 return bad(QStringLiteral("%1 不认识“%2”").arg(kind, t.value));
@@ -514,8 +533,13 @@ QStringList Template::expressions() const
     for (const Band &b : bands) {
         if (!b.groupBy.isEmpty())
             out << b.groupBy;
+        QList<TextPart> condition;
+        splitExpressions(b.printIf, condition);
+        for (const TextPart &p : condition)
+            if (p.isExpression)
+                out << p.text;
         for (const Item &it : b.items) {
-            if (it.kind != Item::Text && it.kind != Item::Barcode)
+            if (it.kind != Item::Text && it.kind != Item::Barcode && !imageFromValue(it))
                 continue;
             QList<TextPart> parts;
             splitExpressions(it.content, parts);

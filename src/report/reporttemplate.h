@@ -30,7 +30,7 @@ struct Item {
     int line = 0;     // line in the template, for messages
     QRectF box;       // millimetres, relative to the band's top-left corner
     QPointF from, to; // for lines
-    QString content;  // text with [expressions], or the image file
+    QString content;  // text with [expressions], or the image file (a fixed name or one "[Value]")
     FontStyle font;
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
     int frame = FrameNone;
@@ -39,21 +39,33 @@ struct Item {
     QColor fill;    // invalid = no fill
     QString format; // number, date or "capitals"
     bool wrap = false;
-    QString symbology; // barcode: code39 (empty), code128, ean13, ean8, upca, qr, auto
+    bool autoHeight = false; // text: the box grows with its wrapped lines, and its band with it
+    QString symbology;       // barcode: code39 (empty), code128, ean13, ean8, upca, qr, auto
 };
+
+// An image item whose file is handed over as a value (file="[Name]"), not named
+// in the template; such a picture is optional.
+inline bool imageFromValue(const Item &it)
+{
+    return it.kind == Item::Image && it.content.startsWith(QLatin1Char('[')) &&
+           it.content.endsWith(QLatin1Char(']')) && !it.content.startsWith(QLatin1String("[["));
+}
 
 enum class BandKind { Title, PageHeader, ColumnHeader, GroupHeader, Data, GroupFooter, Summary, PageFooter };
 
 struct Band {
     BandKind kind = BandKind::Data;
     int line = 0;
-    double height = 10;     // mm
-    QString dataSet;        // data band: the set whose rows it repeats over
-    QString groupBy;        // group header/footer: "Set.Column" or "Column"
-    int minRows = 0;        // data band: blank rows added up to this many
-    int columns = 1;        // data band: rows placed across, this many side by side (label sheets)
-    double columnWidth = 0; // data band: mm from one column to the next (0 = usable width / columns)
-    bool firstPage = true;  // page header/footer: also on the first page
+    double height = 10;        // mm
+    QString dataSet;           // data band: the set whose rows it repeats over
+    QString groupBy;           // group header/footer: "Set.Column" or "Column"
+    int minRows = 0;           // data band: blank rows added up to this many
+    int columns = 1;           // data band: rows placed across, this many side by side (label sheets)
+    double columnWidth = 0;    // data band: mm from one column to the next (0 = usable width / columns)
+    bool firstPage = true;     // page header/footer: also on the first page
+    bool everyPage = false;    // title, column header, group header: again at the top of every page
+    bool keepTogether = false; // a band grown past its height moves to the next page whole, never cut
+    QString printIf;           // "[Value]": the band prints only when the value is not blank
     QList<Item> items;
 };
 

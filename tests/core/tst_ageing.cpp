@@ -119,6 +119,7 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("customers") << 1
                                    << QStringList{QStringLiteral("甲|1100.00|500.00|400.00|200.00|0.00"),
+                                                  QStringLiteral("戊|630.00|10.00|60.00|240.00|320.00"),
                                                   QStringLiteral("乙|-20.00|-20.00|0.00|0.00|0.00")};
         QTest::newRow("suppliers") << 0 << QStringList{QStringLiteral("丙|330.00|0.00|0.00|100.00|230.00")};
     }
@@ -133,6 +134,7 @@ private slots:
         f.addPartner(b, 1);
         f.addPartner(c, 0, 30);
         f.addPartner(QStringLiteral("丁"), 1); // no debt: not listed
+        f.addPartner(QStringLiteral("戊"), 1);
         const qint64 cash = f.addAccount(QStringLiteral("现金"), 0);
         auto sale = [&](const QString &kind, const QString &who, const QDate &day, double amount) {
             f.addBill(kind, day, who, {{QStringLiteral("P"), 1, amount}});
@@ -149,6 +151,12 @@ private slots:
         f.addMoney(0, cash, QDate(2026, 4, 1), a, -7);     // a supplier payment: not 甲's as customer
         sale(goods::kKindSale, b, QDate(2026, 6, 29), 30);
         f.addMoney(1, cash, QDate(2026, 6, 1), b, 50);
+        // 戊: one bill on each side of every column's limit.
+        int amount = 10;
+        for (int days : {30, 31, 60, 61, 90, 91}) {
+            sale(goods::kKindSale, QStringLiteral("戊"), kDay.addDays(-days), amount);
+            amount *= 2;
+        }
         // Supplier 丙: 30 opening, 300 bought 120 days ago, 100 bought 70 days ago, 100 paid.
         sale(goods::kKindBuy, c, kDay.addDays(-120), 300);
         sale(goods::kKindBuy, c, kDay.addDays(-70), 100);

@@ -420,6 +420,49 @@ private slots:
         QTEST(r.total, "count");
     }
 
+    // A count or write-off bill has no partner side: the day's list of either
+    // module shows it, saying its kind and keeping the sign of its value.
+    void adjustmentsInBothDayLists_data()
+    {
+        QTest::addColumn<int>("partnerType");
+        QTest::addColumn<QString>("partnerBill");
+        QTest::newRow("sales") << 1 << QStringLiteral("甲");
+        QTest::newRow("purchases") << 0 << QStringLiteral("丁");
+    }
+    void adjustmentsInBothDayLists()
+    {
+        QFETCH(int, partnerType);
+        QFETCH(QString, partnerBill);
+        BookFixture f;
+        QVERIFY(f.ok());
+        f.addBill(kSale, kDay, QStringLiteral("甲"), {{QStringLiteral("A"), 1, 10}});
+        f.addBill(kBuy, kDay, QStringLiteral("丁"), {{QStringLiteral("A"), 2, 10}});
+        const qint64 loss = f.addBill(QStringLiteral("报损报溢单"), kDay, QString(),
+                                      {{QStringLiteral("A"), 2, 4}}, QStringLiteral("已结算"));
+        const qint64 count = f.addBill(QStringLiteral("库存盘点单"), kDay.addDays(-1), QString(),
+                                       {{QStringLiteral("A"), 1, 2.5}}, QStringLiteral("已结算"));
+        Query q(f.db());
+        QVERIFY(q.exec(QStringLiteral("UPDATE Bill SET BillSum = -4 WHERE BillIndex = ?"), {loss}) == 1);
+        QVERIFY(q.exec(QStringLiteral("UPDATE Store SET StoreNumber = 1 WHERE StoreBill = ?"), {count}) == 1);
+        PageOptions o = options();
+        o.partnerType = partnerType;
+        PageResult r = loadPage(f.db(), m_session, PageKind::GoodsBills, o);
+        QVERIFY(r.outcome.ok);
+        QStringList shown;
+        for (const Card &c : r.cards)
+            shown << c.captions[0] + c.values[0] + QLatin1Char('|') + c.values[1] + QLatin1Char('|') +
+                         c.corner;
+        QCOMPARE(shown,
+                 (QStringList{QStringLiteral("客户：%1|10 元|").arg(partnerBill) +
+                                  (partnerType == 1 ? QStringLiteral("出货单") : QStringLiteral("进货单")),
+                              QStringLiteral("类型：报损报溢单|-4 元|报损单")}));
+        o.dateFilter = 1;
+        r = loadPage(f.db(), m_session, PageKind::GoodsBills, o);
+        QCOMPARE(r.total, 3);
+        QCOMPARE(r.cards.constLast().values[0], QStringLiteral("库存盘点单"));
+        QCOMPARE(r.cards.constLast().corner, QStringLiteral("盘点单"));
+    }
+
     void saleReturnCard()
     {
         BookFixture f;

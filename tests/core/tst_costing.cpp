@@ -27,7 +27,8 @@ const QString kSerial = QStringLiteral("A1");
 
 // Posts a book written as "B 5 50; S 4 80": one bill per step on consecutive
 // days from 1 March 2026, B purchase, R purchase return, S sale, T sale return,
-// W a write-off (a stock adjustment taking goods out), each with its quantity
+// W a write-off (a stock adjustment taking goods out), G a count that found
+// goods (taking them in), each with its quantity
 // and line amount. A step starting with "=" is dated the
 // same day as the step before it (entered after it).
 QList<qint64> post(BookFixture &f, const QString &steps)
@@ -45,8 +46,11 @@ QList<qint64> post(BookFixture &f, const QString &steps)
                              : p[0] == QLatin1String("R") ? kKindBuyReturn
                              : p[0] == QLatin1String("S") ? kKindSale
                              : p[0] == QLatin1String("W") ? QStringLiteral("报损报溢单")
+                             : p[0] == QLatin1String("G") ? QStringLiteral("库存盘点单")
                                                           : kKindSaleReturn;
-        bills << f.addBill(kind, day, QStringLiteral("甲"), {{kSerial, p[1].toDouble(), p[2].toDouble()}});
+        // A count's gain comes in: the fixture stores the other kinds' quantities as goods out.
+        const double quantity = p[0] == QLatin1String("G") ? -p[1].toDouble() : p[1].toDouble();
+        bills << f.addBill(kind, day, QStringLiteral("甲"), {{kSerial, quantity, p[2].toDouble()}});
     }
     return bills;
 }
@@ -129,6 +133,14 @@ private slots:
             << "62.4"
             << "6"
             << "15.6";
+        // Found goods are valued at the purchase price on the bill, yet come
+        // in at the average: only a purchase moves it.
+        QTest::newRow("a count's gain comes in at the average")
+            << 0.0 << 0.0 << "B 5 50; B 5 100; G 2 40; S 4 80"
+            << "4"
+            << "60"
+            << "8"
+            << "15";
         QTest::newRow("sale return comes back at the day's average")
             << 0.0 << 0.0 << "B 10 100; S 4 60; B 10 160; T 2 30; S 3 45"
             << "5"

@@ -6,6 +6,7 @@
 
 #include <QRandomGenerator>
 #include <QTest>
+#include <bit>
 #include <limits>
 
 using namespace th;
@@ -132,6 +133,9 @@ private slots:
         QTest::newRow("negative zero") << -0.0 << "0" << 0;
         QTest::newRow("negative") << -1234.5 << "-1234.5" << 5;
         QTest::newRow("whole with zeros") << 1200.0 << "1200" << 4;
+        QTest::newRow("largest whole of 53 bits") << 9007199254740991.0 << "9007199254740991" << 16;
+        QTest::newRow("2^53") << 9007199254740992.0 << "9007199254740992" << 16;
+        QTest::newRow("2^63, shortest digits") << 9223372036854775808.0 << "9223372036854776000" << 19;
     }
     void readDouble()
     {
@@ -143,6 +147,45 @@ private slots:
         QCOMPARE(m.significantDigits(), digits);
         QCOMPARE(m.toDouble(), value);
         QCOMPARE(Money::fromText(text).value_or(Money()).toText(), text);
+    }
+
+    // Rounding, text and the nearest double on both sides of the 64-bit range of
+    // the coefficient, where the arithmetic changes width.
+    void wideCoefficients_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<QString>("rounded");
+        QTest::addColumn<double>("nearest");
+        QTest::newRow("tie to even down") << "2.5" << 0 << "2" << 2.5;
+        QTest::newRow("negative tie to even") << "-0.135" << 2 << "-0.14" << -0.135;
+        QTest::newRow("64 bits, tie up")
+            << "9223372036854.7758075" << 6 << "9223372036854.775808" << 9223372036854.775;
+        QTest::newRow("just past 64 bits")
+            << "0.9223372036854775808" << 18 << "0.922337203685477581" << 0.9223372036854776;
+        QTest::newRow("128 bits, past a tie")
+            << "92233720368547.758075" << 4 << "92233720368547.7581" << 92233720368547.77;
+        QTest::newRow("128 bits, negative tie")
+            << "-9223372036854775808.5" << 0 << "-9223372036854775808" << -9223372036854775808.0;
+        QTest::newRow("53 bits and one")
+            << "9007199254740993" << 0 << "9007199254740993" << 9007199254740992.0;
+        QTest::newRow("far decimals")
+            << "0.0000000000000000000000001" << 30 << "0.0000000000000000000000001" << 1e-25;
+    }
+    void wideCoefficients()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, decimals);
+        QFETCH(QString, rounded);
+        QFETCH(double, nearest);
+        const Money m = Money::fromText(text).value_or(Money());
+        QCOMPARE(m.toText(), text);
+        QCOMPARE(m.rounded(decimals).toText(), rounded);
+        QCOMPARE(std::bit_cast<quint64>(m.toDouble()), std::bit_cast<quint64>(nearest));
+        QCOMPARE(
+            (m + Money::fromText(QStringLiteral("1")).value() - Money::fromText(QStringLiteral("1")).value())
+                .toText(),
+            text);
     }
 
     void notHeld()

@@ -5,6 +5,7 @@
 #include "core/money/moneybillservice.h"
 #include "support/goodsfixture.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 using namespace th;
@@ -47,6 +48,30 @@ class TestMoney : public QObject {
         if (!g.ensureRow(bill, h).ok)
             return -1;
         return bill;
+    }
+
+    // Money rows carrying `amounts`, marked so that sums can pick them out.
+    bool addAmounts(const QList<double> &amounts)
+    {
+        if (amounts.isEmpty())
+            return true;
+        QStringList rows;
+        Binds binds;
+        for (double a : amounts) {
+            rows << QStringLiteral("(?, 'scaled')");
+            binds << a;
+        }
+        Query q(*f->db);
+        return q.exec(QStringLiteral("INSERT INTO MoneyTable (MoneySum, MoneyRemark) VALUES ") +
+                          rows.join(QLatin1Char(',')),
+                      binds) == amounts.size();
+    }
+    QVariant scaledSum(const QString &sum, const Binds &binds = {})
+    {
+        Query q(*f->db);
+        return q.scalar(QStringLiteral("SELECT ") + sum +
+                            QStringLiteral(" FROM MoneyTable WHERE MoneyRemark = 'scaled'"),
+                        binds);
     }
 
 private slots:
@@ -427,6 +452,74 @@ private slots:
         QFETCH(bool, ask);
         MoneyBillService s(*f->db);
         QCOMPARE(s.needsFinanceConfirmation(module, partner), ask);
+    }
+
+    // Amounts summed as integers in ten-thousandths: each stored double counts at
+    // its nearest 4-decimal value, halves away from zero, by the double's own
+    // steps, the same on both engines.
+    void scaledSums_data()
+    {
+        QTest::addColumn<QList<double>>("amounts");
+        QTest::addColumn<qint64>("total");
+        QTest::addColumn<qint64>("negatives");
+        QTest::newRow("receipts") << QList<double>{1.555, 10.04} << qint64(115950) << qint64(0);
+        QTest::newRow("halves away from zero")
+            << QList<double>{0.00005, -0.00005, 0.00005} << qint64(1) << qint64(-1);
+        QTest::newRow("below a half") << QList<double>{0.000049999, -0.000049999} << qint64(0) << qint64(0);
+        QTest::newRow("double above the tie")
+            << QList<double>{1.00005, -2.00005} << qint64(-10000) << qint64(-20001);
+        QTest::newRow("sum a cent off as doubles")
+            << QList<double>{-0.3, 0.115} << qint64(-1850) << qint64(-3000);
+        QTest::newRow("fifteen digits")
+            << QList<double>{99999999999999.99, -1} << qint64(999999999999989872) << qint64(-10000);
+        QTest::newRow("no row") << QList<double>{} << qint64(0) << qint64(0);
+    }
+    void scaledSums()
+    {
+        QFETCH(QList<double>, amounts);
+        QFETCH(qint64, total);
+        QFETCH(qint64, negatives);
+        QVERIFY(addAmounts(amounts));
+        const Dialect &d = f->db->dialect();
+        const QString column = QStringLiteral("MoneySum");
+        QCOMPARE(scaledSum(d.sumScaled(column)).toLongLong(), total);
+        QCOMPARE(scaledSum(d.sumOf(d.scaled(column))).toLongLong(), total);
+        QCOMPARE(scaledSum(d.sumScaled(column, QStringLiteral("MoneySum < ?")), {0}).toLongLong(), negatives);
+        QCOMPARE(
+            scaledSum(
+                d.sumOf(QStringLiteral("CASE WHEN MoneySum < ? THEN %1 ELSE 0 END").arg(d.scaled(column))),
+                {0})
+                .toLongLong(),
+            negatives);
+    }
+
+    // Amounts with at most four decimals (all the program writes) add up exactly.
+    void scaledSumsOfWrittenAmountsAreExact()
+    {
+        const quint32 seed = QRandomGenerator::global()->generate();
+        QRandomGenerator random(seed);
+        QList<double> amounts;
+        qint64 units = 0;
+        for (int i = 0; i < 400; ++i) {
+            // Up to 10 digits before the point; many exact halves of a cent.
+            const qint64 u = qint64(random.bounded(2000000000)) * (i % 2 ? 50 : random.bounded(1, 100000)) *
+                             (random.bounded(2) ? 1 : -1);
+            units += u;
+            amounts << Money::fromScaled(u, 4).toDouble();
+        }
+        QVERIFY(addAmounts(amounts));
+        QVERIFY2(scaledSum(f->db->dialect().sumScaled(QStringLiteral("MoneySum"))).toLongLong() == units,
+                 qPrintable(QStringLiteral("seed %1").arg(seed)));
+    }
+
+    // A sum past the 64-bit range fails; it never wraps round to a wrong figure.
+    void scaledSumOverflowFails()
+    {
+        QVERIFY(addAmounts({5e14, 5e14}));
+        Query q(*f->db);
+        QVERIFY(!q.open(QStringLiteral("SELECT ") + f->db->dialect().sumScaled(QStringLiteral("MoneySum")) +
+                        QStringLiteral(" FROM MoneyTable WHERE MoneyRemark = 'scaled'")) ||
+                !q.next());
     }
 
     void listsRespectOwnerFilter()

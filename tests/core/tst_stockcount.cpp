@@ -12,7 +12,11 @@
 #include "core/stockcount/stockcount.h"
 #include "core/stockreports/stockreports.h"
 #include "core/support/cardsfixture.h"
+#include "core/support/testengine.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 
 using namespace th;
@@ -66,6 +70,78 @@ QVariant counted(BookFixture &f, qint64 count, const QString &serial)
     return q.scalar(
         QStringLiteral("SELECT LineCounted FROM StockCountLine WHERE LineCount = ? AND LineSerial = ?"),
         {count, serial});
+}
+
+// A new write-off dated the count day, numbered as the editor proposes.
+goods::BillHeader writeOffHeader(goods::GoodsBillService &bills)
+{
+    goods::BillHeader h;
+    h.kind = QStringLiteral("报损报溢单");
+    h.serial = bills.proposeSerial(h.kind, kCountDay);
+    h.date = kCountDay;
+    return h;
+}
+
+// The journal entries after entry `seq`, oldest first, as
+// "action|kind|label|field: old → new" for the one field asked for.
+QStringList journalSince(BookFixture &f, qint64 seq, const QString &field)
+{
+    Query q(f.db());
+    QStringList out;
+    if (!q.open(QStringLiteral("SELECT HistoryAction, HistoryKind, HistoryLabel, HistoryChanges FROM History "
+                               "WHERE HistorySeq > ? ORDER BY HistorySeq"),
+                {seq}))
+        return {QStringLiteral("journal unread")};
+    while (q.next()) {
+        const QJsonObject changes =
+            QJsonDocument::fromJson(q.text(QStringLiteral("HistoryChanges")).toUtf8()).object();
+        const QJsonArray pair = changes.value(field).toArray();
+        auto text = [](const QJsonValue &v) {
+            return v.isNull() ? QStringLiteral("∅") : v.toVariant().toString();
+        };
+        out << QStringList{q.text(QStringLiteral("HistoryAction")), q.text(QStringLiteral("HistoryKind")),
+                           q.text(QStringLiteral("HistoryLabel")),
+                           pair.isEmpty() ? QStringLiteral("-")
+                                          : text(pair.at(0)) + QStringLiteral(" → ") + text(pair.at(1))}
+                   .join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+qint64 lastSeq(BookFixture &f)
+{
+    return Query(f.db())
+        .scalar(QStringLiteral("SELECT Coalesce(Max(HistorySeq), 0) FROM History"))
+        .toLongLong();
+}
+
+// Before a step on a count: a count of the lamps with LA counted 7 (none for "start").
+qint64 beforeStep(BookFixture &f, const QString &step)
+{
+    if (step == QLatin1String("start"))
+        return 0;
+    const qint64 count = startLamps(f);
+    return stockcount::setCounted(f.db(), count, QStringLiteral("LA"), QStringLiteral("7")) ? count : -1;
+}
+
+// One write on the count: "start" (which sets `count`), "type" LA 12, "scan"
+// LA, "clear" LA, "finish" or "cancel".
+Outcome countStep(BookFixture &f, const QString &step, qint64 &count)
+{
+    stockcount::Finished done;
+    stockcount::Scope lamps;
+    lamps.productClass = QStringLiteral("照明灯具");
+    if (step == QLatin1String("start"))
+        return stockcount::start(f.db(), kCountDay, lamps, QStringLiteral("管理员"), count);
+    if (step == QLatin1String("type"))
+        return stockcount::setCounted(f.db(), count, QStringLiteral("LA"), QStringLiteral("12"));
+    if (step == QLatin1String("scan"))
+        return stockcount::scan(f.db(), count, QStringLiteral("LA"), QString());
+    if (step == QLatin1String("clear"))
+        return stockcount::setCounted(f.db(), count, QStringLiteral("LA"), QString());
+    if (step == QLatin1String("finish"))
+        return stockcount::finish(f.db(), count, QStringLiteral("管理员"), kCountDay, done);
+    return stockcount::cancel(f.db(), count);
 }
 
 int rows(BookFixture &f, const QString &sql, const Binds &binds = {})
@@ -421,10 +497,7 @@ private slots:
         QVERIFY(f.ok());
         fill(f);
         goods::GoodsBillService bills(f.db(), kCountDay);
-        goods::BillHeader h;
-        h.kind = QStringLiteral("报损报溢单");
-        h.serial = bills.proposeSerial(h.kind, kCountDay);
-        h.date = kCountDay;
+        goods::BillHeader h = writeOffHeader(bills);
         h.partner = partner;
         qint64 bill = 1;
         QVERIFY(bills
@@ -449,6 +522,151 @@ private slots:
         QCOMPARE(stockOn(f, QStringLiteral("LA"), kCountDay), 14.0);
     }
 
+    // A write-off line moves stock by its signed quantity; one that moves
+    // nothing is refused with a message, on adding and on changing a line.
+    void writeOffQuantities_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message"); // empty: accepted
+        QTest::addColumn<double>("stock");    // LA afterwards (15 before)
+        const QString zero =
+            QStringLiteral("报损报溢的数量不能为 0：损失填负数（如 -2），多出填正数（如 3）");
+        QTest::newRow("loss") << QStringLiteral("-2") << QString() << 13.0;
+        QTest::newRow("find") << QStringLiteral("3") << QString() << 18.0;
+        QTest::newRow("full-width minus") << QStringLiteral("－１") << QString() << 14.0;
+        QTest::newRow("zero") << QStringLiteral("0") << zero << 15.0;
+        QTest::newRow("minus zero") << QStringLiteral("-0.000") << zero << 15.0;
+        QTest::newRow("full-width zero") << QStringLiteral("０") << zero << 15.0;
+    }
+    void writeOffQuantities()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QFETCH(double, stock);
+        BookFixture f;
+        QVERIFY(f.ok());
+        fill(f);
+        goods::GoodsBillService bills(f.db(), kCountDay);
+        goods::BillHeader h = writeOffHeader(bills);
+        const goods::LineInput line{QStringLiteral("LA"),  {}, {}, {}, typed, QStringLiteral("2"), {},
+                                    QStringLiteral("破损")};
+        qint64 bill = 1;
+        const Outcome added = bills.addLine(bill, h, line);
+        QCOMPARE(added.message, message);
+        QCOMPARE(added.ok, message.isEmpty());
+        if (added.ok) {
+            const Outcome saved = bills.saveNew(bill, h);
+            QVERIFY2(saved.ok, qPrintable(saved.message));
+        }
+        // A stored line changed to the typed quantity is judged the same way.
+        goods::GoodsBillService other(f.db(), kCountDay);
+        goods::BillHeader h2 = h;
+        h2.serial = QStringLiteral("BS2");
+        qint64 bill2 = 1;
+        QVERIFY(other
+                    .addLine(bill2, h2,
+                             {QStringLiteral("C1"), {}, {}, {}, QStringLiteral("-1"), QStringLiteral("1")})
+                    .ok);
+        const qint64 storeIndex =
+            Query(f.db())
+                .scalar(QStringLiteral("SELECT StoreIndex FROM Store WHERE StoreBill = ?"), {bill2})
+                .toLongLong();
+        goods::LineInput changed = line;
+        changed.serial = QStringLiteral("C1");
+        QCOMPARE(other.changeLine(bill2, h2.kind, storeIndex, changed).message, message);
+        QCOMPARE(stockOn(f, QStringLiteral("LA"), kCountDay), stock);
+    }
+
+    // Every write of a count leaves its entries in the journal, by the same
+    // transaction: the start, each counted quantity (typed, scanned or
+    // cleared), the finish with the bill it posts, and a cancel.
+    void countWritesAreJournalled_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QStringList>("entries"); // %1: the count's number
+        QTest::newRow("start") << "start"
+                               << "CountState"
+                               << QStringList{QStringLiteral("新增|库存盘点|第 %1 号盘点|∅ → 盘点中")};
+        QTest::newRow("typed") << "type"
+                               << "LineCounted"
+                               << QStringList{QStringLiteral("修改|盘点明细|第 %1 号盘点 LA|7 → 12")};
+        QTest::newRow("scanned") << "scan"
+                                 << "LineCounted"
+                                 << QStringList{QStringLiteral("修改|盘点明细|第 %1 号盘点 LA|7 → 8")};
+        QTest::newRow("cleared") << "clear"
+                                 << "LineCounted"
+                                 << QStringList{QStringLiteral("修改|盘点明细|第 %1 号盘点 LA|7 → ∅")};
+        QTest::newRow("finished") << "finish"
+                                  << "StoreNumber"
+                                  << QStringList{QStringLiteral("新增|货品单据|PD26031501|-"),
+                                                 QStringLiteral("新增|单据明细|PD26031501 LA|∅ → -8"),
+                                                 QStringLiteral("修改|库存盘点|第 %1 号盘点|-")};
+        QTest::newRow("finish state")
+            << "finish"
+            << "CountState"
+            << QStringList{QStringLiteral("新增|货品单据|PD26031501|-"),
+                           QStringLiteral("新增|单据明细|PD26031501 LA|-"),
+                           QStringLiteral("修改|库存盘点|第 %1 号盘点|盘点中 → 已完成")};
+        QTest::newRow("cancelled") << "cancel"
+                                   << "CountState"
+                                   << QStringList{QStringLiteral("删除|库存盘点|第 %1 号盘点|盘点中 → ∅")};
+    }
+    void countWritesAreJournalled()
+    {
+        QFETCH(QString, step);
+        QFETCH(QString, field);
+        QFETCH(QStringList, entries);
+        BookFixture f;
+        QVERIFY(f.ok());
+        fill(f);
+        qint64 count = beforeStep(f, step);
+        QVERIFY(count >= 0);
+        const qint64 seq = lastSeq(f);
+        const Outcome o = countStep(f, step, count);
+        QVERIFY2(o.ok && count > 0, qPrintable(o.message + o.detail));
+        for (QString &e : entries)
+            e.replace(QStringLiteral("%1"), QString::number(count));
+        QCOMPARE(journalSince(f, seq, field), entries);
+    }
+
+    // A journal that cannot be written fails the write it belongs to, which
+    // then leaves nothing behind.
+    void unjournalledCountWritesFail_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::newRow("start") << "start";
+        QTest::newRow("typed") << "type";
+        QTest::newRow("scanned") << "scan";
+        QTest::newRow("finished") << "finish";
+        QTest::newRow("cancelled") << "cancel";
+    }
+    void unjournalledCountWritesFail()
+    {
+        QFETCH(QString, step);
+        BookFixture f;
+        QVERIFY(f.ok());
+        fill(f);
+        qint64 count = beforeStep(f, step);
+        QVERIFY(count >= 0);
+        const int counts = rows(f, QStringLiteral("SELECT count(*) FROM StockCount"));
+        QVERIFY(th::testengine::failOn(f.db(), QStringLiteral("Insert"), QStringLiteral("History")));
+        const qint64 before = count;
+        const Outcome o = countStep(f, step, count);
+        count = before;
+        QVERIFY(!o.ok);
+        QCOMPARE(rows(f, QStringLiteral("SELECT count(*) FROM StockCount")), counts);
+        QCOMPARE(rows(f, QStringLiteral("SELECT count(*) FROM Bill WHERE BillKind = ?"),
+                      {QStringLiteral("库存盘点单")}),
+                 0);
+        if (count) {
+            QCOMPARE(counted(f, count, QStringLiteral("LA")).toDouble(), 7.0);
+            QCOMPARE(rows(f, QStringLiteral("SELECT count(*) FROM StockCount WHERE CountState = ?"),
+                          {QStringLiteral("盘点中")}),
+                     1);
+        }
+    }
+
     void inOutShowsGainsAndLosses()
     {
         BookFixture f;
@@ -470,6 +688,14 @@ private slots:
                              {QStringLiteral("LA"), {}, {}, {}, QStringLiteral("-1"), QStringLiteral("2")})
                     .ok);
         QVERIFY(bills.saveNew(bill, h).ok);
+
+        // "盘点报告" signs the loss like the lines: 10 found, 6 lost, net 4.
+        Outcome counted;
+        const RowSet counts = stockcount::countReport(f.db(), {}, counted);
+        QVERIFY(counted.ok);
+        QCOMPARE(asLines(counts).constLast(), QStringLiteral("|合计|||||2|2|2|10|-6|4"));
+        QCOMPARE(done.totals.loss, -6.0);
+        QCOMPARE(done.totals.net(), 4.0);
 
         stockreports::ReportRequest r{QDate(2026, 3, 1), QDate(2026, 3, 31)};
         r.adjustments = true;

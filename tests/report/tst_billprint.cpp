@@ -3,8 +3,11 @@
 #include "core/common/numbers.h"
 #include "core/db/query.h"
 #include "core/reports/billprintdata.h"
+#include "core/reports/receiptsettings.h"
 #include "report/billprint.h"
 
+#include <QDir>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -28,6 +31,17 @@ QString pdfText(const QString &pdf)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+// The first page's size in points as pdfinfo reads it ("164 x 420"), empty when unreadable.
+QString pageSize(const QString &pdf)
+{
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    if (!info.waitForFinished(30000))
+        return {};
+    static const QRegularExpression size(QStringLiteral("Page size:\\s+([\\d.]+ x [\\d.]+) pts"));
+    return size.match(QString::fromUtf8(info.readAllStandardOutput())).captured(1);
+}
+
 QString squeezed(QString s)
 {
     s.remove(QRegularExpression(QStringLiteral("\\s"), QRegularExpression::UseUnicodePropertiesOption));
@@ -47,6 +61,8 @@ private slots:
     void styleChoosesTheTemplate();
     void purchaseBillPrintsUnsignedAmounts();
     void receiptFollowsItsContent();
+    void receiptLogoAndPaymentCode_data();
+    void receiptLogoAndPaymentCode();
     void partnerLabelFollowsKind_data();
     void partnerLabelFollowsKind();
     void capitalsStoredForEveryPrint_data();
@@ -222,17 +238,85 @@ void TestBillPrint::receiptFollowsItsContent()
     for (int i = 0; i < 2; ++i) {
         const QString pdf = m_dir->filePath(QStringLiteral("r%1.pdf").arg(i));
         QVERIFY(report::printGoodsBill(*m_db, kStage, i == 0 ? two : twelve, report::Output::Pdf, pdf).ok);
-        QProcess info;
-        info.start(QStringLiteral("pdfinfo"), {pdf});
-        QVERIFY(info.waitForFinished(30000));
-        const QRegularExpression size(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts"));
-        const QRegularExpressionMatch m = size.match(QString::fromUtf8(info.readAllStandardOutput()));
-        QVERIFY(m.hasMatch());
-        QCOMPARE(m.captured(1), QStringLiteral("164")); // 58 mm
-        heights[i] = m.captured(2).toDouble();
+        const QString size = pageSize(pdf);
+        QCOMPARE(size.section(QStringLiteral(" x "), 0, 0), QStringLiteral("164")); // 58 mm
+        heights[i] = size.section(QStringLiteral(" x "), 1).toDouble();
     }
     // Ten more lines of 8.5 mm each.
     QCOMPARE(qRound((heights[1] - heights[0]) * 25.4 / 72), 85);
+}
+
+void TestBillPrint::receiptLogoAndPaymentCode_data()
+{
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<QString>("qr");
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<int>("longerBy"); // mm beyond the receipt without either
+    QTest::addColumn<int>("pictures");
+    const QString pay = QStringLiteral("https://pay.example/shop?id=42");
+    QTest::newRow("58: neither") << "5" << QString() << QString() << 0 << 0;
+    QTest::newRow("58: payment code") << "5" << pay << QString() << 30 << 0;
+    QTest::newRow("58: logo") << "5" << QString() << "logo.png" << 16 << 1;
+    QTest::newRow("58: logo file gone") << "5" << QString() << "gone.png" << 0 << 0;
+    QTest::newRow("58: both") << "5" << pay << "logo.png" << 46 << 1;
+    QTest::newRow("80: both") << "6" << pay << "logo.png" << 54 << 1;
+}
+
+// The set's logo heads the receipt and its payment code ends it; either one
+// that is not there takes no paper and raises no error.
+void TestBillPrint::receiptLogoAndPaymentCode()
+{
+    QFETCH(QString, style);
+    QFETCH(QString, qr);
+    QFETCH(QString, picture);
+    QFETCH(int, longerBy);
+    QFETCH(int, pictures);
+    // A program folder with the shipped templates and a Res/ folder of its own.
+    const QString folder = m_dir->filePath(QStringLiteral("program"));
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/Res")));
+    QVERIFY(QFile::link(kStage + QStringLiteral("/Frf"), folder + QStringLiteral("/Frf")));
+    QImage logo(120, 40, QImage::Format_RGB32);
+    logo.fill(QColor(200, 30, 30));
+    QVERIFY(logo.save(folder + QStringLiteral("/Res/logo.png")));
+
+    setStyle(style);
+    const qint64 bill = addBill(QStringLiteral("销售出货单"), 87.5, 100,
+                                {{QStringLiteral("P1"), QStringLiteral("螺丝"), 3, 12.5}});
+    auto print = [&](const QString &pdf, double &heightMm, QString &scanned, int &images) {
+        QVERIFY(report::printGoodsBill(*m_db, folder, bill, report::Output::Pdf, pdf).ok);
+        heightMm = pageSize(pdf).section(QStringLiteral(" x "), 1).toDouble() * 25.4 / 72;
+        QProcess render;
+        render.start(QStringLiteral("pdftoppm"),
+                     {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-gray"),
+                      QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf,
+                      pdf + QStringLiteral("-page")});
+        QVERIFY(render.waitForFinished(60000));
+        QProcess scan;
+        scan.start(QStringLiteral("zbarimg"), {QStringLiteral("--quiet"), pdf + QStringLiteral("-page.png")});
+        QVERIFY(scan.waitForFinished(60000));
+        scanned = QString::fromUtf8(scan.readAllStandardOutput()).trimmed();
+        QProcess list;
+        list.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+        QVERIFY(list.waitForFinished(30000));
+        images = int(QString::fromUtf8(list.readAllStandardOutput())
+                         .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                         .size()) -
+                 2;
+    };
+    double plainHeight = 0, height = 0;
+    QString scanned;
+    int images = 0;
+    print(m_dir->filePath(QStringLiteral("plain.pdf")), plainHeight, scanned, images);
+    QCOMPARE(scanned, QString());
+    QCOMPARE(images, 0);
+
+    QVERIFY(receipt::save(*m_db, receipt::Options{qr, picture}).ok);
+    print(m_dir->filePath(QStringLiteral("receipt.pdf")), height, scanned, images);
+    QCOMPARE(qRound(height - plainHeight), longerBy);
+    QCOMPARE(scanned, qr.isEmpty() ? QString() : QStringLiteral("QR-Code:") + qr);
+    QCOMPARE(images, pictures);
+    QVERIFY(report::printGoodsBill(*m_db, folder, bill, report::Output::Preview).ok);
+    QCOMPARE(m_last.text.contains(QStringLiteral("扫码付款")), !qr.isEmpty());
 }
 
 void TestBillPrint::purchaseBillPrintsUnsignedAmounts()

@@ -82,6 +82,8 @@ private slots:
     void formats();
     void readerSurvivesMutatedTemplates();
     void picturesAndBarcodes();
+    void optionalBandsAndPictures_data();
+    void optionalBandsAndPictures();
     void pdfHoldsTheTexts();
     void unwritablePdfIsReported();
 };
@@ -241,6 +243,22 @@ void TestReportLayout::readerFaultsNameTheLine_data()
     QTest::newRow("bad colour") << head + QStringLiteral(
                                               "band data height=5\nline x1=0 y1=0 x2=5 y2=0 color=nocolour\n")
                                 << QStringLiteral("第 3 行有误：颜色“nocolour”不认识");
+    QTest::newRow("condition on the data band")
+        << head + QStringLiteral("band data height=5 printif=\"[A]\"\n")
+        << QStringLiteral("第 2 行有误：band data 不认识“printif”");
+    QTest::newRow("unclosed condition") << head + QStringLiteral("band summary height=5 printif=\"[A\"\n")
+                                        << QStringLiteral("第 2 行有误：“[”没有对应的“]”");
+    QTest::newRow("data band on every page") << head + QStringLiteral("band data height=5 everypage=yes\n")
+                                             << QStringLiteral("第 2 行有误：band data 不认识“everypage”");
+    QTest::newRow("page footer kept together")
+        << head + QStringLiteral("band pagefooter height=5 keeptogether=yes\n")
+        << QStringLiteral("第 2 行有误：band pagefooter 不认识“keeptogether”");
+    QTest::newRow("keep together maybe")
+        << head + QStringLiteral("band summary height=5 keeptogether=maybe\n")
+        << QStringLiteral("第 2 行有误：keeptogether 只能是 yes 或 no");
+    QTest::newRow("line of auto height")
+        << head + QStringLiteral("band data height=5\nline x1=0 y1=0 x2=5 y2=0 autoheight\n")
+        << QStringLiteral("第 3 行有误：line 不认识“autoheight”");
 }
 
 void TestReportLayout::readerFaultsNameTheLine()
@@ -403,6 +421,69 @@ void TestReportLayout::picturesAndBarcodes()
     o = loadTemplate(dir.filePath(QStringLiteral("Res/logo.png")), t);
     QVERIFY(!o.ok);
     QVERIFY2(o.message.startsWith(QStringLiteral("报表模板“logo.png”第 1 行有误")), qPrintable(o.message));
+}
+
+void TestReportLayout::optionalBandsAndPictures_data()
+{
+    QTest::addColumn<QString>("logo");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QStringList>("expected"); // band and image lines of the dump
+    QTest::newRow("both") << "Res/logo.png"
+                          << "PAY-1"
+                          << QStringList{"band title y=3 h=16", "image x=5 y=3 logo.png",
+                                         "band summary y=19 h=6", "band pagefooter y=25 h=20"};
+    QTest::newRow("no logo") << ""
+                             << "PAY-1" << QStringList{"band summary y=3 h=6", "band pagefooter y=9 h=20"};
+    QTest::newRow("blank code") << "Res/logo.png"
+                                << "  "
+                                << QStringList{"band title y=3 h=16", "image x=5 y=3 logo.png",
+                                               "band summary y=19 h=6"};
+    // A picture that is not there, or a value pointing out of the program
+    // folder, prints nothing; its band still prints when its condition holds.
+    QTest::newRow("logo gone") << "Res/gone.png"
+                               << "" << QStringList{"band title y=3 h=16", "band summary y=19 h=6"};
+    QTest::newRow("out of the folder") << "../outside.png"
+                                       << "" << QStringList{"band title y=3 h=16", "band summary y=19 h=6"};
+    QTest::newRow("absolute path") << "OUTSIDE"
+                                   << "" << QStringList{"band title y=3 h=16", "band summary y=19 h=6"};
+}
+
+// A band with printif= prints only when its value is not blank; a picture
+// handed over as a value is optional.
+void TestReportLayout::optionalBandsAndPictures()
+{
+    QFETCH(QString, logo);
+    QFETCH(QString, code);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("program/Frf")) &&
+            QDir(dir.path()).mkpath(QStringLiteral("program/Res")));
+    QImage picture(40, 20, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QVERIFY(picture.save(dir.filePath(QStringLiteral("program/Res/logo.png"))));
+    QVERIFY(picture.save(dir.filePath(QStringLiteral("outside.png"))));
+    logo.replace(QStringLiteral("OUTSIDE"), dir.filePath(QStringLiteral("outside.png")));
+    const QString path = dir.filePath(QStringLiteral("program/Frf/roll.frf"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("report paper=58xauto margins=5,3,5,8\n"
+            "band title height=16 printif=\"[Logo]\"\n"
+            "image x=0 y=0 w=48 h=14 file=\"[Logo]\"\n"
+            "band summary height=6\ntext x=0 y=0 w=48 h=5 \"谢谢\"\n"
+            "band pagefooter height=20 printif=\"[Code]\"\n"
+            "barcode x=12 y=1 w=18 h=18 symbology=qr \"[Code]\"\n");
+    f.close();
+    Template t;
+    QVERIFY(loadTemplate(path, t).ok);
+    Document doc;
+    const Outcome o =
+        layoutReport(t, {}, {{QStringLiteral("Logo"), logo}, {QStringLiteral("Code"), code}}, doc);
+    QVERIFY2(o.ok, qPrintable(o.message));
+    QStringList lines =
+        linesOf(doc.textDump(), QStringLiteral("band ")) + linesOf(doc.textDump(), QStringLiteral("image "));
+    QFETCH(QStringList, expected);
+    lines.sort();
+    expected.sort();
+    QCOMPARE(lines, expected);
 }
 
 void TestReportLayout::pdfHoldsTheTexts()

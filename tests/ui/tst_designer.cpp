@@ -116,6 +116,8 @@ private slots:
     void bandEdgeDragSetsHeight();
     void panelWritesSettings_data();
     void panelWritesSettings();
+    void bandPanelWritesSettings_data();
+    void bandPanelWritesSettings();
     void copyPasteDeleteAndAlign();
     void droppedFieldPrintsInDryRun();
     void sourceEditsShowOnThePage();
@@ -351,6 +353,8 @@ void TestDesigner::panelWritesSettings_data()
     QTest::newRow("bold") << "boldCheck" << QVariant(true) << base.arg(QStringLiteral("bold "));
     QTest::newRow("size") << "sizeBox" << QVariant(12.5) << base.arg(QStringLiteral("size=12.5 "));
     QTest::newRow("wrap") << "wrapCheck" << QVariant(true) << base.arg(QStringLiteral("wrap "));
+    QTest::newRow("auto height") << "autoHeightCheck" << QVariant(true)
+                                 << base.arg(QStringLiteral("autoheight "));
     QTest::newRow("align") << "alignBox" << QVariant(2) << base.arg(QStringLiteral("align=right "));
     QTest::newRow("valign") << "valignBox" << QVariant(0) << base.arg(QStringLiteral("valign=top "));
     QTest::newRow("format") << "formatBox" << QVariant(QStringLiteral("0.00"))
@@ -398,6 +402,64 @@ void TestDesigner::panelWritesSettings()
     QVERIFY(report::parseTemplate(d->text(), QStringLiteral("Bill.frf"), t).ok);
     d->undoStack()->undo();
     QCOMPARE(d->text(), original);
+}
+
+void TestDesigner::bandPanelWritesSettings_data()
+{
+    QTest::addColumn<QString>("band");
+    QTest::addColumn<QString>("widget");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<bool>("value");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("continuation head on page one")
+        << "band pageheader"
+        << "firstPageCheck" << false << true << true << "band pageheader height=8";
+    QTest::newRow("column header once")
+        << "band columnheader"
+        << "everyPageCheck" << true << true << false << "band columnheader height=7 everypage=no";
+    QTest::newRow("title on every page")
+        << "band title"
+        << "everyPageCheck" << false << true << true << "band title height=27 everypage=yes";
+    QTest::newRow("summary kept together")
+        << "band summary"
+        << "keepTogetherCheck" << false << true << true << "band summary height=31 keeptogether=yes";
+    QTest::newRow("rows kept together") << "band data"
+                                        << "keepTogetherCheck" << false << true << true
+                                        << "band data dataset=Lines height=6.5 minrows=6 keeptogether=yes";
+    // Settings a band does not take are shown but cannot be changed.
+    QTest::newRow("rows not on every page") << "band data"
+                                            << "everyPageCheck" << false << false << false << QString();
+    QTest::newRow("page footer not kept together")
+        << "band pagefooter"
+        << "keepTogetherCheck" << false << false << false << QString();
+}
+
+void TestDesigner::bandPanelWritesSettings()
+{
+    QFETCH(QString, band);
+    QFETCH(QString, widget);
+    QFETCH(bool, shown);
+    QFETCH(bool, enabled);
+    QFETCH(bool, value);
+    QFETCH(QString, expected);
+    std::unique_ptr<TFormDesigner> d(open(QStringLiteral("Bill.frf")));
+    const QString original = d->text();
+    d->designPage()->scene()->selectLines({lineOf(original, band)});
+    QVERIFY(d->designPage()->scene()->selectedBand());
+    auto *check = d->findChild<QCheckBox *>(widget);
+    QVERIFY(check);
+    QCOMPARE(check->isChecked(), shown);
+    QCOMPARE(check->isEnabled(), enabled);
+    if (!enabled)
+        return;
+    check->setChecked(value);
+    QCOMPARE(changedLines(original, d->text()), QStringList{expected});
+    report::Template t;
+    QVERIFY(report::parseTemplate(d->text(), QStringLiteral("Bill.frf"), t).ok);
+    d->undoStack()->undo();
+    QCOMPARE(d->text(), original);
+    QCOMPARE(check->isChecked(), shown);
 }
 
 void TestDesigner::copyPasteDeleteAndAlign()

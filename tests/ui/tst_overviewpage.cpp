@@ -10,8 +10,11 @@
 #include "ui/support/cardsuifixture.h"
 
 #include <QApplication>
+#include <QBarCategoryAxis>
+#include <QChartView>
 #include <QFile>
 #include <QImage>
+#include <QPieSeries>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -115,6 +118,43 @@ private slots:
         QCOMPARE(partner, QStringLiteral("乙"));
         QCOMPARE(lines, 1);
         QCOMPARE(q.scalar(QStringLiteral("SELECT count(*) FROM Bill")).toInt(), bills);
+    }
+
+    // Long product, customer and class names stand whole on the charts (wrapped,
+    // not cut short), and a name with markup shows as typed.
+    void longNamesShownWhole()
+    {
+        UiBook b;
+        QVERIFY(b.ok());
+        b.copyAssets();
+        const QString customer = QStringLiteral("华东地区五金机电批发有限公司");
+        const QString product = QStringLiteral("不锈钢多功能厨房置物架<三层>");
+        const QString cls = QStringLiteral("厨房卫浴五金配件类");
+        b.partner(customer, 1);
+        b.partner(QStringLiteral("乙"), 0);
+        b.product(QStringLiteral("P1"), product, 0, 0, cls);
+        b.bill(goods::kKindBuy, QDate(2026, 3, 1), QStringLiteral("乙"), QStringLiteral("P1"), 10, 100);
+        b.bill(goods::kKindSale, QDate(2026, 3, 10), customer, QStringLiteral("P1"), 4, 80);
+        OverviewPage page(*b.ctx);
+        page.resize(900, 1200);
+        page.reload();
+        page.waitForFigures();
+        const auto shown = [&](const QString &chart) {
+            auto *view = page.findChild<QChartView *>(chart);
+            auto *axis =
+                view ? qobject_cast<QBarCategoryAxis *>(view->chart()->axes(Qt::Vertical).value(0)) : nullptr;
+            return axis && !axis->truncateLabels() ? axis->categories() : QStringList();
+        };
+        QCOMPARE(shown(QStringLiteral("ChartTopProducts")),
+                 QStringList{QStringLiteral("不锈钢多功能厨房置<br>物架&lt;三层&gt;")});
+        QCOMPARE(shown(QStringLiteral("ChartTopCustomers")),
+                 QStringList{QStringLiteral("华东地区五金机电批<br>发有限公司")});
+        auto *classes = page.findChild<QChartView *>(QStringLiteral("ChartStockClasses"));
+        QVERIFY(classes);
+        auto *pie = qobject_cast<QPieSeries *>(classes->chart()->series().value(0));
+        QVERIFY(pie && pie->count() == 1);
+        QVERIFY2(pie->slices()[0]->label().startsWith(cls), qPrintable(pie->slices()[0]->label()));
+        QVERIFY(classes->chart()->legend()->showToolTips());
     }
 
     void noRightNoFigures()

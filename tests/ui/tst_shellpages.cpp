@@ -195,6 +195,56 @@ private slots:
         QCOMPARE(again.costMethodBox()->currentText(), QStringLiteral("移动加权平均"));
     }
 
+    // The receipt's QR text and picture are the set's: the box offers the
+    // pictures of Res/, the next page reads back what was saved, and a picture
+    // since removed is still shown as chosen.
+    void receiptSetting()
+    {
+        Fixture f;
+        QVERIFY(QDir().mkpath(f.pf.path(QStringLiteral("Res"))));
+        for (const QString &name : {QStringLiteral("Res/shop.png"), QStringLiteral("Res/a.jpg"),
+                                    QStringLiteral("Res/readme.txt")}) {
+            QFile file(f.pf.path(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        SettingsPage page(f.ctx);
+        page.load();
+        QCOMPARE(page.receiptQrEdit()->text(), QString());
+        auto items = [](QComboBox *box) {
+            QStringList out;
+            for (int i = 0; i < box->count(); ++i)
+                out << box->itemText(i);
+            return out;
+        };
+        QCOMPARE(items(page.receiptPictureBox()),
+                 (QStringList{QStringLiteral("（不印图片）"), QStringLiteral("a.jpg"),
+                              QStringLiteral("shop.png")}));
+        QCOMPARE(page.receiptPictureBox()->currentIndex(), 0);
+
+        page.receiptQrEdit()->setText(QStringLiteral("https://pay.example/s?id=7"));
+        page.receiptPictureBox()->setCurrentIndex(2);
+        f.click(&page, QStringLiteral("ButtonReceiptOK"));
+        QCOMPARE(f.prompt.messages(), QStringList({QStringLiteral("小票内容设置成功")}));
+
+        QVERIFY(QFile::remove(f.pf.path(QStringLiteral("Res/shop.png"))));
+        SettingsPage again(f.ctx);
+        again.load();
+        QCOMPARE(again.receiptQrEdit()->text(), QStringLiteral("https://pay.example/s?id=7"));
+        QCOMPARE(again.receiptPictureBox()->currentText(), QStringLiteral("shop.png"));
+        QCOMPARE(items(again.receiptPictureBox()),
+                 (QStringList{QStringLiteral("（不印图片）"), QStringLiteral("shop.png"),
+                              QStringLiteral("a.jpg")}));
+
+        // Back to no picture and no code.
+        again.receiptQrEdit()->clear();
+        again.receiptPictureBox()->setCurrentIndex(0);
+        f.click(&again, QStringLiteral("ButtonReceiptOK"));
+        SettingsPage third(f.ctx);
+        third.load();
+        QCOMPARE(third.receiptQrEdit()->text(), QString());
+        QCOMPARE(third.receiptPictureBox()->currentIndex(), 0);
+    }
+
     // The stored password is never shown; a new one is set after a Yes; an empty box removes it.
     void dataEditPassword()
     {

@@ -6,6 +6,7 @@
 #include "report/reportengine.h"
 #include "support/goodsuifixture.h"
 #include "ui/goods/tformbuysell.h"
+#include "ui/products/tformlabels.h"
 #include "ui/shared/footergrid.h"
 #include "ui/stockcount/tformstockcount.h"
 
@@ -13,6 +14,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
@@ -79,7 +81,21 @@ private slots:
         QCOMPARE(cell(w, 0, 9), QStringLiteral("-4.00"));
         QCOMPARE(colour(w, 0, 7), QColor(200, 0, 0));
         QCOMPARE(w.findChild<QLabel *>(QStringLiteral("LabelTotals"))->text(),
-                 QStringLiteral("盘盈金额：0.00　盘亏金额：4.00　净差额：-4.00"));
+                 QStringLiteral("盘盈金额：0.00　盘亏金额：-4.00　净差额：-4.00"));
+        // The footer's net difference is signed like the lines: a loss is negative, in red.
+        QCOMPARE(w.grid()->footer(9), QStringLiteral("-4.00"));
+        QCOMPARE(w.grid()->footerColor(9), QColor(200, 0, 0));
+        // Every column shows its title, its texts and its sum whole, and the
+        // window shows every column without scrolling sideways.
+        const QTableView *view = w.grid()->view();
+        const QFontMetrics fm(view->font());
+        for (int c = 0; c < view->model()->columnCount(); ++c) {
+            int widest = fm.horizontalAdvance(view->model()->headerData(c, Qt::Horizontal).toString());
+            for (const QString &text : {cell(w, 0, c), w.grid()->footer(c)})
+                widest = std::max(widest, fm.horizontalAdvance(text));
+            QVERIFY2(view->columnWidth(c) > widest, qPrintable(QString::number(c)));
+        }
+        QCOMPARE(view->horizontalScrollBar()->maximum(), 0);
         QVERIFY(f.prompt.shown.isEmpty());
 
         // A bad typed count is refused and the stored count stays.
@@ -98,6 +114,8 @@ private slots:
         QCOMPARE(colour(w, 0, 9), QColor(0, 140, 0));
         QCOMPARE(w.findChild<QLabel *>(QStringLiteral("LabelTotals"))->text(),
                  QStringLiteral("盘盈金额：4.00　盘亏金额：0.00　净差额：4.00"));
+        QCOMPARE(w.grid()->footer(9), QStringLiteral("4.00"));
+        QCOMPARE(w.grid()->footerColor(9), QColor(0, 140, 0));
 
         // The sheet: with the book quantity, then blind.
         w.printSheet();
@@ -125,6 +143,45 @@ private slots:
         QCOMPARE(
             products::stockQuantity(*f.data.db, QStringLiteral("A1"), f.session.workingDate).value_or(-1),
             7.0);
+    }
+
+    // "打印标签" from the count list: the label window opens on the selected
+    // products, leaving out one deleted since the count started.
+    void labelsOfTheSelectedRows()
+    {
+        th::testing::GoodsUiFixture f;
+        QVERIFY(f.open(QStringLiteral("管理员"), QStringLiteral("新增单据，数据总览，库存盘点")));
+        f.session.setProgramFolder(QStringLiteral(TH_STAGE_DIR));
+        stockcount::TFormStockCount w(*f.ctx);
+        w.load();
+        w.show();
+        w.startCount();
+        QCOMPARE(w.grid()->view()->model()->rowCount(), 2);
+
+        w.printLabels();
+        QCOMPARE(f.prompt.lastMessage(), QStringLiteral("请先在列表中选中要打印标签的货品"));
+
+        auto labelled = [&] {
+            QStringList serials;
+            th::testing::onNextModal([&](QWidget *modal) {
+                if (auto *labels = qobject_cast<TFormLabels *>(modal)) {
+                    const RowSet rows = labels->labels();
+                    for (int i = 0; i < rows.size(); ++i)
+                        serials << rows.value(i, QStringLiteral("LabelSerial")).toString();
+                }
+                modal->close();
+            });
+            w.grid()->view()->selectAll();
+            w.printLabels();
+            serials.sort();
+            return serials;
+        };
+        QCOMPARE(labelled(), (QStringList{QStringLiteral("A1"), QStringLiteral("A12")}));
+
+        Query q(*f.data.db);
+        QVERIFY(q.exec(QStringLiteral("DELETE FROM Product WHERE ProductSerial = 'A12'")) == 1);
+        w.typeCount(0, QStringLiteral("1")); // any entry reloads the list
+        QCOMPARE(labelled(), QStringList{QStringLiteral("A1")});
     }
 
     void writeOffInTheBillEditor()

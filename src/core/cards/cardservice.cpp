@@ -368,9 +368,16 @@ PageResult storePage(Database &db, const PageOptions &o, const products::Product
 PageResult goodsBillPage(Database &db, const Session &s, const PageOptions &o)
 {
     PageResult r;
-    const bool sales = o.partnerType == 1;
-    Binds binds{sales ? kKindSale : kKindBuy, sales ? kKindSaleReturn : kKindBuyReturn};
-    QString sql = QStringLiteral("FROM Bill WHERE (BillIndex > 1) AND (BillKind || '' IN (?, ?))");
+    // The side's bills and the stock adjustments, which belong to no side and
+    // are listed with either, as in the goods-bill report.
+    const QStringList kinds =
+        goods::sideKinds(o.partnerType == 1 ? goods::Side::Customer : goods::Side::Supplier) +
+        goods::adjustmentKinds();
+    Binds binds;
+    for (const QString &k : kinds)
+        binds << k;
+    QString sql = QStringLiteral("FROM Bill WHERE (BillIndex > 1) AND (BillKind || '' IN (%1))")
+                      .arg(marks(int(kinds.size())));
     // (The kind is compared as an expression: half the bills share a kind, so its
     // index is a poor way in; the date index is the good one.)
     dateRange(o, sql, binds, QStringLiteral("BillCreateTime"));
@@ -392,12 +399,19 @@ PageResult goodsBillPage(Database &db, const Session &s, const PageOptions &o)
         n = q.raw().value(5).toInt();
         Card c;
         c.key = q.raw().value(0).toLongLong();
-        setCaptions(c, QStringLiteral("客户："), QStringLiteral("金额："), QStringLiteral("订金："));
-        c.values[0] = cutToBytes(q.raw().value(2).toString());
+        const QString kind = q.raw().value(1).toString();
+        // An adjustment names no partner: its card says what kind of bill it is.
+        const bool adjustment = goods::isAdjustment(kind);
+        setCaptions(c, adjustment ? QStringLiteral("类型：") : QStringLiteral("客户："),
+                    QStringLiteral("金额："), QStringLiteral("订金："));
+        c.values[0] = cutToBytes(adjustment ? kind : q.raw().value(2).toString());
         c.amount = q.raw().value(3).toDouble();
-        c.values[1] = amountText(std::fabs(c.amount)) + kYuan;
+        // An adjustment's value keeps its sign (a loss is negative).
+        c.values[1] = amountText(adjustment ? c.amount : std::fabs(c.amount)) + kYuan;
         c.values[2] = amountText(std::fabs(q.raw().value(4).toDouble())) + kYuan;
-        c.corner = kindTail(q.raw().value(1).toString());
+        c.corner = kind == goods::kKindWriteOff
+                       ? (c.amount < 0 ? QStringLiteral("报损单") : QStringLiteral("报溢单"))
+                       : kindTail(kind);
         colour(c, PageKind::GoodsBills);
         r.cards << c;
     }

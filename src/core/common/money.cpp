@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace th {
 
@@ -22,19 +23,40 @@ constexpr std::array<Int, kMaxDigits + 1> makePowers()
 }
 constexpr auto kPow10 = makePowers();
 
+// 10^0 .. 10^22, every one exact as a double.
+constexpr double kPow10Double[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// Whether `units` fits 64 bits, where the arithmetic below takes the far cheaper
+// machine division instead of the 128-bit one (most amounts do).
+bool fits64(Int units)
+{
+    return units >= std::numeric_limits<qint64>::min() && units <= std::numeric_limits<qint64>::max();
+}
+
+constexpr int kMaxDigits64 = 18; // 10^18 < 2^63
+
 // `units` at `from` decimals rounded to `to` (< from) decimals, halves to even.
+template <typename T> T roundUnitsAs(T units, T div)
+{
+    T q = units / div;
+    const T r = units % div; // sign of units
+    const T twice = (r < 0 ? -r : r) * 2;
+    if (twice > div || (twice == div && (q % 2 != 0)))
+        q += units < 0 ? -1 : 1;
+    return q;
+}
+
 Int roundUnits(Int units, int from, int to)
 {
     const int drop = from - to;
     if (drop > kMaxDigits)
         return 0;
-    const Int div = kPow10[drop];
-    Int q = units / div;
-    const Int r = units % div; // sign of units
-    const Int twice = (r < 0 ? -r : r) * 2;
-    if (twice > div || (twice == div && (q % 2 != 0)))
-        q += units < 0 ? -1 : 1;
-    return q;
+    if (drop <= kMaxDigits64 && fits64(units)) {
+        // |r| * 2 < 2 * 10^18 < 2^63: no overflow.
+        return roundUnitsAs<qint64>(qint64(units), qint64(kPow10[drop]));
+    }
+    return roundUnitsAs<Int>(units, kPow10[drop]);
 }
 
 int digitCount(Int units)
@@ -42,10 +64,12 @@ int digitCount(Int units)
     if (units < 0)
         units = -units;
     int n = 0;
-    while (units != 0) {
+    while (units > std::numeric_limits<qint64>::max()) {
         units /= 10;
         ++n;
     }
+    for (auto u = qint64(units); u != 0; u /= 10)
+        ++n;
     return n;
 }
 
@@ -64,9 +88,18 @@ Money Money::make(Int units, int decimals)
         units = roundUnits(units, decimals, kMaxDecimals);
         decimals = kMaxDecimals;
     }
-    while (decimals > 0 && units % 10 == 0) {
-        units /= 10;
-        --decimals;
+    if (fits64(units)) {
+        auto u = qint64(units);
+        while (decimals > 0 && u % 10 == 0) {
+            u /= 10;
+            --decimals;
+        }
+        units = u;
+    } else {
+        while (decimals > 0 && units % 10 == 0) {
+            units /= 10;
+            --decimals;
+        }
     }
     if (decimals < 0) {
         if (-decimals > kMaxDigits || __builtin_mul_overflow(units, kPow10[-decimals], &units))
@@ -85,6 +118,9 @@ Money Money::fromDouble(double value)
         return invalid();
     if (value == 0)
         return {};
+    // A whole number below 2^53 has no shorter text than its own digits.
+    if (std::abs(value) < 9007199254740992.0 && value == std::trunc(value))
+        return make(Int(qint64(value)), 0);
     // Shortest round-trip digits in scientific form: "-d.ddde-XX".
     char buf[64];
     const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
@@ -241,13 +277,18 @@ QString Money::toText() const
     char *end = buf + sizeof buf;
     char *p = end;
     int written = 0;
-    while (u != 0 || written <= m_decimals) {
+    const auto digit = [&](int d) {
         if (written == m_decimals && m_decimals > 0)
             *--p = '.';
-        *--p = char('0' + int(u % 10));
-        u /= 10;
+        *--p = char('0' + d);
         ++written;
+    };
+    while (u > std::numeric_limits<qint64>::max()) {
+        digit(int(u % 10));
+        u /= 10;
     }
+    for (auto v = qint64(u); v != 0 || written <= m_decimals; v /= 10)
+        digit(int(v % 10));
     if (m_units < 0)
         *--p = '-';
     return QString::fromLatin1(p, end - p);
@@ -271,6 +312,11 @@ double Money::toDouble() const
 {
     if (!m_valid)
         return std::nan("");
+    // Both operands exact as doubles: the one division rounds correctly, to the
+    // same double as reading the decimal text.
+    constexpr Int kExact = Int(1) << 53;
+    if (m_units <= kExact && m_units >= -kExact && m_decimals <= 22)
+        return double(qint64(m_units)) / kPow10Double[m_decimals];
     const QByteArray text = toText().toLatin1();
     double value = 0;
     std::from_chars(text.constData(), text.constData() + text.size(), value);

@@ -16,6 +16,33 @@ namespace {
 
 enum LineKind { Other = 0, Purchase = 1, Sale = 2, SaleReturn = 3 };
 
+// What the pass does with a kind's lines, from the kind's row of the bill-kind
+// table: a purchase moves the average; a sale or its return moves at the
+// average and counts as sold; anything else moves at the average.
+LineKind lineKindOf(const goods::BillKind &k)
+{
+    if (k.cost == goods::CostRule::Purchase)
+        return Purchase;
+    if (k.sale)
+        return k.stockSign < 0 ? Sale : SaleReturn;
+    return Other;
+}
+
+// "CASE BillKind WHEN ? THEN n ... ELSE 0 END" over the bill-kind table, its
+// kinds appended to `binds`.
+QString lineKindCase(Binds &binds)
+{
+    QString sql = QStringLiteral("CASE BillKind");
+    for (const goods::BillKind &k : goods::billKinds()) {
+        const LineKind kind = lineKindOf(k);
+        if (kind == Other)
+            continue;
+        sql += QStringLiteral(" WHEN ? THEN %1").arg(int(kind));
+        binds << k.kind;
+    }
+    return sql + QStringLiteral(" ELSE 0 END");
+}
+
 // One line of the pass, as the statement gives it.
 struct LineRow {
     std::string_view serial; // UTF-8
@@ -215,10 +242,8 @@ bool AverageCost::run(Database &db, const PassRequest &r, Outcome &outcome, cons
         qMax<qint64>(1, Query(db).scalar(QStringLiteral("SELECT max(StoreIndex) FROM Store")).toLongLong());
 
     const Dialect &d = db.dialect();
-    Binds binds{goods::kKindBuy, goods::kKindSale, goods::kKindSaleReturn};
-    QString sql =
-        QStringLiteral("SELECT StoreSerial, CASE BillKind WHEN ? THEN 1 WHEN ? THEN 2 WHEN ? THEN 3 "
-                       "ELSE 0 END, ");
+    Binds binds;
+    QString sql = QStringLiteral("SELECT StoreSerial, ") + lineKindCase(binds) + QStringLiteral(", ");
     if (r.salesFrom.isValid()) {
         sql += QStringLiteral("CASE WHEN BillCreateTime >= ? THEN 1 ELSE 0 END, ");
         binds << toSqlDate(r.salesFrom);
@@ -228,8 +253,15 @@ bool AverageCost::run(Database &db, const PassRequest &r, Outcome &outcome, cons
     sql += QStringLiteral("BillIndex, %1, %2, BillCreateTime, ")
                .arg(d.scaled(QStringLiteral("StoreNumber")), d.scaled(QStringLiteral("StoreSum")));
     if (r.suppliers) {
-        sql += QStringLiteral("CASE WHEN BillKind = ? THEN BillUser ELSE NULL END");
-        binds << goods::kKindBuy;
+        // The supplier of the goods: the partner of a bill that costs its own amount.
+        const QStringList purchases = goods::purchaseCostKinds();
+        QStringList marks;
+        for (const QString &k : purchases) {
+            marks << QStringLiteral("?");
+            binds << k;
+        }
+        sql += QStringLiteral("CASE WHEN BillKind IN (%1) THEN BillUser ELSE NULL END")
+                   .arg(marks.join(QLatin1Char(',')));
     } else {
         sql += QStringLiteral("NULL");
     }

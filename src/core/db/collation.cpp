@@ -1,8 +1,8 @@
 #include "core/db/collation.h"
 
+#include "core/db/sqlitefile.h"
+
 #include <QSqlDatabase>
-#include <QSqlDriver>
-#include <QVariant>
 #include <memory>
 #include <sqlite3.h>
 #include <unicode/ucol.h>
@@ -55,12 +55,7 @@ void closeCollator(void *arg)
 
 bool registerChineseCollation(const QSqlDatabase &db)
 {
-    if (!db.isOpen() || !db.driver())
-        return false;
-    const QVariant v = db.driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
-        return false;
-    auto *handle = *static_cast<sqlite3 *const *>(v.constData());
+    sqlite3 *handle = db.isOpen() ? sqlitefile::sqliteHandle(db) : nullptr;
     if (!handle)
         return false;
     // One collator per connection (a collator is not shared between threads);

@@ -2,6 +2,7 @@
 
 #include "core/common/log.h"
 #include "core/db/collation.h"
+#include "core/db/scaledsum.h"
 #include "core/db/sqlitefile.h"
 
 #include <QFile>
@@ -236,6 +237,8 @@ void Database::prepareConnection(bool writer)
         return;
     // Chinese order for ORDER BY; a collation lives with its connection.
     registerChineseCollation(handle());
+    // Exact amount sums (Dialect::scaled, Dialect::sumScaled).
+    registerScaledFunctions(handle());
     QSqlQuery pragma(handle());
     pragma.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
     // Another window or process writing the same set makes this one wait

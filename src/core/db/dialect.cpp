@@ -1,6 +1,7 @@
 #include "core/db/dialect.h"
 
 #include "core/db/collation.h"
+#include "core/db/scaledsum.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -43,16 +44,21 @@ QString Dialect::round(const QString &expr, int places) const
 
 QString Dialect::scaled(const QString &column) const
 {
-    const QString halfAway =
-        QStringLiteral("(%1) * 10000 + (CASE WHEN (%1) < 0 THEN -0.5 ELSE 0.5 END)").arg(column);
-    // SQLite's CAST truncates a real; PostgreSQL's rounds, so it truncates first.
-    if (m_kind == Kind::PostgreSQL)
-        return QStringLiteral("CAST(trunc(%1) AS bigint)").arg(halfAway);
-    return QStringLiteral("CAST(%1 AS INTEGER)").arg(halfAway);
+    // On SQLite the program's own function takes the steps of the expression
+    // below (core/db/scaledsum) at a fraction of its cost per row.
+    if (m_kind == Kind::SQLite)
+        return QStringLiteral("%1(%2)").arg(QLatin1String(kScaledFunction), column);
+    // PostgreSQL's CAST rounds, so it truncates first.
+    return QStringLiteral("CAST(trunc((%1) * 10000 + (CASE WHEN (%1) < 0 THEN -0.5 ELSE 0.5 END)) AS bigint)")
+        .arg(column);
 }
 
 QString Dialect::sumScaled(const QString &column, const QString &condition) const
 {
+    if (m_kind == Kind::SQLite)
+        return QStringLiteral("%1(%2)").arg(
+            QLatin1String(kScaledSumFunction),
+            condition.isEmpty() ? column : QStringLiteral("CASE WHEN %1 THEN %2 END").arg(condition, column));
     const QString term =
         condition.isEmpty()
             ? scaled(column)

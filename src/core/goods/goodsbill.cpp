@@ -5,12 +5,12 @@ namespace th::goods {
 const QList<BillKind> &billKinds()
 {
     static const QList<BillKind> all = {
-        {kKindBuy, QStringLiteral("JH"), +1, Side::Supplier, false},
-        {kKindBuyReturn, QStringLiteral("JT"), -1, Side::Supplier, false},
-        {kKindSale, QStringLiteral("CH"), -1, Side::Customer, true},
-        {kKindSaleReturn, QStringLiteral("CT"), +1, Side::Customer, true},
-        {kKindCount, QStringLiteral("PD"), 0, Side::None, false},
-        {kKindWriteOff, QStringLiteral("BS"), 0, Side::None, false},
+        {kKindBuy, QStringLiteral("JH"), +1, Side::Supplier, false, CostRule::Purchase},
+        {kKindBuyReturn, QStringLiteral("JT"), -1, Side::Supplier, false, CostRule::AtAverage},
+        {kKindSale, QStringLiteral("CH"), -1, Side::Customer, true, CostRule::AtAverage},
+        {kKindSaleReturn, QStringLiteral("CT"), +1, Side::Customer, true, CostRule::AtAverage},
+        {kKindCount, QStringLiteral("PD"), 0, Side::None, false, CostRule::AtAverage},
+        {kKindWriteOff, QStringLiteral("BS"), 0, Side::None, false, CostRule::AtAverage},
     };
     return all;
 }
@@ -37,6 +37,15 @@ QStringList saleKinds()
     QStringList out;
     for (const BillKind &k : billKinds())
         if (k.sale)
+            out << k.kind;
+    return out;
+}
+
+QStringList purchaseCostKinds()
+{
+    QStringList out;
+    for (const BillKind &k : billKinds())
+        if (k.cost == CostRule::Purchase)
             out << k.kind;
     return out;
 }

@@ -26,6 +26,16 @@ inline const QString kModeEdit = QStringLiteral("修改");
 // Partner side of a kind: the CustomerType of its partners, or none.
 enum class Side { Supplier = 0, Customer = 1, None = -1 };
 
+// How the moving-average cost treats a kind's lines.
+enum class CostRule {
+    // The line's amount is what the goods cost: goods in move the product's
+    // average (a purchase).
+    Purchase,
+    // The quantity moves at the product's average of the moment, in or out
+    // (sales and their returns, purchase returns, stock adjustments).
+    AtAverage,
+};
+
 struct BillKind {
     QString kind;
     QString prefix;
@@ -34,6 +44,7 @@ struct BillKind {
     Side side;
     // A sale or sale return: "销售利润" and the bill profit count it.
     bool sale;
+    CostRule cost;
 };
 
 // Every goods-bill kind, in the order of the reports' kind columns.
@@ -45,6 +56,8 @@ const BillKind *findKind(const QString &kind);
 QStringList sideKinds(Side side);
 // The kinds of the sales-profit report.
 QStringList saleKinds();
+// Kinds whose lines cost their own amount (purchases).
+QStringList purchaseCostKinds();
 // Kinds without a partner (stock adjustments).
 QStringList adjustmentKinds();
 bool isAdjustment(const QString &kind);

@@ -219,6 +219,11 @@ QString GoodsBillService::lineAmount(const QString &quantity, const QString &pri
     return amount ? amountText(*amount) : QString();
 }
 
+namespace {
+const QString kMsgZeroAdjustment =
+    QStringLiteral("报损报溢的数量不能为 0：损失填负数（如 -2），多出填正数（如 3）");
+} // namespace
+
 std::optional<double> readSignedQuantity(const QString &text, QString *message)
 {
     const QString t = normalizedNumberText(text);
@@ -237,6 +242,9 @@ Outcome GoodsBillService::parseLine(const LineInput &line, double &quantity, dou
                                   : readTypedNumber(line.quantity, &message);
     if (!q)
         return Outcome::fail(message, kFocusQuantity);
+    // An adjustment line exists to move stock: nothing moved is nothing to book.
+    if (signedQuantity && roundHalfEven(*q, 4) == 0.0)
+        return Outcome::fail(kMsgZeroAdjustment, kFocusQuantity);
     const auto p = readTypedNumber(line.price, &message);
     if (!p)
         return Outcome::fail(message, kFocusPrice);

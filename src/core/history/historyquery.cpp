@@ -148,9 +148,12 @@ RowSet list(Database &db, const Session &session, const Filter &f, Outcome &outc
         binds << value;
     }
     if (f.key > 0) {
-        // One record's story; a goods bill's holds its lines.
+        // One record's story; a goods bill's holds its lines, a count's its counted quantities.
         where += QStringLiteral(" AND HistoryKey = ? AND HistoryKind IN (?, ?)");
-        binds << f.key << f.kind << (f.kind == kKindBill ? kKindBillLine : f.kind);
+        binds << f.key << f.kind
+              << (f.kind == kKindBill    ? kKindBillLine
+                  : f.kind == kKindCount ? kKindCountLine
+                                         : f.kind);
     }
     if (!f.text.isEmpty()) {
         where += QStringLiteral(" AND ") + db.dialect().contains(QStringLiteral("HistoryLabel"));
@@ -211,8 +214,9 @@ QStringList actions()
 
 QStringList kinds()
 {
-    return {kKindBill,  kKindBillLine,  kKindMoney, kKindPartner, kKindProduct, kKindAccount,
-            kKindPrice, kKindParameter, kKindUser,  kKindSetting, kKindSet,     kKindJournal};
+    return {kKindBill,    kKindBillLine, kKindMoney,     kKindPartner,  kKindProduct,
+            kKindAccount, kKindPrice,    kKindParameter, kKindUser,     kKindSetting,
+            kKindSet,     kKindJournal,  kKindCount,     kKindCountLine};
 }
 
 QStringList users(Database &db, Outcome &outcome)

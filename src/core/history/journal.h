@@ -44,6 +44,10 @@ inline const QString kKindUser = QStringLiteral("用户");
 inline const QString kKindSetting = QStringLiteral("设置");
 inline const QString kKindSet = QStringLiteral("帐套");
 inline const QString kKindJournal = QStringLiteral("操作日志");
+// A stock count, and the counted quantity of one of its products (kept under
+// the count's key, as a bill's lines are under the bill's).
+inline const QString kKindCount = QStringLiteral("库存盘点");
+inline const QString kKindCountLine = QStringLiteral("盘点明细");
 
 // Who writes: the signed-in user and the window or command the change comes
 // from. Set by the interface layer (or the command line); one per process.

@@ -34,6 +34,14 @@ Money AgeingFigures::total() const
 AgeingFigures ageDebt(const Money &opening, const QVector<std::pair<QDate, Money>> &raised, const Money &paid,
                       const QDate &asOf)
 {
+    Money byBucket[kAgeingBuckets];
+    for (const auto &[date, amount] : raised)
+        byBucket[bucketOf(date, asOf)] += amount;
+    return ageBuckets(opening, byBucket, paid);
+}
+
+AgeingFigures ageBuckets(const Money &opening, const Money (&raised)[kAgeingBuckets], const Money &paid)
+{
     AgeingFigures f;
     Money credit = paid;
     if (opening.isNegative())
@@ -43,16 +51,24 @@ AgeingFigures ageDebt(const Money &opening, const QVector<std::pair<QDate, Money
         f.buckets[0] -= credit;
         credit = Money();
     }
-    auto take = [&credit](Money amount) {
-        const Money used = credit < amount ? credit : amount;
-        credit -= used;
-        return amount - used;
-    };
-    if (positive(opening))
-        f.buckets[kAgeingBuckets - 1] += take(opening);
-    for (const auto &[date, amount] : raised)
-        f.buckets[bucketOf(date, asOf)] += take(amount);
-    f.buckets[0] -= credit; // paid ahead
+    // Payments settle the oldest debts first (the opening debt, then the bills by
+    // date), so what stays open is the newest part: handed out from the newest
+    // bucket back.
+    Money owed = positive(opening) ? opening : Money();
+    for (const Money &r : raised)
+        owed += r;
+    if (credit < owed) {
+        Money open = owed - credit;
+        for (int b = 0; b < kAgeingBuckets; ++b) {
+            const Money amount =
+                b == kAgeingBuckets - 1 && positive(opening) ? raised[b] + opening : raised[b];
+            const Money part = open < amount ? open : amount;
+            f.buckets[b] += part;
+            open -= part;
+        }
+    } else {
+        f.buckets[0] -= credit - owed; // paid ahead
+    }
     return f;
 }
 
@@ -95,7 +111,7 @@ RowSet ageingReport(Database &db, const OwnerFilter &filter, const AgeingRequest
     struct Partner {
         QString name;
         Money opening;
-        QVector<std::pair<QDate, Money>> raised;
+        Money raised[kAgeingBuckets];
         Money paid;
     };
     QVector<Partner> partners;
@@ -121,16 +137,34 @@ RowSet ageingReport(Database &db, const OwnerFilter &filter, const AgeingRequest
     if (!step(20))
         return set;
 
-    // The side's bills up to the day, oldest first: those that raise the debt
-    // are aged, the others pay.
+    // The side's bills up to the day: those that raise the debt summed per age
+    // bucket (only the sums matter for oldest-first matching), the others pay.
     const Dialect &d = db.dialect();
     const QString raise = customers ? goods::kKindSale : goods::kKindBuy;
     const QString lower = customers ? goods::kKindSaleReturn : goods::kKindBuyReturn;
+    const QString raises = customers ? QStringLiteral("BillSum > 0") : QStringLiteral("BillSum < 0");
+    // Bucket b holds the days [bounds[b + 1], bounds[b]) before the day (30, 60, 90).
+    const QString bounds[] = {toSqlDate(request.asOf.addDays(-30)), toSqlDate(request.asOf.addDays(-60)),
+                              toSqlDate(request.asOf.addDays(-90))};
+    const QString sums =
+        d.sumScaled(QStringLiteral("BillSum"), raises + QStringLiteral(" AND BillCreateTime >= ?")) +
+        QStringLiteral(", ") +
+        d.sumScaled(QStringLiteral("BillSum"),
+                    raises + QStringLiteral(" AND BillCreateTime >= ? AND BillCreateTime < ?")) +
+        QStringLiteral(", ") +
+        d.sumScaled(QStringLiteral("BillSum"),
+                    raises + QStringLiteral(" AND BillCreateTime >= ? AND BillCreateTime < ?")) +
+        QStringLiteral(", ") +
+        d.sumScaled(QStringLiteral("BillSum"), raises + QStringLiteral(" AND BillCreateTime < ?")) +
+        QStringLiteral(", ") + d.sumScaled(QStringLiteral("BillSum"), QStringLiteral("NOT (%1)").arg(raises));
+    // The kind and the nature are compared as expressions: the engine then reads
+    // the index on partner, kind, date and amount alone, in partner order, instead
+    // of the kind's rows one by one from the table.
     if (!q.open(
-            QStringLiteral("SELECT BillUser, BillCreateTime, %1 FROM Bill WHERE BillIndex > 1 AND "
-                           "BillKind IN (?, ?) AND BillCreateTime <= ? ORDER BY BillCreateTime, BillIndex")
-                .arg(d.scaled(QStringLiteral("BillSum"))),
-            {raise, lower, day})) {
+            QStringLiteral("SELECT BillUser, %1 FROM Bill WHERE BillIndex > 1 AND BillKind || '' IN (?, ?) "
+                           "AND BillCreateTime <= ? GROUP BY BillUser")
+                .arg(sums),
+            {bounds[0], bounds[1], bounds[0], bounds[2], bounds[1], bounds[2], raise, lower, day})) {
         outcome = q.outcome();
         return set;
     }
@@ -139,16 +173,14 @@ RowSet ageingReport(Database &db, const OwnerFilter &filter, const AgeingRequest
         if (it == byName.constEnd())
             continue;
         Partner &p = partners[*it];
-        const Money owed = sign * Dialect::fromScaled(q.raw().value(2));
-        if (positive(owed))
-            p.raised.append({fromSqlDate(q.raw().value(1)), owed});
-        else
-            p.paid -= owed;
+        for (int b = 0; b < kAgeingBuckets; ++b)
+            p.raised[b] = sign * Dialect::fromScaled(q.raw().value(1 + b));
+        p.paid -= sign * Dialect::fromScaled(q.raw().value(1 + kAgeingBuckets));
     }
     if (!step(60))
         return set;
 
-    if (!q.open(QStringLiteral("SELECT MoneyUser, %1 FROM MoneyTable WHERE MoneyNature = ? AND "
+    if (!q.open(QStringLiteral("SELECT MoneyUser, %1 FROM MoneyTable WHERE MoneyNature + 0 = ? AND "
                                "MoneyCreateTime <= ? GROUP BY MoneyUser")
                     .arg(d.sumScaled(QStringLiteral("MoneySum"))),
                 {request.partnerType, day})) {
@@ -164,7 +196,7 @@ RowSet ageingReport(Database &db, const OwnerFilter &filter, const AgeingRequest
         return set;
 
     for (const Partner &p : partners) {
-        const AgeingFigures f = ageDebt(p.opening, p.raised, p.paid, request.asOf);
+        const AgeingFigures f = ageBuckets(p.opening, p.raised, p.paid);
         QVariantList row{p.name, f.total().rounded(2).toDouble() + 0.0};
         bool any = false;
         for (const Money &b : f.buckets) {

@@ -52,5 +52,8 @@ QString ageingTitle(int partnerType);
 // that lowers the debt (positive). Exposed for the overview and the tests.
 AgeingFigures ageDebt(const Money &opening, const QVector<std::pair<QDate, Money>> &raised, const Money &paid,
                       const QDate &asOf);
+// The same from the raised amounts summed per bucket (the order within a bucket
+// does not change what stays open in it).
+AgeingFigures ageBuckets(const Money &opening, const Money (&raised)[kAgeingBuckets], const Money &paid);
 
 } // namespace th::statements

@@ -99,13 +99,14 @@ RowSet countReport(Database &db, const Period &period, Outcome &outcome, const P
     qint64 lines = 0, counted = 0, diffs = 0;
     while (q.next()) {
         const double g = roundHalfEven(q.raw().value(9).toDouble(), 2) + 0.0;
-        const double l = roundHalfEven(q.raw().value(10).toDouble(), 2) + 0.0;
+        // A loss is negative, as the lines' values and the net difference.
+        const double l = -roundHalfEven(q.raw().value(10).toDouble(), 2) + 0.0;
         QVariantList row;
         for (int i = 0; i < 6; ++i)
             row << q.raw().value(i).toString();
         row[0] = q.raw().value(0).toLongLong();
         row << q.raw().value(6).toLongLong() << q.raw().value(7).toLongLong() << q.raw().value(8).toLongLong()
-            << g << l << roundHalfEven(g - l, 2) + 0.0;
+            << g << l << roundHalfEven(g + l, 2) + 0.0;
         lines += q.raw().value(6).toLongLong();
         counted += q.raw().value(7).toLongLong();
         diffs += q.raw().value(8).toLongLong();
@@ -125,7 +126,7 @@ RowSet countReport(Database &db, const Period &period, Outcome &outcome, const P
                                  diffs,
                                  roundHalfEven(gain, 2) + 0.0,
                                  roundHalfEven(loss, 2) + 0.0,
-                                 roundHalfEven(gain - loss, 2) + 0.0};
+                                 roundHalfEven(gain + loss, 2) + 0.0};
     goOn(progress, 100, set, outcome);
     return set;
 }

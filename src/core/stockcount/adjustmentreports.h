@@ -26,7 +26,7 @@ struct Period {
 
 // CountIndex, CountDate, CountState, CountScope, CountUser, BillSerial,
 // CountLines (products in the count), CountCounted, DiffLines, GainSum,
-// LossSum, NetSum; counts by date, then a total row ("合计").
+// LossSum (negative), NetSum; counts by date, then a total row ("合计").
 const QList<ReportColumn> &countReportColumns();
 RowSet countReport(Database &db, const Period &period, Outcome &outcome, const ProgressFn &progress = {});
 

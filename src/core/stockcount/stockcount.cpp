@@ -4,6 +4,7 @@
 #include "core/db/query.h"
 #include "core/goods/goodsbill.h"
 #include "core/goods/goodsbillservice.h"
+#include "core/history/journal.h"
 #include "core/session/session.h"
 
 #include <QDateTime>
@@ -80,6 +81,86 @@ std::optional<QVariant> readCounted(const QString &typed, QString &message)
     return QVariant(*n);
 }
 
+QString countLabel(qint64 count)
+{
+    return QStringLiteral("第 %1 号盘点").arg(count);
+}
+
+// The count's row as the journal keeps it, with the number of its products
+// and of those counted so far.
+QJsonObject countRow(Database &db, qint64 count, Outcome &outcome)
+{
+    QJsonObject row;
+    // The columns named, so that both engines give them with their spelling.
+    Query q(db);
+    const RowSet r = q.fetch(
+        QStringLiteral("SELECT CountIndex, CountDate, CountState, CountScope, CountUser, CountStarted, "
+                       "CountFinished, CountBill, (SELECT count(*) FROM StockCountLine WHERE LineCount = "
+                       "CountIndex) AS CountLines, (SELECT count(LineCounted) FROM StockCountLine WHERE "
+                       "LineCount = CountIndex) AS CountCounted FROM StockCount WHERE CountIndex = ?"),
+        {count});
+    outcome = q.outcome();
+    if (!outcome || r.isEmpty())
+        return row;
+    for (int c = 0; c < r.columns.size(); ++c)
+        row.insert(r.columns.at(c), history::jsonOf(r.rows.at(0).at(c)));
+    return row;
+}
+
+// The entry of a write to a count: started, finished or cancelled.
+Outcome journalCount(Database &db, const QString &action, qint64 count, const QJsonObject &before,
+                     const QJsonObject &after)
+{
+    return history::record(db, {action, history::kKindCount, count, countLabel(count), before, after});
+}
+
+// The entry of a counted quantity changed by typing or scanning, under the
+// count's key and named by the count and the product.
+Outcome journalCounted(Database &db, qint64 count, const QString &serial, const QVariant &before,
+                       const QVariant &after)
+{
+    const QString field = QStringLiteral("LineCounted");
+    return history::record(db, {history::kActionEdit, history::kKindCountLine, count,
+                                countLabel(count) + QLatin1Char(' ') + serial,
+                                QJsonObject{{field, history::jsonOf(before)}},
+                                QJsonObject{{field, history::jsonOf(after)}}});
+}
+
+// Inside the writing transaction: the counted quantity of a product of the count.
+QVariant countedNow(Database &db, qint64 count, const QString &serial, Outcome &outcome)
+{
+    Query q(db);
+    const QVariant v = q.scalar(
+        QStringLiteral("SELECT LineCounted FROM StockCountLine WHERE LineCount = ? AND LineSerial = ?"),
+        {count, serial}, QVariant());
+    outcome = q.outcome();
+    return v;
+}
+
+// The entries of the posted "库存盘点单": the bill, then each of its lines
+// under the bill's key, as the bill editor's saves leave them.
+Outcome journalPosted(Database &db, qint64 bill, const QString &billSerial, const QList<qint64> &lines)
+{
+    if (Outcome o = history::recordWrite(db, history::kActionAdd, history::kKindBill, QStringLiteral("Bill"),
+                                         QStringLiteral("BillIndex"), QStringLiteral("BillSerial"), bill, {});
+        !o)
+        return o;
+    for (const qint64 line : lines) {
+        Outcome read;
+        const QJsonObject row =
+            history::rowOf(db, QStringLiteral("Store"), QStringLiteral("StoreIndex"), line, &read);
+        if (!read)
+            return read;
+        const QString label =
+            billSerial + QLatin1Char(' ') + row.value(QStringLiteral("StoreSerial")).toString();
+        if (Outcome o =
+                history::record(db, {history::kActionAdd, history::kKindBillLine, bill, label, {}, row});
+            !o)
+            return o;
+    }
+    return Outcome::success();
+}
+
 } // namespace
 
 QString Scope::describe() const
@@ -146,6 +227,12 @@ Outcome start(Database &db, const QDate &date, const Scope &scope, const QString
         return q.outcome();
     if (n == 0)
         return Outcome::fail(kMsgNoProducts);
+    Outcome read;
+    const QJsonObject started = countRow(db, key, read);
+    if (!read)
+        return read;
+    if (Outcome o = journalCount(db, history::kActionAdd, key, {}, started); !o)
+        return o;
     if (!t.commit())
         return t.outcome();
     count = key;
@@ -228,6 +315,11 @@ RowSet lines(Database &db, qint64 count, Outcome &outcome)
     return out;
 }
 
+double Totals::net() const
+{
+    return round2(gain + loss);
+}
+
 Totals totals(const RowSet &rows)
 {
     Totals t;
@@ -242,7 +334,7 @@ Totals totals(const RowSet &rows)
         if (v > 0)
             t.gain += v;
         else
-            t.loss -= v;
+            t.loss += v;
     }
     t.gain = round2(t.gain);
     t.loss = round2(t.loss);
@@ -301,11 +393,21 @@ Outcome setCounted(Database &db, qint64 count, const QString &serial, const QStr
         return t.outcome();
     if (Outcome o = checkEntry(db, count, serial); !o)
         return o;
+    Outcome read;
+    const QVariant before = countedNow(db, count, serial, read);
+    if (!read)
+        return read;
     Query q(db);
     if (q.exec(QStringLiteral(
                    "UPDATE StockCountLine SET LineCounted = ? WHERE LineCount = ? AND LineSerial = ?"),
                {value->isNull() ? QVariant(QMetaType::fromType<double>()) : *value, count, serial}) < 0)
         return q.outcome();
+    const QVariant after = countedNow(db, count, serial, read);
+    if (!read)
+        return read;
+    if (before != after)
+        if (Outcome o = journalCounted(db, count, serial, before, after); !o)
+            return o;
     if (!t.commit())
         return t.outcome();
     return Outcome::success();
@@ -328,11 +430,19 @@ Outcome scan(Database &db, qint64 count, const QString &code, const QString &ste
         return t.outcome();
     if (o = checkEntry(db, count, serial); !o)
         return o;
+    const QVariant before = countedNow(db, count, serial, o);
+    if (!o)
+        return o;
     Query q(db);
     if (q.exec(QStringLiteral("UPDATE StockCountLine SET LineCounted = Coalesce(LineCounted, 0) + ? WHERE "
                               "LineCount = ? AND LineSerial = ?"),
                {add->toDouble(), count, serial}) < 0)
         return q.outcome();
+    const QVariant after = countedNow(db, count, serial, o);
+    if (!o)
+        return o;
+    if (o = journalCounted(db, count, serial, before, after); !o)
+        return o;
     if (!t.commit())
         return t.outcome();
     if (serialOut)
@@ -352,6 +462,9 @@ Outcome finish(Database &db, qint64 count, const QString &user, const QDate &tod
         return o;
     if (!c || c->state != kStateOpen)
         return Outcome::fail(kMsgCountGone);
+    const QJsonObject before = countRow(db, count, o);
+    if (!o)
+        return o;
 
     // The book quantity as of the count date, read now: a bill entered during
     // the count with an earlier date is part of the book the count corrects,
@@ -415,7 +528,10 @@ Outcome finish(Database &db, qint64 count, const QString &user, const QDate &tod
         for (const Post &p : posts) {
             const double v = round2(std::abs(p.quantity) * p.price);
             value += p.quantity < 0 ? -v : v;
-            (p.quantity < 0 ? out.totals.loss : out.totals.gain) += v;
+            if (p.quantity < 0)
+                out.totals.loss -= v;
+            else
+                out.totals.gain += v;
         }
         const qint64 bill =
             w.insert(QStringLiteral("Bill"),
@@ -431,8 +547,10 @@ Outcome finish(Database &db, qint64 count, const QString &user, const QDate &tod
                       {"BillPower", user}});
         if (bill < 0)
             return w.outcome();
-        for (const Post &p : posts)
-            if (w.insert(QStringLiteral("Store"), {{"StoreBill", bill},
+        QList<qint64> lineKeys;
+        for (const Post &p : posts) {
+            const qint64 line =
+                w.insert(QStringLiteral("Store"), {{"StoreBill", bill},
                                                    {"StoreSerial", p.serial},
                                                    {"StoreClass", p.cls},
                                                    {"StoreName", p.name},
@@ -441,8 +559,13 @@ Outcome finish(Database &db, qint64 count, const QString &user, const QDate &tod
                                                    {"StoreNumber", p.quantity},
                                                    {"StorePrice", p.price},
                                                    {"StoreSum", round2(std::abs(p.quantity) * p.price)},
-                                                   {"StoreRemark", QString()}}) < 0)
+                                                   {"StoreRemark", QString()}});
+            if (line < 0)
                 return w.outcome();
+            lineKeys << line;
+        }
+        if (Outcome j = journalPosted(db, bill, serial, lineKeys); !j)
+            return j;
         out.bill = bill;
         out.serial = serial;
         out.lines = int(posts.size());
@@ -460,6 +583,11 @@ Outcome finish(Database &db, qint64 count, const QString &user, const QDate &tod
                {kStateDone, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")),
                 out.bill, count}) < 0)
         return w.outcome();
+    const QJsonObject after = countRow(db, count, o);
+    if (!o)
+        return o;
+    if (o = journalCount(db, history::kActionEdit, count, before, after); !o)
+        return o;
     if (!t.commit())
         return t.outcome();
     Outcome done = Outcome::success();
@@ -475,10 +603,15 @@ Outcome cancel(Database &db, qint64 count)
     Outcome o;
     if (stateOf(db, count, o) != kStateOpen)
         return o ? Outcome::fail(kMsgCountGone) : o;
+    const QJsonObject before = countRow(db, count, o);
+    if (!o)
+        return o;
     Query q(db);
     if (q.exec(QStringLiteral("DELETE FROM StockCountLine WHERE LineCount = ?"), {count}) < 0 ||
         q.exec(QStringLiteral("DELETE FROM StockCount WHERE CountIndex = ?"), {count}) < 0)
         return q.outcome();
+    if (o = journalCount(db, history::kActionDelete, count, before, {}); !o)
+        return o;
     if (!t.commit())
         return t.outcome();
     return Outcome::success();

@@ -60,10 +60,11 @@ struct CountInfo {
 // LineValue, LineGone (1 when the product was deleted since the start).
 RowSet lines(Database &db, qint64 count, Outcome &outcome);
 
+// Signed like the lines' values: a gain positive, a loss negative.
 struct Totals {
-    double gain = 0; // 盘盈金额
-    double loss = 0; // 盘亏金额 (positive)
-    double net() const { return gain - loss; }
+    double gain = 0;    // 盘盈金额, >= 0
+    double loss = 0;    // 盘亏金额, <= 0
+    double net() const; // 净差额
     int uncounted = 0;
 };
 Totals totals(const RowSet &lines);

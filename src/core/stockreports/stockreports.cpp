@@ -56,6 +56,39 @@ bool loadProducts(Database &db, const ReportRequest &r, QVector<ProductRow> &out
     return true;
 }
 
+// The report's products by number, for grouped rows that arrive in number order
+// as the engine groups them: the last product found and the one after it are
+// tried before the products are hashed (once, on the first miss).
+class ProductIndex {
+public:
+    explicit ProductIndex(const QVector<ProductRow> &products) : m_products(products) {}
+    // The element of `values` (one per product) of the product `serial`; nullptr
+    // for a number that is not among the report's products.
+    template <typename T> T *find(const QString &serial, QVector<T> &values)
+    {
+        const qsizetype n = m_products.size();
+        if (m_last >= 0 && m_products[m_last].serial == serial)
+            return &values[m_last];
+        if (m_last + 1 < n && m_products[m_last + 1].serial == serial)
+            return &values[++m_last];
+        if (m_rows.isEmpty()) {
+            m_rows.reserve(n);
+            for (qsizetype i = 0; i < n; ++i)
+                m_rows.insert(m_products[i].serial, i);
+        }
+        const qsizetype i = m_rows.value(serial, -1);
+        if (i < 0)
+            return nullptr;
+        m_last = i;
+        return &values[i];
+    }
+
+private:
+    const QVector<ProductRow> &m_products;
+    QHash<QString, qsizetype> m_rows;
+    qsizetype m_last = -1;
+};
+
 // Lines of bills dated in the period, of the given kinds, limited to the searched
 // products when a search is in force; grouped by product number (and kind). The
 // kind is compared as an expression so that the bills are found through the date
@@ -171,55 +204,67 @@ RowSet inOutReport(Database &db, const ReportRequest &r, Outcome &outcome, const
             kinds << k.kind;
     const QStringList adjustments = r.adjustments ? goods::adjustmentKinds() : QStringList();
     const SqlCondition cond = r.search.condition(db.dialect());
-    Binds binds{toSqlDate(r.start), toSqlDate(r.end.addDays(1))};
+    // The line's group as a number from its kind (and an adjustment's sign), so
+    // the engine groups on a small integer instead of the kind's text. Groups 0..3
+    // the partner kinds, 4 gains, 5 losses.
+    QString group = QStringLiteral("CASE Bill.BillKind");
+    Binds binds;
+    for (int k = 0; k < kinds.size(); ++k) {
+        group += QStringLiteral(" WHEN ? THEN %1").arg(k);
+        binds << kinds[k];
+    }
+    for (const QString &k : adjustments) {
+        group += QStringLiteral(" WHEN ? THEN CASE WHEN StoreNumber < 0 THEN %1 ELSE %2 END")
+                     .arg(kPartnerGroups + 1)
+                     .arg(kPartnerGroups);
+        binds << k;
+    }
+    group += QStringLiteral(" END");
+    binds << toSqlDate(r.start) << toSqlDate(r.end.addDays(1));
     for (const QString &k : kinds + adjustments)
         binds << k;
     binds << cond.binds;
     Query q(db);
     const Dialect &d = db.dialect();
-    const QString lossFlag = QStringLiteral("CASE WHEN StoreNumber < 0 THEN 1 ELSE 0 END");
-    if (!q.open(periodLines(QStringLiteral("StoreSerial, BillKind, %1, %2, %3")
-                                .arg(lossFlag, d.sumScaled(QStringLiteral("StoreNumber")),
+    if (!q.open(periodLines(QStringLiteral("StoreSerial, %1, %2, %3")
+                                .arg(group, d.sumScaled(QStringLiteral("StoreNumber")),
                                      d.sumScaled(QStringLiteral("StoreSum"))),
-                            QStringLiteral("StoreSerial, BillKind, ") + lossFlag,
-                            int(kinds.size() + adjustments.size()), cond),
+                            QStringLiteral("1, 2"), int(kinds.size() + adjustments.size()), cond),
                 binds)) {
         // A statement stopped by a cancel fails too: say which it was.
         outcome = goOn(progress, 10, set, outcome) ? q.outcome() : outcome;
         return set;
     }
-    // Groups 0..3 the partner kinds, 4 gains, 5 losses.
     struct Sums {
         Money q[6];
         Money a[6];
     };
-    QHash<QString, Sums> sums;
+    QVector<Sums> sums(products.size());
+    ProductIndex index(products);
     for (qint64 read = 0; q.next(); ++read) {
         if (!rowProgress(progress, read, 4 * qint64(products.size()), set, outcome))
             return set;
-        const QString kind = q.raw().value(1).toString();
-        const bool loss = q.raw().value(2).toInt() != 0;
-        int k = int(kinds.indexOf(kind));
-        if (k < 0 && adjustments.contains(kind))
-            k = loss ? kPartnerGroups + 1 : kPartnerGroups;
-        if (k < 0)
+        const int k = q.raw().value(1).toInt();
+        Sums *s = index.find(q.raw().value(0).toString(), sums);
+        if (!s || k < 0 || k >= groups)
             continue;
         // A partner kind's lines all carry one sign; adjustments add up per sign.
-        Sums &s = sums[q.raw().value(0).toString()];
-        const Money quantity = Dialect::fromScaled(q.raw().value(3)).rounded(3);
-        const Money amount = Dialect::fromScaled(q.raw().value(4)).rounded(2).abs();
+        const Money quantity = Dialect::fromScaled(q.raw().value(2)).rounded(3);
+        const Money amount = Dialect::fromScaled(q.raw().value(3)).rounded(2).abs();
         if (k < kPartnerGroups)
-            s.q[k] = (s.q[k] + quantity).abs();
+            s->q[k] = (s->q[k] + quantity).abs();
         else
-            s.q[k] += quantity.abs();
-        s.a[k] += amount;
+            s->q[k] += quantity.abs();
+        s->a[k] += amount;
     }
 
     Sums total;
     set.rows.reserve(products.size() + 1);
-    for (const ProductRow &p : products) {
-        const Sums s = sums.value(p.serial);
+    for (qsizetype i = 0; i < products.size(); ++i) {
+        const ProductRow &p = products[i];
+        const Sums &s = sums[i];
         QVariantList row{p.serial, p.name, p.type};
+        row.reserve(3 + 3 * groups);
         for (int k = 0; k < groups; ++k) {
             row << amountText(s.q[k]);
             if (k < kPartnerGroups)
@@ -265,30 +310,34 @@ RowSet salesProfitReport(Database &db, const ReportRequest &r, Outcome &outcome,
     binds << cond.binds;
     Query q(db);
     const Dialect &d = db.dialect();
+    // Returns count against sales. The amount is written out twice on
+    // PostgreSQL (Dialect::scaled), so the kind's bound value stays outside it.
     const QString amount = d.scaled(QStringLiteral("StoreSum"));
-    if (!q.open(
-            periodLines(QStringLiteral("StoreSerial, %1, %2")
-                            .arg(d.sumScaled(QStringLiteral("StoreNumber")),
-                                 d.sumOf(QStringLiteral("CASE WHEN Bill.BillKind = ? THEN %1 ELSE -(%1) END")
-                                             .arg(amount))),
-                        QStringLiteral("StoreSerial"), int(kinds.size()), cond),
-            binds)) {
+    if (!q.open(periodLines(QStringLiteral("StoreSerial, %1, %2")
+                                .arg(d.sumScaled(QStringLiteral("StoreNumber")),
+                                     d.sumOf(d.iif(QStringLiteral("Bill.BillKind = ?"), amount,
+                                                   QStringLiteral("-") + amount))),
+                            QStringLiteral("StoreSerial"), int(kinds.size()), cond),
+                binds)) {
         // A statement stopped by a cancel fails too: say which it was.
         outcome = goOn(progress, 10, set, outcome) ? q.outcome() : outcome;
         return set;
     }
-    QHash<QString, std::pair<Money, Money>> sums;
+    QVector<std::pair<Money, Money>> sums(products.size());
+    ProductIndex index(products);
     for (qint64 read = 0; q.next(); ++read) {
         if (!rowProgress(progress, read, products.size(), set, outcome))
             return set;
-        sums.insert(q.raw().value(0).toString(), {Dialect::fromScaled(q.raw().value(1)).rounded(3),
-                                                  Dialect::fromScaled(q.raw().value(2)).rounded(2)});
+        if (auto *s = index.find(q.raw().value(0).toString(), sums))
+            *s = {Dialect::fromScaled(q.raw().value(1)).rounded(3),
+                  Dialect::fromScaled(q.raw().value(2)).rounded(2)};
     }
 
     Money tq, tc, ta, tp;
     set.rows.reserve(products.size() + 1);
-    for (const ProductRow &p : products) {
-        const auto s = sums.value(p.serial);
+    for (qsizetype i = 0; i < products.size(); ++i) {
+        const ProductRow &p = products[i];
+        const auto &s = sums[i];
         // Sales take stock out: the net quantity sold is the negated line sum.
         const Money qty = -s.first;
         const Money amount = s.second;

@@ -50,9 +50,9 @@ bool takes(const QString &k, const QString &key)
                                      QStringLiteral("underline"), QStringLiteral("color")};
     if (k == QLatin1String("text"))
         return box.contains(key) || font.contains(key) ||
-               QStringList{QStringLiteral("align"), QStringLiteral("valign"), QStringLiteral("fill"),
-                           QStringLiteral("frame"), QStringLiteral("width"),  QStringLiteral("format"),
-                           QStringLiteral("wrap")}
+               QStringList{QStringLiteral("align"), QStringLiteral("valign"),    QStringLiteral("fill"),
+                           QStringLiteral("frame"), QStringLiteral("width"),     QStringLiteral("format"),
+                           QStringLiteral("wrap"),  QStringLiteral("autoheight")}
                    .contains(key);
     if (k == QLatin1String("line"))
         return QStringList{QStringLiteral("x1"), QStringLiteral("y1"),    QStringLiteral("x2"),

@@ -234,6 +234,13 @@ QWidget *PropertyPanel::buildItemPage()
         if (!m_loading)
             emit flagEdited(QStringLiteral("wrap"), on);
     });
+    m_autoHeight = check(QStringLiteral("自动加高（内容多时向下长高，区随之加高）"),
+                         QStringLiteral("autoHeightCheck"), page);
+    form->addRow(QString(), m_autoHeight);
+    connect(m_autoHeight, &QCheckBox::toggled, this, [this](bool on) {
+        if (!m_loading)
+            emit flagEdited(QStringLiteral("autoheight"), on);
+    });
 
     m_symbology = new QComboBox(page);
     m_symbology->setObjectName(QStringLiteral("symbologyBox"));
@@ -245,7 +252,7 @@ QWidget *PropertyPanel::buildItemPage()
             emit valueEdited(QStringLiteral("symbology"), m_symbology->currentText().trimmed());
     });
 
-    m_textOnly = {m_italic, m_underline, m_align, m_valign, m_format, m_wrap};
+    m_textOnly = {m_italic, m_underline, m_align, m_valign, m_format, m_wrap, m_autoHeight};
     m_barcodeOnly = {m_symbology, symbologyLabel};
     m_framed = {m_frame[0], m_frame[1], m_frame[2], m_frame[3], frameLabel, m_fill, m_noFill};
     return page;
@@ -280,11 +287,28 @@ QWidget *PropertyPanel::buildBandPage()
         if (!m_loading)
             emit bandValueEdited(QStringLiteral("minrows"), v > 0 ? QString::number(int(v)) : QString());
     });
-    m_firstPage = check(QStringLiteral("每页都打印（含第一页）"), QStringLiteral("firstPageCheck"), page);
+    m_firstPage = check(QStringLiteral("第一页也打印"), QStringLiteral("firstPageCheck"), page);
     form->addRow(QString(), m_firstPage);
     connect(m_firstPage, &QCheckBox::toggled, this, [this](bool on) {
         if (!m_loading)
             emit bandValueEdited(QStringLiteral("firstpage"), on ? QString() : QStringLiteral("no"));
+    });
+    m_everyPage = check(QStringLiteral("每页都打印"), QStringLiteral("everyPageCheck"), page);
+    form->addRow(QString(), m_everyPage);
+    connect(m_everyPage, &QCheckBox::toggled, this, [this](bool on) {
+        // Written only where it differs from the band's own habit.
+        const bool usual = m_band.kind == report::BandKind::ColumnHeader;
+        if (!m_loading)
+            emit bandValueEdited(QStringLiteral("everypage"), on == usual ? QString()
+                                                              : on        ? QStringLiteral("yes")
+                                                                          : QStringLiteral("no"));
+    });
+    m_keepTogether = check(QStringLiteral("保持完整（放不下时整区移到下一页）"),
+                           QStringLiteral("keepTogetherCheck"), page);
+    form->addRow(QString(), m_keepTogether);
+    connect(m_keepTogether, &QCheckBox::toggled, this, [this](bool on) {
+        if (!m_loading)
+            emit bandValueEdited(QStringLiteral("keeptogether"), on ? QStringLiteral("yes") : QString());
     });
     m_groupBy = new QLineEdit(page);
     m_groupBy->setObjectName(QStringLiteral("groupByEdit"));
@@ -355,6 +379,7 @@ void PropertyPanel::showItem(const report::Item &item, int count)
     m_lineWidth->setValue(item.lineWidth);
     m_format->setEditText(item.format);
     m_wrap->setChecked(item.wrap);
+    m_autoHeight->setChecked(item.autoHeight);
     m_symbology->setCurrentText(item.symbology.isEmpty() ? QStringLiteral("code39") : item.symbology);
     for (QWidget *w : m_textOnly)
         w->setEnabled(isText);
@@ -382,6 +407,13 @@ void PropertyPanel::showBand(const report::Band &band)
     m_minRows->setEnabled(data);
     m_firstPage->setChecked(band.firstPage);
     m_firstPage->setEnabled(page);
+    const bool repeats = band.kind == report::BandKind::Title ||
+                         band.kind == report::BandKind::ColumnHeader ||
+                         band.kind == report::BandKind::GroupHeader;
+    m_everyPage->setChecked(page || band.everyPage);
+    m_everyPage->setEnabled(repeats);
+    m_keepTogether->setChecked(band.keepTogether);
+    m_keepTogether->setEnabled(!page);
     m_groupBy->setText(band.groupBy);
     m_groupBy->setEnabled(group);
     m_pages->setCurrentIndex(2);

@@ -52,7 +52,7 @@ private:
     QLabel *m_geoLabel[4];
     QComboBox *m_font;
     QDoubleSpinBox *m_size;
-    QCheckBox *m_bold, *m_italic, *m_underline, *m_wrap;
+    QCheckBox *m_bold, *m_italic, *m_underline, *m_wrap, *m_autoHeight;
     QPushButton *m_color, *m_fill;
     QCheckBox *m_noFill;
     QComboBox *m_align, *m_valign;
@@ -66,7 +66,7 @@ private:
     QDoubleSpinBox *m_height;
     QLineEdit *m_dataSet;
     QDoubleSpinBox *m_minRows;
-    QCheckBox *m_firstPage;
+    QCheckBox *m_firstPage, *m_everyPage, *m_keepTogether;
     QLineEdit *m_groupBy;
     report::Band m_band;
 };

@@ -82,9 +82,26 @@ TFormBuySell::TFormBuySell(AppContext &ctx, QWidget *parent) : QDialog(parent), 
 
 void TFormBuySell::buildUi()
 {
+    // The parts are built top to bottom: the order of creation is the order
+    // the keyboard walks the inputs.
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(10, 8, 10, 8);
+    root->addLayout(buildBannerBar());
+    root->addWidget(buildHeader());
+    root->addWidget(buildLineInputs());
+    root->addWidget(buildLinesGrid(), 1);
+    root->addLayout(buildFooter());
+    m_status = new QStatusBar(this);
+    m_status->setObjectName(QStringLiteral("StatusBar"));
+    m_status->setSizeGripEnabled(false);
+    root->addWidget(m_status);
+    connectActions();
+    bindKeys();
+    resize(1040, 660);
+}
 
+QLayout *TFormBuySell::buildBannerBar()
+{
     // Banner with print and unlock at the right.
     auto *top = new QHBoxLayout;
     m_banner = new QLabel(this);
@@ -108,9 +125,11 @@ void TFormBuySell::buildUi()
     top->addWidget(m_labels);
     top->addWidget(m_history);
     top->addWidget(m_unlock);
-    root->addLayout(top);
+    return top;
+}
 
-    // Header inputs.
+QWidget *TFormBuySell::buildHeader()
+{
     auto *head = new QGroupBox(QStringLiteral("单据信息"), this);
     auto *hg = new QGridLayout(head);
     m_serial = new QLineEdit(head);
@@ -165,8 +184,11 @@ void TFormBuySell::buildUi()
     hg->setColumnStretch(1, 2);
     hg->setColumnStretch(3, 1);
     hg->setColumnStretch(5, 1);
-    root->addWidget(head);
+    return head;
+}
 
+QWidget *TFormBuySell::buildLineInputs()
+{
     // Line inputs with their buttons.
     auto *lines = new QGroupBox(QStringLiteral("货品明细"), this);
     auto *lg = new QGridLayout(lines);
@@ -195,17 +217,6 @@ void TFormBuySell::buildUi()
     m_reason->setObjectName(QStringLiteral("ComboReason"));
     m_reason->setVisible(false);
     lg->addWidget(m_reason, 1, 7);
-    connect(m_reason, &QComboBox::currentTextChanged, this, [this](const QString &text) {
-        if (m_reason->isVisible() || isAdjustment(kind))
-            m_line[7]->setText(text);
-    });
-    connect(m_line[7], &QLineEdit::textChanged, this, [this](const QString &text) {
-        if (isAdjustment(kind) && m_reason->currentText() != text) {
-            const int i = m_reason->findText(text);
-            if (i >= 0)
-                m_reason->setCurrentIndex(i);
-        }
-    });
     auto *buttons = new QGridLayout;
     m_lineAdd = new QPushButton(QStringLiteral("新增"), lines);
     m_lineAdd->setObjectName(QStringLiteral("ButtonLineAdd"));
@@ -227,15 +238,21 @@ void TFormBuySell::buildUi()
     buttons->addWidget(m_decor, 1, 0, Qt::AlignCenter);
     buttons->addWidget(m_batch, 1, 1, 1, 3);
     lg->addLayout(buttons, 0, 8, 2, 1);
-    root->addWidget(lines);
+    return lines;
+}
 
+QWidget *TFormBuySell::buildLinesGrid()
+{
     m_grid = new FooterGrid(this);
     m_grid->setObjectName(QStringLiteral("GridLines"));
     m_model = new QStandardItemModel(0, 8, this);
     m_grid->setModel(m_model);
     m_grid->view()->horizontalHeader()->setStretchLastSection(true);
-    root->addWidget(m_grid, 1);
+    return m_grid;
+}
 
+QLayout *TFormBuySell::buildFooter()
+{
     auto *bottom = new QHBoxLayout;
     m_newProduct = pictureButton(this, QStringLiteral("ButtonNewProduct"), QStringLiteral("新增货品"),
                                  style()->standardIcon(QStyle::SP_FileDialogNewFolder));
@@ -251,12 +268,11 @@ void TFormBuySell::buildUi()
     bottom->addWidget(m_cancel);
     bottom->addWidget(m_delete);
     bottom->addStretch(1);
-    root->addLayout(bottom);
-    m_status = new QStatusBar(this);
-    m_status->setObjectName(QStringLiteral("StatusBar"));
-    m_status->setSizeGripEnabled(false);
-    root->addWidget(m_status);
+    return bottom;
+}
 
+void TFormBuySell::connectActions()
+{
     connect(m_save, &QToolButton::clicked, this, &TFormBuySell::saveBill);
     connect(m_cancel, &QToolButton::clicked, this, &TFormBuySell::reject);
     connect(m_delete, &QToolButton::clicked, this, &TFormBuySell::deleteBill);
@@ -290,7 +306,22 @@ void TFormBuySell::buildUi()
                 if (cur.isValid())
                     copyRowToInputs(cur.row());
             });
+    // The write-off reason and the remark input mirror each other.
+    connect(m_reason, &QComboBox::currentTextChanged, this, [this](const QString &text) {
+        if (m_reason->isVisible() || isAdjustment(kind))
+            m_line[7]->setText(text);
+    });
+    connect(m_line[7], &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (isAdjustment(kind) && m_reason->currentText() != text) {
+            const int i = m_reason->findText(text);
+            if (i >= 0)
+                m_reason->setCurrentIndex(i);
+        }
+    });
+}
 
+void TFormBuySell::bindKeys()
+{
     // Enter in an input must never press a button of this window. In the line's
     // inputs it walks to the next one and, at the last, adds the line.
     for (QPushButton *b : findChildren<QPushButton *>())
@@ -312,7 +343,6 @@ void TFormBuySell::buildUi()
         button->setToolTip(button->text() + QStringLiteral("（") + k.key.toString(QKeySequence::NativeText) +
                            QStringLiteral("）"));
     }
-    resize(1040, 660);
 }
 
 void TFormBuySell::lineEnter(int input)

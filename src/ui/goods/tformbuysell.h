@@ -9,6 +9,7 @@
 class QComboBox;
 class QDateEdit;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class QStatusBar;
@@ -82,7 +83,15 @@ public:
 
 private:
     void lineEnter(int input);
+    // The window is built in parts, top to bottom; buildUi puts them together.
     void buildUi();
+    QLayout *buildBannerBar();  // the banner with print, labels, history and unlock
+    QWidget *buildHeader();     // number, date, deposit, partner, salesman, state, remark
+    QWidget *buildLineInputs(); // one line's inputs and the line buttons
+    QWidget *buildLinesGrid();  // the bill's lines with their totals
+    QLayout *buildFooter();     // new product, save, cancel, delete
+    void connectActions();
+    void bindKeys(); // Enter walks the line inputs; save and print shortcuts
     void setBanner();
     void applyNewModeButtons();
     void applyRights();

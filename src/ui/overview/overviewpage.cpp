@@ -23,6 +23,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -40,6 +41,7 @@
 #include <QScrollArea>
 #include <QTableWidget>
 #include <QThread>
+#include <QToolTip>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QValueAxis>
@@ -79,10 +81,23 @@ QValueAxis *valueAxis(double low, double high)
     return axis;
 }
 
+// A name whole as a chart's axis label (which Qt Charts reads as rich text):
+// escaped, broken into lines of at most nine characters.
+QString axisLabel(const QString &name)
+{
+    constexpr int kLine = 9;
+    QStringList lines;
+    for (qsizetype i = 0; i < name.size(); i += kLine)
+        lines << name.mid(i, kLine).toHtmlEscaped();
+    return lines.join(QStringLiteral("<br>"));
+}
+
 QChartView *chartView(QChart *chart, const QString &name)
 {
     chart->setAnimationOptions(QChart::NoAnimation);
     chart->legend()->setAlignment(Qt::AlignBottom);
+    // A legend entry too long for its room shows whole when pointed at.
+    chart->legend()->setShowToolTips(true);
     auto *view = new QChartView(chart);
     view->setObjectName(name);
     view->setRenderHint(QPainter::Antialiasing);
@@ -456,12 +471,10 @@ void OverviewPage::rebuildCharts()
         double low = 0, high = 0;
         // Largest at the top: the axis runs bottom up.
         for (int i = int(items.size()) - 1; i >= 0; --i) {
-            // Short enough to leave room for the bars; the grid of the report has the rest.
-            const QString name = items[i].first;
-            QString label = name.size() > 6 ? name.left(5) + QStringLiteral("…") : name;
+            QString label = axisLabel(items[i].first);
             // A category axis merges equal labels.
             while (labels.contains(label))
-                label += QLatin1Char(' ');
+                label += QStringLiteral("&#8203;");
             labels << label;
             const double v = items[i].second.toDouble();
             *set << v;
@@ -477,6 +490,8 @@ void OverviewPage::rebuildCharts()
         chart->addSeries(series);
         auto *y = new QBarCategoryAxis;
         y->append(labels);
+        // Whole names: the plot gives up the room they need.
+        y->setTruncateLabels(false);
         QValueAxis *x = valueAxis(low, high);
         chart->addAxis(y, Qt::AlignLeft);
         chart->addAxis(x, Qt::AlignBottom);
@@ -487,6 +502,13 @@ void OverviewPage::rebuildCharts()
         connect(set, &QBarSet::clicked, this, [click, count](int index) {
             if (count > 0)
                 click(count - 1 - index);
+        });
+        // The name and its figure on one line where the bar is pointed at.
+        connect(set, &QBarSet::hovered, this, [items, count](bool on, int index) {
+            if (!on || count == 0)
+                return QToolTip::hideText();
+            const auto &[name, value] = items[count - 1 - index];
+            QToolTip::showText(QCursor::pos(), name + QStringLiteral("：") + figure(value));
         });
         m_chartViews << chartView(chart, name);
     };

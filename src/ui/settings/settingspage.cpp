@@ -3,6 +3,7 @@
 #include "core/common/editpassword.h"
 #include "core/costing/costmethod.h"
 #include "core/parameters/parameterstore.h"
+#include "core/reports/receiptsettings.h"
 #include "ui/billstyle/billstyleactions.h"
 #include "ui/shared/bigbutton.h"
 #include "ui/users/tformpower.h"
@@ -137,6 +138,32 @@ SettingsPage::SettingsPage(AppContext &ctx, QWidget *parent) : QWidget(parent), 
     auto *costOk = okButton(this, QStringLiteral("ButtonCostMethodOK"));
     connect(costOk, &QPushButton::clicked, this, &SettingsPage::saveCostMethod);
     settingsGrid->addWidget(choiceGroup(this, costing::kSettingCaption, m_costMethod, costOk), 2, 1);
+
+    // What the till receipts (bill styles "58毫米小票" and "80毫米小票") print
+    // besides the bill.
+    auto *receiptGroup = new QGroupBox(QStringLiteral("小票内容"), this);
+    auto *receiptRow = new QHBoxLayout(receiptGroup);
+    m_receiptQr = new QLineEdit(this);
+    m_receiptQr->setObjectName(QStringLiteral("EditReceiptQr"));
+    m_receiptQr->setMaxLength(receipt::kMaxQrLength);
+    m_receiptQr->setPlaceholderText(QStringLiteral("收款码链接等，留空则不印二维码"));
+    m_receiptQr->setToolTip(QStringLiteral("印在小票末尾的二维码内容，例如店铺的收款码链接"));
+    m_receiptPicture = new QComboBox(this);
+    m_receiptPicture->setObjectName(QStringLiteral("ComboReceiptPicture"));
+    m_receiptPicture->setToolTip(QStringLiteral("印在小票开头的图片（如店标），放在程序 Res 文件夹中的"
+                                                "png、jpg 或 bmp 文件"));
+    auto *receiptOk = okButton(this, QStringLiteral("ButtonReceiptOK"));
+    connect(receiptOk, &QPushButton::clicked, this, &SettingsPage::saveReceipt);
+    auto *qrLabel = new QLabel(receipt::kQrCaption + QStringLiteral("："), this);
+    qrLabel->setBuddy(m_receiptQr);
+    auto *pictureLabel = new QLabel(receipt::kPictureCaption + QStringLiteral("："), this);
+    pictureLabel->setBuddy(m_receiptPicture);
+    receiptRow->addWidget(qrLabel);
+    receiptRow->addWidget(m_receiptQr, 2);
+    receiptRow->addWidget(pictureLabel);
+    receiptRow->addWidget(m_receiptPicture, 1);
+    receiptRow->addWidget(receiptOk);
+    settingsGrid->addWidget(receiptGroup, 3, 0, 1, 2);
     grid->addLayout(settingsGrid, 0, 1);
 
     // The three parameter columns.
@@ -199,6 +226,21 @@ void SettingsPage::load()
     m_printMode->setCurrentIndex(s.value(keys::kPrintMode) == keys::kPrintModeAuto ? 0 : 1);
     m_autoBackup->setCurrentIndex(s.value(keys::kAutoBackup) == QLatin1String("0") ? 1 : 0);
     m_costMethod->setCurrentIndex(costing::storedMethod(m_ctx.db) == costing::CostMethod::Average ? 1 : 0);
+
+    receipt::Options extras;
+    if (const Outcome o = receipt::load(m_ctx.db, extras); !o)
+        m_ctx.prompt.failure(o);
+    m_receiptQr->setText(extras.qr);
+    // The pictures there are now; a chosen one since removed stays shown (and
+    // prints nothing) until another is chosen.
+    m_receiptPicture->clear();
+    m_receiptPicture->addItem(kNoPicture, QString());
+    QStringList pictures = receipt::pictureFiles(m_ctx.session.programFolder);
+    if (!extras.picture.isEmpty() && !pictures.contains(extras.picture))
+        pictures.prepend(extras.picture);
+    for (const QString &name : std::as_const(pictures))
+        m_receiptPicture->addItem(name, name);
+    m_receiptPicture->setCurrentIndex(std::max(0, m_receiptPicture->findData(extras.picture)));
 
     // The stored password is never shown; the box only tells whether one is set.
     m_password->clear();
@@ -329,6 +371,17 @@ void SettingsPage::saveCostMethod()
         return;
     }
     m_ctx.prompt.info(QStringLiteral("成本计价方式设置为：") + m_costMethod->currentText());
+}
+
+void SettingsPage::saveReceipt()
+{
+    const Outcome o = receipt::save(
+        m_ctx.db, receipt::Options{m_receiptQr->text(), m_receiptPicture->currentData().toString()});
+    if (!o) {
+        m_ctx.prompt.failure(o);
+        return;
+    }
+    m_ctx.prompt.info(QStringLiteral("小票内容设置成功"));
 }
 
 void SettingsPage::savePrintType()

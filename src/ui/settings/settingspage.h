@@ -31,6 +31,8 @@ public:
     void saveAutoBackup();
     // The set's cost method "成本计价方式".
     void saveCostMethod();
+    // The set's till receipt options: "小票二维码" and "小票图片".
+    void saveReceipt();
 
     QListWidget *parameterList(int type) const { return m_lists[type - 1]; }
     QComboBox *screenBox() const { return m_screen; }
@@ -39,6 +41,11 @@ public:
     QLineEdit *passwordEdit() const { return m_password; }
     QComboBox *autoBackupBox() const { return m_autoBackup; }
     QComboBox *costMethodBox() const { return m_costMethod; }
+    QLineEdit *receiptQrEdit() const { return m_receiptQr; }
+    QComboBox *receiptPictureBox() const { return m_receiptPicture; }
+
+    // The picture box's first item.
+    inline static const QString kNoPicture = QStringLiteral("（不印图片）");
 
     inline static const QString kAutoBackupOn = QStringLiteral("退出软件时自动备份帐套");
     inline static const QString kAutoBackupOff = QStringLiteral("不自动备份");
@@ -54,6 +61,8 @@ private:
     QLineEdit *m_password = nullptr;
     QComboBox *m_autoBackup = nullptr;
     QComboBox *m_costMethod = nullptr;
+    QLineEdit *m_receiptQr = nullptr;
+    QComboBox *m_receiptPicture = nullptr;
 };
 
 } // namespace th

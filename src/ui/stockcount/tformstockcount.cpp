@@ -3,6 +3,7 @@
 #include "core/common/dates.h"
 #include "core/common/numbers.h"
 #include "core/goods/goodsbillservice.h"
+#include "ui/products/tformlabels.h"
 #include "ui/shared/footergrid.h"
 #include "ui/stockcount/stockactions.h"
 
@@ -16,9 +17,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace th::stockcount {
 
@@ -27,6 +31,7 @@ namespace {
 const char *const kTitles[] = {"货品类别", "货品编号", "货品名称", "货品规格", "单位",
                                "账面数量", "实盘数量", "差异数量", "进货单价", "差异金额"};
 constexpr int kColumnCounted = 6;
+constexpr int kColumnValue = 9;
 const QString kAllClasses = QStringLiteral("全部类别");
 const QString kNewCount = QStringLiteral("（开始新的盘点）");
 const QColor kLoss(200, 0, 0);
@@ -111,6 +116,8 @@ void TFormStockCount::buildUi()
     m_model->setHorizontalHeaderLabels(titles);
     m_grid->setModel(m_model);
     m_grid->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // Several rows at once, for their labels.
+    m_grid->view()->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_grid->view()->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                     QAbstractItemView::AnyKeyPressed);
     m_grid->view()->horizontalHeader()->setStretchLastSection(true);
@@ -125,6 +132,9 @@ void TFormStockCount::buildUi()
     m_blind->setObjectName(QStringLiteral("CheckBlind"));
     m_print = new QPushButton(QStringLiteral("打印盘点表"), this);
     m_print->setObjectName(QStringLiteral("ButtonPrintSheet"));
+    m_labels = new QPushButton(QStringLiteral("打印标签"), this);
+    m_labels->setObjectName(QStringLiteral("ButtonLabels"));
+    m_labels->setToolTip(QStringLiteral("为列表中选中的货品打印价格标签"));
     m_finish = new QPushButton(QStringLiteral("完成盘点"), this);
     m_finish->setObjectName(QStringLiteral("ButtonFinish"));
     m_cancel = new QPushButton(QStringLiteral("取消盘点"), this);
@@ -134,6 +144,7 @@ void TFormStockCount::buildUi()
     m_close->setToolTip(QStringLiteral("录入的数量已随时保存，以后可在任何一台电脑上继续盘点"));
     bottom->addWidget(m_blind);
     bottom->addWidget(m_print);
+    bottom->addWidget(m_labels);
     bottom->addStretch(1);
     bottom->addWidget(m_finish);
     bottom->addWidget(m_cancel);
@@ -144,6 +155,7 @@ void TFormStockCount::buildUi()
     connect(m_resume, &QPushButton::clicked, this, &TFormStockCount::resumeCount);
     connect(m_scan, &QLineEdit::returnPressed, this, &TFormStockCount::scanCode);
     connect(m_print, &QPushButton::clicked, this, &TFormStockCount::printSheet);
+    connect(m_labels, &QPushButton::clicked, this, &TFormStockCount::printLabels);
     connect(m_finish, &QPushButton::clicked, this, &TFormStockCount::finishCount);
     connect(m_cancel, &QPushButton::clicked, this, &TFormStockCount::cancelCount);
     connect(m_close, &QPushButton::clicked, this, &QDialog::accept);
@@ -178,7 +190,8 @@ void TFormStockCount::load()
 
 void TFormStockCount::enableEntry(bool on)
 {
-    for (QWidget *w : std::initializer_list<QWidget *>{m_scan, m_step, m_print, m_finish, m_cancel, m_blind})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{m_scan, m_step, m_print, m_labels, m_finish, m_cancel, m_blind})
         w->setEnabled(on);
     m_grid->setEnabled(on);
 }
@@ -196,7 +209,21 @@ void TFormStockCount::showCount()
     m_current->setText(QStringLiteral("第 %1 号盘点　盘点日期：%2　范围：%3　（%4 于 %5 开始）")
                            .arg(m_info->index)
                            .arg(shownDate(m_info->date), m_info->scope, m_info->user, m_info->started));
+    // Each count starts from columns as wide as their titles, texts and sums
+    // need (reloading widens them, never narrows what the user set), and the
+    // window grows, as far as the screen allows, to show every column.
+    QTableView *view = m_grid->view();
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        view->setColumnWidth(c, 0);
     reloadLines();
+    int needed = view->frameWidth() * 2 + view->verticalScrollBar()->sizeHint().width() + 4;
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        needed += view->columnWidth(c);
+    needed += width() - view->width();
+    if (const QScreen *screen = this->screen())
+        needed = std::min(needed, screen->availableGeometry().width());
+    if (width() < needed)
+        resize(needed, height());
     m_scan->setFocus();
 }
 
@@ -243,11 +270,13 @@ void TFormStockCount::reloadLines(const QString &keepSerial)
     const Totals t = totals(m_lines);
     m_totals->setText(totalsText());
     m_grid->setFooter(2, QStringLiteral("共 %1 种，未盘 %2 种").arg(m_lines.size()).arg(t.uncounted));
-    m_grid->setFooter(9, QString::number(t.net(), 'f', 2),
+    // The net difference, signed like the lines above it: a loss is negative.
+    m_grid->setFooter(kColumnValue, QString::number(t.net(), 'f', 2),
                       t.net() < 0   ? kLoss
                       : t.net() > 0 ? kGain
                                     : Qt::black,
                       Qt::AlignRight | Qt::AlignVCenter);
+    m_grid->widenToContent();
     if (keepRow >= 0) {
         m_grid->view()->selectRow(keepRow);
         m_grid->view()->scrollTo(m_model->index(keepRow, 0));
@@ -344,6 +373,26 @@ void TFormStockCount::printSheet()
                                   report::Output::Preview, {}, this);
     if (!o)
         m_ctx.prompt.failure(o);
+}
+
+QStringList TFormStockCount::selectedSerials() const
+{
+    QList<int> rows;
+    for (const QModelIndex &i : m_grid->view()->selectionModel()->selectedRows())
+        rows << i.row();
+    std::sort(rows.begin(), rows.end());
+    QStringList out;
+    for (int row : rows)
+        // A product deleted since the count started has no label to print.
+        if (row < m_lines.size() && m_lines.value(row, QStringLiteral("LineGone")).toInt() == 0)
+            out << m_lines.value(row, QStringLiteral("LineSerial")).toString();
+    return out;
+}
+
+void TFormStockCount::printLabels()
+{
+    if (m_info)
+        printProductLabels(m_ctx, selectedSerials(), this);
 }
 
 void TFormStockCount::finishCount()

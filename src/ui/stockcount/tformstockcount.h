@@ -41,6 +41,9 @@ public:
     // Types a counted quantity for the product of grid row `row`.
     void typeCount(int row, const QString &text);
     void printSheet();
+    // "打印标签": price labels of the products selected in the list.
+    void printLabels();
+    QStringList selectedSerials() const;
     void finishCount();
     void cancelCount();
 
@@ -74,6 +77,7 @@ private:
     QLabel *m_totals;
     QCheckBox *m_blind;
     QPushButton *m_print;
+    QPushButton *m_labels;
     QPushButton *m_finish;
     QPushButton *m_cancel;
     QPushButton *m_close;
