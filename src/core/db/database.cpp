@@ -2,6 +2,7 @@
 
 #include "core/common/log.h"
 #include "core/db/collation.h"
+#include "core/db/query.h"
 #include "core/db/scaledsum.h"
 #include "core/db/sqlitefile.h"
 
@@ -429,16 +430,14 @@ QString Database::journalMode() const
 
 bool Database::hasTable(const QString &table) const
 {
-    QSqlQuery q(handle());
-    if (m_dialect.kind() == Dialect::Kind::PostgreSQL)
-        q.prepare(
-            QStringLiteral("SELECT 1 FROM information_schema.tables WHERE table_schema = current_schema() "
-                           "AND lower(table_name) = lower(?)"));
-    else
-        q.prepare(
-            QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND lower(name) = lower(?)"));
-    q.addBindValue(table);
-    return q.exec() && q.next();
+    // On the connection's kept statement: one round trip on a server.
+    Query q(*this);
+    const QString sql =
+        m_dialect.kind() == Dialect::Kind::PostgreSQL
+            ? QStringLiteral("SELECT 1 FROM information_schema.tables WHERE table_schema = current_schema() "
+                             "AND lower(table_name) = lower(?)")
+            : QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND lower(name) = lower(?)");
+    return q.scalar(sql, {table}).isValid();
 }
 
 } // namespace th

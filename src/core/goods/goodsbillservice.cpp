@@ -33,20 +33,21 @@ Binds lineBinds(const QVariant &key)
     return b;
 }
 
-// Sum of a bill's line amounts, rounded to cents; none when the query failed (see q.outcome()).
-// An adjustment's lines count with their quantity's sign: the bill's signed value.
-std::optional<double> linesTotal(Query &q, const Dialect &dialect, qint64 billIndex, bool adjustment)
+// The read of a bill's line total (bind: the bill), and the total it gives,
+// rounded to cents. An adjustment's lines count with their quantity's sign:
+// the bill's signed value.
+QString linesTotalSql(const Dialect &dialect, bool adjustment)
 {
     const QString sum =
         adjustment ? dialect.sumScaled(QStringLiteral("StoreSum"), QStringLiteral("StoreNumber >= 0")) +
                          QStringLiteral(" - ") +
                          dialect.sumScaled(QStringLiteral("StoreSum"), QStringLiteral("StoreNumber < 0"))
                    : dialect.sumScaled(QStringLiteral("StoreSum"));
-    const QVariant units =
-        q.scalar(QStringLiteral("Select %1 From Store Where StoreBill = ?").arg(sum), {billIndex}, 0);
-    if (!q.outcome())
-        return std::nullopt;
-    return Dialect::fromScaled(units).rounded(2).toDouble() + 0.0;
+    return QStringLiteral("Select %1 From Store Where StoreBill = ?").arg(sum);
+}
+double linesTotalOf(const QVariant &units)
+{
+    return Dialect::fromScaled(units.isNull() ? QVariant(0) : units).rounded(2).toDouble() + 0.0;
 }
 
 QJsonObject billRow(Database &db, qint64 billIndex, Outcome &o)
@@ -486,29 +487,40 @@ Outcome GoodsBillService::saveNew(qint64 &billIndex, const BillHeader &h)
     const auto deposit = checkHeader(h);
     if (!deposit)
         return m_outcome;
+    const bool adjustment = isAdjustment(h.kind);
 
-    Transaction t(m_db);
+    // On a server the save costs three round trips when the number stays: the
+    // reads with the BEGIN, the bill's write with its row as written, the
+    // journal entry with the commit.
+    Batch reads(m_db);
+    Transaction t(m_db, reads);
     if (!t.active())
         return fail(t.outcome());
-    if (billIndex != 1)
-        if (Outcome c = checkSeen(billIndex); !c)
-            return fail(c);
-    Query q(m_db);
-    const auto total = linesTotal(q, m_db.dialect(), billIndex, isAdjustment(h.kind));
-    if (!total)
-        return fail(q.outcome());
+    const auto [billRead, linesRead] = rowstamp::addBillReads(reads, billIndex);
+    const int totalRead = reads.add(linesTotalSql(m_db.dialect(), adjustment), {billIndex});
     // An adjustment has no partner: whatever the header names is not stored.
-    if (!isAdjustment(h.kind))
-        if (Outcome c = partners::checkNamed(m_db, h.partner, kFocusPartner); !c)
-            return fail(c);
+    const int partnerRead =
+        adjustment ? -1
+                   : reads.add(QStringLiteral("Select CustomerIndex From Customer Where CustomerName = ? And "
+                                              "CustomerIndex > 1"),
+                               {h.partner});
+    history::PendingEntry entry(m_db);
+    entry.addReads(reads);
+    if (!reads.run(kMsgOpenFailed))
+        return fail(reads.outcome());
+    const RowSet &stored = reads.rows(billRead);
+    if (billIndex != 1 && !m_stamp.isEmpty() && !stored.isEmpty() &&
+        rowstamp::ofBillRows(stored, reads.rows(linesRead)) != m_stamp)
+        return fail(Outcome::fail(rowstamp::kMsgChangedElsewhere));
+    const double total = linesTotalOf(reads.rows(totalRead).rows.value(0).value(0));
+    if (partnerRead >= 0 && reads.rows(partnerRead).isEmpty())
+        return fail(Outcome::fail(partners::kMsgPartnerMissing.arg(h.partner), kFocusPartner));
     // The number this bill already holds (fixed with its first line) stays its
     // own. Another one that a bill has taken meanwhile gives way to the next
     // free number when the window proposed it, and is refused when typed.
     QString serial = h.serial;
-    const auto own = storedSerial(billIndex);
-    if (!own)
-        return m_outcome;
-    if (!serial.isEmpty() && serial != *own) {
+    const QString own = billIndex <= 1 ? QString() : stored.value(0, QStringLiteral("BillSerial")).toString();
+    if (!serial.isEmpty() && serial != own) {
         const auto free = freeNumber(h, h.kind, billIndex);
         if (!free)
             return m_outcome;
@@ -521,48 +533,56 @@ Outcome GoodsBillService::saveNew(qint64 &billIndex, const BillHeader &h)
             serial = *free;
         }
     }
-    const bool adjustment = isAdjustment(h.kind);
     const int sign = adjustment ? 1 : kindSign(h.kind);
     const ColumnValues values{{"BillKind", h.kind},       {"BillRecordTime", m_today},
                               {"BillCreateTime", h.date}, {"BillUser", adjustment ? QString() : h.partner},
-                              {"BillSum", sign * *total}, {"BillMoney", sign * *deposit},
+                              {"BillSum", sign * total},  {"BillMoney", sign * *deposit},
                               {"BillRemark", h.remark},   {"BillSerial", serial},
                               {"BillPower", h.salesman},  {"BillState", h.state}};
     qint64 index = billIndex;
-    Outcome read;
-    const QJsonObject before = index == 1 ? QJsonObject() : billRow(m_db, index, read);
-    if (!read)
-        return fail(read);
-    if (index == 1) {
+    const QJsonObject before = index == 1 ? QJsonObject() : history::objectOfRow(stored);
+    Batch write(m_db);
+    int written = -1;
+    if (index != 1) {
+        QStringList sets;
+        Binds binds;
+        for (const auto &[column, value] : values) {
+            sets << column + QStringLiteral(" = ?");
+            binds << value;
+        }
+        written = write.add(QStringLiteral("Update Bill Set %1 Where BillIndex = ? Returning *")
+                                .arg(sets.join(QStringLiteral(", "))),
+                            binds << index);
+        // The provisional row's mark (its first line made the table).
+        write.add(QStringLiteral("Delete From BillDraft Where DraftBill = ?"), {index});
+        if (!write.run(kMsgOpenFailed))
+            return fail(write.outcome());
+    }
+    QJsonObject after = written < 0 ? QJsonObject() : history::objectOfRow(write.rows(written));
+    if (written < 0 || write.rows(written).isEmpty()) {
+        // No provisional row, or it vanished meanwhile: the bill is a new row.
+        Query q(m_db);
         index = q.insert(QStringLiteral("Bill"), values, kMsgOpenFailed);
         if (index < 0)
             return fail(q.outcome());
-    } else {
-        const int n =
-            q.update(QStringLiteral("Bill"), values, QStringLiteral("BillIndex"), index, kMsgOpenFailed);
-        if (n < 0)
-            return fail(q.outcome());
-        if (n == 0) {
-            // The provisional row vanished meanwhile: store the bill as a new row.
-            index = q.insert(QStringLiteral("Bill"), values, kMsgOpenFailed);
-            if (index < 0)
-                return fail(q.outcome());
-        }
+        Outcome read;
+        after = billRow(m_db, index, read);
+        if (!read)
+            return fail(read);
     }
-    if (Outcome o = drafts::clear(m_db, billIndex); !o)
-        return fail(o);
-    const QJsonObject after = billRow(m_db, index, read);
-    if (!read)
-        return fail(read);
     // A bill whose provisional row came with its first line was new then; its
     // save changes that row. Without one (or when it vanished) the save adds it.
     const bool provisional = !before.isEmpty() && index == billIndex;
-    if (Outcome o = journalBill(m_db, provisional ? history::kActionEdit : history::kActionAdd, index,
-                                provisional ? before : QJsonObject(), after);
-        !o)
-        return fail(o);
-    if (!commitWithStamp(t, index))
-        return m_outcome;
+    Batch last(m_db);
+    entry.addWrite(last, reads,
+                   {provisional ? history::kActionEdit : history::kActionAdd, history::kKindBill, index,
+                    after.value(QStringLiteral("BillSerial")).toVariant().toString(),
+                    provisional ? before : QJsonObject(), after});
+    // The bill as this window leaves it, read under the lock before the commit.
+    const auto [billAfter, linesAfter] = rowstamp::addBillReads(last, index);
+    if (!t.commitWith(last))
+        return fail(t.outcome());
+    m_stamp = rowstamp::ofBillRows(last.rows(billAfter), last.rows(linesAfter));
     billIndex = index;
     m_outcome = Outcome::success();
     m_outcome.message = kMsgSavedNew;
@@ -608,7 +628,9 @@ Outcome GoodsBillService::saveEdited(qint64 billIndex, const BillHeader &h)
     }
     // An edited bill keeps its kind: the signs follow the stored kind.
     const bool adjustment = isAdjustment(kind.toString());
-    const auto total = linesTotal(q, m_db.dialect(), billIndex, adjustment);
+    const QVariant units = q.scalar(linesTotalSql(m_db.dialect(), adjustment), {billIndex}, 0);
+    const std::optional<double> total =
+        q.outcome() ? std::optional<double>(linesTotalOf(units)) : std::nullopt;
     if (!total)
         return fail(q.outcome());
     const int sign = adjustment ? 1 : kindSign(kind.toString());

@@ -312,10 +312,16 @@ QJsonObject rowOf(Database &db, const QString &table, const QString &keyColumn, 
     const RowSet r = q.fetch(sql, {key});
     if (outcome)
         *outcome = q.outcome();
-    if (r.isEmpty())
+    return objectOfRow(r);
+}
+
+QJsonObject objectOfRow(const RowSet &rows)
+{
+    QJsonObject row;
+    if (!recording || rows.isEmpty())
         return row;
-    for (int c = 0; c < r.columns.size(); ++c)
-        row.insert(r.columns.at(c), jsonOf(r.rows.at(0).at(c)));
+    for (int c = 0; c < rows.columns.size(); ++c)
+        row.insert(rows.columns.at(c), jsonOf(rows.rows.at(0).at(c)));
     return row;
 }
 

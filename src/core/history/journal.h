@@ -129,6 +129,9 @@ QJsonObject differences(const QJsonObject &before, const QJsonObject &after);
 // The changes kept in an entry as the compact text that is hashed.
 QString changesText(const QJsonObject &changes);
 
+// The first row of `rows` as rowOf() gives it.
+QJsonObject objectOfRow(const RowSet &rows);
+
 // Every column of one row, or an empty object when there is none.
 QJsonObject rowOf(Database &db, const QString &table, const QString &keyColumn, qint64 key,
                   Outcome *outcome = nullptr);
