@@ -22,6 +22,7 @@ namespace th::report {
 
 namespace {
 const QString kFitWidth = QStringLiteral("适合宽度");
+constexpr double kNarrowPage = 100; // mm
 const QString kFitPage = QStringLiteral("整页");
 
 QPushButton *button(const QString &text, const QString &name, QWidget *parent)
@@ -46,7 +47,9 @@ TFormPreview::TFormPreview(Document doc, QWidget *parent) : QDialog(parent)
     m_zoom->setObjectName(QStringLiteral("zoomBox"));
     m_zoom->addItems({kFitWidth, kFitPage, QStringLiteral("50%"), QStringLiteral("75%"),
                       QStringLiteral("100%"), QStringLiteral("150%"), QStringLiteral("200%")});
-    m_zoom->setCurrentText(kFitWidth);
+    // A till roll or a single label fitted to the window's width would show a
+    // few lines at a time; it opens at one and a half times its size.
+    m_zoom->setCurrentText(doc.page.width < kNarrowPage ? QStringLiteral("150%") : kFitWidth);
     auto *printButton = button(QStringLiteral("打印"), QStringLiteral("printButton"), this);
     auto *pdfButton = button(QStringLiteral("保存PDF"), QStringLiteral("pdfButton"), this);
     m_findEdit = new QLineEdit(this);

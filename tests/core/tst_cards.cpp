@@ -420,6 +420,27 @@ private slots:
         QTEST(r.total, "count");
     }
 
+    // A bill card names its partner by the bill's side.
+    void billCardNamesTheSide()
+    {
+        BookFixture f;
+        QVERIFY(f.ok());
+        f.addBill(kSale, kDay, QStringLiteral("甲"), {{QStringLiteral("A"), 1, 10}});
+        f.addBill(kBuy, kDay, QStringLiteral("丁"), {{QStringLiteral("A"), 1, 10}});
+        f.addBill(kSaleReturn, kDay, QStringLiteral("乙"), {{QStringLiteral("A"), 1, 10}});
+        f.addBill(kBuyReturn, kDay, QStringLiteral("丙"), {{QStringLiteral("A"), 1, 10}});
+        QStringList shown;
+        for (int side : {1, 0}) {
+            PageOptions o = options();
+            o.partnerType = side;
+            const PageResult r = loadPage(f.db(), m_session, PageKind::GoodsBills, o);
+            QVERIFY(r.outcome.ok);
+            for (const Card &c : r.cards)
+                shown << c.captions[0] + c.values[0];
+        }
+        QCOMPARE(shown, (QStringList{"客户：甲", "客户：乙", "供应商：丁", "供应商：丙"}));
+    }
+
     // A count or write-off bill has no partner side: the day's list of either
     // module shows it, saying its kind and keeping the sign of its value.
     void adjustmentsInBothDayLists_data()
@@ -453,7 +474,8 @@ private slots:
             shown << c.captions[0] + c.values[0] + QLatin1Char('|') + c.values[1] + QLatin1Char('|') +
                          c.corner;
         QCOMPARE(shown,
-                 (QStringList{QStringLiteral("客户：%1|10 元|").arg(partnerBill) +
+                 (QStringList{(partnerType == 1 ? QStringLiteral("客户：") : QStringLiteral("供应商：")) +
+                                  partnerBill + QStringLiteral("|10 元|") +
                                   (partnerType == 1 ? QStringLiteral("出货单") : QStringLiteral("进货单")),
                               QStringLiteral("类型：报损报溢单|-4 元|报损单")}));
         o.dateFilter = 1;
@@ -482,12 +504,15 @@ private slots:
         QTest::addColumn<int>("nature");
         QTest::addColumn<bool>("restricted");
         QTest::addColumn<QStringList>("partners");
-        QTest::newRow("all") << 0 << false << QStringList{"甲", "乙", "丙", "", "丁", "戊"};
-        QTest::newRow("customer") << 1 << false << QStringList{"甲", "丙", "丁"};
-        QTest::newRow("supplier") << 2 << false << QStringList{"乙", "戊"};
-        QTest::newRow("finance") << 3 << false << QStringList{""};
-        QTest::newRow("own and supervisor's only") << 0 << true << QStringList{"甲", "", "丁"};
-        QTest::newRow("own customers' only") << 1 << true << QStringList{"甲", "丁"};
+        // A supplier's card says so.
+        QTest::newRow("all") << 0 << false << QStringList{"客户：甲", "供应商：乙", "客户：丙",
+                                                          "客户：",   "客户：丁",   "供应商：戊"};
+        QTest::newRow("customer") << 1 << false << QStringList{"客户：甲", "客户：丙", "客户：丁"};
+        QTest::newRow("supplier") << 2 << false << QStringList{"供应商：乙", "供应商：戊"};
+        QTest::newRow("finance") << 3 << false << QStringList{"客户："};
+        QTest::newRow("own and supervisor's only")
+            << 0 << true << QStringList{"客户：甲", "客户：", "客户：丁"};
+        QTest::newRow("own customers' only") << 1 << true << QStringList{"客户：甲", "客户：丁"};
     }
     // Several bills on each side, so that a filter showing the other side's
     // bills (or all of them) cannot pass.
@@ -512,7 +537,7 @@ private slots:
         QVERIFY(r.outcome.ok);
         QStringList partners;
         for (const Card &c : r.cards)
-            partners << c.values[0];
+            partners << c.captions[0] + c.values[0];
         QTEST(partners, "partners");
         QCOMPARE(r.total, int(partners.size()));
     }

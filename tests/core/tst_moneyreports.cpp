@@ -435,6 +435,27 @@ private slots:
         QCOMPARE(lists.accounts(s.accountFilter).size(), 3);
         QVERIFY(o.ok);
     }
+
+    // The search window lists accounts by pinyin; the editors keep the order
+    // they were added in, so that their first account stays the proposal.
+    void accountListsInPinyinForSearch()
+    {
+        test::BookFixture f;
+        f.addAccount(QStringLiteral("现金"), 0);
+        f.addAccount(QStringLiteral("招商银行"), 0);
+        f.addAccount(QStringLiteral("Alipay"), 0);
+        f.addAccount(QStringLiteral("工商银行"), 0);
+        f.addAccount(QStringLiteral("北京账户"), 0);
+        Session s;
+        s.signIn(QStringLiteral("管理员"), QStringLiteral("新增单据，数据总览"));
+        Outcome o;
+        PickLists lists(f.db(), o);
+        QCOMPARE(lists.accounts(s.accountFilter, true),
+                 (QStringList{"Alipay", "北京账户", "工商银行", "现金", "招商银行"}));
+        QCOMPARE(lists.accounts(s.accountFilter),
+                 (QStringList{"现金", "招商银行", "Alipay", "工商银行", "北京账户"}));
+        QVERIFY(o.ok);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestMoneyReports)

@@ -7,6 +7,7 @@
 #include "core/goods/goodsbillservice.h"
 #include "core/goodsreports/goodsreports.h"
 #include "core/products/productservice.h"
+#include "core/reports/billprintdata.h"
 #include "core/statements/statements.h"
 #include "core/stockcount/adjustmentreports.h"
 #include "core/stockcount/stockcount.h"
@@ -276,6 +277,21 @@ private slots:
                  QStringLiteral("货品“C1”不在本次盘点的范围内"));
         QCOMPARE(stockcount::scan(f.db(), count, QStringLiteral("ZZ"), QString()).message,
                  QStringLiteral("找不到编号为“ZZ”的货品"));
+        // A barcode counts for its product; a product numbered like another's
+        // barcode is the one a scan of that code means.
+        Query q(f.db());
+        QCOMPARE(q.exec(QStringLiteral("UPDATE Product SET ProductBarcode = ? WHERE ProductSerial = ?"),
+                        {QStringLiteral("6901234567892"), QStringLiteral("LA")}),
+                 1);
+        QCOMPARE(q.exec(QStringLiteral("UPDATE Product SET ProductBarcode = ? WHERE ProductSerial = ?"),
+                        {QStringLiteral("LB"), QStringLiteral("C1")}),
+                 1);
+        QVERIFY(stockcount::scan(f.db(), count, QStringLiteral("6901234567892"), QString(), &serial).ok);
+        QCOMPARE(serial, QStringLiteral("LA"));
+        QCOMPARE(counted(f, count, QStringLiteral("LA")).toDouble(), 1.0);
+        QVERIFY(stockcount::scan(f.db(), count, QStringLiteral("LB"), QString(), &serial).ok);
+        QCOMPARE(serial, QStringLiteral("LB"));
+        QCOMPARE(counted(f, count, QStringLiteral("LB")).toDouble(), 14.0);
     }
 
     void typedCounts_data()
@@ -453,6 +469,20 @@ private slots:
                  QString());
         QCOMPARE(stockOn(f, QStringLiteral("LA"), kCountDay), 13.0);
 
+        // Printed, the write-off shows what it moved, signed, and owes nothing.
+        billprint::GoodsBill printed;
+        QVERIFY(billprint::loadGoodsBill(f.db(), bill, printed).ok);
+        QStringList lines;
+        for (int i = 0; i < printed.lines.size(); ++i)
+            lines << printed.lines.value(i, QStringLiteral("StoreSerial")).toString() + QLatin1Char('|') +
+                         amountText(printed.lines.value(i, QStringLiteral("StoreNumber2")).toDouble()) +
+                         QLatin1Char('|') +
+                         amountText(printed.lines.value(i, QStringLiteral("StoreSum")).toDouble());
+        QCOMPARE(lines, (QStringList{QStringLiteral("C1|1|1"), QStringLiteral("LA|-2|-4")}));
+        QCOMPARE(printed.header.value(0, QStringLiteral("BillSum2")).toDouble(), -3.0);
+        QCOMPARE(printed.header.value(0, QStringLiteral("LeftMoney")).toDouble(), 0.0);
+        QVERIFY2(printed.capitals.startsWith(QStringLiteral("负")), qPrintable(printed.capitals));
+
         // The bill report lists the adjustments without cost or profit.
         s.partnerType = 1;
         goodsreports::BillCriteria c;
@@ -483,12 +513,13 @@ private slots:
     }
 
     // A write-off names no partner: the header's partner box, empty or holding
-    // a name no partner has, neither blocks saving nor editing nor is stored.
+    // a name, neither blocks saving nor editing nor is stored.
     void writeOffNeedsNoPartner_data()
     {
         QTest::addColumn<QString>("partner");
         QTest::newRow("empty") << QString();
         QTest::newRow("no such partner") << QStringLiteral("无此单位");
+        QTest::newRow("a partner") << QStringLiteral("客");
     }
     void writeOffNeedsNoPartner()
     {
@@ -511,12 +542,15 @@ private slots:
                               {},
                               QStringLiteral("破损")})
                     .ok);
+        Query q(f.db());
+        // Not even the row kept while the bill is entered names a partner.
+        QCOMPARE(q.scalar(QStringLiteral("SELECT BillUser FROM Bill WHERE BillIndex = ?"), {bill}).toString(),
+                 QString());
         const Outcome saved = bills.saveNew(bill, h);
         QVERIFY2(saved.ok, qPrintable(saved.message));
         h.remark = QStringLiteral("改");
         const Outcome edited = bills.saveEdited(bill, h);
         QVERIFY2(edited.ok, qPrintable(edited.message));
-        Query q(f.db());
         QCOMPARE(q.scalar(QStringLiteral("SELECT BillUser FROM Bill WHERE BillIndex = ?"), {bill}).toString(),
                  QString());
         QCOMPARE(stockOn(f, QStringLiteral("LA"), kCountDay), 14.0);

@@ -244,6 +244,21 @@ void TestBillPrint::receiptFollowsItsContent()
     }
     // Ten more lines of 8.5 mm each.
     QCOMPARE(qRound((heights[1] - heights[0]) * 25.4 / 72), 85);
+
+    // A name too long for the roll's width goes on to a second line, and the
+    // receipt grows by that line rather than cutting the name.
+    const qint64 longName =
+        addBill(QStringLiteral("销售出货单"), 87.5, 100,
+                {{QStringLiteral("P1"),
+                  QStringLiteral("不锈钢保温杯 象印 SM-SC48 大容量 480毫升 灰色 礼盒装"), 3, 12.5},
+                 {QStringLiteral("P2"), QStringLiteral("扳手"), 1, 50}});
+    const QString pdf = m_dir->filePath(QStringLiteral("long.pdf"));
+    QVERIFY(report::printGoodsBill(*m_db, kStage, longName, report::Output::Pdf, pdf).ok);
+    const double grown =
+        (pageSize(pdf).section(QStringLiteral(" x "), 1).toDouble() - heights[0]) * 25.4 / 72;
+    QVERIFY2(grown > 3 && grown < 6, qPrintable(QString::number(grown)));
+    QVERIFY(
+        squeezed(pdfText(pdf)).contains(QStringLiteral("不锈钢保温杯象印SM-SC48大容量480毫升灰色礼盒装")));
 }
 
 void TestBillPrint::receiptLogoAndPaymentCode_data()

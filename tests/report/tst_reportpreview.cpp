@@ -15,16 +15,17 @@ using namespace th::report;
 
 namespace {
 
-// 30 rows of 20 mm on A5: 9 rows a page, 4 pages.
-Document sampleDocument()
+// 30 rows of 20 mm on A5 (or another paper): 9 rows a page, 4 pages.
+Document sampleDocument(const QString &paper = QStringLiteral("A5"))
 {
     Template t;
     const Outcome o =
-        parseTemplate(QStringLiteral("report title=\"清单\" paper=A5 margins=10,10,10,10\n"
+        parseTemplate(QStringLiteral("report title=\"清单\" paper=%1 margins=10,10,10,10\n"
                                      "band data dataset=Goods height=20\n"
                                      "text x=0 y=0 w=80 h=20 \"[Name]\"\n"
                                      "band pagefooter height=10\n"
-                                     "text x=0 y=0 w=120 h=10 \"第 [Page] 页 / 共 [TotalPages] 页\"\n"),
+                                     "text x=0 y=0 w=120 h=10 \"第 [Page] 页 / 共 [TotalPages] 页\"\n")
+                          .arg(paper),
                       QStringLiteral("list.frf"), t);
     DataSet ds;
     ds.name = QStringLiteral("Goods");
@@ -45,6 +46,8 @@ private slots:
     void findJumpsAcrossPages();
     void zoomChoices_data();
     void zoomChoices();
+    void narrowPagesOpenLarger_data();
+    void narrowPagesOpenLarger();
     void savesPdfAndCloses();
 };
 
@@ -114,6 +117,28 @@ void TestReportPreview::zoomChoices()
         QVERIFY(page.width() <= viewport.width());
         QVERIFY(page.width() >= viewport.width() - 60);
     }
+}
+
+void TestReportPreview::narrowPagesOpenLarger_data()
+{
+    QTest::addColumn<QString>("paper");
+    QTest::addColumn<QString>("zoom");
+    QTest::newRow("A5 sheet") << "A5"
+                              << "适合宽度";
+    QTest::newRow("80 mm roll") << "80xauto"
+                                << "150%";
+    QTest::newRow("40×30 label") << "40x200"
+                                 << "150%";
+}
+
+// A till roll or a label opens readable; a sheet opens fitted to the width.
+void TestReportPreview::narrowPagesOpenLarger()
+{
+    QFETCH(QString, paper);
+    const Document doc = sampleDocument(paper);
+    QVERIFY(!doc.pages.isEmpty());
+    TFormPreview w(doc);
+    QTEST(w.findChild<QComboBox *>(QStringLiteral("zoomBox"))->currentText(), "zoom");
 }
 
 void TestReportPreview::savesPdfAndCloses()

@@ -162,6 +162,10 @@ void TestBillStyle::previewFollowsInputs()
         QCOMPARE(child<QLabel>(w, QStringLiteral("previewAddress%1").arg(s))->text(),
                  QStringLiteral("公司地址：湖墅南路"));
     }
+    // The receipts' mock-ups carry the phone as the receipts print it.
+    for (int s = 5; s <= 6; ++s)
+        QCOMPARE(child<QLabel>(w, QStringLiteral("previewPhone%1").arg(s))->text(),
+                 QStringLiteral("电话：88765432"));
     // The fixed sample texts of each layout.
     QStringList samples;
     for (QLabel *l : w.findChildren<QLabel *>(QStringLiteral("previewSample1")))

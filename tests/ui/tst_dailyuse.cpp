@@ -2,7 +2,14 @@
 // columns show whole figures, a refused price is asked again.
 #include "core/db/database.h"
 #include "core/session/session.h"
+#include "support/goodsuifixture.h"
+#include "ui/goodsreports/tformbillreport.h"
+#include "ui/money/tformmoneylist.h"
 #include "ui/partners/partnerwidgets.h"
+#include "ui/partners/tformcustomer.h"
+#include "ui/partners/tformcustomer2.h"
+#include "ui/partners/tformcustomer3.h"
+#include "ui/partners/tformcustomer5.h"
 #include "ui/shared/appcontext.h"
 #include "ui/shared/footergrid.h"
 #include "ui/shared/prompt.h"
@@ -10,6 +17,7 @@
 
 #include <QDateEdit>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -104,6 +112,54 @@ private slots:
         QCOMPARE(askPrice(ctx, QStringLiteral("增加报价")), price);
         QCOMPARE(prompt.messages(), QStringList(refusals, QStringLiteral("金额格式有误")));
         QVERIFY(prompt.texts.empty());
+    }
+
+    // The supplier side's windows say "供应商" where the customer side's say "客户".
+    void supplierSideSaysSupplier_data()
+    {
+        QTest::addColumn<int>("side");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("customer") << 1 << QStringList{"删除客户",     "客户文件目录", "客户价格管理",
+                                                      "客户资料输入", "客户信息搜索", "客户名称",
+                                                      "客户名称"};
+        QTest::newRow("supplier") << 0 << QStringList{"删除供应商",     "供应商文件目录", "供应商价格管理",
+                                                      "供应商资料输入", "供应商信息搜索", "供应商名称",
+                                                      "供应商名称"};
+    }
+    void supplierSideSaysSupplier()
+    {
+        QFETCH(int, side);
+        th::testing::GoodsUiFixture f;
+        QVERIFY(f.open());
+        f.session.partnerType = side;
+        const qint64 partner = side == 1 ? f.data.customer : f.data.supplier;
+        QStringList texts;
+        TFormCustomer window(*f.ctx);
+        window.shownCustomerIndex = partner;
+        QVERIFY(window.prepare());
+        texts << window.findChild<QPushButton *>(QStringLiteral("ButtonDelete"))->text()
+              << window.findChild<QPushButton *>(QStringLiteral("ActionFolder"))->text();
+        TFormCustomer3 prices(*f.ctx);
+        prices.priceCustomerIndex = partner;
+        QVERIFY(prices.prepare());
+        texts << prices.findChild<QLabel *>(QStringLiteral("LabelHeading"))->text();
+        TFormCustomer2 editor(*f.ctx);
+        editor.editMode = QStringLiteral("修改");
+        editor.editCustomerIndex = partner;
+        QVERIFY(editor.prepare());
+        texts << editor.windowTitle();
+        TFormCustomer5 search(*f.ctx);
+        search.prepare();
+        texts << search.windowTitle();
+        TFormBillReport billSearch(*f.ctx);
+        billSearch.prepare();
+        texts << billSearch.findChild<QLabel *>(QStringLiteral("LabelPartner"))->text();
+        money::TFormMoneyList deposits(
+            *f.ctx, 1, side == 1 ? QStringLiteral("销售出货单") : QStringLiteral("采购进货单"), QString(),
+            QString());
+        deposits.load();
+        texts << deposits.findChild<QTableView *>()->model()->headerData(4, Qt::Horizontal).toString();
+        QTEST(texts, "texts");
     }
 };
 

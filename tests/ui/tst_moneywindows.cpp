@@ -265,7 +265,8 @@ private slots:
         list->item(2)->setSelected(true);
         find.confirm();
         QCOMPARE(find.result(), int(QDialog::Accepted));
-        QCOMPARE(find.criteria().accounts, (QStringList{QStringLiteral("现金"), QStringLiteral("工商银行")}));
+        // Listed by pinyin: 工商银行, 微信, 现金.
+        QCOMPARE(find.criteria().accounts, (QStringList{QStringLiteral("工商银行"), QStringLiteral("微信")}));
         QCOMPARE(*find.criteria().amountAbove, 100.0);
         // The kind choice is kept for the next showing; the amount boxes are emptied.
         child<QComboBox>(&find, QStringLiteral("ComboKind"))->setCurrentIndex(2);

@@ -26,7 +26,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTest>
 
@@ -220,6 +222,12 @@ private slots:
         QCOMPARE(QFileInfo(opened).absolutePath(), root);
         QVERIFY(QFileInfo(opened).isDir());
         QVERIFY(f.prompt.shown.isEmpty());
+        // The status bar says which folder was handed to the file manager.
+        QMainWindow main;
+        main.statusBar();
+        openDocumentFolder(*f.ctx, QStringLiteral("客户甲"));
+        QCOMPARE(main.statusBar()->currentMessage(),
+                 QStringLiteral("已请文件管理器打开“%1”").arg(QDir::toNativeSeparators(opened)));
 
         // The file manager failing is reported.
         setFolderOpener([](const QString &) { return false; });

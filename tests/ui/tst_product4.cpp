@@ -41,8 +41,9 @@ class TestProduct4 : public QObject {
             if (editor->isVisible())
                 editor->reject();
         });
-        QLineEdit *box = batch.picker()->serialBox()->lineEdit();
-        box->selectAll();
+        // Keys go where a keyboard or scanner sends them: to the box that has the focus.
+        QComboBox *box = batch.picker()->serialBox();
+        box->lineEdit()->selectAll();
         QTest::keyClicks(box, number);
         QTest::keyClick(box, Qt::Key_Return);
         delete watch.data();

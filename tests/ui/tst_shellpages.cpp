@@ -15,7 +15,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QToolButton>
 #include <QUrlQuery>
 #include <QtTest>
@@ -386,9 +388,17 @@ private slots:
         QFile help(f.pf.path(QStringLiteral("Help.html")));
         QVERIFY(help.open(QIODevice::WriteOnly));
         help.close();
+        QMainWindow main; // the status bar says what was handed to the desktop
+        main.statusBar();
         online::openHelp(f.ctx);
         QCOMPARE(asked.last(), QUrl::fromLocalFile(f.pf.path(QStringLiteral("Help.html"))));
         QCOMPARE(f.prompt.messages(), QStringList());
+        QCOMPARE(main.statusBar()->currentMessage(),
+                 QStringLiteral("已请默认程序打开“%1”")
+                     .arg(QDir::toNativeSeparators(f.pf.path(QStringLiteral("Help.html")))));
+        online::contactSales(f.ctx);
+        QCOMPARE(main.statusBar()->currentMessage(),
+                 QStringLiteral("已请浏览器打开 https://shop.example.cn/buy"));
         desktopOpener() = {};
     }
 

@@ -9,12 +9,14 @@
 #include "ui/main/tformmain.h"
 #include "ui/shared/chineselocale.h"
 
+#include <QAbstractButton>
 #include <QDateEdit>
 #include <QFileDialog>
 #include <QLabel>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QtTest>
+#include <memory>
 
 using namespace th;
 using th::shelltest::ProgramFolder;
@@ -264,6 +266,55 @@ private slots:
         QSignalSpy refreshed(s.main.get(), &TFormMain::pagesRefreshed);
         QTest::keyClick(s.main.get(), Qt::Key_F5);
         QCOMPARE(refreshed.count(), 1);
+    }
+
+    // F2, Ctrl+F and Ctrl+P press the button of the page on screen, and only it.
+    void pageKeys_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QKeySequence>("key");
+        QTest::addColumn<QString>("button"); // empty: the page has none
+        QTest::newRow("new customer")
+            << int(TFormMain::PageCustomers) << QKeySequence(Qt::Key_F2) << "ButtonNew";
+        QTest::newRow("new bill") << int(TFormMain::PageGoodsBills) << QKeySequence(Qt::Key_F2)
+                                  << "ButtonNew";
+        QTest::newRow("customer search")
+            << int(TFormMain::PageCustomers) << QKeySequence(Qt::CTRL | Qt::Key_F) << "ButtonSearch";
+        QTest::newRow("bill report search")
+            << int(TFormMain::PageGoodsReport) << QKeySequence(Qt::CTRL | Qt::Key_F) << "ButtonSearch";
+        QTest::newRow("bill report print")
+            << int(TFormMain::PageGoodsReport) << QKeySequence(Qt::CTRL | Qt::Key_P) << "ButtonPrint";
+        QTest::newRow("no search on bill cards")
+            << int(TFormMain::PageGoodsBills) << QKeySequence(Qt::CTRL | Qt::Key_F) << "";
+    }
+    void pageKeys()
+    {
+        QFETCH(int, page);
+        QFETCH(QKeySequence, key);
+        QFETCH(QString, button);
+        Shell s;
+        QVERIFY(s.main->startUp());
+        s.main->pages()->setCurrentIndex(page);
+        QVERIFY(s.main->pages()->isTabVisible(page));
+        // Only the presses are counted: what each button does is tested with its page.
+        QList<QPair<QAbstractButton *, std::shared_ptr<QSignalSpy>>> spies;
+        for (const char *name : {"ButtonNew", "ButtonSearch", "ButtonPrint"})
+            for (QAbstractButton *b : s.main->findChildren<QAbstractButton *>(QLatin1String(name))) {
+                QObject::disconnect(b, &QAbstractButton::clicked, nullptr, nullptr);
+                spies.append({b, std::make_shared<QSignalSpy>(b, &QAbstractButton::clicked)});
+            }
+        s.main->show();
+        s.main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(s.main.get()));
+        QTest::keySequence(s.main.get(), key);
+        QStringList pressed; // page caption / button name
+        QTabWidget *pages = s.main->pages();
+        for (const auto &[b, spy] : spies)
+            for (int i = 0; spy->count() && i < pages->count(); ++i)
+                if (pages->widget(i)->isAncestorOf(b))
+                    pressed << pages->tabText(i) + QLatin1Char('/') + b->objectName();
+        const QString where = s.main->pages()->tabText(page) + QLatin1Char('/');
+        QCOMPARE(pressed, button.isEmpty() ? QStringList() : QStringList{where + button});
     }
 
     void navigatorButton()

@@ -6,6 +6,7 @@
 #include "report/reportengine.h"
 #include "support/goodsuifixture.h"
 #include "ui/goods/tformbuysell.h"
+#include "ui/main/tformmain.h"
 #include "ui/products/tformlabels.h"
 #include "ui/shared/footergrid.h"
 #include "ui/stockcount/tformstockcount.h"
@@ -190,6 +191,14 @@ private slots:
         QVERIFY(f.open());
         // The staged folder holds the banner pictures of the partner bills.
         f.session.setProgramFolder(QStringLiteral(TH_STAGE_DIR));
+        // The stock module's pages, on its card page.
+        TFormMain main(*f.ctx);
+        main.showNavigator = [&] {
+            f.session.module = modules::kStore;
+            return true;
+        };
+        QVERIFY(main.applyModule());
+        main.pages()->setCurrentIndex(TFormMain::PageStock);
         goods::TFormBuySell editor(*f.ctx);
         editor.kind = QStringLiteral("报损报溢单");
         QVERIFY(editor.load());
@@ -222,6 +231,8 @@ private slots:
         QCOMPARE(editor.findChild<QLineEdit *>(QStringLiteral("EditLinePrice"))->text(), QStringLiteral("2"));
         QCOMPARE(editor.findChild<QLineEdit *>(QStringLiteral("EditLineSum"))->text(), QStringLiteral("4"));
         editor.addLine();
+        // The bill's total is its signed value: a loss is negative.
+        QCOMPARE(editor.findChild<FooterGrid *>()->footer(6), QStringLiteral("-4"));
         editor.saveBill();
         QVERIFY2(f.prompt.lastMessage() == QStringLiteral("单据新增成功"),
                  qPrintable(f.prompt.messages().join('|')));
@@ -236,6 +247,8 @@ private slots:
             -4.0);
         QCOMPARE(products::stockQuantity(*f.data.db, QStringLiteral("A1"), QDate(2099, 1, 1)).value_or(-1),
                  3.0);
+        // The stock page stays on screen, not the goods-bill page the stock module hides.
+        QCOMPARE(main.pages()->currentIndex(), int(TFormMain::PageStock));
     }
 };
 

@@ -4,6 +4,7 @@
 #include "core/db/collation.h"
 #include "core/db/query.h"
 #include "core/goods/goodsbill.h"
+#include "core/partners/partnerwords.h"
 
 #include <QHash>
 #include <cmath>
@@ -402,7 +403,7 @@ PageResult goodsBillPage(Database &db, const Session &s, const PageOptions &o)
         const QString kind = q.raw().value(1).toString();
         // An adjustment names no partner: its card says what kind of bill it is.
         const bool adjustment = goods::isAdjustment(kind);
-        setCaptions(c, adjustment ? QStringLiteral("类型：") : QStringLiteral("客户："),
+        setCaptions(c, adjustment ? QStringLiteral("类型：") : partnerWordOfKind(kind) + QStringLiteral("："),
                     QStringLiteral("金额："), QStringLiteral("订金："));
         c.values[0] = cutToBytes(adjustment ? kind : q.raw().value(2).toString());
         c.amount = q.raw().value(3).toDouble();
@@ -442,14 +443,17 @@ PageResult moneyBillPage(Database &db, const Session &s, const PageOptions &o)
                                   QStringLiteral("MoneyIndex"), o, true);
     Query q(db);
     int n = 0;
-    if (!openPage(q, QStringLiteral("MoneyIndex, MoneyKind, MoneyUser, MoneyType, MoneyToken, MoneySum"), sql,
-                  order, binds, o, refreshMessage(PageKind::MoneyBills), r.outcome))
+    if (!openPage(
+            q,
+            QStringLiteral("MoneyIndex, MoneyKind, MoneyUser, MoneyType, MoneyToken, MoneySum, MoneyNature"),
+            sql, order, binds, o, refreshMessage(PageKind::MoneyBills), r.outcome))
         return r;
     while (q.next()) {
-        n = q.raw().value(6).toInt();
+        n = q.raw().value(7).toInt();
         Card c;
         c.key = q.raw().value(0).toLongLong();
-        setCaptions(c, QStringLiteral("客户："), QStringLiteral("类型："), QStringLiteral("金额："));
+        setCaptions(c, partnerWord(q.raw().value(6).toInt()) + QStringLiteral("："), QStringLiteral("类型："),
+                    QStringLiteral("金额："));
         c.values[0] = cutToBytes(q.raw().value(2).toString());
         c.values[1] = q.raw().value(3).toString() + QStringLiteral("‖") + q.raw().value(4).toString();
         c.amount = q.raw().value(5).toDouble();

@@ -42,11 +42,15 @@ QStringList PickLists::partners(int partnerType, const OwnerFilter &customerFilt
     return list(sql, binds);
 }
 
-QStringList PickLists::accounts(const OwnerFilter &accountFilter)
+QStringList PickLists::accounts(const OwnerFilter &accountFilter, bool byName)
 {
     Binds binds;
-    const QString sql = QStringLiteral("Select AccountName From Account Where (AccountIndex > 1)") +
-                        accountFilter.sql(binds) + QStringLiteral(" Order By AccountIndex");
+    const QString sql =
+        QStringLiteral("Select AccountName From Account Where (AccountIndex > 1)") +
+        accountFilter.sql(binds) + QStringLiteral(" Order By ") +
+        (byName ? orderByName(m_db.dialect(), QStringLiteral("AccountName")) + QStringLiteral(", ")
+                : QString()) +
+        QStringLiteral("AccountIndex");
     return list(sql, binds);
 }
 

@@ -18,8 +18,9 @@ public:
     QStringList clerks();
     // Customers (partnerType 1) or suppliers (0) the user may see, by name.
     QStringList partners(int partnerType, const OwnerFilter &customerFilter);
-    // Accounts the user may see, in the order they were added.
-    QStringList accounts(const OwnerFilter &accountFilter);
+    // Accounts the user may see, in the order they were added (the first is
+    // the editors' proposal) or, for a list to look a name up in, by pinyin.
+    QStringList accounts(const OwnerFilter &accountFilter, bool byName = false);
     // Values of one parameter type, in the order they were added.
     QStringList parameters(int type);
     // Name of a partner; empty when it is gone.

@@ -143,7 +143,8 @@ qint64 GoodsBillService::createProvisional(const BillHeader &h)
                                 {{"BillKind", h.kind},
                                  {"BillRecordTime", m_today},
                                  {"BillCreateTime", h.date},
-                                 {"BillUser", h.partner},
+                                 // An adjustment never names a partner, not even while it is entered.
+                                 {"BillUser", isAdjustment(h.kind) ? QString() : h.partner},
                                  {"BillSum", 0.0},
                                  {"BillMoney", 0.0},
                                  {"BillRemark", h.remark},

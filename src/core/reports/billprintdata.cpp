@@ -2,6 +2,7 @@
 
 #include "core/common/numbers.h"
 #include "core/db/query.h"
+#include "core/goods/goodsbill.h"
 #include "core/history/journal.h"
 
 #include <cmath>
@@ -23,7 +24,8 @@ Outcome loadGoodsBill(Database &db, qint64 billIndex, GoodsBill &out)
     if (out.header.isEmpty())
         return Outcome::fail(kMsgBillNotFound);
     out.lines = q.fetch(QStringLiteral("Select StoreIndex,StoreSerial,StoreName,StoreType,StoreUnit,"
-                                       "ABS(StoreNumber) As StoreNumber2,StorePrice,StoreSum,StoreRemark "
+                                       "ABS(StoreNumber) As StoreNumber2,StorePrice,StoreSum,StoreRemark,"
+                                       "StoreNumber "
                                        "From Store Where StoreBill = ? Order By StoreSerial,StoreIndex"),
                         {billIndex});
     if (!q.outcome())
@@ -40,6 +42,28 @@ Outcome loadGoodsBill(Database &db, qint64 billIndex, GoodsBill &out)
     QVariant &left = out.header.rows[0][out.header.columnIndex(QStringLiteral("LeftMoney"))];
     left = Money::fromDouble(left.toDouble()).rounded(4).toDouble() + 0.0;
     out.capitals = amountInCapitals(std::fabs(out.header.value(0, QStringLiteral("BillSum2")).toDouble()));
+    // A stock adjustment prints what it moved, signed: a loss is a negative
+    // quantity and value, and nothing is owed on it.
+    if (goods::isAdjustment(out.header.value(0, QStringLiteral("BillKind")).toString())) {
+        QVariantList &h = out.header.rows[0];
+        const double sum =
+            Query(db)
+                .scalar(QStringLiteral("Select BillSum From Bill Where BillIndex = ?"), {billIndex}, 0.0)
+                .toDouble();
+        h[out.header.columnIndex(QStringLiteral("BillSum2"))] = sum;
+        left = 0.0;
+        if (sum < 0)
+            out.capitals = QStringLiteral("负") + out.capitals;
+        const int number = out.lines.columnIndex(QStringLiteral("StoreNumber2"));
+        const int signedNumber = out.lines.columnIndex(QStringLiteral("StoreNumber"));
+        const int value = out.lines.columnIndex(QStringLiteral("StoreSum"));
+        for (QVariantList &line : out.lines.rows) {
+            const double n = line.at(signedNumber).toDouble();
+            line[number] = n;
+            if (n < 0)
+                line[value] = -line.at(value).toDouble();
+        }
+    }
     return Outcome::success();
 }
 

@@ -345,10 +345,12 @@ QString productForCode(Database &db, const QString &code, Outcome &outcome)
 {
     const QString c = code.trimmed();
     Query q(db);
+    // A product's number first, then a manufacturer's or in-store barcode.
     const QVariant v =
-        q.scalar(QStringLiteral("SELECT ProductSerial FROM Product WHERE ProductSerial = ? AND "
-                                "ProductIndex > 1 ORDER BY ProductIndex"),
-                 {c}, QVariant());
+        q.scalar(QStringLiteral(
+                     "SELECT ProductSerial FROM Product WHERE (ProductSerial = ? OR ProductBarcode = ?) AND "
+                     "ProductIndex > 1 ORDER BY CASE WHEN ProductSerial = ? THEN 0 ELSE 1 END, ProductIndex"),
+                 {c, c, c}, QVariant());
     outcome = q.outcome();
     return c.isEmpty() ? QString() : v.toString();
 }

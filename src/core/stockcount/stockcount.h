@@ -76,7 +76,8 @@ std::optional<CountInfo> info(Database &db, qint64 count, Outcome &outcome);
 // Unfinished counts, oldest first: CountIndex, CountDate, CountScope, CountUser, CountStarted.
 RowSet openCounts(Database &db, Outcome &outcome);
 
-// The product a typed or scanned code names (its product number), or empty.
+// The product a typed or scanned code names (its product number, else its
+// barcode), or empty.
 // The one place a code is matched, so that other codes can be added here.
 QString productForCode(Database &db, const QString &code, Outcome &outcome);
 

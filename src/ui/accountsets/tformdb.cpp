@@ -5,7 +5,9 @@
 #include "core/db/serveradmin.h"
 #include "ui/shared/okcancelbuttons.h"
 #include "ui/shared/serverfields.h"
+#include "ui/shared/shortcutkeys.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDialogButtonBox>
@@ -78,6 +80,16 @@ TFormDB::TFormDB(AppContext &ctx, const QString &mode, qint64 index, QWidget *pa
     main->addLayout(row);
     setMinimumWidth(480);
     m_serverBox->setVisible(false);
+    // Tab reads the form top down: the server's fields under their box.
+    QList<QWidget *> chain{m_name, m_server};
+    for (QWidget *w : m_serverBox->findChildren<QWidget *>())
+        if (w->focusPolicy() & Qt::TabFocus)
+            chain << w;
+    chain << m_path;
+    for (int i = 0; i + 1 < chain.size(); ++i)
+        setTabOrder(chain[i], chain[i + 1]);
+    // Ctrl+S saves as "确定" does.
+    bindKey(this, findChild<QAbstractButton *>(QStringLiteral("ButtonOK")), keySave());
 }
 
 QString TFormDB::serverText() const

@@ -5,6 +5,7 @@
 #include "core/db/serveradmin.h"
 #include "ui/accountsets/tformdb.h"
 #include "ui/shared/selectedrowkey.h"
+#include "ui/shared/shortcutkeys.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -83,6 +84,7 @@ TFormDBChose::TFormDBChose(AppContext &ctx, QWidget *parent) : QDialog(parent), 
         return form.exec() == QDialog::Accepted;
     };
     listSets();
+    bindCommonKeys(this);
 }
 
 void TFormDBChose::listSets()

@@ -291,8 +291,12 @@ void TFormBillStyle::refreshPreview()
         return;
     for (int i = 0; i < kStyles; ++i) {
         const bool hotline = i >= 2;
+        // The receipts print the phone as "电话：".
+        const bool receipt = i >= 4;
         m_titles[i]->setText(m_name->text());
-        m_phones[i]->setText((hotline ? QStringLiteral("服务热线：") : QStringLiteral("公司电话：")) +
+        m_phones[i]->setText((receipt   ? QStringLiteral("电话：")
+                              : hotline ? QStringLiteral("服务热线：")
+                                        : QStringLiteral("公司电话：")) +
                              m_phone->text());
         m_contacts[i]->setText((hotline ? QStringLiteral("产品客服：") : QStringLiteral("联系人：")) +
                                m_contact->text());

@@ -1,5 +1,7 @@
 #include "ui/cards/cardwidget.h"
 
+#include "ui/shared/pressable.h"
+
 #include <QFile>
 #include <QIcon>
 #include <QLabel>
@@ -47,23 +49,31 @@ CardWidget::CardWidget(bool withCorner, QWidget *parent) : QFrame(parent)
         m_corner->setFont(f);
     }
     setHighlighted(false);
+    makePressable(this, QString());
     hide();
 }
 
 void CardWidget::setCardWidth(int width)
 {
     resize(width, 79);
-    for (QLabel *v : m_values)
-        v->resize(width - 96, 18);
     showValues();
 }
 
 void CardWidget::showValues()
 {
+    // A longer caption ("供应商：") moves the values right rather than being cut.
+    int captionWidth = 39;
+    for (QLabel *c : m_captions)
+        captionWidth = qMax(captionWidth, c->fontMetrics().horizontalAdvance(c->text()) + 2);
+    QStringList lines;
     for (int i = 0; i < 3; ++i) {
+        m_captions[i]->resize(captionWidth, 18);
         QLabel *v = m_values[i];
+        v->setGeometry(53 + captionWidth, v->y(), width() - 57 - captionWidth, 18);
         v->setText(v->fontMetrics().elidedText(m_fullValues[i], Qt::ElideRight, v->width()));
+        lines << m_captions[i]->text() + m_fullValues[i];
     }
+    setAccessibleName(lines.join(QLatin1Char(' ')));
 }
 
 void CardWidget::fill(const cards::Card &card, const QString &iconPath)
@@ -122,6 +132,12 @@ QString CardWidget::caption(int line) const
 QString CardWidget::corner() const
 {
     return m_corner ? m_corner->text() : QString();
+}
+
+void CardWidget::focusInEvent(QFocusEvent *event)
+{
+    QFrame::focusInEvent(event);
+    emit hovered(this);
 }
 
 void CardWidget::mousePressEvent(QMouseEvent *event)

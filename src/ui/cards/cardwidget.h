@@ -1,5 +1,6 @@
 #pragma once
 // One clickable card of a card page: icon, three captioned values, corner label.
+// Tab reaches it and Space or Enter opens it, as a click does.
 #include "core/cards/cardservice.h"
 
 #include <QFrame>
@@ -27,6 +28,9 @@ public:
     QString iconName() const { return m_iconName; }
     bool blue() const { return m_blue; }
 
+public slots:
+    void press() { emit clicked(m_key); }
+
 signals:
     void clicked(qint64 key);
     void hovered(CardWidget *card);
@@ -34,9 +38,11 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
 
 private:
-    // Shows each value cut with "…" where it is wider than its line.
+    // Places the values after the widest caption, each cut with "…" where it is
+    // wider than its line.
     void showValues();
 
     QLabel *m_icon;

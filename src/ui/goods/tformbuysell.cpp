@@ -18,6 +18,7 @@
 #include "ui/shared/footergrid.h"
 #include "ui/shared/mainpage.h"
 #include "ui/shared/resetgridmodel.h"
+#include "ui/shared/shortcutkeys.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -28,7 +29,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QStringListModel>
@@ -329,20 +329,8 @@ void TFormBuySell::bindKeys()
     for (int i = 0; i < 8; ++i)
         connect(m_line[i], &QLineEdit::returnPressed, this, [this, i] { lineEnter(i); });
     // The common actions from the keyboard; the buttons say which key.
-    const struct {
-        QAbstractButton *button;
-        QKeySequence key;
-    } keys[] = {{m_save, QKeySequence::Save}, {m_print, QKeySequence::Print}};
-    for (const auto &k : keys) {
-        auto *shortcut = new QShortcut(k.key, this);
-        QAbstractButton *button = k.button;
-        connect(shortcut, &QShortcut::activated, button, [button] {
-            if (button->isVisible() && button->isEnabled())
-                button->click();
-        });
-        button->setToolTip(button->text() + QStringLiteral("（") + k.key.toString(QKeySequence::NativeText) +
-                           QStringLiteral("）"));
-    }
+    bindKey(this, m_save, keySave());
+    bindKey(this, m_print, keyPrint());
 }
 
 void TFormBuySell::lineEnter(int input)
@@ -450,9 +438,11 @@ bool TFormBuySell::load()
 
 void TFormBuySell::setBanner()
 {
-    const QPixmap p = billBanner(m_ctx.session.programFolder, bannerFile(mode, kind), kind,
-                                 isNewMode() ? QStringLiteral("新增单据") : QStringLiteral("查看 / 修改单据"),
-                                 QSize(560, 64));
+    const QString doing = isNewMode() ? QStringLiteral("新增单据") : QStringLiteral("查看 / 修改单据");
+    // The title bar and the task bar name the bill, as the banner does.
+    setWindowTitle(kind + QStringLiteral(" - ") + doing);
+    const QPixmap p =
+        billBanner(m_ctx.session.programFolder, bannerFile(mode, kind), kind, doing, QSize(560, 64));
     m_banner->setFixedSize(p.size());
     m_banner->setPixmap(p);
 }
@@ -540,7 +530,11 @@ void TFormBuySell::reloadLines()
         }
         items[0]->setData(r.value(row, QStringLiteral("StoreIndex")), Qt::UserRole);
         quantity += Money::fromDouble(r.value(row, QStringLiteral("StoreNumber2")).toDouble());
-        amount += Money::fromDouble(r.value(row, QStringLiteral("StoreSum")).toDouble());
+        // An adjustment's total is its signed value (a loss negative), as the bill keeps it.
+        const double sign = isAdjustment(kind)
+                                ? lineValueSign(kind, r.value(row, QStringLiteral("StoreNumber2")).toDouble())
+                                : 1;
+        amount += Money::fromDouble(sign * r.value(row, QStringLiteral("StoreSum")).toDouble());
         m_model->appendRow(items);
     }
     const int widths[8] = {90, 160, 170, 50, 70, 80, 90, 120};

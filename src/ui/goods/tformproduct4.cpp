@@ -7,6 +7,7 @@
 #include "ui/goods/tformproduct5.h"
 #include "ui/shared/footergrid.h"
 #include "ui/shared/resetgridmodel.h"
+#include "ui/shared/shortcutkeys.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -43,6 +44,10 @@ TFormProduct4::TFormProduct4(TFormBuySell &editor, QWidget *parent) : QDialog(pa
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
 
     m_picker = new ProductPicker(editor.context(), &s_order, this);
+    // The keys of a keyboard or scanner reach the box, which hands them to its
+    // line edit without its filters; a key sent to the line edit itself does not
+    // pass the box. Watch both.
+    m_picker->serialBox()->installEventFilter(this);
     m_picker->serialBox()->lineEdit()->installEventFilter(this);
     connect(m_picker, &ProductPicker::activated, this, [this] { newLine(); });
 
@@ -86,6 +91,7 @@ TFormProduct4::TFormProduct4(TFormBuySell &editor, QWidget *parent) : QDialog(pa
     root->addLayout(left, 1);
     root->addLayout(buttons);
     resize(980, 620);
+    bindCommonKeys(this);
 }
 
 void TFormProduct4::load()
@@ -231,7 +237,8 @@ void TFormProduct4::numberEntered()
 
 bool TFormProduct4::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_picker->serialBox()->lineEdit() && event->type() == QEvent::KeyPress) {
+    if ((watched == m_picker->serialBox() || watched == m_picker->serialBox()->lineEdit()) &&
+        event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             numberEntered();

@@ -7,6 +7,7 @@
 #include "ui/goodsreports/tformbillreport.h"
 #include "ui/products/productgrid.h"
 #include "ui/shared/footergrid.h"
+#include "ui/shared/shortcutkeys.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -57,6 +58,7 @@ TFormBillDetail::TFormBillDetail(AppContext &ctx, TFormBillReport *search, QWidg
     connect(m_order, &QComboBox::currentIndexChanged, this, &TFormBillDetail::runQuery);
     connect(m_direction, &QComboBox::currentIndexChanged, this, &TFormBillDetail::runQuery);
     connect(m_grid->view(), &QTableView::doubleClicked, this, &TFormBillDetail::openSelected);
+    bindCommonKeys(this);
 }
 
 void TFormBillDetail::prepare()

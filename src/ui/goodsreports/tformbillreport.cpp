@@ -3,6 +3,7 @@
 #include "core/common/dates.h"
 #include "core/common/picklists.h"
 #include "core/goods/goodsbill.h"
+#include "core/partners/partnerwords.h"
 #include "core/products/productservice.h"
 #include "ui/shared/okcancelbuttons.h"
 
@@ -89,7 +90,9 @@ TFormBillReport::TFormBillReport(AppContext &ctx, QWidget *parent)
     m_partner = editableBox(this, QStringLiteral("BoxPartner"));
     label(QStringLiteral("单据类型"), row, 0);
     g->addWidget(m_kind, row, 1);
-    label(QStringLiteral("客户名称"), row, 2);
+    m_partnerLabel = new QLabel(QStringLiteral("客户名称"), this);
+    m_partnerLabel->setObjectName(QStringLiteral("LabelPartner"));
+    g->addWidget(m_partnerLabel, row, 2);
     g->addWidget(m_partner, row++, 3);
 
     m_salesman = editableBox(this, QStringLiteral("BoxSalesman"));
@@ -148,6 +151,7 @@ void TFormBillReport::prepare()
     m_min->setEnabled(false);
     m_max->setEnabled(false);
 
+    m_partnerLabel->setText(partnerWord(m_ctx.session.partnerType) + QStringLiteral("名称"));
     m_kind->clear();
     m_kind->addItem(QStringLiteral("所有"));
     // The side's kinds, then the stock adjustments, which both sides list.

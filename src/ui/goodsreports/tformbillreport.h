@@ -9,6 +9,7 @@
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QLabel;
 class QLineEdit;
 
 namespace th {
@@ -51,6 +52,7 @@ private:
     QLineEdit *m_max;
     QComboBox *m_kind;
     QComboBox *m_partner;
+    QLabel *m_partnerLabel = nullptr;
     QComboBox *m_salesman;
     QComboBox *m_state;
     QLineEdit *m_remark;

@@ -6,6 +6,7 @@
 #include "ui/shared/gridexport.h"
 #include "ui/shared/reportrunner.h"
 #include "ui/shared/rowsetmodel.h"
+#include "ui/shared/shortcutkeys.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -133,6 +134,7 @@ TFormHistory::TFormHistory(AppContext &ctx, QWidget *parent)
     connect(m_cut, &QPushButton::clicked, this, &TFormHistory::cutJournal);
     connect(close, &QPushButton::clicked, this, &TFormHistory::accept);
     fillChoices();
+    bindCommonKeys(this);
 }
 
 void TFormHistory::open(AppContext &ctx, QWidget *parent, const QString &kind, qint64 key,

@@ -18,8 +18,10 @@
 #include "ui/overview/overviewpage.h"
 #include "ui/products/stocklistpage.h"
 #include "ui/settings/settingspage.h"
+#include "ui/shared/shortcutkeys.h"
 #include "ui/users/tformlogin.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateEdit>
@@ -122,7 +124,12 @@ TFormMain::TFormMain(AppContext &ctx, QWidget *parent) : QMainWindow(parent), m_
     showChooser = [this] { return defaultChooser(); };
     showNavigator = [this] { return defaultNavigator(); };
     showBillStyle = [this] { billstyle::showBillStyle(m_ctx, this); };
-    m_ctx.showMainPage = [this](int page) { m_pages->setCurrentIndex(page); };
+    // Only a page of the current module: a bill saved from the stock module (a
+    // write-off) leaves its pages on screen rather than a hidden, empty bill page.
+    m_ctx.showMainPage = [this](int page) {
+        if (m_pages->isTabVisible(page))
+            m_pages->setCurrentIndex(page);
+    };
     m_ctx.showGoodsReport = [this](const goodsreports::BillCriteria &c) { showGoodsReport(c); };
     resize(792, 571);
     // A new money bill, from whichever window, brings the money-bill page forward.
@@ -274,6 +281,18 @@ void TFormMain::buildPages()
     auto *refresh = new QShortcut(QKeySequence(Qt::Key_F5), this);
     refresh->setObjectName(QStringLiteral("ShortcutRefresh"));
     connect(refresh, &QShortcut::activated, this, &TFormMain::refreshPages);
+    // F2, Ctrl+F and Ctrl+P press the shown page's "新增…", search and print buttons.
+    const std::pair<QKeySequence, QString> pageKeys[] = {{keyNew(), QStringLiteral("ButtonNew")},
+                                                         {keySearch(), QStringLiteral("ButtonSearch")},
+                                                         {keyPrint(), QStringLiteral("ButtonPrint")}};
+    for (const auto &[key, name] : pageKeys) {
+        bindKeyToNamed(this, key, name, [this] {
+            return m_pages->currentWidget();
+        })->setObjectName(QStringLiteral("Shortcut") + name.mid(6));
+        for (int i = 0; i <= PageCount; ++i)
+            for (QAbstractButton *b : m_pages->widget(i)->findChildren<QAbstractButton *>(name))
+                nameKey(b, key);
+    }
 }
 
 QWidget *TFormMain::goodsReportContainer() const

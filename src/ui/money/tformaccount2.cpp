@@ -4,7 +4,9 @@
 #include "core/money/accountservice.h"
 #include "ui/history/tformhistory.h"
 #include "ui/shared/okcancelbuttons.h"
+#include "ui/shared/shortcutkeys.h"
 
+#include <QAbstractButton>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -46,6 +48,8 @@ TFormAccount2::TFormAccount2(AppContext &ctx, QWidget *parent) : QDialog(parent)
     auto *l = new QVBoxLayout(this);
     l->addLayout(top);
     l->addWidget(buttons);
+    // Ctrl+S saves as "确定" does.
+    bindKey(this, findChild<QAbstractButton *>(QStringLiteral("ButtonOK")), keySave());
 }
 
 void TFormAccount2::prepareNew()

@@ -7,6 +7,7 @@
 #include "ui/goods/billbanner.h"
 #include "ui/history/tformhistory.h"
 #include "ui/shared/editpasswordprompt.h"
+#include "ui/shared/shortcutkeys.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -129,6 +130,7 @@ TFormGetPay::TFormGetPay(AppContext &ctx, QWidget *parent) : QDialog(parent), m_
     connect(m_history, &QToolButton::clicked, this, [this] {
         TFormHistory::open(m_ctx, this, history::kKindMoney, editMoneyIndex, m_serial->text());
     });
+    bindCommonKeys(this);
 }
 
 void TFormGetPay::choose(QComboBox *box, const QString &text)

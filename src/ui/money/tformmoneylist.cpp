@@ -5,9 +5,11 @@
 #include "core/db/query.h"
 #include "core/goods/goodsbill.h"
 #include "core/money/moneybillservice.h"
+#include "core/partners/partnerwords.h"
 #include "ui/money/tformgetpay.h"
 #include "ui/shared/footergrid.h"
 #include "ui/shared/resetgridmodel.h"
+#include "ui/shared/shortcutkeys.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -59,6 +61,7 @@ TFormMoneyList::TFormMoneyList(AppContext &ctx, qint64 billIndex, const QString 
     root->addWidget(m_grid, 1);
     root->addLayout(buttons);
     resize(760, 360);
+    bindCommonKeys(this);
 }
 
 void TFormMoneyList::load()
@@ -70,6 +73,8 @@ void TFormMoneyList::load()
         return;
     }
     resetGridModel(m_model, kTitles);
+    // A purchase bill's deposits were paid to its supplier.
+    m_model->setHeaderData(4, Qt::Horizontal, partnerWordOfKind(m_kind) + QStringLiteral("名称"));
     Money in, out, sum;
     for (int row = 0; row < r.size(); ++row) {
         QList<QStandardItem *> items;

@@ -155,7 +155,7 @@ void TFormMoneyReport::prepare()
     };
     m_accounts->clear();
     m_accounts->addItem(kAll);
-    const QStringList accounts = lists.accounts(s.accountFilter);
+    const QStringList accounts = lists.accounts(s.accountFilter, true);
     if (!o)
         m_ctx.prompt.error(QStringLiteral("帐户读入失败"));
     m_accounts->addItems(accounts);

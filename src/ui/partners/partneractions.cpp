@@ -4,8 +4,10 @@
 #include "ui/partners/tformcustomer.h"
 #include "ui/partners/tformcustomer2.h"
 #include "ui/partners/tformcustomer5.h"
+#include "ui/shared/desktoplinks.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QUrl>
 
 namespace th::partners {
@@ -66,7 +68,9 @@ void openDocumentFolder(AppContext &ctx, const QString &partnerName)
         ctx.prompt.warn(o.message);
         return;
     }
-    if (!folderOpener()(folder))
+    if (folderOpener()(folder))
+        noteInStatusBar(QStringLiteral("已请文件管理器打开“%1”").arg(QDir::toNativeSeparators(folder)));
+    else
         ctx.prompt.warn(kMsgFolderOpen + folder);
 }
 

@@ -3,6 +3,7 @@
 #include "core/common/numbers.h"
 #include "core/goods/goodsbill.h"
 #include "core/money/moneybillservice.h"
+#include "core/partners/partnerwords.h"
 #include "ui/goods/goodsactions.h"
 #include "ui/money/moneybillactions.h"
 #include "ui/partners/partneractions.h"
@@ -58,7 +59,8 @@ QFrame *TFormCustomer::buildRecordPanel()
     m_picture->setFixedSize(48, 48);
     m_picture->setAlignment(Qt::AlignCenter);
     QPushButton *edit = button(left, QStringLiteral("ButtonEdit"), QStringLiteral("资料修改"));
-    QPushButton *remove = button(left, QStringLiteral("ButtonDelete"), QStringLiteral("删除客户"));
+    m_remove = button(left, QStringLiteral("ButtonDelete"), QStringLiteral("删除客户"));
+    QPushButton *remove = m_remove;
     for (QPushButton *b : {edit, remove}) {
         b->setStyleSheet(kGoldButton);
         b->setCursor(Qt::PointingHandCursor);
@@ -150,7 +152,8 @@ QLayout *TFormCustomer::buildActions()
     connect(m_detail, &QPushButton::clicked, this, [this] { printStatistics(true); });
     QGroupBox *records = group(QStringLiteral("资料管理"));
     QPushButton *prices = button(records, QStringLiteral("ActionPrices"), QStringLiteral("货品报价管理"));
-    QPushButton *folder = button(records, QStringLiteral("ActionFolder"), QStringLiteral("客户文件目录"));
+    m_folder = button(records, QStringLiteral("ActionFolder"), QStringLiteral("客户文件目录"));
+    QPushButton *folder = m_folder;
     connect(prices, &QPushButton::clicked, this, &TFormCustomer::priceList);
     connect(folder, &QPushButton::clicked, this, &TFormCustomer::openDocuments);
     auto *lower = new QHBoxLayout;
@@ -207,6 +210,8 @@ bool TFormCustomer::prepare()
     const bool customer = m_partner->type == kTypeCustomer;
     m_picture->setPixmap(partnerPicture(m_ctx, m_partner->type));
     m_nameCaption->setText(customer ? QStringLiteral("客户名称") : QStringLiteral("供 应 商"));
+    m_remove->setText(QStringLiteral("删除") + partnerWord(m_partner->type));
+    m_folder->setText(partnerWord(m_partner->type) + QStringLiteral("文件目录"));
     m_receivedCaption->setText(customer ? QStringLiteral("已收金额") : QStringLiteral("已付金额"));
     m_sell->setText(customer ? QStringLiteral("销售出货") : QStringLiteral("采购退货"));
     m_buy->setText(customer ? QStringLiteral("销售退货") : QStringLiteral("采购进货"));

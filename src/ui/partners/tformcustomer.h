@@ -55,6 +55,8 @@ private:
     std::optional<partners::Partner> m_partner;
     QLabel *m_picture;
     QLabel *m_nameCaption;
+    QPushButton *m_remove = nullptr;
+    QPushButton *m_folder = nullptr;
     QLabel *m_receivedCaption;
     QLabel *m_values[6]; // name, region, contact, mobile, phone, fax
     QLabel *m_figures[4];

@@ -1,9 +1,12 @@
 #include "ui/partners/tformcustomer2.h"
 
+#include "core/partners/partnerwords.h"
 #include "ui/history/tformhistory.h"
 #include "ui/partners/partnerwidgets.h"
 #include "ui/shared/okcancelbuttons.h"
+#include "ui/shared/shortcutkeys.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -71,6 +74,8 @@ TFormCustomer2::TFormCustomer2(AppContext &ctx, QWidget *parent)
     auto *l = new QVBoxLayout(this);
     l->addLayout(top);
     l->addWidget(buttons);
+    // Ctrl+S saves as "确定" does.
+    bindKey(this, findChild<QAbstractButton *>(QStringLiteral("ButtonOK")), keySave());
 }
 
 QLineEdit *TFormCustomer2::edit(const QString &name) const
@@ -98,8 +103,8 @@ bool TFormCustomer2::prepare()
         m_type = p->type;
         m_stamp = p->stamp;
     }
-    m_nameLabel->setText(m_type == kTypeCustomer ? QStringLiteral("客户名称：")
-                                                 : QStringLiteral("供应商名称："));
+    setWindowTitle(partnerWord(m_type) + QStringLiteral("资料输入"));
+    m_nameLabel->setText(partnerWord(m_type) + QStringLiteral("名称："));
     m_picture->setPixmap(partnerPicture(m_ctx, m_type));
     const QStringList used = regions(m_ctx.db, o);
     if (!o)

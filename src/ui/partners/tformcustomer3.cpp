@@ -1,5 +1,6 @@
 #include "ui/partners/tformcustomer3.h"
 
+#include "core/partners/partnerwords.h"
 #include "core/partners/priceservice.h"
 #include "ui/partners/partnerwidgets.h"
 #include "ui/partners/tformcustomer4.h"
@@ -26,6 +27,7 @@ TFormCustomer3::TFormCustomer3(AppContext &ctx, QWidget *parent)
     resize(820, 520);
     chooseProduct = [this](qint64 &product, double &price) { return defaultChooser(product, price); };
     auto *heading = new QLabel(QStringLiteral("客户价格管理"), this);
+    heading->setObjectName(QStringLiteral("LabelHeading"));
     heading->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold; color: #1f4e99;"));
     m_filters = new ProductFilterBoxes(this);
     auto tool = [this](const QString &name, const QString &text, QStyle::StandardPixmap icon) {
@@ -91,6 +93,8 @@ bool TFormCustomer3::prepare()
     if (!m_partner)
         return false;
     setWindowTitle(m_partner->input.name + QStringLiteral(" -- 产品报价单制作"));
+    findChild<QLabel *>(QStringLiteral("LabelHeading"))
+        ->setText(partnerWord(m_partner->type) + QStringLiteral("价格管理"));
     m_filters->reload(m_ctx);
     refresh();
     return true;

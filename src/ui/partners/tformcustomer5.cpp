@@ -2,6 +2,7 @@
 
 #include "core/partners/partnersearch.h"
 #include "core/partners/partnerservice.h"
+#include "core/partners/partnerwords.h"
 #include "ui/shared/okcancelbuttons.h"
 
 #include <QComboBox>
@@ -50,6 +51,8 @@ TFormCustomer5::TFormCustomer5(AppContext &ctx, QWidget *parent)
     form->addRow(QStringLiteral("省份地区："), m_region);
     for (int i = 2; i < 8; ++i)
         form->addRow(QString::fromUtf8(kLabels[i]), m_edits[i]);
+    setTabOrder(m_edits[1], m_region);
+    setTabOrder(m_region, m_edits[2]);
     QDialogButtonBox *buttons = okCancelButtons(this, true);
     connect(buttons, &QDialogButtonBox::accepted, this, &TFormCustomer5::confirm);
     auto *l = new QVBoxLayout(this);
@@ -59,8 +62,9 @@ TFormCustomer5::TFormCustomer5(AppContext &ctx, QWidget *parent)
 
 void TFormCustomer5::prepare()
 {
-    m_nameLabel->setText(m_ctx.session.partnerType == kTypeCustomer ? QStringLiteral("客户名称：")
-                                                                    : QStringLiteral("供应商名称："));
+    const QString side = partnerWord(m_ctx.session.partnerType);
+    setWindowTitle(side + QStringLiteral("信息搜索"));
+    m_nameLabel->setText(side + QStringLiteral("名称："));
     Outcome o;
     const QStringList used = regions(m_ctx.db, o);
     if (!o)

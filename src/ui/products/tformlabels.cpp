@@ -8,6 +8,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -42,7 +43,6 @@ TFormLabels::TFormLabels(AppContext &ctx, const RowSet &rows, QWidget *parent) :
     m_list->setHorizontalHeaderLabels({QStringLiteral("货品编号"), QStringLiteral("货品名称"),
                                        QStringLiteral("规格"), QStringLiteral("标签单价"),
                                        QStringLiteral("条码"), QStringLiteral("张数")});
-    m_list->horizontalHeader()->setStretchLastSection(true);
     m_list->verticalHeader()->hide();
     const int serial = m_rows.columnIndex(QStringLiteral("LabelSerial"));
     const int name = m_rows.columnIndex(QStringLiteral("LabelName"));
@@ -65,6 +65,9 @@ TFormLabels::TFormLabels(AppContext &ctx, const RowSet &rows, QWidget *parent) :
         m_list->setCellWidget(i, kCountColumn, count);
     }
     m_list->resizeColumnsToContents();
+    // The name takes the room left; the count keeps a spin box's width.
+    m_list->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    m_list->setColumnWidth(kCountColumn, 80);
 
     m_template = new QComboBox(this);
     m_template->setObjectName(QStringLiteral("BoxTemplate"));
@@ -76,9 +79,17 @@ TFormLabels::TFormLabels(AppContext &ctx, const RowSet &rows, QWidget *parent) :
     m_copies = new QSpinBox(this);
     m_copies->setObjectName(QStringLiteral("BoxCopies"));
     m_copies->setRange(1, 999);
+    m_cells = new QLabel(this);
+    m_cells->setObjectName(QStringLiteral("LabelCells"));
+    auto *startRow = new QHBoxLayout;
+    startRow->addWidget(m_start);
+    startRow->addWidget(m_cells, 1);
+    for (QSpinBox *box : {m_start, m_copies})
+        box->setMinimumWidth(90);
     auto *form = new QFormLayout;
+    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     form->addRow(QStringLiteral("标签模板："), m_template);
-    form->addRow(QStringLiteral("起始位置："), m_start);
+    form->addRow(QStringLiteral("起始位置："), startRow);
     form->addRow(QStringLiteral("每枚份数："), m_copies);
 
     auto *previewButton = new QPushButton(QStringLiteral("预览"), this);
@@ -112,6 +123,8 @@ void TFormLabels::templateChosen()
         report::labelsPerPage(m_ctx.session.programFolder, m_template->currentData().toString());
     m_start->setRange(1, cells);
     m_start->setEnabled(cells > 1);
+    m_cells->setText(cells > 1 ? QStringLiteral("（每张 %1 枚）").arg(cells)
+                               : QStringLiteral("（卷纸，每张 1 枚）"));
 }
 
 RowSet TFormLabels::labels() const

@@ -9,6 +9,7 @@
 #include <QDialog>
 
 class QComboBox;
+class QLabel;
 class QSpinBox;
 class QTableWidget;
 
@@ -44,6 +45,7 @@ private:
     QComboBox *m_template;
     QSpinBox *m_start;
     QSpinBox *m_copies;
+    QLabel *m_cells; // how many labels a page of the template holds
 };
 
 // Opens the window for the products numbered `serials` (product list selection).

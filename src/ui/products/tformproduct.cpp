@@ -6,7 +6,9 @@
 #include "ui/products/tformpicture.h"
 #include "ui/shared/editpasswordprompt.h"
 #include "ui/shared/hovertile.h"
+#include "ui/shared/shortcutkeys.h"
 
+#include <QAbstractButton>
 #include <QFile>
 #include <QFrame>
 #include <QGridLayout>
@@ -16,6 +18,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
@@ -59,6 +62,14 @@ TFormProduct::TFormProduct(AppContext &ctx, QWidget *parent)
     m_tabs->setObjectName(QStringLiteral("PageControl"));
     m_tabs->addTab(buildClassic(), QStringLiteral("原版管理界面"));
     m_tabs->addTab(buildNew(), QStringLiteral("新版管理界面"));
+    // Tab goes down the left column, then the right one (the barcode and its
+    // button last), then the full-width information line.
+    for (auto [inputs, button] : {std::pair{m_classic, QStringLiteral("ButtonBarcode")},
+                                  std::pair{m_modern, QStringLiteral("ButtonBarcode2")}}) {
+        QWidget *chain[] = {inputs[8], inputs[kBarcodeInput], findChild<QWidget *>(button), inputs[9]};
+        for (int i = 0; i + 1 < 4; ++i)
+            setTabOrder(chain[i], chain[i + 1]);
+    }
     auto *l = new QVBoxLayout(this);
     l->addWidget(m_tabs);
     for (int i = 0; i < kInputs; ++i) {
@@ -66,6 +77,11 @@ TFormProduct::TFormProduct(AppContext &ctx, QWidget *parent)
         connect(m_modern[i], &QLineEdit::textChanged, this, [this, i] { mirror(m_modern[i]); });
     }
     setFixedSize(sizeHint().expandedTo(QSize(560, 380)));
+    // Ctrl+S saves from either page, as "保存" and "确认提交" do.
+    connect(new QShortcut(keySave(), this), &QShortcut::activated, this, &TFormProduct::save);
+    nameKey(findChild<QAbstractButton *>(QStringLiteral("ButtonSave")), keySave());
+    m_tiles[2]->setToolTip(QStringLiteral("确认提交（") + keySave().toString(QKeySequence::NativeText) +
+                           QStringLiteral("）"));
 }
 
 QWidget *TFormProduct::buildClassic()
@@ -274,6 +290,7 @@ bool TFormProduct::prepare(const QString &mode, qint64 productIndex)
     m_deleted = false;
     m_addedAny = false;
     m_tabs->setCurrentIndex(s_lastPage);
+    setWindowTitle(newMode() ? QStringLiteral("新增货品") : QStringLiteral("修改货品"));
     products::ProductInput in;
     m_stamp.clear();
     if (!newMode()) {

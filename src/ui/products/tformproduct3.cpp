@@ -5,6 +5,7 @@
 #include "ui/shared/catalogueview.h"
 #include "ui/shared/reportrunner.h"
 #include "ui/shared/rowsetmodel.h"
+#include "ui/shared/shortcutkeys.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -44,6 +45,7 @@ TFormProduct3::TFormProduct3(AppContext &ctx, QWidget *parent)
     auto *l = new QVBoxLayout(this);
     l->addLayout(top);
     l->addWidget(m_grid, 1);
+    bindCommonKeys(this);
 }
 
 bool TFormProduct3::prepare()

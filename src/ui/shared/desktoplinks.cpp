@@ -2,9 +2,12 @@
 
 #include "ui/shared/prompt.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QMainWindow>
+#include <QStatusBar>
 #include <QUrl>
 
 namespace th {
@@ -25,10 +28,19 @@ std::function<bool(const QUrl &)> &desktopOpener()
     return opener;
 }
 
+void noteInStatusBar(const QString &text)
+{
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *main = qobject_cast<QMainWindow *>(top); main && main->statusBar())
+            main->statusBar()->showMessage(text, 30000);
+}
+
 bool openWebAddress(Prompt &prompt, const QUrl &url)
 {
-    if (url.isValid() && open(url))
+    if (url.isValid() && open(url)) {
+        noteInStatusBar(QStringLiteral("已请浏览器打开 %1").arg(url.toString(QUrl::FullyDecoded)));
         return true;
+    }
     prompt.warn(QStringLiteral("无法启动网页浏览器。请把下面的网址复制到浏览器中打开：\n%1")
                     .arg(url.toString(QUrl::FullyDecoded)));
     return false;
@@ -42,8 +54,12 @@ bool openLocalPath(Prompt &prompt, const QString &path)
         prompt.warn(QStringLiteral("找不到“%1”。").arg(shown));
         return false;
     }
-    if (open(QUrl::fromLocalFile(info.absoluteFilePath())))
+    if (open(QUrl::fromLocalFile(info.absoluteFilePath()))) {
+        noteInStatusBar(
+            (info.isDir() ? QStringLiteral("已请文件管理器打开“%1”") : QStringLiteral("已请默认程序打开“%1”"))
+                .arg(shown));
         return true;
+    }
     prompt.warn(info.isDir() ? QStringLiteral("无法启动文件管理器。文件夹位于：\n%1").arg(shown)
                              : QStringLiteral("本机没有能打开这个文件的程序。文件位于：\n%1").arg(shown));
     return false;

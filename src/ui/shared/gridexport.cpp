@@ -153,9 +153,7 @@ void exportGrid(AppContext &ctx, QTableView *grid, const QString &proposedName)
     // Said in the main window's status bar whatever the desktop does with the file:
     // an opener may report success and show nothing.
     const QString shown = QDir::toNativeSeparators(path);
-    for (QWidget *top : QApplication::topLevelWidgets())
-        if (auto *main = qobject_cast<QMainWindow *>(top); main && main->statusBar())
-            main->statusBar()->showMessage(QStringLiteral("已导出到“%1”").arg(shown), 30000);
+    noteInStatusBar(QStringLiteral("已导出到“%1”").arg(shown));
     const bool opened =
         hooks().opener ? hooks().opener(path) : QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     if (!opened &&

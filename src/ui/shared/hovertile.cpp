@@ -1,6 +1,7 @@
 #include "ui/shared/hovertile.h"
 
 #include "ui/shared/chinesewrap.h"
+#include "ui/shared/pressable.h"
 
 #include <QFile>
 #include <QHBoxLayout>
@@ -33,6 +34,9 @@ HoverTile::HoverTile(const QString &text, const QString &picturePath, QWidget *p
     l->addWidget(m_picture);
     l->addWidget(m_text, 1);
     setHighlighted(false);
+    QString plain = withoutBreakMarks(text).trimmed();
+    makePressable(this, plain.section(QChar(0xFF1A), 0, 0).remove(QLatin1Char(' ')));
+    setAccessibleDescription(plain.remove(QLatin1Char(' ')));
 }
 
 void HoverTile::setLook(const QColor &rest, const QColor &hover, int restBorder, int hoverBorder)
@@ -70,6 +74,12 @@ void HoverTile::enterEvent(QEnterEvent *event)
 {
     emit hovered(this);
     QFrame::enterEvent(event);
+}
+
+void HoverTile::focusInEvent(QFocusEvent *event)
+{
+    emit hovered(this);
+    QFrame::focusInEvent(event);
 }
 
 } // namespace th

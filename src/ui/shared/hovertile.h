@@ -1,6 +1,7 @@
 #pragma once
 // A framed tile with a picture and text that acts as one button: a press on
-// any part of it clicks it, and it takes a highlight colour under the mouse.
+// any part of it clicks it, and it takes a highlight colour under the mouse or
+// the keyboard's focus. Its name for screen readers is the text before "：".
 #include <QFrame>
 
 class QLabel;
@@ -18,6 +19,9 @@ public:
     bool highlighted() const { return m_on; }
     QString text() const;
 
+public slots:
+    void press() { emit clicked(); }
+
 signals:
     void clicked();
     void hovered(HoverTile *tile);
@@ -25,6 +29,7 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
 
 private:
     QLabel *m_picture;

@@ -27,6 +27,8 @@ TileMenu::TileMenu(const QString &objectName, const QList<Tile> &tiles, QWidget 
             if (auto *pic = t->findChild<QLabel *>())
                 pic->setPixmap(style()->standardIcon(tiles[i].icon).pixmap(32, 32));
             connect(t, &HoverTile::clicked, this, [this, i] { choose(i + 1); });
+        } else {
+            t->setFocusPolicy(Qt::NoFocus);
         }
         connect(t, &HoverTile::hovered, this, [this](HoverTile *h) {
             for (HoverTile *o : m_tiles)

@@ -9,6 +9,7 @@
 #include "ui/shared/gridexport.h"
 #include "ui/shared/reportrunner.h"
 #include "ui/shared/rowsetmodel.h"
+#include "ui/shared/shortcutkeys.h"
 #include "ui/statements/statementactions.h"
 
 #include <QHBoxLayout>
@@ -59,6 +60,7 @@ TFormAgeing::TFormAgeing(AppContext &ctx, int partnerType, QWidget *parent)
     auto *l = new QVBoxLayout(this);
     l->addLayout(top);
     l->addWidget(m_grid, 1);
+    bindCommonKeys(this);
 }
 
 bool TFormAgeing::prepare()

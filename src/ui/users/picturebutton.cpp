@@ -1,5 +1,7 @@
 #include "ui/users/picturebutton.h"
 
+#include "ui/shared/pressable.h"
+
 #include <QBitmap>
 #include <QImage>
 #include <QMouseEvent>
@@ -7,10 +9,13 @@
 
 namespace th {
 
-PictureButton::PictureButton(const QString &normalFile, const QString &highlightFile, QWidget *parent)
+PictureButton::PictureButton(const QString &normalFile, const QString &highlightFile, const QString &name,
+                             QWidget *parent)
     : QLabel(parent), m_normalFile(normalFile), m_highlightFile(highlightFile)
 {
     setCursor(Qt::PointingHandCursor);
+    makePressable(this, name);
+    setToolTip(name);
     setScaledContents(true);
     loadPicture();
 }
@@ -51,6 +56,12 @@ void PictureButton::resizeEvent(QResizeEvent *event)
 void PictureButton::enterEvent(QEnterEvent *event)
 {
     QLabel::enterEvent(event);
+    emit hovered(this);
+}
+
+void PictureButton::focusInEvent(QFocusEvent *event)
+{
+    QLabel::focusInEvent(event);
     emit hovered(this);
 }
 

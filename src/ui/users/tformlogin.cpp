@@ -62,11 +62,10 @@ TFormLogin::TFormLogin(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ct
     for (int i = 0; i < ButtonCount; ++i) {
         const QString pic = QString::fromLatin1(kButtons[i].picture);
         auto *b = new PictureButton(res + pic + QStringLiteral(".bmp"),
-                                    res + QStringLiteral("Color") + pic + QStringLiteral(".bmp"), this);
+                                    res + QStringLiteral("Color") + pic + QStringLiteral(".bmp"),
+                                    QString::fromUtf8(kButtons[i].name), this);
         b->setObjectName(QString::fromLatin1(kButtons[i].objectName));
         b->setGeometry(kButtons[i].geometry);
-        b->setAccessibleName(QString::fromUtf8(kButtons[i].name));
-        b->setToolTip(QString::fromUtf8(kButtons[i].name));
         connect(b, &PictureButton::hovered, this, &TFormLogin::highlightOnly);
         m_buttons[i] = b;
     }
@@ -125,6 +124,7 @@ void TFormLogin::prepare()
     m_buttons[Help]->hide();
     m_buttons[Exit]->hide();
     updateModuleButtons();
+    focusFirstChoice();
     Outcome o;
     const std::optional<bool> empty = users::supervisorPasswordEmpty(m_ctx.db, o);
     if (!o)
@@ -141,10 +141,13 @@ void TFormLogin::showEvent(QShowEvent *event)
 
 void TFormLogin::showTopButtons()
 {
+    const bool keyboard = m_buttons[Title]->hasFocus();
     m_buttons[Title]->hide();
     m_buttons[Online]->show();
     m_buttons[Help]->show();
     m_buttons[Exit]->show();
+    if (keyboard)
+        m_buttons[Online]->setFocus();
 }
 
 void TFormLogin::updateModuleButtons()
@@ -171,6 +174,17 @@ void TFormLogin::updateModuleButtons()
         m_buttons[buttons[i]]->setVisible(flags[i]);
 }
 
+void TFormLogin::focusFirstChoice()
+{
+    // Signed in, the keyboard starts on the first module; else on "登录软件".
+    for (Button b : {Buy, Sell, Money, Store, Setting, Maintain})
+        if (!m_buttons[b]->isHidden()) {
+            m_buttons[b]->setFocus();
+            return;
+        }
+    m_buttons[SignIn]->setFocus();
+}
+
 void TFormLogin::signIn()
 {
     if (!showSignIn())
@@ -178,6 +192,7 @@ void TFormLogin::signIn()
     m_ctx.session.module =
         m_ctx.session.currentUser == kUserAdmin ? modules::kAdminSignedIn : modules::kUserSignedIn;
     updateModuleButtons();
+    focusFirstChoice();
 }
 
 void TFormLogin::chooseModule(const QString &module)

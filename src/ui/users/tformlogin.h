@@ -54,6 +54,7 @@ protected:
 
 private:
     void highlightOnly(PictureButton *b);
+    void focusFirstChoice();
 
     AppContext &m_ctx;
     PictureButton *m_buttons[ButtonCount] = {};

@@ -2,6 +2,7 @@
 
 #include "core/users/userstore.h"
 #include "ui/shared/selectedrowkey.h"
+#include "ui/shared/shortcutkeys.h"
 #include "ui/users/tformpower2.h"
 
 #include <QHBoxLayout>
@@ -75,6 +76,7 @@ TFormPower::TFormPower(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ct
         return form.exec() == QDialog::Accepted;
     };
     listUsers();
+    bindCommonKeys(this);
 }
 
 void TFormPower::listUsers()

@@ -2,7 +2,9 @@
 
 #include "core/users/userstore.h"
 #include "ui/shared/okcancelbuttons.h"
+#include "ui/shared/shortcutkeys.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -104,6 +106,8 @@ TFormPower2::TFormPower2(AppContext &ctx, const QString &mode, qint64 index, QWi
     buttonRow->setContentsMargins(16, 0, 16, 0);
     buttonRow->addWidget(buttons);
     main->addLayout(buttonRow);
+    // Ctrl+S saves as "确定" does.
+    bindKey(this, findChild<QAbstractButton *>(QStringLiteral("ButtonOK")), keySave());
 }
 
 QCheckBox *TFormPower2::check(const QString &objectName) const
