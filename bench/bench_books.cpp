@@ -155,6 +155,7 @@ void print(const char *name, double mine, double floor, const char *note = "")
 
 int main(int argc, char **argv)
 {
+    Outcome read;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -523,7 +524,7 @@ int main(int argc, char **argv)
             goods::ProductFilter f;
             f.name = text;
             RowSet rows;
-            const double mine = timeIt([&] { rows = service.products(f, 1); });
+            const double mine = timeIt([&] { rows = service.products(f, 1, read); });
             bench::Figures figures;
             const QStringList shown = columns.split(QStringLiteral(", ")) << QStringLiteral("ProductCount");
             for (const QVariantList &r : rows.rows) {
@@ -701,7 +702,7 @@ int main(int argc, char **argv)
         h.partner = partner;
         h.salesman = QStringLiteral("张伟");
         const double proposal =
-            timeIt([&] { h.serial = service.proposeSerial(kSale, last); }, g_reps, wallMs);
+            timeIt([&] { h.serial = service.proposeSerial(kSale, last, read); }, g_reps, wallMs);
         // Every timed save is a new bill, so each takes a number of its own (a
         // number already in the books is refused); the proposal is timed above.
         int run = 0;

@@ -82,13 +82,13 @@ int main(int argc, char **argv)
             l.quantity = QString::number(i + 1);
             l.price = QStringLiteral("3.5");
             l.amount = goods::GoodsBillService::lineAmount(l.quantity, l.price);
-            if (!s.addLine(bill, h, l)) {
-                std::fprintf(stderr, "line failed: %s\n", qPrintable(s.outcome().message));
+            if (const Outcome o = s.addLine(bill, h, l); !o) {
+                std::fprintf(stderr, "line failed: %s\n", qPrintable(o.message));
                 std::exit(1);
             }
         }
-        if (!s.saveNew(bill, h)) {
-            std::fprintf(stderr, "save failed: %s\n", qPrintable(s.outcome().message));
+        if (const Outcome o = s.saveNew(bill, h); !o) {
+            std::fprintf(stderr, "save failed: %s\n", qPrintable(o.message));
             std::exit(1);
         }
     };

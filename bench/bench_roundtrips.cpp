@@ -177,7 +177,8 @@ int main(int argc, char **argv)
                 Run r(proxy, db);
                 if (const Outcome o = s.addLine(index, h, line(0)); !o)
                     die(QStringLiteral("first line"), o);
-                s.lines(index);
+                Outcome read;
+                s.lines(index, read);
                 if (bill == 1)
                     report("first line (makes the bill)", r.done(), delay);
             }
@@ -185,7 +186,8 @@ int main(int argc, char **argv)
                 Run r(proxy, db);
                 if (const Outcome o = s.addLine(index, h, line(n)); !o)
                     die(QStringLiteral("line"), o);
-                s.lines(index);
+                Outcome read;
+                s.lines(index, read);
                 if (bill == 1 && n == 5)
                     report("a bill line (write, re-read)", r.done(), delay, "goal <= 4");
             }

@@ -621,6 +621,7 @@ struct PostCounts {
 // that all stations start together.
 int postingStation(const QString &location, int bills, int lines, int station)
 {
+    Outcome read;
     Database db(QStringLiteral("station"));
     checked(db.open(location), "open");
     Query q(db);
@@ -658,8 +659,8 @@ int postingStation(const QString &location, int bills, int lines, int station)
         h.partner = partner;
         h.salesman = QStringLiteral("站%1").arg(station);
         h.remark = kPostMark;
-        h.serial = h.proposed = service.proposeSerial(h.kind, day);
-        checked(service.outcome(), "proposeSerial");
+        h.serial = h.proposed = service.proposeSerial(h.kind, day, read);
+        checked(read, "proposeSerial");
         qint64 bill = 1;
         for (int l = 0; l < lines; ++l) {
             const QVariantList &p = products.rows[(station * 31 + b * 7 + l) % products.size()];

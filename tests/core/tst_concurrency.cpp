@@ -54,11 +54,12 @@ LineInput oneLine()
 // messages of every refusal or failure.
 QStringList saveBills(Database &db, int count)
 {
+    Outcome read;
     QStringList failures;
     for (int i = 0; i < count; ++i) {
         GoodsBillService s(db);
         BillHeader h = saleHeader(QString());
-        h.serial = h.proposed = s.proposeSerial(kKindSale, h.date);
+        h.serial = h.proposed = s.proposeSerial(kKindSale, h.date, read);
         qint64 bill = 1;
         Outcome o = s.addLine(bill, h, oneLine());
         if (!s.renumbered().isEmpty())
@@ -78,7 +79,7 @@ QStringList saveBills(Database &db, int count)
         in.reason = QStringLiteral("销售收入");
         in.type = QStringLiteral("现金");
         in.token = QStringLiteral("收据");
-        in.serial = in.proposed = m.proposeSerial(in.kind, in.date);
+        in.serial = in.proposed = m.proposeSerial(in.kind, in.date, read);
         if (const Outcome mo = m.saveNew(in, modules::kSell, 1); !mo)
             failures << mo.message;
     }
@@ -270,6 +271,7 @@ private slots:
     }
     void changedElsewhereIsRefused()
     {
+        Outcome read;
         QFETCH(QString, record);
         Database other(QStringLiteral("station-b"));
         QVERIFY(other.open(f->db->path()).ok);
@@ -285,12 +287,12 @@ private slots:
                 QVERIFY(s.saveNew(bill, h).ok);
             }
             GoodsBillService sa(a);
-            const auto seen = sa.load(bill);
+            const auto seen = sa.load(bill, read);
             QVERIFY(seen && !seen->stamp.isEmpty());
             const qint64 line =
                 f->count(QStringLiteral("Select StoreIndex From Store Where StoreBill = ?"), {bill});
             GoodsBillService sb(other);
-            sb.setSeen(sb.load(bill)->stamp);
+            sb.setSeen(sb.load(bill, read)->stamp);
             if (record == QLatin1String("bill header")) {
                 BillHeader hb = h;
                 hb.remark = QStringLiteral("B 改的");
@@ -314,7 +316,7 @@ private slots:
             QCOMPARE(sa.deleteLine(bill, kKindSale, line).message, refused);
             QCOMPARE(rowstamp::ofBill(a, bill), afterB);
             // Reopened, A sees B's change and may save over it.
-            sa.setSeen(sa.load(bill)->stamp);
+            sa.setSeen(sa.load(bill, read)->stamp);
             QVERIFY(sa.saveEdited(bill, ha).ok);
             // A's own writes keep its stamp current: a second save needs no reopening.
             QVERIFY(sa.addLine(bill, h, oneLine()).ok);
@@ -333,17 +335,17 @@ private slots:
             qint64 key = 0;
             QVERIFY(money::MoneyBillService(a).saveNew(in, modules::kSell, 1, &key).ok);
             money::MoneyBillService sa(a), sb(other);
-            const auto seen = sa.load(key);
+            const auto seen = sa.load(key, read);
             QVERIFY(seen);
             money::MoneyInput inB = in;
             inB.amount = QStringLiteral("80");
-            QVERIFY(sb.saveEdited(key, inB, sb.load(key)->stamp).ok);
+            QVERIFY(sb.saveEdited(key, inB, sb.load(key, read)->stamp).ok);
             money::MoneyInput inA = in;
             inA.remark = QStringLiteral("A 改的");
             QCOMPARE(sa.saveEdited(key, inA, seen->stamp).message, refused);
             QCOMPARE(f->number(QStringLiteral("Select MoneySum From MoneyTable Where MoneyIndex = ?"), {key}),
                      80.0);
-            QVERIFY(sa.saveEdited(key, inA, sa.load(key)->stamp).ok);
+            QVERIFY(sa.saveEdited(key, inA, sa.load(key, read)->stamp).ok);
         } else if (record == QLatin1String("product")) {
             products::ProductInput seenIn, otherIn;
             QByteArray seen, otherSeen;
@@ -377,10 +379,10 @@ private slots:
             QVERIFY(partners::update(a, f->customer, inA, partners::find(a, f->customer, o)->stamp).ok);
         } else {
             money::AccountService sa(a), sb(other);
-            const auto seen = sa.find(f->account);
+            const auto seen = sa.find(f->account, read);
             QVERIFY(seen);
             QVERIFY(sb.change(f->account, QStringLiteral("现金"), QStringLiteral("50"),
-                              sb.find(f->account)->stamp)
+                              sb.find(f->account, read)->stamp)
                         .ok);
             QCOMPARE(
                 sa.change(f->account, QStringLiteral("现金柜"), QStringLiteral("0"), seen->stamp).message,
@@ -389,7 +391,7 @@ private slots:
                                {f->account}),
                      50.0);
             QVERIFY(sa.change(f->account, QStringLiteral("现金柜"), QStringLiteral("0"),
-                              sa.find(f->account)->stamp)
+                              sa.find(f->account, read)->stamp)
                         .ok);
         }
     }

@@ -177,6 +177,7 @@ private slots:
     }
     void numbering()
     {
+        Outcome read;
         QFETCH(QString, kind);
         QFETCH(QDate, date);
         QFETCH(QStringList, existing);
@@ -190,8 +191,8 @@ private slots:
             QVERIFY(t.commit());
         }
         GoodsBillService s(*f->db);
-        QCOMPARE(s.proposeSerial(kind, date), expected);
-        QVERIFY(s.outcome().ok);
+        QCOMPARE(s.proposeSerial(kind, date, read), expected);
+        QVERIFY(read.ok);
     }
 
     // One window after another, with gaps and past 99: every bill keeps the
@@ -205,6 +206,7 @@ private slots:
     }
     void oneWindowIsNeverRefused()
     {
+        Outcome read;
         QFETCH(int, before);
         QFETCH(int, deleted);
         QSet<QString> numbers;
@@ -224,7 +226,7 @@ private slots:
         for (int i = 0; i < 5; ++i) {
             GoodsBillService s(*f->db);
             BillHeader h = headerOf(kKindSale);
-            h.serial = h.proposed = s.proposeSerial(kKindSale, h.date);
+            h.serial = h.proposed = s.proposeSerial(kKindSale, h.date, read);
             QVERIFY(!numbers.contains(h.serial));
             qint64 bill = 1;
             QVERIFY(s.addLine(bill, h, lineOf(QStringLiteral("A1"), QStringLiteral("1"), QStringLiteral("1")))
@@ -242,14 +244,15 @@ private slots:
 
     void provisionalRowCountsForTheNextNumber()
     {
+        Outcome read;
         GoodsBillService s(*f->db);
         qint64 bill = 1;
         BillHeader h = headerOf(kKindSale);
-        h.serial = s.proposeSerial(kKindSale, h.date);
+        h.serial = s.proposeSerial(kKindSale, h.date, read);
         QCOMPARE(h.serial, QStringLiteral("CH25030701"));
         QVERIFY(
             s.addLine(bill, h, lineOf(QStringLiteral("A1"), QStringLiteral("1"), QStringLiteral("1"))).ok);
-        QCOMPARE(s.proposeSerial(kKindSale, h.date), QStringLiteral("CH25030702"));
+        QCOMPARE(s.proposeSerial(kKindSale, h.date, read), QStringLiteral("CH25030702"));
     }
 
     void runningTotal_data()
@@ -261,6 +264,7 @@ private slots:
     }
     void runningTotal()
     {
+        Outcome read;
         QFETCH(QString, kind);
         QFETCH(int, sign);
         GoodsBillService s(*f->db);
@@ -276,7 +280,7 @@ private slots:
             s.addLine(bill, h, lineOf(QStringLiteral("A12"), QStringLiteral("1"), QStringLiteral("50"))).ok);
         QCOMPARE(bill, first); // the second line goes to the same row
         QCOMPARE(billSum(), sign * 70.0);
-        const RowSet lines = s.lines(bill);
+        const RowSet lines = s.lines(bill, read);
         QCOMPARE(lines.size(), 2);
         QCOMPARE(lines.value(0, QStringLiteral("StoreNumber2")).toDouble(), 2.0); // unsigned in the grid
         const qint64 a12 = lines.value(1, QStringLiteral("StoreIndex")).toLongLong();
@@ -372,6 +376,7 @@ private slots:
 
     void editedSaveKeepsKindAndRecordDate()
     {
+        Outcome read;
         GoodsBillService s(*f->db, QDate(2025, 3, 7));
         qint64 bill = 1;
         BillHeader h = headerOf(kKindBuy, QStringLiteral("供应商乙"));
@@ -384,7 +389,7 @@ private slots:
         h.state = kStateSettled;
         const Outcome o = later.saveEdited(bill, h);
         QCOMPARE(o.message, kMsgSavedEdit);
-        const auto b = later.load(bill);
+        const auto b = later.load(bill, read);
         QVERIFY(b);
         QCOMPARE(b->kind, kKindBuy);
         QCOMPARE(b->sum, -8.0);
@@ -443,11 +448,12 @@ private slots:
     // save without a refusal.
     void provisionalRowTakesTheNextFreeNumber()
     {
+        Outcome read;
         GoodsBillService first(*f->db);
         GoodsBillService second(*f->db);
         BillHeader h = headerOf(kKindSale);
-        h.serial = h.proposed = first.proposeSerial(kKindSale, h.date);
-        QCOMPARE(second.proposeSerial(kKindSale, h.date), h.serial);
+        h.serial = h.proposed = first.proposeSerial(kKindSale, h.date, read);
+        QCOMPARE(second.proposeSerial(kKindSale, h.date, read), h.serial);
         const LineInput line = lineOf(QStringLiteral("A1"), QStringLiteral("1"), QStringLiteral("2"));
         qint64 billA = 1, billB = 1;
         QVERIFY(first.addLine(billA, h, line).ok);
@@ -478,12 +484,13 @@ private slots:
     }
     void takenNumberAtSave()
     {
+        Outcome read;
         QFETCH(bool, typed);
         QFETCH(bool, withLine);
         GoodsBillService other(*f->db);
         GoodsBillService s(*f->db);
         BillHeader h = headerOf(kKindSale);
-        h.serial = h.proposed = s.proposeSerial(kKindSale, h.date);
+        h.serial = h.proposed = s.proposeSerial(kKindSale, h.date, read);
         qint64 bill = 1;
         if (withLine)
             QVERIFY(s.addLine(bill, h, lineOf(QStringLiteral("A1"), QStringLiteral("1"), QStringLiteral("2")))
@@ -532,6 +539,7 @@ private slots:
     }
     void editedBillNumber()
     {
+        Outcome read;
         QFETCH(QString, typed);
         QFETCH(QString, message);
         Query q(*f->db);
@@ -546,7 +554,7 @@ private slots:
                                                   {"BillSerial", QStringLiteral("CH25030702")}});
         QVERIFY(first > 1 && shared[1] > 1);
         GoodsBillService s(*f->db);
-        const auto loaded = s.load(shared[1]);
+        const auto loaded = s.load(shared[1], read);
         QVERIFY(loaded);
         QCOMPARE(loaded->serial, QStringLiteral("CH25030702"));
         BillHeader h = headerOf(kKindSale);
@@ -685,6 +693,7 @@ private slots:
 
     void depositOpensProvisionalRow()
     {
+        Outcome read;
         GoodsBillService s(*f->db);
         qint64 bill = 1;
         BillHeader h = headerOf(kKindSale);
@@ -694,7 +703,7 @@ private slots:
         const qint64 first = bill;
         QVERIFY(s.ensureRow(bill, h).ok);
         QCOMPARE(bill, first);
-        const auto b = s.load(bill);
+        const auto b = s.load(bill, read);
         QVERIFY(b);
         QCOMPARE(b->sum, 0.0);
         QCOMPARE(b->money, 0.0);
@@ -723,6 +732,7 @@ private slots:
     }
     void settleQuestion()
     {
+        Outcome read;
         QFETCH(QString, kind);
         QFETCH(QString, price);
         QFETCH(double, money);
@@ -736,12 +746,12 @@ private slots:
         Query q(*f->db);
         QCOMPARE(q.exec(QStringLiteral("Update Bill Set BillMoney = ? Where BillIndex = ?"), {money, bill}),
                  1);
-        const auto d = s.afterDepositChange(bill);
+        const auto d = s.afterDepositChange(bill, read);
         QVERIFY(d);
         QCOMPARE(d->deposit, qAbs(money));
         QCOMPARE(d->askSettle, ask);
         QVERIFY(s.settle(bill).ok);
-        QCOMPARE(s.load(bill)->state, kStateSettled);
+        QCOMPARE(s.load(bill, read)->state, kStateSettled);
     }
 
     // The deposit typed in the header is stored with the kind's sign, on the
@@ -762,6 +772,7 @@ private slots:
     }
     void savedDepositFollowsKindSign()
     {
+        Outcome read;
         QFETCH(QString, kind);
         QFETCH(bool, edited);
         QFETCH(double, money);
@@ -777,12 +788,12 @@ private slots:
             h.remark = QStringLiteral("改过");
             QCOMPARE(s.saveEdited(bill, h).message, kMsgSavedEdit);
         }
-        const auto b = s.load(bill);
+        const auto b = s.load(bill, read);
         QVERIFY(b);
         QCOMPARE(b->sum, sum);
         QCOMPARE(b->money, money);
         // 60 left to pay: not settled, no question.
-        const auto d = s.afterDepositChange(bill);
+        const auto d = s.afterDepositChange(bill, read);
         QVERIFY(d);
         QCOMPARE(d->deposit, 40.0);
         QVERIFY(!d->askSettle);
@@ -839,6 +850,7 @@ private slots:
     }
     void productLookup()
     {
+        Outcome read;
         QFETCH(QString, serial);
         QFETCH(int, partnerType);
         QFETCH(bool, special);
@@ -850,8 +862,8 @@ private slots:
                                                    {"PriceCustomer", f->quoted},
                                                    {"PriceValue", 2.75}}) > 0);
         GoodsBillService s(*f->db);
-        const auto m = s.lookupProduct(serial, special ? f->quoted : f->customer, partnerType);
-        QVERIFY(s.outcome().ok);
+        const auto m = s.lookupProduct(serial, special ? f->quoted : f->customer, partnerType, read);
+        QVERIFY(read.ok);
         QCOMPARE(bool(m), found);
         if (m) {
             QCOMPARE(m->name, name);
@@ -900,6 +912,7 @@ private slots:
     }
     void productListFiltersAndStock()
     {
+        Outcome read;
         QFETCH(QString, serialFilter);
         QFETCH(QString, classFilter);
         QFETCH(int, order);
@@ -915,8 +928,8 @@ private slots:
         pf.serial = serialFilter;
         pf.productClass = classFilter;
         pf.order = order;
-        const RowSet r = s.products(pf, 1);
-        QVERIFY(s.outcome().ok);
+        const RowSet r = s.products(pf, 1, read);
+        QVERIFY(read.ok);
         QStringList got;
         for (int i = 0; i < r.size(); ++i)
             got << r.value(i, QStringLiteral("ProductSerial")).toString();
@@ -928,22 +941,23 @@ private slots:
             QCOMPARE(r.value(i, QStringLiteral("ProductPriceOut")).toDouble(),
                      serial == QLatin1String("A1") ? 3.0 : 30.0);
         }
-        QCOMPARE(s.products(pf, 0).columnIndex(QStringLiteral("ProductPriceIn")) >= 0, true);
+        QCOMPARE(s.products(pf, 0, read).columnIndex(QStringLiteral("ProductPriceIn")) >= 0, true);
     }
 
     void listsSkipReservedRows()
     {
+        Outcome read;
         GoodsBillService s(*f->db);
-        QCOMPARE(s.salesmen(), QStringList{QStringLiteral("小王")});
+        QCOMPARE(s.salesmen(read), QStringList{QStringLiteral("小王")});
         OwnerFilter all(QStringLiteral("CustomerPower"));
-        QCOMPARE(s.partners(1, all),
+        QCOMPARE(s.partners(1, all, read),
                  (QStringList{QStringLiteral("O'Brien's 商店"), QStringLiteral("客户甲")}));
-        QCOMPARE(s.partners(0, all), QStringList{QStringLiteral("供应商乙")});
+        QCOMPARE(s.partners(0, all, read), QStringList{QStringLiteral("供应商乙")});
         OwnerFilter mine(QStringLiteral("CustomerPower"));
         mine.reset(false, QStringLiteral("小王"));
-        QVERIFY(s.partners(1, mine).isEmpty());
-        QCOMPARE(s.partnerIndexByName(QStringLiteral("O'Brien's 商店")), f->quoted);
-        QCOMPARE(s.partnerIndexByName(QStringLiteral("无此人")), qint64(0));
+        QVERIFY(s.partners(1, mine, read).isEmpty());
+        QCOMPARE(s.partnerIndexByName(QStringLiteral("O'Brien's 商店"), read), f->quoted);
+        QCOMPARE(s.partnerIndexByName(QStringLiteral("无此人"), read), qint64(0));
     }
 };
 

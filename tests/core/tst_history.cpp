@@ -6,6 +6,7 @@
 #include "core/db/schema.h"
 #include "core/db/serveradmin.h"
 #include "core/goods/goodsbillservice.h"
+#include "core/history/canonicaljson.h"
 #include "core/history/journal.h"
 #include "core/history/recyclebin.h"
 #include "core/money/accountservice.h"
@@ -454,6 +455,38 @@ private slots:
                  QStringLiteral("O'Brien's 商店"));
         Outcome o;
         QVERIFY(history::verify(*f->db, o).ok());
+    }
+
+    // The bytes an entry is hashed over are those QJsonDocument writes for its
+    // texts: otherwise every chain written before would stop verifying.
+    void hashedBytesMatchTheDocument_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QString controls;
+        for (char16_t c = 0; c < 0x20; ++c)
+            controls += QChar(c);
+        controls += QChar(0x7f);
+        QTest::newRow("empty") << QString() << QString();
+        QTest::newRow("quote and backslash") << QStringLiteral("a\"b\\c/d") << QStringLiteral("\\\"");
+        QTest::newRow("control characters") << controls << QStringLiteral("\n\r\t");
+        QTest::newRow("two and three byte")
+            << QStringLiteral("\u0080\u07ff\u0800 不锈钢") << QStringLiteral("\u2028\ufffd\uffff");
+        QTest::newRow("surrogate pair") << QStringLiteral("😀𠀀") << QStringLiteral("x😀");
+        QTest::newRow("lone high surrogate")
+            << QString(QChar(0xd83d)) + QStringLiteral("a") << QStringLiteral("b") + QChar(0xd83d);
+        QTest::newRow("lone low surrogate")
+            << QString(QChar(0xde00)) << QString(QChar(0xde00)) + QChar(0xd83d);
+        QTest::newRow("json inside") << QStringLiteral("{\"BillRemark\":[\"旧\",\"新\"]}")
+                                     << QStringLiteral("[]");
+    }
+    void hashedBytesMatchTheDocument()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        const QByteArray document =
+            QJsonDocument(QJsonArray{first, second, QString()}).toJson(QJsonDocument::Compact);
+        QCOMPARE(history::compactStringArray({first, second, QString()}), document);
     }
 
     // A deleted sale with its lines and deposit goes to the bin and comes back

@@ -126,6 +126,7 @@ private slots:
     }
     void nature()
     {
+        Outcome read;
         QFETCH(QString, module);
         QFETCH(int, partnerType);
         QFETCH(int, nature);
@@ -133,7 +134,7 @@ private slots:
         MoneyBillService s(*f->db);
         qint64 key = 0;
         QVERIFY(s.saveNew(inputOf(kKindReceipt, QStringLiteral("1")), module, partnerType, &key).ok);
-        QCOMPARE(s.load(key)->nature, nature);
+        QCOMPARE(s.load(key, read)->nature, nature);
     }
 
     void serials_data()
@@ -152,6 +153,7 @@ private slots:
     }
     void serials()
     {
+        Outcome read;
         QFETCH(QString, kind);
         QFETCH(int, existing);
         QFETCH(int, deleted);
@@ -162,7 +164,7 @@ private slots:
                 QVERIFY(q.insert(QStringLiteral("MoneyTable"),
                                  {{"MoneySerial", QStringLiteral("SR060615") + zeroPadded(i, 2)}}) > 1);
         MoneyBillService s(*f->db);
-        QCOMPARE(s.proposeSerial(kind, QDate(2006, 6, 15)), expected);
+        QCOMPARE(s.proposeSerial(kind, QDate(2006, 6, 15), read), expected);
     }
 
     // A number another money bill took since the window proposed it: the
@@ -189,13 +191,14 @@ private slots:
     }
     void takenNumber()
     {
+        Outcome read;
         QFETCH(bool, edit);
         QFETCH(QString, typed);
         QFETCH(QString, message);
         QFETCH(QString, stored);
         MoneyBillService s(*f->db);
         MoneyInput in = inputOf(kKindReceipt, QStringLiteral("5"));
-        in.serial = in.proposed = s.proposeSerial(kKindReceipt, in.date);
+        in.serial = in.proposed = s.proposeSerial(kKindReceipt, in.date, read);
         QCOMPARE(in.serial, QStringLiteral("SR06061501"));
         // Another window saves first under that number.
         MoneyBillService other(*f->db);
@@ -212,7 +215,7 @@ private slots:
                     1);
             in.serial = typed;
             in.remark = QStringLiteral("改过");
-            o = s.saveEdited(key, in, s.load(key)->stamp);
+            o = s.saveEdited(key, in, s.load(key, read)->stamp);
         } else {
             if (!typed.isEmpty()) { // typed over the window's own proposal
                 in.serial = typed;
@@ -230,7 +233,7 @@ private slots:
                      1);
             return;
         }
-        QCOMPARE(s.load(key)->serial, stored);
+        QCOMPARE(s.load(key, read)->serial, stored);
         QCOMPARE(s.renumbered(), edit ? QString() : stored);
     }
 
@@ -344,6 +347,7 @@ private slots:
     }
     void acceptedAmounts()
     {
+        Outcome read;
         QFETCH(QString, amount);
         QFETCH(double, value);
         MoneyInput in = inputOf(kKindReceipt, amount);
@@ -352,7 +356,7 @@ private slots:
         MoneyBillService s(*f->db);
         qint64 key = 0;
         QVERIFY(s.saveNew(in, modules::kSell, 1, &key).ok);
-        QCOMPARE(s.load(key)->sum, value);
+        QCOMPARE(s.load(key, read)->sum, value);
     }
 
     void notANumberIsRefused()
@@ -367,6 +371,7 @@ private slots:
 
     void linkedBillFollowsEveryChange()
     {
+        Outcome read;
         const qint64 bill = newSaleBill();
         QVERIFY(bill > 1);
         MoneyBillService s(*f->db);
@@ -380,7 +385,7 @@ private slots:
         const Outcome o = s.saveEdited(key, in);
         QCOMPARE(o.message, kMsgSavedEdit);
         QCOMPARE(billMoney(bill), 80.0);
-        const auto m = s.load(key);
+        const auto m = s.load(key, read);
         QCOMPARE(m->kind, kKindReceipt);
         QCOMPARE(m->bill, bill);
         QCOMPARE(m->sum, 80.0);
@@ -402,14 +407,16 @@ private slots:
 
     void zeroDepositLeavesBillMoney()
     {
+        Outcome read;
         const qint64 bill = newSaleBill();
         MoneyBillService s(*f->db);
         MoneyInput in = inputOf(kKindReceipt, QStringLiteral("0"));
         in.linkedBill = bill;
         QVERIFY(s.saveNew(in, modules::kSell, 1).ok);
         QCOMPARE(billMoney(bill), 0.0);
-        QCOMPARE(s.deposits(bill).size(), 1);
-        QCOMPARE(s.deposits(bill).value(0, QStringLiteral("AccountName")).toString(), QStringLiteral("现金"));
+        QCOMPARE(s.deposits(bill, read).size(), 1);
+        QCOMPARE(s.deposits(bill, read).value(0, QStringLiteral("AccountName")).toString(),
+                 QStringLiteral("现金"));
     }
 
     void missingGoodsBillIsPassedOver()
@@ -447,11 +454,12 @@ private slots:
     }
     void financeConfirmation()
     {
+        Outcome read;
         QFETCH(QString, module);
         QFETCH(QString, partner);
         QFETCH(bool, ask);
         MoneyBillService s(*f->db);
-        QCOMPARE(s.needsFinanceConfirmation(module, partner), ask);
+        QCOMPARE(s.needsFinanceConfirmation(module, partner, read), ask);
     }
 
     // Amounts summed as integers in ten-thousandths: each stored double counts at
@@ -524,16 +532,17 @@ private slots:
 
     void listsRespectOwnerFilter()
     {
+        Outcome read;
         Query q(*f->db);
         q.insert(QStringLiteral("Account"),
                  {{"AccountName", QStringLiteral("银行")}, {"AccountPower", QStringLiteral("小王")}});
         MoneyBillService s(*f->db);
         OwnerFilter all(QStringLiteral("AccountPower"));
-        QCOMPARE(s.accounts(all), (QStringList{QStringLiteral("现金"), QStringLiteral("银行")}));
+        QCOMPARE(s.accounts(all, read), (QStringList{QStringLiteral("现金"), QStringLiteral("银行")}));
         OwnerFilter mine(QStringLiteral("AccountPower"));
         mine.reset(false, QStringLiteral("小王"));
-        QCOMPARE(s.accounts(mine), QStringList{QStringLiteral("银行")});
-        QCOMPARE(s.clerks(), QStringList{QStringLiteral("小王")});
+        QCOMPARE(s.accounts(mine, read), QStringList{QStringLiteral("银行")});
+        QCOMPARE(s.clerks(read), QStringList{QStringLiteral("小王")});
     }
 };
 

@@ -329,6 +329,7 @@ class TestMoneyBooks : public QObject {
 
     void checkAccounts(const Book &b)
     {
+        Outcome read;
         Outcome o;
         const cards::PageResult page =
             cards::loadPage(db(), m_session, cards::PageKind::Accounts, pageOptions());
@@ -357,7 +358,7 @@ class TestMoneyBooks : public QObject {
             CHECK_SAME(page.cards.value(a).values[1], text4(balance) + kYuan, where);
             CHECK_SAME(page.cards.value(a).values[2], text4(halfEven(monthSum, 100)) + kYuan, where);
             CHECK_SAME(amountText(figures.rows.value(a).value(1).toDouble()), text4(balance), where);
-            CHECK_SAME(amountText(accounts.balance(b.accountKeys[a], kDay, m_session.moneyFilter)),
+            CHECK_SAME(amountText(accounts.balance(b.accountKeys[a], kDay, m_session.moneyFilter, read)),
                        text4(balance), where);
             // "财务月结": opening, income, expense, net and closing of the period.
             const qint64 opening = halfEven(b.bases[a], 100) + halfEven(before, 100);
@@ -499,7 +500,8 @@ private slots:
             line.quantity = quantity;
             line.price = price;
             line.amount = goods::GoodsBillService::lineAmount(quantity, price);
-            QVERIFY2(service.addLine(bill, h, line).ok, qPrintable(service.outcome().message));
+            const Outcome added = service.addLine(bill, h, line);
+            QVERIFY2(added.ok, qPrintable(added.message));
         }
         QVERIFY(service.saveNew(bill, h).ok);
 

@@ -327,17 +327,19 @@ private slots:
 
     void balanceAndAccountRows()
     {
+        Outcome read;
         test::BookFixture f;
         AccountService s(f.db());
         QVERIFY(s.create(QStringLiteral("招商银行"), QStringLiteral("500"), QStringLiteral("王芳")).ok);
-        const auto acc = s.findByName(QStringLiteral("招商银行"));
+        const auto acc = s.findByName(QStringLiteral("招商银行"), read);
         QVERIFY(acc);
         QCOMPARE(acc->power, QStringLiteral("王芳"));
         f.addMoney(0, acc->index, QDate(2026, 3, 10), QStringLiteral("X"), 200);
         f.addMoney(0, acc->index, QDate(2026, 3, 15), QStringLiteral("X"), -50);
         f.addMoney(0, acc->index, QDate(2026, 3, 16), QStringLiteral("X"), -1000); // after the day
         const OwnerFilter money(QStringLiteral("MoneyPower"));
-        QCOMPARE(s.balance(acc->index, QDate(2026, 3, 15), money), 650.0);
+        QCOMPARE(s.balance(acc->index, QDate(2026, 3, 15), money, read), 650.0);
+        QVERIFY(read.ok);
         Outcome o;
         const RowSet r = cards::accountFigures(f.db(), Session(), QDate(2026, 3, 15), o);
         QVERIFY(o.ok);
@@ -349,6 +351,7 @@ private slots:
 
     void createAndChange()
     {
+        Outcome read;
         test::BookFixture f;
         AccountService s(f.db());
         Outcome o = s.create(QStringLiteral("现金"), QStringLiteral("0"), QStringLiteral("管理员"));
@@ -367,12 +370,12 @@ private slots:
             {"minus", QStringLiteral("新"), QStringLiteral("-5"), kMsgBadAmount},
             {"letters", QStringLiteral("新"), QStringLiteral("5元"), kMsgBadAmount},
         };
-        const qint64 bank = s.findByName(QStringLiteral("银行"))->index;
+        const qint64 bank = s.findByName(QStringLiteral("银行"), read)->index;
         for (const Case &c : refused) {
             QCOMPARE(s.create(c.text, c.base, {}).message, c.message);
             // A change is refused the same way, before anything is written.
             QCOMPARE(s.change(bank, c.text, c.base).message, c.message);
-            const auto after = s.find(bank);
+            const auto after = s.find(bank, read);
             QCOMPARE(after->name, QStringLiteral("银行"));
             QCOMPARE(after->base, 12.5);
         }
@@ -381,7 +384,7 @@ private slots:
         QCOMPARE(q.scalar(QStringLiteral("Select count(*) From Account Where AccountIndex > 1")).toInt(), 2);
         o = s.change(bank, QStringLiteral("农业银行"), QStringLiteral("30"));
         QCOMPARE(o.message, QStringLiteral("帐户　农业银行　修改成功"));
-        QCOMPARE(s.find(bank)->base, 30.0);
+        QCOMPARE(s.find(bank, read)->base, 30.0);
         // Keeping the name while changing the amount is no clash with itself.
         QVERIFY(s.change(bank, QStringLiteral("农业银行"), QStringLiteral("31")).ok);
         QCOMPARE(s.change(999, QStringLiteral("别的"), QStringLiteral("1")).message, kMsgAccountEditGone);
@@ -389,6 +392,7 @@ private slots:
 
     void deleteTakesDepositsOffBills()
     {
+        Outcome read;
         test::BookFixture f;
         const qint64 cash = f.addAccount(QStringLiteral("现金"), 0);
         const qint64 bank = f.addAccount(QStringLiteral("银行"), 0);
@@ -404,7 +408,8 @@ private slots:
         QCOMPARE(q.scalar(QStringLiteral("Select count(*) From MoneyTable Where MoneyAccount = ?"), {cash})
                      .toInt(),
                  0);
-        QVERIFY(!s.find(cash));
+        QVERIFY(!s.find(cash, read));
+        QVERIFY(read.ok);
         const double left =
             q.scalar(QStringLiteral("Select Sum(MoneySum) From MoneyTable Where MoneyBill = ?"), {bill})
                 .toDouble();

@@ -78,7 +78,8 @@ goods::BillHeader writeOffHeader(goods::GoodsBillService &bills)
 {
     goods::BillHeader h;
     h.kind = QStringLiteral("报损报溢单");
-    h.serial = bills.proposeSerial(h.kind, kCountDay);
+    Outcome read;
+    h.serial = bills.proposeSerial(h.kind, kCountDay, read);
     h.date = kCountDay;
     return h;
 }
@@ -415,6 +416,7 @@ private slots:
     // sales profit read the same with or without them.
     void adjustmentsLeavePartnersAndProfitAlone()
     {
+        Outcome read;
         BookFixture f;
         QVERIFY(f.ok());
         fill(f);
@@ -439,7 +441,7 @@ private slots:
         goods::GoodsBillService bills(f.db(), kCountDay);
         goods::BillHeader h;
         h.kind = QStringLiteral("报损报溢单");
-        h.serial = bills.proposeSerial(h.kind, kCountDay);
+        h.serial = bills.proposeSerial(h.kind, kCountDay, read);
         QCOMPARE(h.serial, QStringLiteral("BS26031501"));
         h.date = kCountDay;
         h.partner = QStringLiteral("客"); // ignored: an adjustment has no partner

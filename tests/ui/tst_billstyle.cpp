@@ -171,7 +171,8 @@ void TestBillStyle::previewFollowsInputs()
     for (QLabel *l : w.findChildren<QLabel *>(QStringLiteral("previewSample1")))
         samples << l->text();
     QVERIFY(samples.contains(QStringLiteral("收货单位")) && samples.contains(QStringLiteral("送货单位")) &&
-            samples.contains(QStringLiteral("单据号：20101208001")));
+            samples.contains(QStringLiteral("单据号：CH") +
+                             QDate::currentDate().toString(QStringLiteral("yyMMdd")) + QStringLiteral("01")));
     samples.clear();
     for (QLabel *l : w.findChildren<QLabel *>(QStringLiteral("previewSample3")))
         samples << l->text();

@@ -524,6 +524,7 @@ private slots:
 
     void depositThenSettle()
     {
+        Outcome read;
         th::testing::GoodsUiFixture f;
         QVERIFY(f.open());
         Query q(*f.data.db);
@@ -569,7 +570,7 @@ private slots:
             f.data.number(QStringLiteral("Select BillMoney From Bill Where BillIndex = ?"), {w.billIndex}),
             30.0);
         w.saveBill();
-        const auto b = GoodsBillService(*f.data.db).load(w.billIndex);
+        const auto b = GoodsBillService(*f.data.db).load(w.billIndex, read);
         QCOMPARE(b->money, 30.0);
         QCOMPARE(b->state, kStateSettled);
         QCOMPARE(f.data.count(

@@ -168,6 +168,7 @@ private slots:
 
     void renameRefusedKeepsDialogOpen()
     {
+        Outcome read;
         Book b;
         QVERIFY(b.open());
         TFormAccount w(b.ctx());
@@ -197,8 +198,8 @@ private slots:
         QCOMPARE(b.f.prompt.lastMessage(), QStringLiteral("帐户　建设银行　修改成功"));
         QVERIFY(w.changed);
         AccountService s(*b.f.data.db);
-        QCOMPARE(s.find(b.bank)->name, QStringLiteral("建设银行"));
-        QCOMPARE(s.find(b.bank)->base, 12.0);
+        QCOMPARE(s.find(b.bank, read)->name, QStringLiteral("建设银行"));
+        QCOMPARE(s.find(b.bank, read)->base, 12.0);
     }
 
     void deleteNeedsRightOrPassword()

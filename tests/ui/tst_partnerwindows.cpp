@@ -415,6 +415,7 @@ private slots:
 
     void billEditorProposesSpecialPrices()
     {
+        Outcome read;
         th::testing::GoodsUiFixture f;
         QVERIFY(f.open());
         TFormCustomer3 w(*f.ctx);
@@ -432,10 +433,10 @@ private slots:
         price = 27;
         w.addPrice();
         goods::GoodsBillService s(*f.data.db);
-        QCOMPARE(s.lookupProduct(QStringLiteral("A1"), f.data.customer, kTypeCustomer)->price, 2.6);
-        QCOMPARE(s.lookupProduct(QStringLiteral("A12"), f.data.customer, kTypeCustomer)->price, 27.0);
+        QCOMPARE(s.lookupProduct(QStringLiteral("A1"), f.data.customer, kTypeCustomer, read)->price, 2.6);
+        QCOMPARE(s.lookupProduct(QStringLiteral("A12"), f.data.customer, kTypeCustomer, read)->price, 27.0);
         // Another customer still gets the list price.
-        QCOMPARE(s.lookupProduct(QStringLiteral("A12"), f.data.quoted, kTypeCustomer)->price, 30.0);
+        QCOMPARE(s.lookupProduct(QStringLiteral("A12"), f.data.quoted, kTypeCustomer, read)->price, 30.0);
     }
 
     void cardSearchResetsBothPartnerPages()

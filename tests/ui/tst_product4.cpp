@@ -234,6 +234,7 @@ private slots:
 
     void lineEditorChangesALine()
     {
+        Outcome read;
         th::testing::GoodsUiFixture f;
         QVERIFY(f.open());
         TFormBuySell editor(*f.ctx);
@@ -249,7 +250,7 @@ private slots:
         line.input(7)->setText(QStringLiteral("急件"));
         line.confirm();
         QCOMPARE(line.result(), int(QDialog::Accepted));
-        const RowSet rows = GoodsBillService(*f.data.db).lines(editor.billIndex);
+        const RowSet rows = GoodsBillService(*f.data.db).lines(editor.billIndex, read);
         QCOMPARE(rows.size(), 1);
         line.mode = kModeEdit;
         line.lineIndex = rows.value(0, QStringLiteral("StoreIndex")).toLongLong();

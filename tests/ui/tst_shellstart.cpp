@@ -13,6 +13,7 @@
 #include <QDateEdit>
 #include <QFileDialog>
 #include <QLabel>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QtTest>
@@ -315,6 +316,49 @@ private slots:
                     pressed << pages->tabText(i) + QLatin1Char('/') + b->objectName();
         const QString where = s.main->pages()->tabText(page) + QLatin1Char('/');
         QCOMPARE(pressed, button.isEmpty() ? QStringList() : QStringList{where + button});
+    }
+
+    // A passing note (an export, a link) is shown in the set name's place; the
+    // user, module and date stay.
+    void statusNoteIsShown()
+    {
+        Shell s;
+        QVERIFY(s.main->startUp());
+        s.main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(s.main.get()));
+        auto *set = s.main->findChild<QLabel *>(QStringLiteral("StatusSet"));
+        auto *user = s.main->findChild<QLabel *>(QStringLiteral("StatusUser"));
+        QVERIFY(set->isVisible());
+        s.ctx.showStatusNote(QStringLiteral("已导出到“/tmp/a.xlsx”"));
+        QVERIFY(!set->isVisible());
+        QVERIFY(user->isVisible());
+        s.main->statusBar()->clearMessage();
+        QVERIFY(set->isVisible());
+    }
+
+    // Ctrl+PgDown / Ctrl+PgUp step through the module's pages from anywhere,
+    // skipping the hidden ones and going round.
+    void pageStepKeys()
+    {
+        Shell s;
+        QVERIFY(s.main->startUp());
+        s.main->show();
+        s.main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(s.main.get()));
+        QTabWidget *pages = s.main->pages();
+        pages->setCurrentIndex(TFormMain::PageCustomers);
+        QStringList seen;
+        for (int i = 0; i < 3; ++i) {
+            QTest::keySequence(s.main.get(), QKeySequence(Qt::CTRL | Qt::Key_PageDown));
+            seen << pages->tabText(pages->currentIndex());
+        }
+        QTest::keySequence(s.main.get(), QKeySequence(Qt::CTRL | Qt::Key_PageUp));
+        QTest::keySequence(s.main.get(), QKeySequence(Qt::CTRL | Qt::Key_PageUp));
+        QTest::keySequence(s.main.get(), QKeySequence(Qt::CTRL | Qt::Key_PageUp));
+        seen << pages->tabText(pages->currentIndex());
+        QTest::keySequence(s.main.get(), QKeySequence(Qt::CTRL | Qt::Key_PageUp));
+        seen << pages->tabText(pages->currentIndex());
+        QCOMPARE(seen, (QStringList{"货品单据", "货品单据报表", "财务单据", "客户管理", "经营概况"}));
     }
 
     void navigatorButton()

@@ -91,6 +91,7 @@ private slots:
 
     void finishingSavesIt()
     {
+        Outcome read;
         const qint64 first = leftBehind(QStringLiteral("CH25030701"));
         const qint64 second = leftBehind(QStringLiteral("CH25030702"));
         TFormUnfinished w(*f->ctx);
@@ -100,7 +101,7 @@ private slots:
         w.openBill = [&](qint64 index) {
             opened << index;
             GoodsBillService s(*f->data.db);
-            const auto b = s.load(index);
+            const auto b = s.load(index, read);
             BillHeader h;
             h.kind = b->kind;
             h.serial = b->serial;

@@ -9,7 +9,9 @@
 #include "core/session/session.h"
 
 #include <QDate>
+#include <QJsonObject>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace th::goods {
@@ -108,18 +110,18 @@ class GoodsBillService {
 public:
     explicit GoodsBillService(Database &db, QDate today = QDate::currentDate());
 
-    // Last failure (message to show), success otherwise.
-    const Outcome &outcome() const { return m_outcome; }
+    // Writes return their Outcome. Readers take the outcome of their read as
+    // their last parameter: on a failure it holds the message and the value
+    // is empty.
 
     // Prefix + yymmdd + the count of the bills whose number starts with that
     // stem, plus one; the next free running number of the stem when a bill has that.
-    QString proposeSerial(const QString &kind, const QDate &date);
+    QString proposeSerial(const QString &kind, const QDate &date, Outcome &outcome);
 
-    // Inserts the Bill row of a new bill before its first line or deposit; its key or -1.
+    // Makes sure a bill row exists: when `billIndex` is 1, inserts the Bill row
+    // of a new bill before its first line or deposit and sets `billIndex` to its key.
     // Its number is fixed here: when another bill carries it, the row gets the
     // next free number, and renumbered() holds it.
-    qint64 createProvisional(const BillHeader &h);
-    // Makes sure a bill row exists: creates the provisional row when `billIndex` is 1.
     Outcome ensureRow(qint64 &billIndex, const BillHeader &h);
     // The number the last write gave the bill in place of the window's own,
     // because another bill had taken it; empty when it kept its number.
@@ -127,7 +129,8 @@ public:
 
     // Name, type, unit and proposed price for a product number (special price of
     // the partner first, else the side's price); nullopt when no product has it.
-    std::optional<ProductMatch> lookupProduct(const QString &serial, qint64 partnerIndex, int partnerType);
+    std::optional<ProductMatch> lookupProduct(const QString &serial, qint64 partnerIndex, int partnerType,
+                                              Outcome &outcome);
     // parse(quantity) x parse(price) in the amount format; empty when a text is no number.
     static QString lineAmount(const QString &quantity, const QString &price);
 
@@ -156,8 +159,9 @@ public:
     void setSeen(const QByteArray &stamp) { m_stamp = stamp; }
     QByteArray stamp() const { return m_stamp; }
 
-    bool exists(qint64 billIndex);
-    std::optional<StoredBill> load(qint64 billIndex);
+    bool exists(qint64 billIndex, Outcome &outcome);
+    // Nullopt when the bill is gone (outcome ok) or the read failed.
+    std::optional<StoredBill> load(qint64 billIndex, Outcome &outcome);
     // Lines, money rows and the bill, all or nothing.
     Outcome deleteBill(qint64 billIndex);
     // The same cascade for a new bill closed without saving (nothing when it is gone).
@@ -165,39 +169,47 @@ public:
 
     // After the deposit list closed: the deposit to show and whether to ask to
     // settle. The bill as read now becomes the seen stamp.
-    std::optional<DepositState> afterDepositChange(qint64 billIndex);
+    std::optional<DepositState> afterDepositChange(qint64 billIndex, Outcome &outcome);
     Outcome settle(qint64 billIndex);
 
     // Grid of the bill's lines: StoreIndex, StoreSerial, StoreName, StoreType, StoreUnit,
     // StoreNumber2 (unsigned), StorePrice, StoreSum, StoreRemark, by number.
-    RowSet lines(qint64 billIndex);
+    RowSet lines(qint64 billIndex, Outcome &outcome);
     // One line as the grid shows it; empty when gone.
-    RowSet line(qint64 storeIndex);
+    RowSet line(qint64 storeIndex, Outcome &outcome);
 
     // Products with their stock over every line of any date, for the chooser and
     // batch entry. The price column is ProductPriceOut (sales) or ProductPriceIn.
-    RowSet products(const ProductFilter &f, int partnerType);
+    RowSet products(const ProductFilter &f, int partnerType, Outcome &outcome);
     static QString priceColumn(int partnerType);
     // Distinct values of a product column for the filter boxes.
-    QStringList distinctProductValues(const QString &column);
+    QStringList distinctProductValues(const QString &column, Outcome &outcome);
     // The number of the product a typed number or a scanned barcode names; empty for none.
-    QString findProduct(const QString &code);
+    QString findProduct(const QString &code, Outcome &outcome);
 
     // Lists of the bill window.
-    QStringList salesmen();
-    QStringList partners(int partnerType, const OwnerFilter &customerFilter);
-    qint64 partnerIndexByName(const QString &name);
-    QString partnerName(qint64 partnerIndex);
+    QStringList salesmen(Outcome &outcome);
+    QStringList partners(int partnerType, const OwnerFilter &customerFilter, Outcome &outcome);
+    qint64 partnerIndexByName(const QString &name, Outcome &outcome);
+    QString partnerName(qint64 partnerIndex, Outcome &outcome);
 
 private:
-    Outcome fail(const Outcome &o);
-    // The header checks of both saves, in their order; the typed deposit when they pass.
-    std::optional<double> checkHeader(const BillHeader &h);
+    // The skeleton of every write to one bill: a writing transaction; the check
+    // that no one changed the bill since this window saw it (a bill with a row
+    // only); `body`; the commit. The bill as written becomes the seen stamp
+    // once the commit has landed. `body` may give a new bill its row and key;
+    // nothing is kept when any step fails. The body's outcome on success.
+    Outcome writeBill(qint64 &billIndex, const std::function<Outcome(qint64 &billIndex)> &body);
+    // Inserts the Bill row of a new bill (see ensureRow) and sets `key`.
+    Outcome createProvisional(const BillHeader &h, qint64 &key);
+    // The header checks of both saves, in their order; the typed deposit when
+    // they pass, else nullopt and the refusal in `outcome`.
+    std::optional<double> checkHeader(const BillHeader &h, Outcome &outcome);
     // Amount texts of a line, refused when a text looks like a number but is none.
     // A stock adjustment's quantity may carry a minus sign (`signedQuantity`).
     Outcome parseLine(const LineInput &line, double &quantity, double &price, double &amount,
                       bool signedQuantity);
-    QString productClass(const QString &serial, bool *ok);
+    QString productClass(const QString &serial, Outcome &outcome);
     // Numbers and product class of a line to store; the failure to show on a bad line.
     Outcome checkLine(const LineInput &line, double &quantity, double &price, double &amount, QString &cls,
                       bool signedQuantity);
@@ -205,18 +217,23 @@ private:
     Outcome cascade(qint64 billIndex, bool keep);
     // Inside a writing transaction: the header's number when no other bill than
     // `ownKey` carries it, else the next free one; nullopt on a read error.
-    std::optional<QString> freeNumber(const BillHeader &h, const QString &kind, qint64 ownKey);
+    std::optional<QString> freeNumber(const BillHeader &h, const QString &kind, qint64 ownKey,
+                                      Outcome &outcome);
     // The number stored on the bill (empty for none); nullopt on a read error.
-    std::optional<QString> storedSerial(qint64 billIndex);
-    // Inside a writing transaction: refuses when the bill differs from the stamp.
-    Outcome checkSeen(qint64 billIndex);
-    // Commits the write to the bill; the bill as written becomes the seen
-    // stamp once the commit has landed. False (outcome set) when it failed.
-    bool commitWithStamp(Transaction &t, qint64 billIndex);
+    std::optional<QString> storedSerial(qint64 billIndex, Outcome &outcome);
+    // Inside a writing transaction, the stored line about to change: its signed
+    // value, its row for the journal and the bill's number.
+    struct StoredLine {
+        double value = 0;
+        QJsonObject row;
+        QString billSerial;
+    };
+    // Nullopt when no line has the key (`gone` set, outcome ok) or the read failed.
+    std::optional<StoredLine> readLine(qint64 billIndex, const QString &kind, qint64 storeIndex, bool *gone,
+                                       Outcome &outcome);
 
     Database &m_db;
     QDate m_today;
-    Outcome m_outcome;
     QString m_reproposed;
     QString m_renumbered;
     QByteArray m_stamp;

@@ -1,6 +1,7 @@
 #include "core/history/journal.h"
 
 #include "core/db/query.h"
+#include "core/history/canonicaljson.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -61,10 +62,9 @@ QString hashOf(const Entry &e, const QString &previous)
 {
     static const bool ready = sodium_init() >= 0;
     Q_UNUSED(ready);
-    const QJsonArray canonical{
-        e.time,  e.user,    e.station, e.origin, e.action, e.kind, QString::number(e.key),
-        e.label, e.changes, previous};
-    const QByteArray bytes = QJsonDocument(canonical).toJson(QJsonDocument::Compact);
+    const QString key = QString::number(e.key);
+    const QByteArray bytes = compactStringArray(
+        {e.time, e.user, e.station, e.origin, e.action, e.kind, key, e.label, e.changes, previous});
     unsigned char out[32];
     crypto_generichash(out, sizeof out, reinterpret_cast<const unsigned char *>(bytes.constData()),
                        quint64(bytes.size()), nullptr, 0);
@@ -111,10 +111,19 @@ QString localTime(const QVariant &serverClock)
 
 QString timestamp(Database &db)
 {
-    if (!db.isServer())
-        return localTime({});
-    Query q(db);
-    return localTime(q.scalar(kServerClock));
+    if (db.isServer()) {
+        Query q(db);
+        return localTime(q.scalar(kServerClock));
+    }
+    // Every write asks; the text changes once a second.
+    thread_local qint64 second = -1;
+    thread_local QString text;
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    if (now != second) {
+        text = QDateTime::fromSecsSinceEpoch(now).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        second = now;
+    }
+    return text;
 }
 
 QJsonValue jsonOf(const QVariant &v)
@@ -139,53 +148,6 @@ QJsonValue jsonOf(const QVariant &v)
 
 namespace {
 
-// Runs a read the journal makes on every write, on a statement the connection
-// keeps prepared (SQLite; on a server the plain path), and hands each row to
-// `row` before the statement is finished. False on an error (see outcome).
-bool readKept(Database &db, const QString &sql, const Binds &binds,
-              const std::function<void(const QSqlQuery &)> &row, Outcome &outcome,
-              QStringList *columns = nullptr)
-{
-    outcome = Outcome::success();
-    if (db.isServer()) {
-        Query q(db);
-        if (!q.open(sql, binds)) {
-            outcome = q.outcome();
-            return false;
-        }
-        if (columns) {
-            const RowSet r = q.rows();
-            *columns = r.columns;
-            return true; // a server read of one row: handled by the caller through rowOf's own path
-        }
-        while (q.next())
-            row(q.raw());
-        return true;
-    }
-    QString error;
-    QSqlQuery *st = db.reusableStatement(sql, &error);
-    if (!st) {
-        outcome = Outcome::fail(kMsgOpenFailed, {}, error);
-        return false;
-    }
-    for (int i = 0; i < binds.size(); ++i)
-        st->bindValue(i, Query::toStored(binds[i]));
-    if (!st->exec()) {
-        outcome = Outcome::fail(kMsgOpenFailed, {}, st->lastError().text());
-        st->finish();
-        return false;
-    }
-    if (columns) {
-        const QSqlRecord rec = st->record();
-        for (int i = 0; i < rec.count(); ++i)
-            *columns << rec.fieldName(i);
-    }
-    while (st->next())
-        row(*st);
-    st->finish();
-    return true;
-}
-
 // A statement the journal reads on every write, kept prepared by the SQLite
 // connection (a server set reads through Query); nullptr on an error (see
 // outcome). The caller reads its rows and finishes it.
@@ -198,6 +160,8 @@ QSqlQuery *keptRead(Database &db, const QString &sql, const Binds &binds, Outcom
         outcome = Outcome::fail(kMsgOpenFailed, {}, error);
         return nullptr;
     }
+    // Each row is read once: none is kept for scrolling back.
+    st->setForwardOnly(true);
     for (int i = 0; i < binds.size(); ++i)
         st->bindValue(i, Query::toStored(binds[i]));
     if (!st->exec()) {
@@ -377,7 +341,8 @@ Entry entryOf(const Change &change, const QString &time)
     e.label = change.label;
     QJsonObject changes = differences(change.before, change.after);
     // A password hash is never shown: the entry says only that it was set or cleared.
-    for (const QString &secret : {QStringLiteral("PowerKey"), QStringLiteral("PowerEditKey")}) {
+    static const QString secrets[] = {QStringLiteral("PowerKey"), QStringLiteral("PowerEditKey")};
+    for (const QString &secret : secrets) {
         if (!changes.contains(secret))
             continue;
         const QJsonArray pair = changes.value(secret).toArray();
@@ -640,17 +605,25 @@ Outcome runAll(Database &db, const QStringList &statements)
 
 Outcome createJournalTable(Database &db)
 {
-    return runAll(db,
-                  {db.dialect().renderDdl(QStringLiteral(
-                       "CREATE TABLE IF NOT EXISTS History (HistoryIndex INTEGER PRIMARY KEY AUTOINCREMENT, "
-                       "HistorySeq INTEGER NOT NULL, HistoryTime VARCHAR(19), HistoryUser VARCHAR(50), "
-                       "HistoryStation VARCHAR(255), HistoryOrigin VARCHAR(255), HistoryAction VARCHAR(20), "
-                       "HistoryKind VARCHAR(20), HistoryKey INTEGER, HistoryLabel TEXT, HistoryChanges TEXT, "
-                       "HistoryPrev VARCHAR(64), HistoryHash VARCHAR(64))")),
-                   QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ux_History_Seq ON History (HistorySeq)"),
-                   QStringLiteral("CREATE INDEX IF NOT EXISTS ix_History_Time ON History (HistoryTime)"),
-                   QStringLiteral(
-                       "CREATE INDEX IF NOT EXISTS ix_History_Record ON History (HistoryKind, HistoryKey)")});
+    // In a file the key is the row number, without AUTOINCREMENT: that would
+    // write its counter's page at every change, and the journal only ever
+    // appends (a cut takes the oldest entries), so a number is never handed
+    // out twice anyway.
+    const QString key = db.isServer() ? QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT")
+                                      : QStringLiteral("INTEGER PRIMARY KEY");
+    return runAll(
+        db, {db.dialect().renderDdl(
+                 QStringLiteral(
+                     "CREATE TABLE IF NOT EXISTS History (HistoryIndex %1, "
+                     "HistorySeq INTEGER NOT NULL, HistoryTime VARCHAR(19), HistoryUser VARCHAR(50), "
+                     "HistoryStation VARCHAR(255), HistoryOrigin VARCHAR(255), HistoryAction VARCHAR(20), "
+                     "HistoryKind VARCHAR(20), HistoryKey INTEGER, HistoryLabel TEXT, HistoryChanges TEXT, "
+                     "HistoryPrev VARCHAR(64), HistoryHash VARCHAR(64))")
+                     .arg(key)),
+             QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ux_History_Seq ON History (HistorySeq)"),
+             QStringLiteral("CREATE INDEX IF NOT EXISTS ix_History_Time ON History (HistoryTime)"),
+             QStringLiteral(
+                 "CREATE INDEX IF NOT EXISTS ix_History_Record ON History (HistoryKind, HistoryKey)")});
 }
 
 Outcome createBinTable(Database &db)

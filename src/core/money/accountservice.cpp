@@ -46,10 +46,10 @@ Outcome AccountService::checkBase(const QString &text, double *value)
     return Outcome::success();
 }
 
-bool AccountService::nameTaken(const QString &name, qint64 except)
+bool AccountService::nameTaken(const QString &name, qint64 except, Outcome &outcome)
 {
     // Among all accounts, also those the user does not see.
-    const auto taken = serverroles::nameTaken(m_db, serverroles::UniqueName::Account, name, except, m_outcome,
+    const auto taken = serverroles::nameTaken(m_db, serverroles::UniqueName::Account, name, except, outcome,
                                               kMsgAccountCannotOpen);
     return taken.value_or(false);
 }
@@ -58,94 +58,90 @@ Outcome AccountService::create(const QString &name, const QString &baseText, con
 {
     double base = 0;
     if (Outcome o = checkBase(baseText, &base); !o)
-        return fail(o);
+        return o;
     if (name.isEmpty())
-        return fail(Outcome::fail(kMsgAccountNameEmpty, kFocusAccountName));
+        return Outcome::fail(kMsgAccountNameEmpty, kFocusAccountName);
     // The name check and the insert under one lock: two stations adding the
     // same name at once give one account.
     Transaction t(m_db);
     if (!t.active())
-        return fail(t.outcome());
-    if (nameTaken(name, 0))
-        return fail(Outcome::fail(kMsgAccountExists, kFocusAccountName));
-    if (!m_outcome)
-        return m_outcome;
+        return t.outcome();
+    Outcome read;
+    if (nameTaken(name, 0, read))
+        return Outcome::fail(kMsgAccountExists, kFocusAccountName);
+    if (!read)
+        return read;
     Query q(m_db);
     const qint64 key = q.insert(QStringLiteral("Account"),
                                 {{"AccountName", name}, {"AccountBase", base}, {"AccountPower", user}},
                                 kMsgAccountCannotOpen);
     if (key < 0)
-        return fail(q.outcome());
+        return q.outcome();
     if (Outcome j = journalAccount(m_db, history::kActionAdd, key, {}); !j)
-        return fail(j);
+        return j;
     if (!t.commit())
-        return fail(t.outcome());
-    m_outcome = Outcome::success();
-    m_outcome.message = doneText(name, QStringLiteral("新增成功"));
-    return m_outcome;
+        return t.outcome();
+    return Outcome{true, doneText(name, QStringLiteral("新增成功"))};
 }
 
 Outcome AccountService::change(qint64 accountIndex, const QString &name, const QString &baseText,
                                const QByteArray &seen)
 {
-    m_outcome = Outcome::success();
     double base = 0;
     if (Outcome o = checkBase(baseText, &base); !o)
-        return fail(o);
+        return o;
     if (name.isEmpty())
-        return fail(Outcome::fail(kMsgAccountNameEmpty, kFocusAccountName));
+        return Outcome::fail(kMsgAccountNameEmpty, kFocusAccountName);
     // The name check and the stamp are read under the same lock as the write.
     Transaction t(m_db);
     if (!t.active())
-        return fail(t.outcome());
+        return t.outcome();
     bool gone = false;
     if (Outcome c = rowstamp::check(m_db, QStringLiteral("Account"), QStringLiteral("AccountIndex"),
                                     accountIndex, seen, &gone);
         !c)
-        return fail(c);
+        return c;
     if (gone)
-        return fail(Outcome::fail(kMsgAccountEditGone));
-    if (nameTaken(name, accountIndex))
-        return fail(Outcome::fail(kMsgAccountExists, kFocusAccountName));
-    if (!m_outcome)
-        return m_outcome;
-    if (accountIndex <= 1)
-        return fail(Outcome::fail(kMsgAccountEditGone));
+        return Outcome::fail(kMsgAccountEditGone);
     Outcome read;
+    if (nameTaken(name, accountIndex, read))
+        return Outcome::fail(kMsgAccountExists, kFocusAccountName);
+    if (!read)
+        return read;
+    if (accountIndex <= 1)
+        return Outcome::fail(kMsgAccountEditGone);
     const QJsonObject before = accountRow(m_db, accountIndex, read);
     if (!read)
-        return fail(read);
+        return read;
     Query q(m_db);
     const int n = q.update(QStringLiteral("Account"), {{"AccountName", name}, {"AccountBase", base}},
                            QStringLiteral("AccountIndex"), accountIndex, kMsgAccountCannotOpen);
     if (n < 0)
-        return fail(q.outcome());
+        return q.outcome();
     if (n == 0)
-        return fail(Outcome::fail(kMsgAccountEditGone));
+        return Outcome::fail(kMsgAccountEditGone);
     if (Outcome j = journalAccount(m_db, history::kActionEdit, accountIndex, before); !j)
-        return fail(j);
+        return j;
     if (!t.commit())
-        return fail(t.outcome());
+        return t.outcome();
     // Money bills refer to the account by its key: nothing else changes.
-    m_outcome = Outcome::success();
-    m_outcome.message = doneText(name, QStringLiteral("修改成功"));
-    return m_outcome;
+    return Outcome{true, doneText(name, QStringLiteral("修改成功"))};
 }
 
 Outcome AccountService::remove(qint64 accountIndex)
 {
     if (accountIndex <= 1)
-        return fail(Outcome::fail(kMsgAccountEditGone));
+        return Outcome::fail(kMsgAccountEditGone);
     Transaction t(m_db);
     if (!t.active())
-        return fail(Outcome::fail(kMsgExecFailed));
+        return Outcome::fail(kMsgExecFailed);
     Outcome read;
     const QJsonObject before = accountRow(m_db, accountIndex, read);
     if (!read)
-        return fail(read);
+        return read;
     // Kept whole, with its money rows, in the recycle bin.
     if (Outcome b = bin::keepAccount(m_db, accountIndex); !b)
-        return fail(b);
+        return b;
     Query q(m_db);
     // The paid amount of a goods bill is the sum of its money rows: take this
     // account's rows off every bill they were deposits of.
@@ -155,31 +151,31 @@ Outcome AccountService::remove(qint64 accountIndex)
                            "Where (BillIndex > 1) And BillIndex In (Select MoneyBill From MoneyTable Where "
                            "MoneyAccount = ?)"),
             {accountIndex, accountIndex}) < 0)
-        return fail(q.outcome());
+        return q.outcome();
     if (q.exec(QStringLiteral("Delete From MoneyTable Where (MoneyAccount = ?) And (MoneyIndex > 1)"),
                {accountIndex}) < 0)
-        return fail(q.outcome());
+        return q.outcome();
     const int n = q.exec(QStringLiteral("Delete From Account Where AccountIndex = ?"), {accountIndex});
     if (n < 0)
-        return fail(q.outcome());
+        return q.outcome();
     if (n == 0)
-        return fail(Outcome::fail(kMsgAccountEditGone));
+        return Outcome::fail(kMsgAccountEditGone);
     if (Outcome j = journalAccount(m_db, history::kActionDelete, accountIndex, before); !j)
-        return fail(j);
+        return j;
     if (!t.commit())
-        return fail(Outcome::fail(kMsgExecFailed));
-    return m_outcome = Outcome::success();
+        return Outcome::fail(kMsgExecFailed);
+    return Outcome::success();
 }
 
-std::optional<AccountInfo> AccountService::find(qint64 accountIndex)
+std::optional<AccountInfo> AccountService::find(qint64 accountIndex, Outcome &outcome)
 {
     Query q(m_db);
-    m_outcome = Outcome::success();
+    outcome = Outcome::success();
     if (!q.open(
             QStringLiteral("Select AccountIndex, AccountName, AccountBase, AccountPower From Account Where "
                            "AccountIndex = ?"),
             {accountIndex})) {
-        m_outcome = q.outcome();
+        outcome = q.outcome();
         return std::nullopt;
     }
     if (accountIndex <= 1 || !q.next())
@@ -193,21 +189,22 @@ std::optional<AccountInfo> AccountService::find(qint64 accountIndex)
     return a;
 }
 
-std::optional<AccountInfo> AccountService::findByName(const QString &name)
+std::optional<AccountInfo> AccountService::findByName(const QString &name, Outcome &outcome)
 {
     Query q(m_db);
     const QVariant v = q.scalar(
         QStringLiteral("Select AccountIndex From Account Where AccountName = ? And AccountIndex > 1"),
         {name});
-    m_outcome = q.outcome();
+    outcome = q.outcome();
     if (!v.isValid())
         return std::nullopt;
-    return find(v.toLongLong());
+    return find(v.toLongLong(), outcome);
 }
 
-double AccountService::balance(qint64 accountIndex, const QDate &day, const OwnerFilter &moneyFilter)
+double AccountService::balance(qint64 accountIndex, const QDate &day, const OwnerFilter &moneyFilter,
+                               Outcome &outcome)
 {
-    const auto a = find(accountIndex);
+    const auto a = find(accountIndex, outcome);
     if (!a)
         return 0;
     Binds binds{accountIndex, toSqlDate(day.addDays(1))};
@@ -217,7 +214,7 @@ double AccountService::balance(qint64 accountIndex, const QDate &day, const Owne
                         moneyFilter.sql(binds);
     Query q(m_db);
     const QVariant sum = q.scalar(sql, binds, 0);
-    m_outcome = q.outcome();
+    outcome = q.outcome();
     return (Money::fromDouble(a->base) + Dialect::fromScaled(sum).rounded(2)).toDouble() + 0.0;
 }
 

@@ -33,7 +33,6 @@ struct AccountInfo {
 class AccountService {
 public:
     explicit AccountService(Database &db) : m_db(db) {}
-    const Outcome &outcome() const { return m_outcome; }
 
     // The opening amount as typed: digits and points making one number, else
     // "金额格式有误，请重新输入" (no minus sign, no letters, no "1.2.3").
@@ -51,23 +50,22 @@ public:
     // off its goods bill's BillMoney, all in one transaction.
     Outcome remove(qint64 accountIndex);
 
-    std::optional<AccountInfo> find(qint64 accountIndex);
-    std::optional<AccountInfo> findByName(const QString &name);
+    // The account; nullopt when it is gone or the read failed (`outcome` says which).
+    std::optional<AccountInfo> find(qint64 accountIndex, Outcome &outcome);
+    std::optional<AccountInfo> findByName(const QString &name, Outcome &outcome);
     // Opening amount plus the money bills up to and including `day` that the
     // money owner filter lets the user see.
-    double balance(qint64 accountIndex, const QDate &day, const OwnerFilter &moneyFilter);
+    double balance(qint64 accountIndex, const QDate &day, const OwnerFilter &moneyFilter, Outcome &outcome);
 
     // "帐户搜索": the account owner filter back to its sign-in value, then narrowed
     // to names containing `text` (nothing added for an empty text).
     static void applySearch(Session &session, const Dialect &dialect, const QString &text);
 
 private:
-    Outcome fail(const Outcome &o) { return m_outcome = o; }
     // Another account than `except` named `name`.
-    bool nameTaken(const QString &name, qint64 except);
+    bool nameTaken(const QString &name, qint64 except, Outcome &outcome);
 
     Database &m_db;
-    Outcome m_outcome;
 };
 
 } // namespace th::money

@@ -37,12 +37,6 @@ double signedAmount(const QString &kind, double amount)
 
 MoneyBillService::MoneyBillService(Database &db, QDate today) : m_db(db), m_today(today) {}
 
-Outcome MoneyBillService::fail(const Outcome &o)
-{
-    m_outcome = o;
-    return o;
-}
-
 namespace {
 QString stemOf(const QString &kind, const QDate &date)
 {
@@ -50,30 +44,27 @@ QString stemOf(const QString &kind, const QDate &date)
 }
 } // namespace
 
-QString MoneyBillService::proposeSerial(const QString &kind, const QDate &date)
+QString MoneyBillService::proposeSerial(const QString &kind, const QDate &date, Outcome &outcome)
 {
-    return billnumbers::propose(m_db, billnumbers::kMoneyBills, stemOf(kind, date), m_outcome,
+    return billnumbers::propose(m_db, billnumbers::kMoneyBills, stemOf(kind, date), outcome,
                                 kMsgSerialCountFailed);
 }
 
-std::optional<QString> MoneyBillService::freeNumber(const MoneyInput &in, const QString &kind, qint64 ownKey)
+std::optional<QString> MoneyBillService::freeNumber(const MoneyInput &in, const QString &kind, qint64 ownKey,
+                                                    Outcome &outcome)
 {
+    outcome = Outcome::success();
     if (in.serial.isEmpty())
         return in.serial;
-    Outcome o;
-    const auto taken = billnumbers::taken(m_db, billnumbers::kMoneyBills, in.serial, ownKey, o);
-    if (!taken) {
-        fail(o);
+    const auto taken = billnumbers::taken(m_db, billnumbers::kMoneyBills, in.serial, ownKey, outcome);
+    if (!taken)
         return std::nullopt;
-    }
     if (!*taken)
         return in.serial;
     const QString next =
-        billnumbers::nextFree(m_db, billnumbers::kMoneyBills, in.serial, stemOf(kind, in.date), o);
-    if (next.isEmpty()) {
-        fail(o);
+        billnumbers::nextFree(m_db, billnumbers::kMoneyBills, in.serial, stemOf(kind, in.date), outcome);
+    if (next.isEmpty())
         return std::nullopt;
-    }
     return next;
 }
 
@@ -89,55 +80,57 @@ Outcome MoneyBillService::checkPartner(const MoneyInput &in, int nature)
 Outcome MoneyBillService::check(const MoneyInput &in, qint64 *accountIndex, double *amount)
 {
     if (in.account.isEmpty())
-        return fail(Outcome::fail(kMsgNoAccount, kFocusAccount));
+        return Outcome::fail(kMsgNoAccount, kFocusAccount);
     if (in.reason.isEmpty())
-        return fail(Outcome::fail(kMsgNoReason, kFocusReason));
+        return Outcome::fail(kMsgNoReason, kFocusReason);
     // Full-width digits and blanks around the amount read as the number meant.
     const QString typed = normalizedNumberText(in.amount);
     if (!isDecimal(typed))
-        return fail(Outcome::fail(kMsgBadAmount, kFocusAmount));
+        return Outcome::fail(kMsgBadAmount, kFocusAmount);
     const qsizetype point = typed.indexOf(QLatin1Char('.'));
     if (point >= 0 && typed.size() - point - 1 > 4)
-        return fail(Outcome::fail(kMsgAmountDecimals, kFocusAmount));
+        return Outcome::fail(kMsgAmountDecimals, kFocusAmount);
     // Digits and points that make no number ("1.2.3", ".") are refused here,
     // before anything is asked or written.
     QString message;
     const auto value = readTypedNumber(in.amount, &message);
     if (!value)
-        return fail(Outcome::fail(message, kFocusAmount));
+        return Outcome::fail(message, kFocusAmount);
     if (in.type.isEmpty())
-        return fail(Outcome::fail(kMsgNoType, kFocusType));
+        return Outcome::fail(kMsgNoType, kFocusType);
     if (in.token.isEmpty())
-        return fail(Outcome::fail(kMsgNoToken, kFocusToken));
+        return Outcome::fail(kMsgNoToken, kFocusToken);
     Query q(m_db);
     const QVariant acc =
         q.scalar(QStringLiteral("Select AccountIndex From Account Where AccountName = ? And AccountIndex > 1 "
                                 "Order By AccountIndex"),
                  {in.account});
     if (!q.outcome())
-        return fail(q.outcome());
+        return q.outcome();
     if (!acc.isValid())
-        return fail(Outcome::fail(kMsgAccountGone));
+        return Outcome::fail(kMsgAccountGone);
     if (in.partner.isEmpty())
-        return fail(Outcome::fail(kMsgNoPartner, kFocusPartner));
+        return Outcome::fail(kMsgNoPartner, kFocusPartner);
     if (!isValidBillNumber(in.serial))
-        return fail(Outcome::fail(kMsgBadBillNumber, kFocusSerial));
+        return Outcome::fail(kMsgBadBillNumber, kFocusSerial);
     if (accountIndex)
         *accountIndex = acc.toLongLong();
     if (amount)
         *amount = *value;
-    return m_outcome = Outcome::success();
+    return Outcome::success();
 }
 
-bool MoneyBillService::needsFinanceConfirmation(const QString &module, const QString &partner)
+bool MoneyBillService::needsFinanceConfirmation(const QString &module, const QString &partner,
+                                                Outcome &outcome)
 {
+    outcome = Outcome::success();
     if (module != modules::kMoney)
         return false;
     Query q(m_db);
     const QVariant v = q.scalar(
         QStringLiteral("Select CustomerIndex From Customer Where CustomerName = ? And CustomerIndex > 1"),
         {partner});
-    m_outcome = q.outcome();
+    outcome = q.outcome();
     return v.isValid();
 }
 
@@ -153,19 +146,20 @@ Outcome MoneyBillService::saveNew(const MoneyInput &in, const QString &module, i
     const bool receipt = in.kind != kKindPayment;
     Transaction t(m_db);
     if (!t.active())
-        return fail(t.outcome());
+        return t.outcome();
     const int nature = natureFor(module, partnerType);
     if (Outcome c = checkPartner(in, nature); !c)
-        return fail(c);
+        return c;
     // A number that another money bill took meanwhile gives way to the next
     // free one when the window proposed it, and is refused when typed.
-    const auto serial = freeNumber(in, in.kind, 0);
+    Outcome read;
+    const auto serial = freeNumber(in, in.kind, 0, read);
     if (!serial)
-        return m_outcome;
+        return read;
     if (*serial != in.serial) {
         if (in.serial != in.proposed) {
             m_reproposed = *serial;
-            return fail(Outcome::fail(kMsgSerialTaken.arg(in.serial, *serial), kFocusSerial));
+            return Outcome::fail(kMsgSerialTaken.arg(in.serial, *serial), kFocusSerial);
         }
         m_renumbered = *serial;
     }
@@ -189,24 +183,21 @@ Outcome MoneyBillService::saveNew(const MoneyInput &in, const QString &module, i
                                  {"MoneyNature", nature}},
                                 kMsgOpenFailed);
     if (key < 0)
-        return fail(q.outcome());
+        return q.outcome();
     if (in.linkedBill > 1 &&
         q.exec(QStringLiteral("Update Bill Set BillMoney = BillMoney + ? Where BillIndex = ?"),
                {signedAmount(in.kind, amount), in.linkedBill}, kMsgOpenFailed) < 0)
-        return fail(q.outcome());
-    Outcome read;
+        return q.outcome();
     const QJsonObject after = moneyRow(m_db, key, read);
     if (!read)
-        return fail(read);
+        return read;
     if (Outcome o = journalMoney(m_db, history::kActionAdd, key, {}, after); !o)
-        return fail(o);
+        return o;
     if (!t.commit())
-        return fail(t.outcome());
+        return t.outcome();
     if (newIndex)
         *newIndex = key;
-    m_outcome = Outcome::success();
-    m_outcome.message = kMsgSavedNew;
-    return m_outcome;
+    return Outcome{true, kMsgSavedNew};
 }
 
 Outcome MoneyBillService::saveEdited(qint64 moneyIndex, const MoneyInput &in, const QByteArray &seen)
@@ -219,18 +210,18 @@ Outcome MoneyBillService::saveEdited(qint64 moneyIndex, const MoneyInput &in, co
         return o;
     Transaction t(m_db);
     if (!t.active())
-        return fail(t.outcome());
+        return t.outcome();
     Query q(m_db);
     if (!q.open(QStringLiteral("Select MoneyKind,MoneyBill,MoneySum,MoneySerial,MoneyNature From MoneyTable "
                                "Where MoneyIndex = ?"),
                 {moneyIndex}))
-        return fail(q.outcome());
+        return q.outcome();
     if (moneyIndex <= 1 || !q.next())
-        return fail(Outcome::fail(kMsgEditGone));
+        return Outcome::fail(kMsgEditGone);
     if (Outcome c = rowstamp::check(m_db, QStringLiteral("MoneyTable"), QStringLiteral("MoneyIndex"),
                                     moneyIndex, seen);
         !c)
-        return fail(c);
+        return c;
     const QString kind = q.text(QStringLiteral("MoneyKind"));
     const qint64 bill = q.integer(QStringLiteral("MoneyBill"));
     const double oldSum = q.number(QStringLiteral("MoneySum"));
@@ -238,24 +229,24 @@ Outcome MoneyBillService::saveEdited(qint64 moneyIndex, const MoneyInput &in, co
     const int nature = int(q.integer(QStringLiteral("MoneyNature")));
     q.raw().finish();
     if (Outcome c = checkPartner(in, nature); !c)
-        return fail(c);
+        return c;
     // A changed number must be free; an unchanged one stays, even where an
     // older money bill shares it.
+    Outcome read;
     if (in.serial != storedSerial) {
-        const auto serial = freeNumber(in, kind, moneyIndex);
+        const auto serial = freeNumber(in, kind, moneyIndex, read);
         if (!serial)
-            return m_outcome;
+            return read;
         if (*serial != in.serial) {
             m_reproposed = *serial;
-            return fail(Outcome::fail(kMsgSerialTaken.arg(in.serial, *serial), kFocusSerial));
+            return Outcome::fail(kMsgSerialTaken.arg(in.serial, *serial), kFocusSerial);
         }
     }
     const bool receipt = kind != kKindPayment;
     const double newSum = signedAmount(kind, amount);
-    Outcome read;
     const QJsonObject before = moneyRow(m_db, moneyIndex, read);
     if (!read)
-        return fail(read);
+        return read;
     if (q.update(QStringLiteral("MoneyTable"),
                  {{"MoneyAccount", account},
                   {"MoneyCreateTime", in.date},
@@ -270,29 +261,27 @@ Outcome MoneyBillService::saveEdited(qint64 moneyIndex, const MoneyInput &in, co
                   {"MoneySerial", in.serial},
                   {"MoneyPower", in.clerk}},
                  QStringLiteral("MoneyIndex"), moneyIndex, kMsgOpenFailed) < 0)
-        return fail(q.outcome());
+        return q.outcome();
     if (bill > 1 &&
         q.exec(QStringLiteral("Update Bill Set BillMoney = BillMoney - ? + ? Where BillIndex = ?"),
                {oldSum, newSum, bill}, kMsgOpenFailed) < 0)
-        return fail(q.outcome());
+        return q.outcome();
     const QJsonObject after = moneyRow(m_db, moneyIndex, read);
     if (!read)
-        return fail(read);
+        return read;
     if (Outcome o = journalMoney(m_db, history::kActionEdit, moneyIndex, before, after); !o)
-        return fail(o);
+        return o;
     if (!t.commit())
-        return fail(t.outcome());
-    m_outcome = Outcome::success();
-    m_outcome.message = kMsgSavedEdit;
-    return m_outcome;
+        return t.outcome();
+    return Outcome{true, kMsgSavedEdit};
 }
 
-bool MoneyBillService::exists(qint64 moneyIndex)
+bool MoneyBillService::exists(qint64 moneyIndex, Outcome &outcome)
 {
     Query q(m_db);
     const QVariant v =
         q.scalar(QStringLiteral("Select MoneyIndex From MoneyTable Where MoneyIndex = ?"), {moneyIndex});
-    m_outcome = q.outcome();
+    outcome = q.outcome();
     return moneyIndex > 1 && v.isValid();
 }
 
@@ -300,42 +289,42 @@ Outcome MoneyBillService::remove(qint64 moneyIndex)
 {
     Transaction t(m_db);
     if (!t.active())
-        return fail(t.outcome());
+        return t.outcome();
     Query q(m_db);
     if (!q.open(QStringLiteral("Select MoneyBill,MoneySum From MoneyTable Where MoneyIndex = ?"),
                 {moneyIndex}))
-        return fail(q.outcome());
+        return q.outcome();
     if (moneyIndex <= 1 || !q.next())
-        return fail(Outcome::fail(kMsgDeleteGone));
+        return Outcome::fail(kMsgDeleteGone);
     const qint64 bill = q.integer(QStringLiteral("MoneyBill"));
     const double sum = q.number(QStringLiteral("MoneySum"));
     q.raw().finish();
     Outcome read;
     const QJsonObject before = moneyRow(m_db, moneyIndex, read);
     if (!read)
-        return fail(read);
+        return read;
     if (Outcome o = bin::keepMoney(m_db, moneyIndex); !o)
-        return fail(o);
+        return o;
     if (bill > 1 && q.exec(QStringLiteral("Update Bill Set BillMoney = BillMoney - ? Where BillIndex = ?"),
                            {sum, bill}, kMsgOpenFailed) < 0)
-        return fail(q.outcome());
+        return q.outcome();
     if (q.exec(QStringLiteral("Delete From MoneyTable Where MoneyIndex = ?"), {moneyIndex}) < 0)
-        return fail(q.outcome());
+        return q.outcome();
     if (Outcome o = journalMoney(m_db, history::kActionDelete, moneyIndex, before, {}); !o)
-        return fail(o);
+        return o;
     if (!t.commit())
-        return fail(t.outcome());
-    return m_outcome = Outcome::success();
+        return t.outcome();
+    return Outcome::success();
 }
 
-std::optional<StoredMoney> MoneyBillService::load(qint64 moneyIndex)
+std::optional<StoredMoney> MoneyBillService::load(qint64 moneyIndex, Outcome &outcome)
 {
     Query q(m_db);
-    m_outcome = Outcome::success();
+    outcome = Outcome::success();
     if (!q.open(QStringLiteral("Select * From Account,MoneyTable Where (AccountIndex = MoneyAccount) And "
                                "(MoneyIndex = ?)"),
                 {moneyIndex}, kMsgReadFailed)) {
-        m_outcome = q.outcome();
+        outcome = q.outcome();
         return std::nullopt;
     }
     if (moneyIndex <= 1 || !q.next())
@@ -360,7 +349,7 @@ std::optional<StoredMoney> MoneyBillService::load(qint64 moneyIndex)
     return m;
 }
 
-RowSet MoneyBillService::deposits(qint64 billIndex)
+RowSet MoneyBillService::deposits(qint64 billIndex, Outcome &outcome)
 {
     Query q(m_db);
     RowSet r = q.fetch(
@@ -368,33 +357,33 @@ RowSet MoneyBillService::deposits(qint64 billIndex)
                        "MoneyIn,MoneyOut,MoneySum,MoneyPower From Account,MoneyTable Where "
                        "(AccountIndex = MoneyAccount) And (MoneyBill = ?) Order By MoneyIndex"),
         {billIndex});
-    m_outcome = q.outcome();
+    outcome = q.outcome();
     return r;
 }
 
-QStringList MoneyBillService::accounts(const OwnerFilter &accountFilter)
+QStringList MoneyBillService::accounts(const OwnerFilter &accountFilter, Outcome &outcome)
 {
-    return PickLists(m_db, m_outcome).accounts(accountFilter);
+    return PickLists(m_db, outcome).accounts(accountFilter);
 }
 
-QStringList MoneyBillService::parameters(int type)
+QStringList MoneyBillService::parameters(int type, Outcome &outcome)
 {
-    return PickLists(m_db, m_outcome).parameters(type);
+    return PickLists(m_db, outcome).parameters(type);
 }
 
-QStringList MoneyBillService::partners(int partnerType, const OwnerFilter &customerFilter)
+QStringList MoneyBillService::partners(int partnerType, const OwnerFilter &customerFilter, Outcome &outcome)
 {
-    return PickLists(m_db, m_outcome).partners(partnerType, customerFilter);
+    return PickLists(m_db, outcome).partners(partnerType, customerFilter);
 }
 
-QStringList MoneyBillService::clerks()
+QStringList MoneyBillService::clerks(Outcome &outcome)
 {
-    return PickLists(m_db, m_outcome).clerks();
+    return PickLists(m_db, outcome).clerks();
 }
 
-QString MoneyBillService::partnerName(qint64 partnerIndex)
+QString MoneyBillService::partnerName(qint64 partnerIndex, Outcome &outcome)
 {
-    return PickLists(m_db, m_outcome).partnerName(partnerIndex);
+    return PickLists(m_db, outcome).partnerName(partnerIndex);
 }
 
 } // namespace th::money

@@ -88,18 +88,19 @@ double signedAmount(const QString &kind, double amount);
 class MoneyBillService {
 public:
     explicit MoneyBillService(Database &db, QDate today = QDate::currentDate());
-    const Outcome &outcome() const { return m_outcome; }
 
     // "SR"/"ZC" + yymmdd + the count of money bills whose number starts with that
     // stem, plus one; the next free running number of the stem when a bill has that.
-    QString proposeSerial(const QString &kind, const QDate &date);
+    // The readers take the outcome of their read as their last parameter: on a
+    // failure it holds the message and the value is empty.
+    QString proposeSerial(const QString &kind, const QDate &date, Outcome &outcome);
 
     // Save checks 1-9 in their order; the first failure's message and input. On
     // success `accountIndex` and `amount` hold the account's key and the amount.
     Outcome check(const MoneyInput &in, qint64 *accountIndex = nullptr, double *amount = nullptr);
     // Check 10: in the finance module, true when the counterpart names a partner
     // and the confirmation must be asked.
-    bool needsFinanceConfirmation(const QString &module, const QString &partner);
+    bool needsFinanceConfirmation(const QString &module, const QString &partner, Outcome &outcome);
 
     // Writes a new money row and adds its signed amount to the linked bill's BillMoney.
     // Runs the checks first. Returns the new MoneyIndex in `newIndex`.
@@ -115,32 +116,33 @@ public:
     // With the stamp `seen` of load(), a row changed since is refused
     // ("记录已被其他用户修改，请重新打开") and nothing is written.
     Outcome saveEdited(qint64 moneyIndex, const MoneyInput &in, const QByteArray &seen = {});
-    bool exists(qint64 moneyIndex);
+    bool exists(qint64 moneyIndex, Outcome &outcome);
     // Deletes the row and takes its signed amount back off BillMoney.
     Outcome remove(qint64 moneyIndex);
 
-    std::optional<StoredMoney> load(qint64 moneyIndex);
+    // Nullopt when the bill is gone (outcome ok) or the read failed.
+    std::optional<StoredMoney> load(qint64 moneyIndex, Outcome &outcome);
 
     // Deposit list of a goods bill: MoneyIndex, MoneyCreateTime, MoneySerial, MoneyKind,
     // AccountName, MoneyUser, MoneyIn, MoneyOut, MoneySum, MoneyPower.
-    RowSet deposits(qint64 billIndex);
+    RowSet deposits(qint64 billIndex, Outcome &outcome);
 
-    QStringList accounts(const OwnerFilter &accountFilter);
-    QStringList parameters(int type);
-    QStringList partners(int partnerType, const OwnerFilter &customerFilter);
-    QStringList clerks();
-    QString partnerName(qint64 partnerIndex);
+    QStringList accounts(const OwnerFilter &accountFilter, Outcome &outcome);
+    QStringList parameters(int type, Outcome &outcome);
+    QStringList partners(int partnerType, const OwnerFilter &customerFilter, Outcome &outcome);
+    QStringList clerks(Outcome &outcome);
+    QString partnerName(qint64 partnerIndex, Outcome &outcome);
 
 private:
-    Outcome fail(const Outcome &o);
     // Inside a writing transaction: the number when no money bill other than
-    // `ownKey` carries it, else the next free one; nullopt on a read error.
-    std::optional<QString> freeNumber(const MoneyInput &in, const QString &kind, qint64 ownKey);
+    // `ownKey` carries it, else the next free one; nullopt on a read error
+    // (`outcome` holds it).
+    std::optional<QString> freeNumber(const MoneyInput &in, const QString &kind, qint64 ownKey,
+                                      Outcome &outcome);
     Outcome checkPartner(const MoneyInput &in, int nature);
 
     Database &m_db;
     QDate m_today;
-    Outcome m_outcome;
     QString m_reproposed;
     QString m_renumbered;
 };

@@ -513,9 +513,10 @@ Outcome finish(Database &db, qint64 count, const QString &user, const QDate &tod
     Query w(db);
     if (!posts.isEmpty()) {
         goods::GoodsBillService bills(db, today);
-        QString serial = bills.proposeSerial(goods::kKindCount, c->date);
-        if (!bills.outcome())
-            return bills.outcome();
+        Outcome proposed;
+        QString serial = bills.proposeSerial(goods::kKindCount, c->date, proposed);
+        if (!proposed)
+            return proposed;
         for (int tries = 0; tries < 1000; ++tries) {
             const QVariant used =
                 w.scalar(QStringLiteral("SELECT BillIndex FROM Bill WHERE BillSerial = ? AND BillIndex > 1"),

@@ -5,6 +5,7 @@
 #include "report/reportrender.h"
 #include "report/samplejob.h"
 
+#include <QDate>
 #include <QDir>
 #include <QEvent>
 #include <QFormLayout>
@@ -22,6 +23,13 @@
 namespace th::billstyle {
 
 namespace {
+
+// The number a sale made today would carry, as the printed sample shows.
+QString sampleSerial()
+{
+    return QStringLiteral("CH") + QDate::currentDate().toString(QStringLiteral("yyMMdd")) +
+           QStringLiteral("01");
+}
 
 const char *kStyleProperty = "billStyle";
 constexpr int kStyles = TFormBillStyle::kStyles;
@@ -74,7 +82,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        report::paintBarcode(p, QRectF(rect()), QStringLiteral("20101208001"));
+        report::paintBarcode(p, QRectF(rect()), sampleSerial());
     }
 };
 
@@ -186,7 +194,7 @@ QFrame *TFormBillStyle::makePanel(int style)
         m_titles[i]->setAlignment(Qt::AlignCenter);
         g->addWidget(m_titles[i], 0, 0, 1, 3);
         g->addWidget(fixed(QStringLiteral("销售出货单"), 13, true), 1, 1, Qt::AlignCenter);
-        g->addWidget(fixed(QStringLiteral("单据号：20101208001")), 2, 2, Qt::AlignRight);
+        g->addWidget(fixed(QStringLiteral("单据号：") + sampleSerial()), 2, 2, Qt::AlignRight);
         g->addWidget(m_phones[i], 3, 0);
         g->addWidget(m_contacts[i], 3, 1);
         g->addWidget(m_addresses[i], 3, 2);
@@ -220,8 +228,10 @@ QFrame *TFormBillStyle::makePanel(int style)
         g->addWidget(m_addresses[i], 2, 0, 1, 2);
         g->addWidget(fixed(QStringLiteral("销售开单"), 13, true), 3, 1, Qt::AlignCenter);
         g->addWidget(fixed(QStringLiteral("客户名称：")), 4, 0);
-        g->addWidget(fixed(QStringLiteral("单据编号：20101208001")), 4, 2);
-        g->addWidget(fixed(QStringLiteral("日期：2011-05-01")), 4, 3);
+        g->addWidget(fixed(QStringLiteral("单据编号：") + sampleSerial()), 4, 2);
+        g->addWidget(
+            fixed(QStringLiteral("日期：") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))), 4,
+            3);
         break;
     case 4:
         m_titles[i]->setAlignment(Qt::AlignCenter);
@@ -240,7 +250,7 @@ QFrame *TFormBillStyle::makePanel(int style)
         m_titles[i]->setAlignment(Qt::AlignCenter);
         g->addWidget(m_titles[i], 0, 0);
         g->addWidget(m_phones[i], 1, 0, Qt::AlignCenter);
-        g->addWidget(fixed(QStringLiteral("销售出货单　单号：CH20101208001"), 9), 2, 0, Qt::AlignCenter);
+        g->addWidget(fixed(QStringLiteral("销售出货单　单号：") + sampleSerial(), 9), 2, 0, Qt::AlignCenter);
         g->addWidget(fixed(QStringLiteral("合计　¥XXX　已付　找零　营业员"), 9), 3, 0, Qt::AlignCenter);
         g->addWidget(fixed(QStringLiteral("（%1，纸长随内容；只用于销售出货单与销售退货单）")
                                .arg(style == 5 ? QStringLiteral("58毫米卷纸") : QStringLiteral("80毫米卷纸")),

@@ -15,9 +15,10 @@ bool newGoodsBill(AppContext &ctx, QWidget *parent)
 bool openGoodsBill(AppContext &ctx, qint64 billIndex, QWidget *parent)
 {
     GoodsBillService s(ctx.db);
-    const auto b = s.load(billIndex);
+    Outcome read;
+    const auto b = s.load(billIndex, read);
     if (!b) {
-        ctx.prompt.warn(s.outcome().ok ? kMsgEditGone : QStringLiteral("单据表打开失败"));
+        ctx.prompt.warn(read.ok ? kMsgEditGone : QStringLiteral("单据表打开失败"));
         return false;
     }
     TFormBuySell editor(ctx, parent);

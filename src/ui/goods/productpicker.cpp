@@ -130,11 +130,11 @@ void ProductPicker::load(bool lists)
         [f, side, lists](Database &db, const ProgressFn &, Outcome &o) {
             PickerRows r;
             GoodsBillService s(db);
-            for (int i = 0; lists && i < 4 && s.outcome(); ++i)
-                r.lists[i] = s.distinctProductValues(QString::fromLatin1(kBoxColumns[i]));
-            if (s.outcome())
-                r.products = s.products(f, side);
-            o = s.outcome();
+            o = Outcome::success();
+            for (int i = 0; lists && i < 4 && o; ++i)
+                r.lists[i] = s.distinctProductValues(QString::fromLatin1(kBoxColumns[i]), o);
+            if (o)
+                r.products = s.products(f, side, o);
             return r;
         },
         outcome);

@@ -14,6 +14,7 @@
 #include "ui/money/tformmoneylist.h"
 #include "ui/products/productactions.h"
 #include "ui/products/tformlabels.h"
+#include "ui/shared/editorflows.h"
 #include "ui/shared/editpasswordprompt.h"
 #include "ui/shared/footergrid.h"
 #include "ui/shared/mainpage.h"
@@ -363,16 +364,17 @@ bool TFormBuySell::load()
     m_status->clearMessage();
     setBanner();
 
+    Outcome read;
     m_salesman->clear();
-    m_salesman->addItems(s.salesmen());
-    if (!s.outcome())
-        m_ctx.prompt.error(s.outcome().message);
+    m_salesman->addItems(s.salesmen(read));
+    if (!read)
+        m_ctx.prompt.error(read.message);
     static_cast<QStringListModel *>(m_partner->model())
-        ->setStringList(s.partners(m_ctx.session.partnerType, m_ctx.session.customerFilter));
+        ->setStringList(s.partners(m_ctx.session.partnerType, m_ctx.session.customerFilter, read));
     // As a filled box does: the first partner stands in the box.
     m_partner->setCurrentIndex(m_partner->count() > 0 ? 0 : -1);
-    if (!s.outcome())
-        m_ctx.prompt.error(s.outcome().message);
+    if (!read)
+        m_ctx.prompt.error(read.message);
     m_partner->setEnabled(!partnerLocked);
     m_salesman->setEnabled(m_ctx.session.currentUser == kUserSupervisor);
     showKindInputs();
@@ -382,16 +384,16 @@ bool TFormBuySell::load()
     m_guard = true;
 
     if (!isNew) {
-        const auto b = s.load(billIndex);
+        const auto b = s.load(billIndex, read);
         if (!b) {
-            m_ctx.prompt.warn(s.outcome().ok ? kMsgEditGone : s.outcome().message);
+            m_ctx.prompt.warn(read.ok ? kMsgEditGone : read.message);
             return false;
         }
         kind = b->kind;
         m_stamp = b->stamp;
         setBanner();
         showKindInputs();
-        partnerIndex = s.partnerIndexByName(b->partner);
+        partnerIndex = s.partnerIndexByName(b->partner, read);
         m_date->setDate(b->date.isValid() ? b->date : m_ctx.session.workingDate);
         setDeposit(qAbs(b->money));
         m_partner->setEditText(b->partner);
@@ -410,16 +412,16 @@ bool TFormBuySell::load()
         m_salesman->setEditText(m_ctx.session.currentUser == kUserSupervisor ? QString()
                                                                              : m_ctx.session.currentUser);
         m_remark->clear();
-        m_proposed = s.proposeSerial(kind, m_date->date());
+        m_proposed = s.proposeSerial(kind, m_date->date(), read);
         m_serial->setText(m_proposed);
-        if (!s.outcome())
-            m_ctx.prompt.error(s.outcome().message);
+        if (!read)
+            m_ctx.prompt.error(read.message);
         applyNewModeButtons();
         reloadLines();
         if (partnerIndex != 0) {
-            const QString name = s.partnerName(partnerIndex);
-            if (!s.outcome())
-                m_ctx.prompt.error(s.outcome().message);
+            const QString name = s.partnerName(partnerIndex, read);
+            if (!read)
+                m_ctx.prompt.error(read.message);
             const int i = m_partner->findText(name);
             if (i >= 0)
                 m_partner->setCurrentIndex(i);
@@ -511,9 +513,10 @@ LineInput TFormBuySell::lineInput() const
 void TFormBuySell::reloadLines()
 {
     GoodsBillService s(m_ctx.db);
-    const RowSet r = s.lines(billIndex);
-    if (!s.outcome()) {
-        m_ctx.prompt.error(s.outcome().message);
+    Outcome read;
+    const RowSet r = s.lines(billIndex, read);
+    if (!read) {
+        m_ctx.prompt.error(read.message);
         return;
     }
     resetGridModel(m_model, kLineInputCaptions);
@@ -591,10 +594,11 @@ void TFormBuySell::lookUp()
     if (!serial.isEmpty()) {
         GoodsBillService s(m_ctx.db);
         // Stock adjustments are valued at the purchase price.
+        Outcome read;
         const auto m =
-            s.lookupProduct(serial, partnerIndex, isAdjustment(kind) ? 0 : m_ctx.session.partnerType);
-        if (!s.outcome())
-            m_ctx.prompt.error(s.outcome().message);
+            s.lookupProduct(serial, partnerIndex, isAdjustment(kind) ? 0 : m_ctx.session.partnerType, read);
+        if (!read)
+            m_ctx.prompt.error(read.message);
         if (m) {
             m_guard = false;
             showProductMatch(m_line, *m);
@@ -684,10 +688,7 @@ void TFormBuySell::saveBill()
         m_ctx.prompt.info(o.message);
         if (m_ctx.settings().value(keys::kPrintMode) == keys::kPrintModeAuto) {
             // Printing after a save goes through the preview, where the user prints or closes.
-            const Outcome p = report::printGoodsBill(m_ctx.db, m_ctx.session.programFolder, billIndex,
-                                                     report::Output::Preview, {}, this);
-            if (!p)
-                m_ctx.prompt.error(p.message);
+            previewPrint(m_ctx, report::printGoodsBill, billIndex, this);
         }
         // The new bill shows among the goods bill cards.
         if (m_ctx.showMainPage)
@@ -708,17 +709,9 @@ void TFormBuySell::saveBill()
 void TFormBuySell::deleteBill()
 {
     GoodsBillService s(m_ctx.db);
-    if (!s.exists(billIndex)) {
-        m_ctx.prompt.warn(s.outcome().ok ? kMsgDeleteGone : s.outcome().message);
+    if (!runDelete(m_ctx, {false, [&](Outcome &o) { return s.exists(billIndex, o); }, kMsgDeleteGone,
+                           kQuestionDelete, kTitleDelete, [&] { return s.deleteBill(billIndex); }}))
         return;
-    }
-    if (!m_ctx.prompt.question(kQuestionDelete, kTitleDelete))
-        return;
-    const Outcome o = s.deleteBill(billIndex);
-    if (!o) {
-        m_ctx.prompt.failure(o);
-        return;
-    }
     changed = true;
     accept();
 }
@@ -784,7 +777,8 @@ void TFormBuySell::deleteLine()
     if (store == 0 || serial.isEmpty())
         return;
     GoodsBillService s(m_ctx.db);
-    if (s.line(store).isEmpty()) {
+    Outcome read;
+    if (s.line(store, read).isEmpty()) {
         reloadLines();
         return;
     }
@@ -838,10 +832,11 @@ void TFormBuySell::manageDeposits()
     list.exec();
     if (list.changed)
         changed = true;
-    const auto d = s.afterDepositChange(billIndex);
+    Outcome read;
+    const auto d = s.afterDepositChange(billIndex, read);
     if (!d) {
-        if (!s.outcome())
-            m_ctx.prompt.error(s.outcome().message);
+        if (!read)
+            m_ctx.prompt.error(read.message);
         return;
     }
     m_stamp = s.stamp();
@@ -892,10 +887,7 @@ void TFormBuySell::newProduct()
 
 void TFormBuySell::printBill()
 {
-    const Outcome o = report::printGoodsBill(m_ctx.db, m_ctx.session.programFolder, billIndex,
-                                             report::Output::Preview, {}, this);
-    if (!o)
-        m_ctx.prompt.failure(o);
+    previewPrint(m_ctx, report::printGoodsBill, billIndex, this);
 }
 
 void TFormBuySell::unlock()

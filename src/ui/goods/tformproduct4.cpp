@@ -105,9 +105,10 @@ void TFormProduct4::reloadLines()
 {
     AppContext &ctx = m_editor.context();
     GoodsBillService s(ctx.db);
-    const RowSet r = s.lines(m_editor.billIndex);
-    if (!s.outcome()) {
-        ctx.prompt.error(s.outcome().message);
+    Outcome read;
+    const RowSet r = s.lines(m_editor.billIndex, read);
+    if (!read) {
+        ctx.prompt.error(read.message);
         return;
     }
     resetGridModel(m_model, kTitles);
@@ -194,9 +195,10 @@ void TFormProduct4::deleteLine()
         return;
     AppContext &ctx = m_editor.context();
     GoodsBillService s(ctx.db);
-    const RowSet stored = s.line(line);
-    if (!s.outcome()) {
-        ctx.prompt.error(s.outcome().message);
+    Outcome read;
+    const RowSet stored = s.line(line, read);
+    if (!read) {
+        ctx.prompt.error(read.message);
         return;
     }
     if (stored.isEmpty()) {
@@ -220,9 +222,10 @@ void TFormProduct4::numberEntered()
     AppContext &ctx = m_editor.context();
     GoodsBillService s(ctx.db);
     // A product number typed, or a barcode scanned.
-    const QString serial = s.findProduct(box->text());
-    if (!s.outcome()) {
-        ctx.prompt.error(s.outcome().message);
+    Outcome read;
+    const QString serial = s.findProduct(box->text(), read);
+    if (!read) {
+        ctx.prompt.error(read.message);
         return;
     }
     if (serial.isEmpty()) {

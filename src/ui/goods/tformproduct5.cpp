@@ -73,9 +73,10 @@ void TFormProduct5::load()
         return;
     }
     GoodsBillService s(m_editor.context().db);
-    const RowSet r = s.line(lineIndex);
-    if (!s.outcome()) {
-        m_editor.context().prompt.error(s.outcome().message);
+    Outcome read;
+    const RowSet r = s.line(lineIndex, read);
+    if (!read) {
+        m_editor.context().prompt.error(read.message);
         return;
     }
     if (r.isEmpty())
@@ -100,9 +101,10 @@ void TFormProduct5::lookUp()
     if (!serial.isEmpty()) {
         AppContext &ctx = m_editor.context();
         GoodsBillService s(ctx.db);
-        const auto m = s.lookupProduct(serial, m_editor.partnerIndex, ctx.session.partnerType);
-        if (!s.outcome())
-            ctx.prompt.error(s.outcome().message);
+        Outcome read;
+        const auto m = s.lookupProduct(serial, m_editor.partnerIndex, ctx.session.partnerType, read);
+        if (!read)
+            ctx.prompt.error(read.message);
         if (m) {
             m_guard = false;
             showProductMatch(m_line, *m);

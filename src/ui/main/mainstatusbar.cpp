@@ -20,8 +20,12 @@ MainStatusBar::MainStatusBar(QWidget *parent) : QStatusBar(parent)
         m_fields[i] = new QLabel(this);
         m_fields[i]->setObjectName(QString::fromLatin1(names[i]));
         m_fields[i]->setContentsMargins(6, 0, 10, 0);
-        // The set name takes the spare room; the others keep to their text.
-        addPermanentWidget(m_fields[i], i == 0 ? 1 : 0);
+        // The set name takes the spare room and gives it up to a passing note
+        // (an export, a link); the others keep to their text and stay.
+        if (i == 0)
+            addWidget(m_fields[i], 1);
+        else
+            addPermanentWidget(m_fields[i]);
     }
 }
 

@@ -281,6 +281,27 @@ void TFormMain::buildPages()
     auto *refresh = new QShortcut(QKeySequence(Qt::Key_F5), this);
     refresh->setObjectName(QStringLiteral("ShortcutRefresh"));
     connect(refresh, &QShortcut::activated, this, &TFormMain::refreshPages);
+    // Ctrl+PgDown / Ctrl+Tab and Ctrl+PgUp / Ctrl+Shift+Tab go to the next or the
+    // previous page of the module from anywhere in the window.
+    for (const auto &[keys, step] :
+         {std::pair{QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_PageDown),
+                                        QKeySequence(Qt::CTRL | Qt::Key_Tab)},
+                    1},
+          std::pair{QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_PageUp),
+                                        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)},
+                    -1}}) {
+        for (const QKeySequence &key : keys)
+            connect(new QShortcut(key, this), &QShortcut::activated, this, [this, step] {
+                const int n = m_pages->count();
+                for (int i = 1; i < n; ++i) {
+                    const int next = ((m_pages->currentIndex() + step * i) % n + n) % n;
+                    if (m_pages->isTabVisible(next)) {
+                        m_pages->setCurrentIndex(next);
+                        return;
+                    }
+                }
+            });
+    }
     // F2, Ctrl+F and Ctrl+P press the shown page's "新增…", search and print buttons.
     const std::pair<QKeySequence, QString> pageKeys[] = {{keyNew(), QStringLiteral("ButtonNew")},
                                                          {keySearch(), QStringLiteral("ButtonSearch")},

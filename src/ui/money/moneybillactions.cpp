@@ -16,9 +16,10 @@ bool newMoneyBill(AppContext &ctx, QWidget *parent)
 bool openMoneyBill(AppContext &ctx, qint64 moneyIndex, QWidget *parent)
 {
     MoneyBillService s(ctx.db);
-    const auto m = s.load(moneyIndex);
+    Outcome read;
+    const auto m = s.load(moneyIndex, read);
     if (!m) {
-        ctx.prompt.warn(s.outcome().ok ? kMsgEditGone : s.outcome().message);
+        ctx.prompt.warn(read.ok ? kMsgEditGone : read.message);
         return false;
     }
     if (m->kind != kKindReceipt && m->kind != kKindPayment)

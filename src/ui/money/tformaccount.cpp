@@ -5,6 +5,7 @@
 #include "core/money/moneybillservice.h"
 #include "ui/money/moneybillactions.h"
 #include "ui/money/tformaccount2.h"
+#include "ui/shared/editorflows.h"
 #include "ui/shared/editpasswordprompt.h"
 #include "ui/shared/okcancelbuttons.h"
 
@@ -80,14 +81,16 @@ bool TFormAccount::load(qint64 accountIndex)
     reportWanted.reset();
     m_index = accountIndex;
     AccountService s(m_ctx.db);
-    const auto a = s.find(accountIndex);
+    Outcome read;
+    const auto a = s.find(accountIndex, read);
     if (!a) {
-        m_ctx.prompt.warn(s.outcome().ok ? kMsgAccountEditGone : s.outcome().message);
+        m_ctx.prompt.warn(read.ok ? kMsgAccountEditGone : read.message);
         return false;
     }
-    const double balance = s.balance(accountIndex, m_ctx.session.workingDate, m_ctx.session.moneyFilter);
-    if (!s.outcome())
-        m_ctx.prompt.error(s.outcome().message);
+    const double balance =
+        s.balance(accountIndex, m_ctx.session.workingDate, m_ctx.session.moneyFilter, read);
+    if (!read)
+        m_ctx.prompt.error(read.message);
     m_name->setText(a->name);
     m_balance->setText(amountText(balance) + QStringLiteral(" 元"));
     m_get->setVisible(m_ctx.session.rights.add);
@@ -115,9 +118,10 @@ void TFormAccount::newMoney(const QString &kind)
 void TFormAccount::showRecords(MoneyCriteria::Span span)
 {
     AccountService s(m_ctx.db);
-    if (!s.find(m_index)) {
-        if (!s.outcome())
-            m_ctx.prompt.error(s.outcome().message);
+    Outcome read;
+    if (!s.find(m_index, read)) {
+        if (!read)
+            m_ctx.prompt.error(read.message);
         return; // the account is gone: nothing to list
     }
     reportWanted = MoneyCriteria::forAccount(m_index, span, m_ctx.session.workingDate);
@@ -129,9 +133,10 @@ void TFormAccount::editAccount()
     if (!m_ctx.session.rights.edit && !askEditPassword(m_ctx))
         return;
     AccountService s(m_ctx.db);
-    const auto a = s.find(m_index);
+    Outcome read;
+    const auto a = s.find(m_index, read);
     if (!a) {
-        m_ctx.prompt.warn(s.outcome().ok ? kMsgAccountEditGone : s.outcome().message);
+        m_ctx.prompt.warn(read.ok ? kMsgAccountEditGone : read.message);
         return;
     }
     TFormAccount2 form(m_ctx, this);
@@ -147,19 +152,11 @@ void TFormAccount::editAccount()
 
 void TFormAccount::deleteAccount()
 {
-    if (!m_ctx.session.rights.remove && !askEditPassword(m_ctx))
-        return;
     AccountService s(m_ctx.db);
-    if (!s.find(m_index)) {
-        m_ctx.prompt.warn(s.outcome().ok ? kMsgAccountEditGone : s.outcome().message);
+    if (!runDelete(m_ctx, {!m_ctx.session.rights.remove,
+                           [&](Outcome &o) { return s.find(m_index, o).has_value(); }, kMsgAccountEditGone,
+                           kQuestionDeleteAccount, kTitleDeleteWarning, [&] { return s.remove(m_index); }}))
         return;
-    }
-    if (!m_ctx.prompt.question(kQuestionDeleteAccount, kTitleDeleteWarning))
-        return;
-    if (const Outcome o = s.remove(m_index); !o) {
-        m_ctx.prompt.failure(o);
-        return;
-    }
     changed = true;
     accept();
 }

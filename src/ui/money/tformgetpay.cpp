@@ -6,6 +6,7 @@
 #include "report/billprint.h"
 #include "ui/goods/billbanner.h"
 #include "ui/history/tformhistory.h"
+#include "ui/shared/editorflows.h"
 #include "ui/shared/editpasswordprompt.h"
 #include "ui/shared/shortcutkeys.h"
 
@@ -160,22 +161,23 @@ bool TFormGetPay::load()
 
     MoneyBillService s(m_ctx.db, QDate::currentDate());
     m_proposed.clear();
+    Outcome read;
     auto fill = [&](QComboBox *box, const QStringList &items) {
         box->clear();
         box->addItems(items);
-        if (!s.outcome())
-            m_ctx.prompt.error(s.outcome().message);
+        if (!read)
+            m_ctx.prompt.error(read.message);
         box->setCurrentIndex(items.isEmpty() ? -1 : 0);
     };
-    fill(m_account, s.accounts(ses.accountFilter));
-    fill(m_reason, s.parameters(1));
-    fill(m_type, s.parameters(2));
-    fill(m_token, s.parameters(3));
-    QStringList partners = s.partners(ses.partnerType, ses.customerFilter);
-    if (finance) // the finance module deals with both sides
-        partners += s.partners(ses.partnerType == 1 ? 0 : 1, ses.customerFilter);
+    fill(m_account, s.accounts(ses.accountFilter, read));
+    fill(m_reason, s.parameters(1, read));
+    fill(m_type, s.parameters(2, read));
+    fill(m_token, s.parameters(3, read));
+    QStringList partners = s.partners(ses.partnerType, ses.customerFilter, read);
+    if (finance && read) // the finance module deals with both sides
+        partners += s.partners(ses.partnerType == 1 ? 0 : 1, ses.customerFilter, read);
     fill(m_partner, partners);
-    fill(m_clerk, s.clerks());
+    fill(m_clerk, s.clerks(read));
 
     m_partner->setEnabled(!lockCustomer);
     if (!presetAccountName.isEmpty()) {
@@ -189,9 +191,9 @@ bool TFormGetPay::load()
     }
 
     if (!isNewMode()) {
-        const auto m = s.load(editMoneyIndex);
+        const auto m = s.load(editMoneyIndex, read);
         if (!m) {
-            m_ctx.prompt.warn(s.outcome().ok ? kMsgEditGone : s.outcome().message);
+            m_ctx.prompt.warn(read.ok ? kMsgEditGone : read.message);
             return false;
         }
         m_stamp = m->stamp;
@@ -218,19 +220,19 @@ bool TFormGetPay::load()
         m_print->setVisible(false);
         m_history->setVisible(false);
         if (presetCustomerIndex != 0) {
-            const QString name = s.partnerName(presetCustomerIndex);
-            if (!s.outcome())
-                m_ctx.prompt.error(s.outcome().message);
+            const QString name = s.partnerName(presetCustomerIndex, read);
+            if (!read)
+                m_ctx.prompt.error(read.message);
             const int i = m_partner->findText(name);
             if (i >= 0)
                 m_partner->setCurrentIndex(i);
             else if (!name.isEmpty())
                 m_partner->setEditText(name);
         }
-        m_proposed = s.proposeSerial(editKind, m_date->date());
+        m_proposed = s.proposeSerial(editKind, m_date->date(), read);
         m_serial->setText(m_proposed);
-        if (!s.outcome())
-            m_ctx.prompt.error(s.outcome().message);
+        if (!read)
+            m_ctx.prompt.error(read.message);
     }
     m_amount->setFocus();
     return true;
@@ -275,7 +277,9 @@ void TFormGetPay::save()
         focusInput(o.focus);
         return;
     }
-    if (s.needsFinanceConfirmation(m_ctx.session.module, in.partner) &&
+    // When the partner cannot be read, nothing is asked.
+    Outcome read;
+    if (s.needsFinanceConfirmation(m_ctx.session.module, in.partner, read) &&
         !m_ctx.prompt.question(kQuestionFinance, kTitleFinance))
         return;
     if (isNewMode()) {
@@ -315,30 +319,19 @@ void TFormGetPay::remove()
 {
     if (isNewMode())
         return;
-    if (!m_ctx.session.rights.remove && !askEditPassword(m_ctx))
-        return;
     MoneyBillService s(m_ctx.db);
-    if (!s.exists(editMoneyIndex)) {
-        m_ctx.prompt.warn(s.outcome().ok ? kMsgDeleteGone : s.outcome().message);
+    if (!runDelete(m_ctx,
+                   {!m_ctx.session.rights.remove, [&](Outcome &o) { return s.exists(editMoneyIndex, o); },
+                    kMsgDeleteGone, QStringLiteral("确实要删除该记录吗？"), QStringLiteral("删除警告"),
+                    [&] { return s.remove(editMoneyIndex); }}))
         return;
-    }
-    if (!m_ctx.prompt.question(QStringLiteral("确实要删除该记录吗？"), QStringLiteral("删除警告")))
-        return;
-    const Outcome o = s.remove(editMoneyIndex);
-    if (!o) {
-        m_ctx.prompt.failure(o);
-        return;
-    }
     changed = true;
     accept();
 }
 
 void TFormGetPay::print()
 {
-    const Outcome o = report::printMoneyBill(m_ctx.db, m_ctx.session.programFolder, editMoneyIndex,
-                                             report::Output::Preview, {}, this);
-    if (!o)
-        m_ctx.prompt.failure(o);
+    previewPrint(m_ctx, report::printMoneyBill, editMoneyIndex, this);
 }
 
 } // namespace th::money

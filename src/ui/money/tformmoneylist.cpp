@@ -67,9 +67,10 @@ TFormMoneyList::TFormMoneyList(AppContext &ctx, qint64 billIndex, const QString 
 void TFormMoneyList::load()
 {
     MoneyBillService s(m_ctx.db);
-    const RowSet r = s.deposits(m_bill);
-    if (!s.outcome()) {
-        m_ctx.prompt.error(s.outcome().message);
+    Outcome read;
+    const RowSet r = s.deposits(m_bill, read);
+    if (!read) {
+        m_ctx.prompt.error(read.message);
         return;
     }
     resetGridModel(m_model, kTitles);

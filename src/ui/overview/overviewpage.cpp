@@ -687,8 +687,9 @@ void OverviewPage::makePurchaseBill(int row)
     bill.mode = goods::kModeNew;
     bill.kind = goods::kKindBuy;
     if (!supplier.isEmpty()) {
-        goods::GoodsBillService s(m_ctx.db);
-        bill.partnerIndex = s.partnerIndexByName(supplier);
+        // Not found, or not read: the bill opens without a supplier.
+        Outcome read;
+        bill.partnerIndex = goods::GoodsBillService(m_ctx.db).partnerIndexByName(supplier, read);
     }
     if (!bill.load())
         return;

@@ -167,10 +167,12 @@ void TFormStockCount::load()
     goods::GoodsBillService s(m_ctx.db);
     m_class->clear();
     m_class->addItem(kAllClasses);
-    m_class->addItems(s.distinctProductValues(QStringLiteral("ProductClass")));
+    Outcome o;
+    m_class->addItems(s.distinctProductValues(QStringLiteral("ProductClass"), o));
+    if (!o)
+        m_ctx.prompt.failure(o);
     m_date->setDate(m_ctx.session.workingDate);
     m_open->clear();
-    Outcome o;
     const RowSet open = openCounts(m_ctx.db, o);
     if (!o)
         m_ctx.prompt.failure(o);
