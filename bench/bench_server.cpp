@@ -17,6 +17,7 @@
 // All times are WALL time: the work happens in the server process, so the
 // client's CPU time says nothing about it.
 #include "../tests/core/support/testengine.h"
+#include "benchserver.h"
 #include "benchtiming.h"
 #include "core/cards/cardservice.h"
 #include "core/common/dates.h"
@@ -46,21 +47,6 @@ using bench::drain;
 using bench::wallMs;
 
 int g_reps = 5;
-QString g_ownServer; // folder of the server this run started, wiped at exit
-
-QString pgScript()
-{
-    return QDir(QStringLiteral(TH_SOURCE_DIR)).filePath(QStringLiteral("scripts/pg-local.sh"));
-}
-
-void wipeOwnServer()
-{
-    if (g_ownServer.isEmpty())
-        return;
-    QProcess::execute(QStringLiteral("bash"), {pgScript(), QStringLiteral("wipe"), g_ownServer});
-    g_ownServer.clear();
-}
-
 [[noreturn]] void die(const QString &what, const Outcome &o = Outcome::success())
 {
     std::fprintf(stderr, "bench_server: %s %s %s\n", qPrintable(what), qPrintable(o.message),
@@ -73,35 +59,6 @@ QString loadAverage()
     QFile f(QStringLiteral("/proc/loadavg"));
     return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 0, 2)
                                        : QStringLiteral("?");
-}
-
-// The server to work on: TH_PG_DIR's, or a throw-away one started here (on a
-// socket only, on a port of its own so that it never meets the test server).
-ServerLocation serverToUse()
-{
-    if (qEnvironmentVariableIsEmpty("TH_PG_DIR")) {
-        const QString dir = QStringLiteral("/tmp/thbench-pg-%1").arg(QCoreApplication::applicationPid());
-        QProcess start;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("TH_PG_NO_PGPASS"), QStringLiteral("1"));
-        env.insert(QStringLiteral("TH_PG_LISTEN"), QString());
-        if (!env.contains(QStringLiteral("TH_PG_PORT")))
-            env.insert(QStringLiteral("TH_PG_PORT"), QStringLiteral("54339"));
-        start.setProcessEnvironment(env);
-        start.setProcessChannelMode(QProcess::ForwardedChannels);
-        g_ownServer = dir;
-        std::atexit(wipeOwnServer);
-        std::printf("starting a throw-away server in %s\n", qPrintable(dir));
-        start.start(QStringLiteral("bash"), {pgScript(), QStringLiteral("start"), dir});
-        if (!start.waitForFinished(600000) || start.exitCode() != 0)
-            die(QStringLiteral("the server did not start"));
-        qputenv("TH_PG_DIR", dir.toLocal8Bit());
-    }
-    QString why;
-    const auto where = testengine::server(&why);
-    if (!where)
-        die(why);
-    return *where;
 }
 
 // ---- floors
@@ -857,7 +814,7 @@ int main(int argc, char **argv)
         return 2;
     }
 
-    ServerLocation where = serverToUse();
+    ServerLocation where = bench::serverToUse("bench_server");
     where.database =
         keep.isEmpty() ? QStringLiteral("thbench_%1").arg(QCoreApplication::applicationPid()) : keep;
     Outcome known;
@@ -907,6 +864,6 @@ int main(int argc, char **argv)
     }
     if (keep.isEmpty())
         checked(serveradmin::dropDatabase(where, {}), "drop");
-    wipeOwnServer();
+    bench::wipeOwnServer();
     return rc;
 }

@@ -7,6 +7,8 @@
 #include "core/db/schemaupgrade.h"
 #include "core/db/serveradmin.h"
 #include "core/goods/goodsbillservice.h"
+#include "core/money/accountservice.h"
+#include "core/partners/partnerservice.h"
 #include "core/users/serverroles.h"
 #include "core/users/userstore.h"
 #include "support/templatecopy.h"
@@ -24,8 +26,10 @@ namespace {
 const QString kWang = QStringLiteral("小王"); // sales only, own records
 const QString kLi = QStringLiteral("老李");   // every module, all data
 const QString kZhao = QStringLiteral("小赵"); // no password
+const QString kQian = QStringLiteral("小钱"); // sales and money, own records
 const QString kWangKey = QStringLiteral("wang's secret");
 const QString kLiKey = QStringLiteral("li-secret");
+const QString kQianKey = QStringLiteral("qian-secret");
 
 users::Input userOf(const QString &name, const QString &password, bool everything)
 {
@@ -80,6 +84,9 @@ private slots:
         QVERIFY(users::add(*m_owner, userOf(kWang, kWangKey, false)).ok);
         QVERIFY(users::add(*m_owner, userOf(kLi, kLiKey, true)).ok);
         QVERIFY(users::add(*m_owner, userOf(kZhao, {}, false)).ok);
+        users::Input qian = userOf(kQian, kQianKey, false);
+        qian.money = true;
+        QVERIFY(users::add(*m_owner, qian).ok);
         Query q(*m_owner);
         for (const QString &owner : {kWang, kLi, kUserSupervisor}) {
             QVERIFY(q.insert(QStringLiteral("Customer"), {{"CustomerType", 1},
@@ -225,6 +232,56 @@ private slots:
                            QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?").arg(table, column), {kLi}),
                      1);
         }
+    }
+
+    void hiddenNamesAreTaken_data()
+    {
+        QTest::addColumn<bool>("account");
+        QTest::addColumn<bool>("rename");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("new partner") << false << false << QStringLiteral("该客户名已经存在，请重新操作");
+        QTest::newRow("partner renamed") << false << true << QStringLiteral("该客户名已经存在，请重新操作");
+        QTest::newRow("new account") << true << false << QStringLiteral("该帐户名已经存在，请重新操作");
+        QTest::newRow("account renamed") << true << true << QStringLiteral("该帐户名已经存在，请重新操作");
+    }
+    // A name that only another user's hidden row carries is refused with the
+    // program's own words, as a visible one is, and nothing is written.
+    void hiddenNamesAreTaken()
+    {
+        QFETCH(bool, account);
+        QFETCH(bool, rename);
+        QFETCH(QString, message);
+        Outcome o;
+        auto db = client(kQian, kQianKey, o);
+        QVERIFY2(o.ok, qPrintable(o.detail));
+        const QString table = account ? QStringLiteral("Account") : QStringLiteral("Customer");
+        const QString nameColumn = table + QStringLiteral("Name");
+        const QString hidden = (account ? QStringLiteral("帐户") : QStringLiteral("客户")) + kLi;
+        const QString byName = QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?").arg(table, nameColumn);
+        QCOMPARE(count(*db, byName, {hidden}), 0);
+        QCOMPARE(count(*m_owner, byName, {hidden}), 1);
+
+        const QString own = QStringLiteral("自己的") + QString::fromLatin1(QTest::currentDataTag());
+        Session session;
+        session.partnerType = 1;
+        session.currentUser = kQian;
+        partners::PartnerInput in;
+        in.name = rename ? own : hidden;
+        in.owe = QStringLiteral("0");
+        money::AccountService accounts(*db);
+        o = account ? accounts.create(in.name, QStringLiteral("0"), kQian) : partners::add(*db, session, in);
+        if (rename) {
+            QVERIFY2(o.ok, qPrintable(o.message + o.detail));
+            const qint64 key = count(
+                *db, QStringLiteral("SELECT %1Index FROM %1 WHERE %2 = ?").arg(table, nameColumn), {own});
+            QVERIFY(key > 1);
+            in.name = hidden;
+            o = account ? accounts.change(key, hidden, QStringLiteral("0")) : partners::update(*db, key, in);
+        }
+        QCOMPARE(o.message, message);
+        QCOMPARE(count(*m_owner, byName, {hidden}), 1);
+        if (rename)
+            QCOMPARE(count(*m_owner, byName, {own}), 1);
     }
 
     void signInRefusals_data()

@@ -2,6 +2,7 @@
 
 #include "core/common/log.h"
 #include "core/db/collation.h"
+#include "core/db/query.h"
 #include "core/db/scaledsum.h"
 #include "core/db/sqlitefile.h"
 
@@ -103,6 +104,15 @@ QSqlDatabase Database::useDriver(const QString &driver)
     return handle();
 }
 
+void *Database::serverHandle() const
+{
+    const QSqlDatabase db = handle();
+    const QVariant v = db.driver() && db.isOpen() ? db.driver()->handle() : QVariant();
+    if (!v.isValid() || (qstrcmp(v.typeName(), "pg_conn*") != 0 && qstrcmp(v.typeName(), "PGconn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn *const *>(v.constData());
+}
+
 bool Database::isOpen() const
 {
     return handle().isOpen();
@@ -193,8 +203,20 @@ Outcome Database::openServer(const ServerLocation &where)
                       where.effectiveSslMode();
     if (!where.sslRootCert.isEmpty())
         options += QStringLiteral(";sslrootcert=") + where.sslRootCert;
+    // The session's settings travel with the connection request, so that they
+    // cost no round trip of their own. Waiting for another station's save ends
+    // after the same time as on a file, with the same message. A station that
+    // stops inside a save (hung, asleep, cut off) keeps the set's write lock;
+    // the server ends such a session, and the server's side of the connection
+    // gives up on a silent peer, so the others wait seconds, not hours.
+    QString settings = QStringLiteral("-c client_min_messages=warning -c lock_timeout=%1 "
+                                      "-c idle_in_transaction_session_timeout=%2 -c tcp_keepalives_idle=10 "
+                                      "-c tcp_keepalives_interval=5 -c tcp_keepalives_count=3")
+                           .arg(kBusyTimeoutMs)
+                           .arg(m_idleInTransactionMs);
     if (m_readOnly)
-        options += QStringLiteral(";options='-c default_transaction_read_only=on'");
+        settings += QStringLiteral(" -c default_transaction_read_only=on");
+    options += QStringLiteral(";options='") + settings + QLatin1Char('\'');
     db.setConnectOptions(options);
     db.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
     if (!db.open()) {
@@ -204,18 +226,6 @@ Outcome Database::openServer(const ServerLocation &where)
         qCWarning(lcDb).noquote() << "connect" << where.display() << "user" << where.user << "|" << detail;
         return serverRefusal(where, detail, &m_needsPassword);
     }
-    QSqlQuery setup(db);
-    setup.exec(QStringLiteral("SET client_min_messages = warning"));
-    // Waiting for another station's save ends after the same time as on a file,
-    // with the same message.
-    setup.exec(QStringLiteral("SET lock_timeout = %1").arg(kBusyTimeoutMs));
-    // A station that stops inside a save (hung, asleep, cut off) keeps the set's
-    // write lock; the server ends such a session, and the server's side of the
-    // connection gives up on a silent peer, so the others wait seconds, not hours.
-    setup.exec(QStringLiteral("SET idle_in_transaction_session_timeout = %1").arg(m_idleInTransactionMs));
-    setup.exec(QStringLiteral("SET tcp_keepalives_idle = 10"));
-    setup.exec(QStringLiteral("SET tcp_keepalives_interval = 5"));
-    setup.exec(QStringLiteral("SET tcp_keepalives_count = 3"));
     m_path = where.toText();
     m_location = where;
     m_lost = false;
@@ -270,9 +280,15 @@ Outcome Database::openReader(const ReaderSource &source)
     QSqlDatabase db = QSqlDatabase::cloneDatabase(source.connection, m_name);
     m_dialect = Dialect::forDriver(db.driverName());
     QString options = db.connectOptions();
-    if (!options.isEmpty())
-        options += QLatin1Char(';');
-    db.setConnectOptions(options + readOnlyOption(m_dialect.kind()));
+    // A server connection's settings already travel in one "options" entry,
+    // which the read-only one joins.
+    const QString serverSettings = QStringLiteral("options='");
+    if (options.contains(serverSettings))
+        options.replace(serverSettings,
+                        serverSettings + QStringLiteral("-c default_transaction_read_only=on "));
+    else
+        options += (options.isEmpty() ? QString() : QStringLiteral(";")) + readOnlyOption(m_dialect.kind());
+    db.setConnectOptions(options);
     if (!db.open())
         return Outcome::fail(kMsgOpenFailed, {}, db.lastError().text());
     m_path = source.path;
@@ -332,11 +348,8 @@ void Database::setCancelFlag(const std::atomic<bool> *flag)
 {
     if (m_dialect.kind() == Dialect::Kind::PostgreSQL) {
         m_serverCancel.reset();
-        const QVariant v = handle().driver() ? handle().driver()->handle() : QVariant();
-        if (flag && v.isValid() &&
-            (qstrcmp(v.typeName(), "pg_conn*") == 0 || qstrcmp(v.typeName(), "PGconn*") == 0))
-            m_serverCancel =
-                std::make_shared<ServerCancel>(*static_cast<PGconn *const *>(v.constData()), flag);
+        if (PGconn *conn = static_cast<PGconn *>(serverHandle()); flag && conn)
+            m_serverCancel = std::make_shared<ServerCancel>(conn, flag);
         return;
     }
     sqlite3 *h = sqlitefile::sqliteHandle(handle());
@@ -380,18 +393,31 @@ void Database::markLost()
 
 QSqlQuery *Database::reusableStatement(const QString &sql, QString *error) const
 {
-    if (const auto it = m_statements.constFind(sql); it != m_statements.cend())
-        return it->get();
-    if (m_statements.size() >= 128)
+    return keptRead(sql, error).get();
+}
+
+std::shared_ptr<QSqlQuery> Database::keptRead(const QString &sql, QString *error) const
+{
+    const auto it = m_statements.constFind(sql);
+    // Lent out (held by a reader besides the cache): this reader gets its own,
+    // prepared and released around its one use.
+    const bool lent = it != m_statements.cend() && it->use_count() > 1;
+    if (it != m_statements.cend() && !lent)
+        return *it;
+    if (!lent && m_statements.size() >= 128) {
+        countRoundTrips(int(m_statements.size())); // each is released on the server
         m_statements.clear(); // a bound on what is kept; the common ones come back at once
+    }
     auto q = std::make_shared<QSqlQuery>(handle());
+    countRoundTrips(lent ? 2 : 1);
     if (!q->prepare(sql)) {
         if (error)
             *error = q->lastError().text();
         return nullptr;
     }
-    m_statements.insert(sql, q);
-    return q.get();
+    if (!lent)
+        m_statements.insert(sql, q);
+    return q;
 }
 
 QString Database::journalMode() const
@@ -404,16 +430,14 @@ QString Database::journalMode() const
 
 bool Database::hasTable(const QString &table) const
 {
-    QSqlQuery q(handle());
-    if (m_dialect.kind() == Dialect::Kind::PostgreSQL)
-        q.prepare(
-            QStringLiteral("SELECT 1 FROM information_schema.tables WHERE table_schema = current_schema() "
-                           "AND lower(table_name) = lower(?)"));
-    else
-        q.prepare(
-            QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND lower(name) = lower(?)"));
-    q.addBindValue(table);
-    return q.exec() && q.next();
+    // On the connection's kept statement: one round trip on a server.
+    Query q(*this);
+    const QString sql =
+        m_dialect.kind() == Dialect::Kind::PostgreSQL
+            ? QStringLiteral("SELECT 1 FROM information_schema.tables WHERE table_schema = current_schema() "
+                             "AND lower(table_name) = lower(?)")
+            : QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND lower(name) = lower(?)");
+    return q.scalar(sql, {table}).isValid();
 }
 
 } // namespace th

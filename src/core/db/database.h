@@ -51,6 +51,8 @@ public:
     bool needsPassword() const { return m_needsPassword; }
 
     QSqlDatabase handle() const;
+    // The libpq connection (a PGconn *) of an open server connection, else nullptr.
+    void *serverHandle() const;
     const Dialect &dialect() const { return m_dialect; }
 
     // How long a statement waits for another connection's write to finish.
@@ -92,6 +94,20 @@ public:
     // does not prepare. Dropped when the file is closed. Only for statements
     // that return no rows, which are finished before the next use.
     QSqlQuery *reusableStatement(const QString &sql, QString *error) const;
+    // The same for a read, lent to one reader at a time: while a reader still
+    // holds the statement for that text, another one gets a fresh statement of
+    // its own that is not kept.
+    std::shared_ptr<QSqlQuery> keptRead(const QString &sql, QString *error) const;
+
+    // Round trips this connection has made to its server so far (statements
+    // sent and answered, as the code that sends them counts them); a file set
+    // makes none. For measuring (benches) and for the tests of the counts.
+    qint64 roundTrips() const { return m_roundTrips; }
+    void countRoundTrips(int n = 1) const
+    {
+        if (isServer())
+            m_roundTrips += n;
+    }
 
     // Savepoint depth, kept by Transaction.
     int &transactionDepth() { return m_depth; }
@@ -126,6 +142,7 @@ private:
 
     QSqlDatabase useDriver(const QString &driver);
     mutable QHash<QString, std::shared_ptr<QSqlQuery>> m_statements;
+    mutable qint64 m_roundTrips = 0;
     std::shared_ptr<class ServerCancel> m_serverCancel;
     bool m_readOnly = false;
     bool m_lost = false;

@@ -1,6 +1,7 @@
 #include "core/db/query.h"
 
 #include "core/common/log.h"
+#include "core/db/batch.h"
 #include "core/db/schema.h"
 
 #include <QHash>
@@ -25,9 +26,37 @@ QDate fromSqlDate(const QVariant &v)
     return QDate::fromString(s.left(10), Qt::ISODate);
 }
 
+namespace {
+
+// The failure of a statement the engine would not prepare (`error` its text).
+Outcome notPrepared(const Database &db, const QString &error, const QString &failMessage, const QString &sql)
+{
+    const bool lost = db.dialect().isConnectionLost({}, error);
+    if (lost)
+        const_cast<Database &>(db).markLost();
+    const Outcome o = Outcome::fail(lost ? kMsgConnectionLost : failMessage, {}, error);
+    qCWarning(lcDb).noquote() << o.message << "|" << error << "|" << logging::sqlForLog(sql);
+    return o;
+}
+
+} // namespace
+
 Query::Query(const Database &db) : m_db(db), m_q(db.handle())
 {
     m_q.setForwardOnly(true);
+}
+
+Query::~Query()
+{
+    letGo();
+}
+
+void Query::letGo()
+{
+    if (m_kept)
+        m_kept->finish();
+    m_kept.reset();
+    m_cur = &m_q;
 }
 
 QVariant Query::toStored(const QVariant &v)
@@ -50,6 +79,7 @@ QVariant Query::toStored(const QVariant &v)
 bool Query::run(const QString &sql, const Binds &binds, const QString &failMessage)
 {
     m_outcome = Outcome::success();
+    letGo();
     m_q.finish();
     m_q = QSqlQuery(m_db.handle());
     // On a server a streamed result is lost as soon as another statement runs on
@@ -60,6 +90,7 @@ bool Query::run(const QString &sql, const Binds &binds, const QString &failMessa
     // PostgreSQL prepares only plain reads and writes on the server; a statement
     // without values (a schema statement, SET, a lock) runs as it is.
     if (binds.isEmpty() && m_db.isServer()) {
+        m_db.countRoundTrips();
         if (!m_q.exec(sql)) {
             fail(m_q.lastError(), failMessage);
             m_q.finish();
@@ -67,6 +98,28 @@ bool Query::run(const QString &sql, const Binds &binds, const QString &failMessa
         }
         return true;
     }
+    // A server read with values runs on the connection's kept statement for its
+    // text: one round trip, where preparing it afresh costs three (prepare,
+    // execute, release).
+    if (m_db.isServer() && !m_streaming) {
+        QString error;
+        m_kept = m_db.keptRead(sql, &error);
+        if (!m_kept) {
+            m_outcome = notPrepared(m_db, error, failMessage, sql);
+            return false;
+        }
+        m_cur = m_kept.get();
+        for (int i = 0; i < binds.size(); ++i)
+            m_kept->bindValue(i, toStored(binds[i]));
+        m_db.countRoundTrips();
+        if (!m_kept->exec()) {
+            fail(m_kept->lastError(), failMessage);
+            letGo();
+            return false;
+        }
+        return true;
+    }
+    m_db.countRoundTrips(3);
     if (!m_q.prepare(sql)) {
         fail(m_q.lastError(), failMessage);
         return false;
@@ -105,15 +158,12 @@ QSqlQuery *Query::runReused(const QString &sql, const Binds &binds, const QStrin
     QString error;
     QSqlQuery *st = m_db.reusableStatement(sql, &error);
     if (!st) {
-        const bool lost = m_db.dialect().isConnectionLost({}, error);
-        if (lost)
-            const_cast<Database &>(m_db).markLost();
-        m_outcome = Outcome::fail(lost ? kMsgConnectionLost : failMessage, {}, error);
-        qCWarning(lcDb).noquote() << m_outcome.message << "|" << error << "|" << logging::sqlForLog(sql);
+        m_outcome = notPrepared(m_db, error, failMessage, sql);
         return nullptr;
     }
     for (int i = 0; i < binds.size(); ++i)
         st->bindValue(i, toStored(binds[i]));
+    m_db.countRoundTrips();
     if (!st->exec()) {
         fail(st->lastError(), failMessage);
         st->finish();
@@ -212,7 +262,7 @@ int Query::update(const QString &table, const ColumnValues &values, const QStrin
 
 QVariant Query::value(const QString &column) const
 {
-    return m_q.value(column);
+    return m_cur->value(column);
 }
 
 QDate Query::date(const QString &column) const
@@ -222,7 +272,12 @@ QDate Query::date(const QString &column) const
 
 QString Query::columnName(const QString &reported) const
 {
-    if (!m_db.isServer())
+    return spelledColumn(m_db, m_sql, reported);
+}
+
+QString Query::spelledColumn(const Database &db, const QString &sql, const QString &reported)
+{
+    if (!db.isServer())
         return reported;
     // PostgreSQL folds unquoted names to lower case; give them back the spelling
     // of the statement (aliases) or of the schema (columns of "Select *").
@@ -230,7 +285,7 @@ QString Query::columnName(const QString &reported) const
     const QString lower = reported.toLower();
     if (lower != reported)
         return reported;
-    for (auto it = word.globalMatch(m_sql); it.hasNext();) {
+    for (auto it = word.globalMatch(sql); it.hasNext();) {
         const QString w = it.next().captured();
         if (w.size() == reported.size() && w.toLower() == lower)
             return w;
@@ -242,18 +297,18 @@ QString Query::columnName(const QString &reported) const
 RowSet Query::rows()
 {
     RowSet set;
-    const QSqlRecord rec = m_q.record();
+    const QSqlRecord rec = m_cur->record();
     for (int i = 0; i < rec.count(); ++i)
         set.columns << columnName(rec.fieldName(i));
     const int n = int(set.columns.size());
-    while (m_q.next()) {
+    while (m_cur->next()) {
         QVariantList row;
         row.reserve(n);
         for (int i = 0; i < n; ++i)
-            row << m_q.value(i);
+            row << m_cur->value(i);
         set.rows << row;
     }
-    m_q.finish();
+    m_cur->finish();
     return set;
 }
 
@@ -270,9 +325,9 @@ QVariant Query::scalar(const QString &sql, const Binds &binds, const QVariant &f
     if (!open(sql, binds, failMessage))
         return fallback;
     QVariant v = fallback;
-    if (m_q.next() && !m_q.value(0).isNull())
-        v = m_q.value(0);
-    m_q.finish();
+    if (m_cur->next() && !m_cur->value(0).isNull())
+        v = m_cur->value(0);
+    m_cur->finish();
     return v;
 }
 
@@ -288,20 +343,42 @@ Transaction::Transaction(Database &db, Purpose purpose) : m_db(db)
     if (depth > 0)
         m_name = QStringLiteral("th_sp%1").arg(depth + 1);
     const bool snapshot = purpose == Purpose::Snapshot;
-    const QString begin = snapshot ? m_db.dialect().beginSnapshot() : m_db.dialect().beginWrite();
-    if (q.exec(m_name.isEmpty() ? begin : QStringLiteral("SAVEPOINT ") + m_name)) {
+    QString begin = !m_name.isEmpty() ? QStringLiteral("SAVEPOINT ") + m_name
+                    : snapshot        ? m_db.dialect().beginSnapshot()
+                                      : m_db.dialect().beginWrite();
+    // A writer's lock (server sets) goes with its BEGIN, in the same round trip.
+    const QString lock = m_name.isEmpty() && !snapshot ? m_db.dialect().writeLock() : QString();
+    if (!lock.isEmpty())
+        begin += QStringLiteral("; ") + lock;
+    m_db.countRoundTrips();
+    if (q.exec(begin)) {
         m_active = true;
         ++depth;
-        const QString lock = m_name.isEmpty() && !snapshot ? m_db.dialect().writeLock() : QString();
-        if (!lock.isEmpty() && !q.exec(lock)) {
-            failed(q);
-            const Outcome why = m_outcome;
-            rollback();
-            m_outcome = why;
-        }
-    } else {
-        failed(q);
+        return;
     }
+    failed(q);
+    // The BEGIN may have run before its lock failed.
+    if (!lock.isEmpty()) {
+        m_db.countRoundTrips();
+        QSqlQuery(m_db.handle()).exec(QStringLiteral("ROLLBACK"));
+    }
+}
+
+Transaction::Transaction(Database &db, Batch &first) : m_db(db)
+{
+    if (!m_db.isServer() || m_db.transactionDepth() > 0) {
+        Transaction now(db);
+        m_active = now.m_active;
+        m_name = now.m_name;
+        m_outcome = now.m_outcome;
+        now.m_active = false; // this guard carries it on
+        return;
+    }
+    m_db.reconnectIfLost();
+    first.add(m_db.dialect().beginWrite());
+    first.add(m_db.dialect().writeLock());
+    m_active = true;
+    ++m_db.transactionDepth();
 }
 
 Transaction::~Transaction()
@@ -328,6 +405,7 @@ bool Transaction::commit()
     if (!m_active)
         return false;
     QSqlQuery q(m_db.handle());
+    m_db.countRoundTrips();
     if (!q.exec(m_name.isEmpty() ? QStringLiteral("COMMIT")
                                  : QStringLiteral("RELEASE SAVEPOINT ") + m_name)) {
         failed(q);
@@ -341,11 +419,33 @@ bool Transaction::commit()
     return true;
 }
 
+bool Transaction::commitWith(Batch &last)
+{
+    if (!m_active)
+        return false;
+    // On a server the COMMIT goes with the last statements; elsewhere it follows them.
+    const bool together = m_name.isEmpty() && m_db.isServer();
+    if (together)
+        last.add(QStringLiteral("COMMIT"));
+    if (!last.run()) {
+        const Outcome why = last.outcome();
+        rollback();
+        m_outcome = why;
+        return false;
+    }
+    if (!together)
+        return commit();
+    m_active = false;
+    --m_db.transactionDepth();
+    return true;
+}
+
 void Transaction::rollback()
 {
     if (!m_active)
         return;
     QSqlQuery q(m_db.handle());
+    m_db.countRoundTrips(m_name.isEmpty() ? 1 : 2);
     if (m_name.isEmpty()) {
         q.exec(QStringLiteral("ROLLBACK"));
     } else {

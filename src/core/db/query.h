@@ -10,16 +10,21 @@
 #include <QSqlQuery>
 #include <QVariant>
 #include <initializer_list>
+#include <memory>
 #include <utility>
 
 namespace th {
 
+class Batch;
 using Binds = QVariantList;
 using ColumnValues = QList<std::pair<QString, QVariant>>;
 
 class Query {
 public:
     explicit Query(const Database &db);
+    ~Query();
+    Query(const Query &) = delete;
+    Query &operator=(const Query &) = delete;
 
     // Runs a statement that returns rows. On an engine error returns false and
     // outcome() holds `failMessage` (with the engine's text as detail).
@@ -33,8 +38,8 @@ public:
     int update(const QString &table, const ColumnValues &values, const QString &keyColumn,
                const QVariant &key, const QString &failMessage = kMsgExecFailed);
 
-    bool next() { return m_q.next(); }
-    bool first() { return m_q.first(); }
+    bool next() { return m_cur->next(); }
+    bool first() { return m_cur->first(); }
     QVariant value(const QString &column) const;
     QString text(const QString &column) const { return value(column).toString(); }
     double number(const QString &column) const { return value(column).toDouble(); }
@@ -52,7 +57,7 @@ public:
                     const QString &failMessage = kMsgOpenFailed);
 
     const Outcome &outcome() const { return m_outcome; }
-    QSqlQuery &raw() { return m_q; }
+    QSqlQuery &raw() { return *m_cur; }
     // Rows of the next statements come from the server as they are read, not all
     // at once: only for a reader that runs nothing else on the connection meanwhile.
     void setStreaming(bool on) { m_streaming = on; }
@@ -61,6 +66,9 @@ public:
     static QVariant toStored(const QVariant &v);
     // A plain table or column name, safe to place into a statement.
     static bool isIdentifier(const QString &name);
+    // A result column's name as the statement `sql` or the schema spells it
+    // (PostgreSQL reports unquoted names in lower case).
+    static QString spelledColumn(const Database &db, const QString &sql, const QString &reported);
 
 private:
     bool run(const QString &sql, const Binds &binds, const QString &failMessage);
@@ -70,8 +78,14 @@ private:
     void fail(const QSqlError &e, const QString &failMessage);
     QString columnName(const QString &reported) const;
 
+    // Drops the kept statement of the last read (finished), if any.
+    void letGo();
+
     const Database &m_db;
     QSqlQuery m_q;
+    // The statement whose rows are read: m_q, or a kept one of the connection.
+    QSqlQuery *m_cur = &m_q;
+    std::shared_ptr<QSqlQuery> m_kept;
     QString m_sql;
     Outcome m_outcome;
     bool m_streaming = false;
@@ -85,12 +99,20 @@ public:
     // one moment, and takes no write lock.
     enum class Purpose { Write, Snapshot };
     explicit Transaction(Database &db, Purpose purpose = Purpose::Write);
+    // A writing transaction whose BEGIN (and lock) goes out with `first`, the
+    // batch of its first statements, in the same round trip (on a server; a
+    // file begins at once). It counts as begun; when `first` fails, the guard
+    // rolls back.
+    Transaction(Database &db, Batch &first);
     ~Transaction();
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
 
     bool active() const { return m_active; }
     bool commit();
+    // Commits with the last statements of the transaction: `last` runs, then
+    // the commit, in one round trip on a server.
+    bool commitWith(Batch &last);
     void rollback();
     // Why the guard could not begin or commit: the set being busy in another
     // window, or a plain write failure.

@@ -40,6 +40,15 @@ void addValue(QCryptographicHash &h, const QVariant &v)
     h.addData(QByteArrayView("\x1f"));
 }
 
+void addRows(QCryptographicHash &h, const RowSet &r)
+{
+    for (const QVariantList &row : r.rows) {
+        for (const QVariant &v : row)
+            addValue(h, v);
+        h.addData(QByteArrayView("\x1e"));
+    }
+}
+
 // Adds every row of `sql`; false when it cannot be read. `rows` counts them.
 bool addRows(QCryptographicHash &h, Database &db, const QString &sql, const Binds &binds, Outcome *outcome,
              int *rows)
@@ -51,11 +60,7 @@ bool addRows(QCryptographicHash &h, Database &db, const QString &sql, const Bind
             *outcome = q.outcome();
         return false;
     }
-    for (const QVariantList &row : r.rows) {
-        for (const QVariant &v : row)
-            addValue(h, v);
-        h.addData(QByteArrayView("\x1e"));
-    }
+    addRows(h, r);
     *rows = r.size();
     return true;
 }
@@ -95,21 +100,34 @@ QByteArray of(Database &db, const QString &table, const QString &keyColumn, cons
     return h.result();
 }
 
+QPair<int, int> addBillReads(Batch &batch, qint64 billIndex)
+{
+    const int bill = batch.add(rowSql(QStringLiteral("Bill"), QStringLiteral("BillIndex")), {billIndex});
+    const int lines =
+        batch.add(QStringLiteral("SELECT * FROM Store WHERE StoreBill = ? ORDER BY StoreIndex"), {billIndex});
+    return {bill, lines};
+}
+
+QByteArray ofBillRows(const RowSet &bill, const RowSet &lines)
+{
+    if (bill.isEmpty())
+        return {};
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    addRows(h, bill);
+    h.addData(QByteArrayView("\x1d"));
+    addRows(h, lines);
+    return h.result();
+}
+
 QByteArray ofBill(Database &db, qint64 billIndex, Outcome *outcome)
 {
+    // Both reads in one round trip.
+    Batch b(db);
+    const auto [bill, lines] = addBillReads(b, billIndex);
+    const bool read = b.run(kMsgOpenFailed);
     if (outcome)
-        *outcome = Outcome::success();
-    QCryptographicHash h(QCryptographicHash::Sha1);
-    int rows = 0;
-    if (!addRows(h, db, rowSql(QStringLiteral("Bill"), QStringLiteral("BillIndex")), {billIndex}, outcome,
-                 &rows) ||
-        rows == 0)
-        return {};
-    h.addData(QByteArrayView("\x1d"));
-    if (!addRows(h, db, QStringLiteral("SELECT * FROM Store WHERE StoreBill = ? ORDER BY StoreIndex"),
-                 {billIndex}, outcome, &rows))
-        return {};
-    return h.result();
+        *outcome = b.outcome();
+    return read ? ofBillRows(b.rows(bill), b.rows(lines)) : QByteArray();
 }
 
 Outcome check(Database &db, const QString &table, const QString &keyColumn, const QVariant &key,

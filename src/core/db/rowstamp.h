@@ -5,9 +5,11 @@
 // also covers its lines. Writers check the stamp inside their transaction (the
 // set's write lock is held there) and take a new one before they commit.
 #include "core/common/outcome.h"
+#include "core/db/batch.h"
 #include "core/db/database.h"
 
 #include <QByteArray>
+#include <QPair>
 #include <QVariant>
 
 namespace th::rowstamp {
@@ -20,6 +22,10 @@ QByteArray of(Database &db, const QString &table, const QString &keyColumn, cons
               Outcome *outcome = nullptr);
 // Digest of a goods bill's row and all of its lines.
 QByteArray ofBill(Database &db, qint64 billIndex, Outcome *outcome = nullptr);
+// The reads of ofBill() (the bill's row, then its lines), added to a batch, and
+// the digest of what they read; empty when the bill is gone.
+QPair<int, int> addBillReads(Batch &batch, qint64 billIndex);
+QByteArray ofBillRows(const RowSet &bill, const RowSet &lines);
 
 // Success when `expected` is empty (nothing was seen, nothing to compare) or the
 // row still has it; kMsgChangedElsewhere when it was changed. A row that is

@@ -147,6 +147,7 @@ const QList<Step> &steps()
         {QStringLiteral("stock-count-tables"), &createStockCountTables},
         {QStringLiteral("write-off-reasons"), &addWriteOffReasons},
         {QStringLiteral("server-roles"), &serverroles::prepareSet},
+        {QStringLiteral("server-name-function"), &serverroles::createNameFunction},
     };
     return all;
 }

@@ -92,13 +92,28 @@ Entry entryOf(const QSqlQuery &q)
 
 } // namespace
 
+namespace {
+
+// The server's clock, as seconds since 1970 (and so in no time zone).
+const QString kServerClock =
+    QStringLiteral("SELECT CAST(extract(epoch FROM CURRENT_TIMESTAMP) AS double precision)");
+
+// Local time of the server's clock reading (now on this machine's clock without one).
+QString localTime(const QVariant &serverClock)
+{
+    const QDateTime t = serverClock.isValid() && !serverClock.isNull()
+                            ? QDateTime::fromMSecsSinceEpoch(qint64(serverClock.toDouble() * 1000.0))
+                            : QDateTime::currentDateTime();
+    return t.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+} // namespace
+
 QString timestamp(Database &db)
 {
     if (db.isServer()) {
         Query q(db);
-        const QVariant t = q.scalar(QStringLiteral("SELECT CURRENT_TIMESTAMP"));
-        if (t.isValid())
-            return t.toDateTime().toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return localTime(q.scalar(kServerClock));
     }
     // Every write asks; the text changes once a second.
     thread_local qint64 second = -1;
@@ -261,10 +276,16 @@ QJsonObject rowOf(Database &db, const QString &table, const QString &keyColumn, 
     const RowSet r = q.fetch(sql, {key});
     if (outcome)
         *outcome = q.outcome();
-    if (r.isEmpty())
+    return objectOfRow(r);
+}
+
+QJsonObject objectOfRow(const RowSet &rows)
+{
+    QJsonObject row;
+    if (!recording || rows.isEmpty())
         return row;
-    for (int c = 0; c < r.columns.size(); ++c)
-        row.insert(r.columns.at(c), jsonOf(r.rows.at(0).at(c)));
+    for (int c = 0; c < rows.columns.size(); ++c)
+        row.insert(rows.columns.at(c), jsonOf(rows.rows.at(0).at(c)));
     return row;
 }
 
@@ -304,12 +325,13 @@ QJsonObject objectOf(const ColumnValues &values)
     return out;
 }
 
-Outcome record(Database &db, const Change &change)
+namespace {
+
+// The entry of a change, at `time`, not yet linked to the one before it.
+Entry entryOf(const Change &change, const QString &time)
 {
-    if (!recording)
-        return Outcome::success();
     Entry e;
-    e.time = timestamp(db);
+    e.time = time;
     e.user = user();
     e.station = station();
     e.origin = origin();
@@ -332,39 +354,56 @@ Outcome record(Database &db, const Change &change)
         changes.insert(secret, QJsonArray{hidden(pair.at(0)), hidden(pair.at(1))});
     }
     e.changes = changesText(changes);
+    return e;
+}
+
+} // namespace
+
+void PendingEntry::addReads(Batch &reads)
+{
+    if (!recording)
+        return;
+    if (m_db.isServer())
+        m_time = reads.add(kServerClock);
     // Read under the write lock the change already holds, so two stations'
     // entries follow one another and never fork the chain.
-    const QString last =
-        QStringLiteral("SELECT HistorySeq, HistoryHash FROM History ORDER BY HistorySeq DESC LIMIT 1");
+    m_last = reads.add(
+        QStringLiteral("SELECT HistorySeq, HistoryHash FROM History ORDER BY HistorySeq DESC LIMIT 1"));
+}
+
+void PendingEntry::addWrite(Batch &writes, const Batch &reads, const Change &change) const
+{
+    if (!recording || m_last < 0)
+        return;
+    Entry e = entryOf(change, localTime(m_time < 0 ? QVariant() : reads.rows(m_time).rows.value(0).value(0)));
     QString previous = kGenesis;
     e.seq = 1;
-    Query q(db);
-    if (db.isServer()) {
-        if (!q.open(last))
-            return q.outcome();
-        if (q.next()) {
-            e.seq = q.integer(QStringLiteral("HistorySeq")) + 1;
-            previous = q.text(QStringLiteral("HistoryHash"));
-        }
-    } else {
-        Outcome o;
-        QSqlQuery *st = keptRead(db, last, {}, o);
-        if (!st)
-            return o;
-        if (st->next()) {
-            e.seq = st->value(0).toLongLong() + 1;
-            previous = st->value(1).toString();
-        }
-        st->finish();
+    const RowSet &last = reads.rows(m_last);
+    if (!last.isEmpty()) {
+        e.seq = last.rows.at(0).value(0).toLongLong() + 1;
+        previous = last.rows.at(0).value(1).toString();
     }
     e.hash = hashOf(e, previous);
-    if (q.exec(QStringLiteral(
+    writes.add(QStringLiteral(
                    "INSERT INTO History (HistorySeq, HistoryTime, HistoryUser, HistoryStation, "
                    "HistoryOrigin, HistoryAction, HistoryKind, HistoryKey, HistoryLabel, "
                    "HistoryChanges, HistoryPrev, HistoryHash) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                {e.seq, e.time, e.user, e.station, e.origin, e.action, e.kind, e.key, e.label, e.changes,
-                previous, e.hash}) < 0)
-        return q.outcome();
+                previous, e.hash});
+}
+
+Outcome record(Database &db, const Change &change)
+{
+    if (!recording)
+        return Outcome::success();
+    Batch b(db);
+    PendingEntry entry(db);
+    entry.addReads(b);
+    if (!b.run())
+        return b.outcome();
+    entry.addWrite(b, b, change);
+    if (!b.run())
+        return b.outcome();
     return Outcome::success();
 }
 

@@ -6,6 +6,7 @@
 // inserted outside the program shows when the chain is checked.
 #include "core/common/outcome.h"
 #include "core/common/progress.h"
+#include "core/db/batch.h"
 #include "core/db/database.h"
 #include "core/db/query.h"
 
@@ -86,6 +87,25 @@ struct Change {
 // when the journal cannot be written.
 Outcome record(Database &db, const Change &change);
 
+// The same entry for a change that sends its statements in batches (on a
+// server, one round trip each): the reads the entry needs (the server's clock,
+// the entry before it) go out with the change's reads, the entry itself with
+// its writes, inside the change's writing transaction.
+class PendingEntry {
+public:
+    explicit PendingEntry(Database &db) : m_db(db) {}
+    // Adds the entry's reads to `reads`.
+    void addReads(Batch &reads);
+    // Once those reads have run: adds the entry of `change` to `writes` (which
+    // may be the same batch, for its next run).
+    void addWrite(Batch &writes, const Batch &reads, const Change &change) const;
+
+private:
+    Database &m_db;
+    int m_time = -1;
+    int m_last = -1;
+};
+
 // The same for a row of a table: its label is the value of `labelColumn` in
 // the row after the change (before it, for a delete).
 Outcome recordRow(Database &db, const QString &action, const QString &kind, qint64 key,
@@ -108,6 +128,9 @@ Outcome recordEvent(Database &db, const QString &action, const QString &label,
 QJsonObject differences(const QJsonObject &before, const QJsonObject &after);
 // The changes kept in an entry as the compact text that is hashed.
 QString changesText(const QJsonObject &changes);
+
+// The first row of `rows` as rowOf() gives it.
+QJsonObject objectOfRow(const RowSet &rows);
 
 // Every column of one row, or an empty object when there is none.
 QJsonObject rowOf(Database &db, const QString &table, const QString &keyColumn, qint64 key,

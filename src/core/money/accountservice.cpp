@@ -6,6 +6,7 @@
 #include "core/history/journal.h"
 #include "core/history/recyclebin.h"
 #include "core/money/moneybillservice.h"
+#include "core/users/serverroles.h"
 
 namespace th::money {
 
@@ -47,12 +48,10 @@ Outcome AccountService::checkBase(const QString &text, double *value)
 
 bool AccountService::nameTaken(const QString &name, qint64 except, Outcome &outcome)
 {
-    Query q(m_db);
-    const QVariant v = q.scalar(
-        QStringLiteral("Select AccountIndex From Account Where AccountName = ? And AccountIndex <> ?"),
-        {name, except}, QVariant(), kMsgAccountCannotOpen);
-    outcome = q.outcome();
-    return v.isValid();
+    // Among all accounts, also those the user does not see.
+    const auto taken = serverroles::nameTaken(m_db, serverroles::UniqueName::Account, name, except, outcome,
+                                              kMsgAccountCannotOpen);
+    return taken.value_or(false);
 }
 
 Outcome AccountService::create(const QString &name, const QString &baseText, const QString &user)

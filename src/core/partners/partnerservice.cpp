@@ -6,6 +6,7 @@
 #include "core/db/rowstamp.h"
 #include "core/history/journal.h"
 #include "core/history/recyclebin.h"
+#include "core/users/serverroles.h"
 
 namespace th::partners {
 
@@ -33,17 +34,11 @@ ColumnValues columnValues(const PartnerInput &in, double owe)
         {QStringLiteral("CustomerRemark"), in.remark},   {QStringLiteral("CustomerOwe"), owe}};
 }
 
-// True when any partner (customer or supplier) already has the name; nullopt on error.
+// True when any partner (customer or supplier) already has the name, also one
+// the user does not see; nullopt on error.
 std::optional<bool> nameTaken(Database &db, const QString &name, Outcome &outcome)
 {
-    Query q(db);
-    const QVariant n = q.scalar(QStringLiteral("Select count(*) From Customer Where CustomerName = ?"),
-                                {name}, 0, kMsgCannotOpen);
-    if (!q.outcome()) {
-        outcome = q.outcome();
-        return std::nullopt;
-    }
-    return n.toInt() > 0;
+    return serverroles::nameTaken(db, serverroles::UniqueName::Partner, name, 0, outcome, kMsgCannotOpen);
 }
 
 } // namespace

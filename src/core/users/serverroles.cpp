@@ -289,6 +289,9 @@ Outcome applyUser(Database &owner, const UserRights &u, const std::optional<QStr
         QStringLiteral("GRANT EXECUTE ON FUNCTION %1(text, text, text, integer) TO %2")
             .arg(kNumbersFunction, r),
         o);
+    run(s,
+        QStringLiteral("GRANT EXECUTE ON FUNCTION %1(text, text, bigint) TO %2").arg(kNameTakenFunction, r),
+        o);
     const QStringList tables = tablesOf(owner, o);
     if (!o)
         return o;
@@ -448,7 +451,7 @@ Outcome prepareSet(Database &owner)
         QStringLiteral("REVOKE ALL ON FUNCTION %1(text, text, text, integer) FROM PUBLIC")
             .arg(kNumbersFunction),
         o);
-    if (!(o = s.exec(q)))
+    if (!(o = s.exec(q)) || !(o = createNameFunction(owner)))
         return o;
     QList<UserRights> users;
     if (!q.open(QStringLiteral(
@@ -463,6 +466,56 @@ Outcome prepareSet(Database &owner)
         if (!(o = applyUser(owner, u)))
             return o;
     return Outcome::success();
+}
+
+Outcome createNameFunction(Database &owner)
+{
+    if (!owner.isServer() || !isOwner(owner))
+        return Outcome::success();
+    Query q(owner);
+    Outcome o;
+    Script s;
+    // Runs with the owner's rights (who sees every row), on a fixed path, and
+    // answers only yes or no.
+    run(s,
+        QStringLiteral("CREATE OR REPLACE FUNCTION %1(tbl text, wanted text, except_key bigint) "
+                       "RETURNS boolean LANGUAGE sql STABLE SECURITY DEFINER "
+                       "SET search_path = public, pg_temp AS $f$ SELECT CASE "
+                       "WHEN tbl = 'customer' THEN EXISTS (SELECT 1 FROM customer "
+                       "WHERE CustomerName = wanted AND CustomerIndex <> except_key) "
+                       "WHEN tbl = 'account' THEN EXISTS (SELECT 1 FROM account "
+                       "WHERE AccountName = wanted AND AccountIndex <> except_key) "
+                       "ELSE false END $f$")
+            .arg(kNameTakenFunction),
+        o);
+    run(s,
+        QStringLiteral("REVOKE ALL ON FUNCTION %1(text, text, bigint) FROM PUBLIC").arg(kNameTakenFunction),
+        o);
+    return o ? s.exec(q) : o;
+}
+
+std::optional<bool> nameTaken(Database &db, UniqueName which, const QString &name, qint64 except,
+                              Outcome &outcome, const QString &failMessage)
+{
+    const bool partner = which == UniqueName::Partner;
+    Query q(db);
+    // A user's role sees only some rows; the name must be free among all.
+    const QVariant found =
+        isUserRole(db)
+            ? q.scalar(
+                  QStringLiteral("SELECT CASE WHEN %1(?, ?, ?) THEN 1 ELSE 0 END").arg(kNameTakenFunction),
+                  {partner ? QStringLiteral("customer") : QStringLiteral("account"), name, except}, 0,
+                  failMessage)
+        : partner ? q.scalar(QStringLiteral("SELECT count(*) FROM Customer WHERE CustomerName = ? "
+                                            "AND CustomerIndex <> ?"),
+                             {name, except}, 0, failMessage)
+                  : q.scalar(QStringLiteral("SELECT count(*) FROM Account WHERE AccountName = ? "
+                                            "AND AccountIndex <> ?"),
+                             {name, except}, 0, failMessage);
+    outcome = q.outcome();
+    if (!outcome)
+        return std::nullopt;
+    return found.toInt() > 0;
 }
 
 Outcome signIn(Database &db, const QString &name, const QString &password)

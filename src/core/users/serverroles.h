@@ -27,6 +27,22 @@ inline const QString kMsgNeedsOwner =
 // limit when null), or equals low when exact is 1.
 inline const QString kNumbersFunction = QStringLiteral("th_numbers");
 
+// The set owner's function that tells whether a partner or account name is
+// taken among all rows, also those the asking role does not see: (table
+// "customer" or "account", name, key of the row left out) gives true or false.
+inline const QString kNameTakenFunction = QStringLiteral("th_name_taken");
+
+// The names that must be unique among all rows of a table.
+enum class UniqueName { Partner, Account };
+// True when a row of the table other than `except` carries `name`, whoever's
+// it is (through the owner's function on a user's role); nullopt on a read
+// error (outcome then holds `failMessage`).
+std::optional<bool> nameTaken(Database &db, UniqueName which, const QString &name, qint64 except,
+                              Outcome &outcome, const QString &failMessage);
+// Makes or renews the name function on a server set whose owner's connection
+// `owner` is; nothing elsewhere.
+Outcome createNameFunction(Database &owner);
+
 // The server role of program user `userName` in the set's database `database`:
 // "database.userName" when that fits the server's 63 bytes, else the first part
 // of the database name and a hash of both. The same set and user always give
