@@ -442,6 +442,8 @@ void OverviewPage::rebuildCharts()
         QFont small = x->labelsFont();
         small.setPointSizeF(small.pointSizeF() * 0.8);
         x->setLabelsFont(small);
+        // "10月" to "12月" are a little wider than their share of the axis.
+        x->setTruncateLabels(false);
         QValueAxis *y = valueAxis(low, high);
         chart->addAxis(x, Qt::AlignBottom);
         chart->addAxis(y, Qt::AlignLeft);
