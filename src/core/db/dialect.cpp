@@ -148,18 +148,6 @@ QString Dialect::autoKey() const
                                       : QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
 }
 
-QString Dialect::nextKey(const QString &table, const QString &key) const
-{
-    // Names of the program's own tables, never typed ones.
-    if (m_kind == Kind::PostgreSQL)
-        return QStringLiteral("SELECT nextval(pg_get_serial_sequence('%1', '%2'))")
-            .arg(table.toLower(), key.toLower());
-    // Above every key handed out, also to rows deleted since.
-    return QStringLiteral("SELECT max(coalesce((SELECT seq FROM sqlite_sequence WHERE name = '%1'), 0), "
-                          "coalesce((SELECT max(%2) FROM %1), 0)) + 1")
-        .arg(table, key);
-}
-
 QString Dialect::renderDdl(const QString &statement) const
 {
     if (m_kind == Kind::SQLite)

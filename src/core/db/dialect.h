@@ -81,10 +81,6 @@ public:
     bool isConnectionLost(const QString &nativeCode, const QString &text) const;
     // Column type of an auto-numbered integer key.
     QString autoKey() const;
-    // A read that takes the key the next row of `table` gets from its
-    // auto-numbered `key` column, so that a write can name the row before it
-    // is inserted (with that key). On SQLite it holds only under the write lock.
-    QString nextKey(const QString &table, const QString &key) const;
     // A statement of the schema source (written for SQLite) in this engine's words.
     QString renderDdl(const QString &statement) const;
     // Statements that the schema of an account set needs on this engine besides its tables.
