@@ -19,7 +19,7 @@ using namespace th::goodsreports;
 
 namespace {
 
-int report(Database &db, const Session &session)
+int detailReport(Database &db, const Session &session)
 {
     const double start = bench::cpuMs();
     Outcome o;
@@ -87,5 +87,5 @@ int main(int argc, char **argv)
     Session session;
     session.signIn(QStringLiteral("管理员"), QStringLiteral("数据总览，经营报表"));
     session.partnerType = 1;
-    return what == "report" ? report(db, session) : page(db, session);
+    return what == "report" ? detailReport(db, session) : page(db, session);
 }
