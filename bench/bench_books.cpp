@@ -6,7 +6,7 @@
 // the grid filling and the longest pause of the event loop while long reports
 // run on the worker. bench/run-benches.sh runs it on the ten-year book and on
 // the double and quadruple books for the growth of each measure.
-//   bench_books <big.ddb> [repetitions] [--no-first-design]
+//   bench_books <big.ddb> [repetitions] [--no-first-design] [--cards (the card pages only)]
 // Make the books first: cmake --build <build dir> --target bigbook bigbook-growth
 #include "benchtiming.h"
 #include "core/cards/cardservice.h"
@@ -143,13 +143,16 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: bench_books <big.ddb> [repetitions] [--no-first-design]\n");
+        std::fprintf(stderr, "usage: bench_books <big.ddb> [repetitions] [--no-first-design] [--cards]\n");
         return 2;
     }
     bool firstDesign = true;
+    bool cardsOnly = false;
     for (int i = 2; i < argc; ++i) {
         if (QByteArray(argv[i]) == "--no-first-design")
             firstDesign = false;
+        else if (QByteArray(argv[i]) == "--cards")
+            cardsOnly = true;
         else
             g_reps = qMax(1, atoi(argv[i]));
     }
@@ -412,6 +415,9 @@ int main(int argc, char **argv)
         print(name, mine, f.ms, qPrintable(f.note));
     }
 
+    if (cardsOnly)
+        return 0;
+
     // ---- stock list and warning. The floor is the fastest of the single plain
     // statements below that give the same list (every product with its stock and
     // value, in the list's order), each checked against the program's figures.
@@ -623,7 +629,7 @@ int main(int argc, char **argv)
             {{statement([](const QString &column) { return QStringLiteral("Sum(%1)").arg(column); }),
               period}});
         const double floor = f.ms;
-        print("report 进出汇总, one year", mine, floor);
+        print("report 进出汇总, one year", mine, floor, qPrintable(f.note));
         if (firstDesign) {
             // One query per product and kind, as the report was first written.
             const double perProduct = timeIt(
@@ -690,7 +696,7 @@ int main(int argc, char **argv)
             {{statement([](const QString &column) { return QStringLiteral("Sum(%1)").arg(column); }),
               binds}});
         const double floor = f.ms;
-        print("report 销售利润, one year", mine, floor);
+        print("report 销售利润, one year", mine, floor, qPrintable(f.note));
         if (firstDesign) {
             const double perProduct = timeIt(
                 [&] {
