@@ -8,6 +8,7 @@
 #include "core/db/nextkey.h"
 #include "core/db/query.h"
 #include "core/db/rowstamp.h"
+#include "core/goods/shownrow.h"
 #include "core/goods/unfinishedbills.h"
 #include "core/history/journal.h"
 #include "core/history/recyclebin.h"
@@ -131,30 +132,41 @@ RowSet linesAfter(const RowSet &lines, const RowSet &written, qint64 removed = 0
 
 // The entry of a line write, under its bill's key (a bill's story holds its
 // lines): the bill's number and the product's name it; the line's own key is
-// among the fields.
-history::Change lineChange(const QString &action, qint64 storeIndex, const QString &billSerial,
-                           QJsonObject before, QJsonObject after)
+// among the fields. Its quantity is as the window of a bill of `kind` shows it.
+history::Change lineChange(const QString &action, const QString &kind, qint64 storeIndex,
+                           const QString &billSerial, QJsonObject before, QJsonObject after)
 {
     const QJsonObject &named = after.isEmpty() ? before : after;
     const qint64 billIndex = named.value(QStringLiteral("StoreBill")).toVariant().toLongLong();
     const QString label =
         billSerial + QLatin1Char(' ') + named.value(QStringLiteral("StoreSerial")).toString();
-    // The line's key stays with an edit too, where it does not change.
-    if (!before.isEmpty() && !after.isEmpty())
+    before = shownLine(kind, before);
+    after = shownLine(kind, after);
+    // The line's key stays with an edit too, where it does not change; a line
+    // saved as it was is no change (the journal leaves it out).
+    if (!before.isEmpty() && !after.isEmpty()) {
         before.remove(QStringLiteral("StoreIndex"));
+        after.remove(QStringLiteral("StoreIndex"));
+        if (before == after)
+            return {action, history::kKindBillLine, billIndex, label, before, after};
+    }
     if (!after.isEmpty())
         after.insert(QStringLiteral("StoreIndex"), storeIndex);
     return {action, history::kKindBillLine, billIndex, label, before, after};
 }
 
-// The entry of a bill write: the bill's number names it.
+// The entry of a bill write: the bill's number names it, its figures are as
+// the window shows them.
 history::Change billChange(const QString &action, qint64 billIndex, const QJsonObject &before,
                            const QJsonObject &after)
 {
     const QJsonObject &named = after.isEmpty() ? before : after;
-    return {action,    history::kKindBill,
-            billIndex, named.value(QStringLiteral("BillSerial")).toVariant().toString(),
-            before,    after};
+    return {action,
+            history::kKindBill,
+            billIndex,
+            named.value(QStringLiteral("BillSerial")).toVariant().toString(),
+            shownBill(before),
+            shownBill(after)};
 }
 
 // The entry of a bill write that reads and writes on its own (delete).
@@ -486,7 +498,7 @@ Outcome GoodsBillService::addLine(qint64 &billIndex, const BillHeader &h, const 
             w.billAfter = w.writes.add(kAddToSum, {lineValueSign(h.kind, quantity) * amount, w.bill});
             w.entry.addWrite(
                 w.writes, w.reads,
-                lineChange(history::kActionAdd, storeIndex, w.serial, {}, history::objectOf(values)));
+                lineChange(history::kActionAdd, h.kind, storeIndex, w.serial, {}, history::objectOf(values)));
             return Outcome::success();
         });
 }
@@ -522,9 +534,9 @@ Outcome GoodsBillService::changeLine(qint64 billIndex, const QString &kind, qint
             w.billAfter = w.writes.add(
                 kAddToSum, {lineValueSign(kind, quantity) * amount - storedValue(kind, old), w.bill});
             const QJsonObject before = history::objectOfRow(old);
-            w.entry.addWrite(
-                w.writes, w.reads,
-                lineChange(history::kActionEdit, storeIndex, w.serial, before, rowWith(before, values)));
+            w.entry.addWrite(w.writes, w.reads,
+                             lineChange(history::kActionEdit, kind, storeIndex, w.serial, before,
+                                        rowWith(before, values)));
             return Outcome::success();
         });
 }
@@ -544,9 +556,9 @@ Outcome GoodsBillService::deleteLine(qint64 billIndex, const QString &kind, qint
             }
             w.writes.add(QStringLiteral("Delete From Store Where StoreIndex = ?"), {storeIndex});
             w.lineRemoved = storeIndex;
-            w.entry.addWrite(
-                w.writes, w.reads,
-                lineChange(history::kActionDelete, storeIndex, w.serial, history::objectOfRow(old), {}));
+            w.entry.addWrite(w.writes, w.reads,
+                             lineChange(history::kActionDelete, kind, storeIndex, w.serial,
+                                        history::objectOfRow(old), {}));
             w.billAfter = w.writes.add(kAddToSum, {-storedValue(kind, old), w.bill});
             return Outcome::success();
         });
