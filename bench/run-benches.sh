@@ -25,10 +25,11 @@ for scale in "${scales[@]}"; do
   "$build/bench/bench_goodsreports" "$b" "$reps" 2>&1 | tee "$out/x$scale-goodsreports.txt"
   "$build/bench/bench_overview" "$b" "$reps" 2>&1 | tee "$out/x$scale-overview.txt"
   xvfb-run -a "$build/bench/bench_freeze" "$b" "$reps" 2>&1 | grep -v XDG_RUNTIME | tee "$out/x$scale-freeze.txt"
-  # The layout of every page is held in memory: on the quadruple book that is
-  # more than a shared machine should be asked for.
-  if [ "$scale" != 4 ]; then
-    /usr/bin/time -v "$build/bench/bench_goodsreports" "$b" --memory 2>&1 |
-      grep -E "单据|Maximum resident|User time|System time" | tee "$out/x$scale-memory.txt"
-  fi
+  # Peak memory of the largest report laid out, and of the goods report page's
+  # list of ten years.
+  for what in report page; do
+    /usr/bin/time -v "$build/bench/bench_memory" "$b" "$what" 2>&1 |
+      grep -E "单据|goods report page|cpu:|Maximum resident|User time|System time" |
+      tee "$out/x$scale-memory-$what.txt"
+  done
 done

@@ -85,10 +85,13 @@ QRect PageView::pageRect(int page) const
 QRect PageView::itemRect(const Mark &m) const
 {
     const QRect pr = pageRect(m.page);
-    if (pr.isNull() || m.item < 0 || m.item >= m_doc.pages[m.page].items.size())
+    if (pr.isNull() || m.item < 0)
+        return {};
+    const Page page = m_doc.pages[m.page];
+    if (m.item >= page.items.size())
         return {};
     const double k = pxPerMm();
-    const QRectF b = m_doc.pages[m.page].items[m.item].box;
+    const QRectF b = page.items[m.item].box;
     return QRect(pr.x() + int(b.x() * k), pr.y() + int(b.y() * k), int(b.width() * k) + 1,
                  int(b.height() * k) + 1);
 }
@@ -107,7 +110,8 @@ PageView::Mark PageView::itemAt(const QPoint &pos) const
     for (int p = 0; p < m_doc.pages.size(); ++p) {
         if (!pageRect(p).contains(pos))
             continue;
-        const QList<PlacedItem> &items = m_doc.pages[p].items;
+        const Page page = m_doc.pages[p];
+        const QList<PlacedItem> &items = page.items;
         Mark best{-1, -1};
         for (int i = int(items.size()) - 1; i >= 0; --i) {
             if (!itemRect(Mark{p, i}).adjusted(-2, -2, 2, 2).contains(pos))

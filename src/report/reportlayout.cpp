@@ -7,9 +7,11 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QMutex>
 #include <QRegularExpression>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace th::report {
 
@@ -93,19 +95,46 @@ struct CompiledBand {
 
 enum class Scope { Report, Page, Group };
 
+// Where the layout stands: skipped cells of a label sheet, the master rows (each
+// row a run of steps: group heads, the row, its sums, group feet), the blank
+// lines of a bill, the summary.
+enum class Phase { Skip, Rows, Blanks, Summary, Done };
+struct Cursor {
+    Phase phase = Phase::Skip;
+    int index = 0; // cell, row or blank line
+    int step = 0;  // step within a master row
+};
+
+// What the layout knew when a page began: enough to place that page again alone.
+struct PageStart {
+    Cursor at;                      // the step under way
+    bool midStep = false;           // the page began inside that step
+    std::optional<BandRun> pending; // a band cut at the last page's end, or moved whole
+    std::vector<Acc> groupAcc;
+    QList<const void *> openGroups;
+    bool columnHeaderDone = false;
+    bool inData = false;
+    double dataGrowth = 0;
+    int row = -1;
+    int col = 0;
+    int blankEnd = 0;
+};
+
+// Thrown when the page being placed is full: the layout stops there.
+struct PageDone {};
+
 class Layouter {
 public:
-    Layouter(const Template &t, const QList<DataSet> &sets, const Variables &vars, Document &doc,
-             int skipCells)
-        : m_t(t), m_sets(sets), m_vars(vars), m_doc(doc), m_skipCells(skipCells)
+    Layouter(const Template &t, const QList<DataSet> &sets, const Variables &vars, int skipCells)
+        : m_t(t), m_sets(sets), m_vars(vars), m_skipCells(skipCells)
     {
     }
 
-    Outcome run()
+    // Compiles the template and finds every page break: the pages' items are
+    // measured, not kept. `doc` gets the title, page setup and notes.
+    Outcome run(Document &doc)
     {
-        m_doc = Document{};
-        m_doc.title = m_t.title;
-        m_doc.page = m_t.page;
+        m_pageSetup = m_t.page;
         if (Outcome o = chooseMaster(); !o)
             return o;
         for (const Band &b : m_t.bands) {
@@ -148,14 +177,51 @@ public:
         }
         computeReportTotals();
         dropUnprinted();
-        layout();
-        // Second pass: the page count is known now.
-        const QString total = QString::number(m_doc.pages.size());
-        for (Page &p : m_doc.pages)
-            for (PlacedItem &pi : p.items)
-                if (pi.kind == Item::Text && pi.text.contains(kTotalPagesMark))
-                    pi.text.replace(kTotalPagesMark, total);
+        collectBands();
+        m_measuring = true;
+        m_inData = m_data != nullptr;
+        m_row = -1;
+        m_lineLimit = masterRows();
+        startPage();
+        drive(nullptr);
+        m_measuring = false;
+        doc.title = m_t.title;
+        doc.page = m_pageSetup;
+        doc.notes = m_notes;
         return Outcome::success();
+    }
+
+    int pageCount() const { return int(m_starts.size()); }
+
+    // Places the items of page `index` (from 0) from what its start recorded.
+    Page place(int index)
+    {
+        const PageStart &s = m_starts.at(index);
+        m_cursor = s.at;
+        m_groupAcc = s.groupAcc;
+        m_openGroups.clear();
+        for (const void *g : s.openGroups)
+            m_openGroups << static_cast<const CompiledBand *>(g);
+        m_columnHeaderDone = s.columnHeaderDone;
+        m_inData = s.inData;
+        m_dataGrowth = s.dataGrowth;
+        m_row = s.row;
+        m_col = s.col;
+        m_colX = 0;
+        m_blankEnd = s.blankEnd;
+        m_pageNo = index;
+        m_out = Page{};
+        try {
+            startPage();
+            drive(s.midStep ? &s : nullptr);
+        } catch (const PageDone &) {
+        }
+        // The page count is known since the breaks were found.
+        const QString total = QString::number(pageCount());
+        for (PlacedItem &pi : m_out.items)
+            if (pi.kind == Item::Text && pi.text.contains(kTotalPagesMark))
+                pi.text.replace(kTotalPagesMark, total);
+        return std::move(m_out);
     }
 
 private:
@@ -371,8 +437,8 @@ private:
         for (int a = 0; a < m_aggs.size(); ++a) {
             const AggDef &d = m_aggs[a];
             const RowSet &rs = m_sets[d.set].rows;
-            for (const QVariantList &row : rs.rows)
-                m_reportAcc[a].add(d.column >= 0 ? row.value(d.column) : QVariant(), d.column < 0);
+            for (int r = 0; r < rs.size(); ++r)
+                m_reportAcc[a].add(d.column >= 0 ? rs.rows.at(r).value(d.column) : QVariant(), d.column < 0);
         }
         m_pageAcc.assign(m_aggs.size(), Acc{});
         m_groupAcc.assign(m_aggs.size(), Acc{});
@@ -391,7 +457,7 @@ private:
         }
         if (row >= rs.size())
             return {};
-        return rs.rows[row].value(column);
+        return rs.rows.at(row).value(column);
     }
 
     QString evaluate(const CompiledItem &ci, Scope scope) const { return evaluate(ci, ci.parts, scope); }
@@ -406,7 +472,7 @@ private:
                 out += e.text;
                 continue;
             case Expr::PageNo:
-                out += QString::number(m_doc.pages.size());
+                out += QString::number(m_pageNo);
                 continue;
             case Expr::TotalPages:
                 out += kTotalPagesMark;
@@ -442,7 +508,9 @@ private:
     }
 
     // Fills the band's items, placed from the band's top edge; auto-height texts grow.
-    BandRun fill(const CompiledBand &cb, Scope scope) const
+    // While the breaks are measured only the texts that decide a height or a note
+    // are filled, unless `whole`.
+    BandRun fill(const CompiledBand &cb, Scope scope, bool whole = false) const
     {
         BandRun run;
         run.height = cb.band->height;
@@ -450,7 +518,8 @@ private:
         for (const CompiledItem &ci : cb.items) {
             const Item &it = *ci.item;
             PlacedItem p = placedFrom(it, QPointF(x0, 0));
-            if (it.kind == Item::Text || it.kind == Item::Barcode)
+            if (it.kind == Item::Barcode ||
+                (it.kind == Item::Text && (!m_measuring || whole || it.autoHeight)))
                 p.text = evaluate(ci, scope);
             if (it.kind == Item::Barcode) {
                 if (!ci.symbologyParts.isEmpty())
@@ -470,25 +539,26 @@ private:
 
     void emitBand(const BandRun &run, BandKind kind)
     {
-        Page &page = m_doc.pages.last();
-        page.bands << PlacedBand{kind, m_y, run.height};
+        if (m_measuring) {
+            for (const PlacedItem &p : run.items)
+                if (!p.fault.isEmpty())
+                    m_notes << QStringLiteral("第 %1 页：%2").arg(m_pageNo).arg(p.fault);
+            m_y += run.height;
+            return;
+        }
+        m_out.bands << PlacedBand{kind, m_y, run.height};
         for (PlacedItem p : run.items) {
             p.box.translate(0, m_y);
             p.from.ry() += m_y;
             p.to.ry() += m_y;
-            if (!p.fault.isEmpty())
-                m_doc.notes << QStringLiteral("第 %1 页：%2").arg(m_doc.pages.size()).arg(p.fault);
-            page.items << p;
+            m_out.items << p;
         }
         m_y += run.height;
     }
 
     void place(const CompiledBand &cb, Scope scope) { emitBand(fill(cb, scope), cb.band->kind); }
 
-    bool footerOnThisPage() const
-    {
-        return m_pageFooter && (m_doc.pages.size() > 1 || m_pageFooter->band->firstPage);
-    }
+    bool footerOnThisPage() const { return m_pageFooter && (m_pageNo > 1 || m_pageFooter->band->firstPage); }
 
     double limit() const
     {
@@ -497,10 +567,12 @@ private:
 
     void startPage()
     {
-        m_doc.pages << Page{};
+        if (m_measuring)
+            recordStart();
+        ++m_pageNo;
         m_y = m_t.page.top;
         m_pageAcc.assign(m_aggs.size(), Acc{});
-        const bool first = m_doc.pages.size() == 1;
+        const bool first = m_pageNo == 1;
         if (m_title && (first || m_title->band->everyPage))
             place(*m_title, Scope::Report);
         if (m_pageHeader && (!first || m_pageHeader->band->firstPage))
@@ -527,37 +599,71 @@ private:
         }
     }
 
-    void newPage()
+    void recordStart()
+    {
+        PageStart s;
+        s.at = m_cursor;
+        s.midStep = m_pageNo > 0;
+        if (m_pending)
+            s.pending = *m_pending;
+        s.groupAcc = m_groupAcc;
+        for (const CompiledBand *g : std::as_const(m_openGroups))
+            s.openGroups << g;
+        s.columnHeaderDone = m_columnHeaderDone;
+        s.inData = m_inData;
+        s.dataGrowth = m_dataGrowth;
+        s.row = m_row;
+        s.col = m_col;
+        s.blankEnd = m_blankEnd;
+        m_starts.push_back(std::move(s));
+    }
+
+    // Ends this page and begins the next; `pending` is what goes on at its top.
+    // Placing one page stops here.
+    void breakPage(const BandRun *pending = nullptr)
     {
         finishPage();
+        if (!m_measuring)
+            throw PageDone{};
+        m_pending = pending;
         startPage();
+        m_pending = nullptr;
     }
 
     // Places a band, on a new page when it does not fit on this one. Only a band
     // grown past its drawn height is cut at the page's end, and not when it keeps
     // together; a band taller than a whole page is cut wherever it lands.
-    void put(const CompiledBand &cb, Scope scope)
+    // `resume` goes on with a band that began a page.
+    void put(const CompiledBand &cb, Scope scope, const PageStart *resume = nullptr)
     {
-        BandRun run = fill(cb, scope);
-        if (cb.band->kind == BandKind::Data)
-            m_dataGrowth += run.height - cb.band->height;
-        const bool cuttable = run.grew && !cb.band->keepTogether;
-        if (m_y + run.height > limit() + 1e-6 && m_y > m_fresh + 1e-6 && !cuttable) {
-            newPage();
-            run = fill(cb, scope); // [Page] and the page's sums read anew
+        BandRun run;
+        if (resume) {
+            run = resume->pending ? *resume->pending : fill(cb, scope);
+        } else {
+            run = fill(cb, scope);
+            if (cb.band->kind == BandKind::Data)
+                m_dataGrowth += run.height - cb.band->height;
+            const bool cuttable = run.grew && !cb.band->keepTogether;
+            if (m_y + run.height > limit() + 1e-6 && m_y > m_fresh + 1e-6 && !cuttable) {
+                breakPage();
+                run = fill(cb, scope); // [Page] and the page's sums read anew
+            }
         }
+        // A band that goes on over the break is kept whole with its texts.
+        if (m_measuring && run.grew && m_y + run.height > limit() + 1e-6)
+            run = fill(cb, scope, true);
         while (run.grew && m_y + run.height > limit() + 1e-6) {
             const double room = limit() - m_y;
             const bool fresh = m_y <= m_fresh + 1e-6;
             if (room < kLeastCut && !fresh) {
-                newPage(); // a sliver of a page is not worth a cut
+                breakPage(&run); // a sliver of a page is not worth a cut
                 continue;
             }
             if (room <= 1e-6)
                 break; // no room on an empty page: nothing more to gain
             BandRun rest = cutBand(run, std::max(0.0, room));
             emitBand(run, cb.band->kind);
-            newPage();
+            breakPage(&rest);
             run = rest;
         }
         emitBand(run, cb.band->kind);
@@ -565,15 +671,15 @@ private:
 
     // A data band with several columns fills a row of cells across before it
     // goes down (labels on a sheet); `draw` false leaves the cell empty.
-    void putCell(const CompiledBand &cb, bool draw)
+    void putCell(const CompiledBand &cb, bool draw, const PageStart *resume = nullptr)
     {
         const int n = cb.band->columns;
         if (n <= 1 && draw) {
-            put(cb, Scope::Report);
+            put(cb, Scope::Report, resume);
             return;
         }
-        if (m_col == 0 && m_y + cb.band->height > limit() + 1e-6 && m_y > m_fresh + 1e-6)
-            newPage();
+        if (!resume && m_col == 0 && m_y + cb.band->height > limit() + 1e-6 && m_y > m_fresh + 1e-6)
+            breakPage();
         const double usable = m_t.page.width - m_t.page.left - m_t.page.right;
         const double step = cb.band->columnWidth > 0 ? cb.band->columnWidth : usable / n;
         const double y = m_y;
@@ -598,7 +704,7 @@ private:
         if (e.kind == Expr::Field) {
             const RowSet &rs = m_sets[e.set].rows;
             const int r = e.set == m_master ? row : 0;
-            return r < rs.size() ? rs.rows[r].value(e.column).toString() : QString();
+            return r < rs.size() ? rs.rows.at(r).value(e.column).toString() : QString();
         }
         return e.value.toString();
     }
@@ -607,22 +713,21 @@ private:
     {
         if (m_master < 0 || m_row >= m_sets[m_master].rows.size())
             return;
-        const QVariantList &row = m_sets[m_master].rows.rows[m_row];
+        const RowSet &rs = m_sets[m_master].rows;
         for (int a = 0; a < m_aggs.size(); ++a) {
             const AggDef &d = m_aggs[a];
             if (d.set != m_master)
                 continue;
-            const QVariant v = d.column >= 0 ? row.value(d.column) : QVariant();
+            const QVariant v = d.column >= 0 ? rs.rows.at(m_row).value(d.column) : QVariant();
             m_pageAcc[a].add(v, d.column < 0);
             m_groupAcc[a].add(v, d.column < 0);
         }
     }
 
-    void layout()
+    int masterRows() const { return m_master >= 0 ? m_sets[m_master].rows.size() : 0; }
+
+    void collectBands()
     {
-        const CompiledBand *data = nullptr;
-        QList<const CompiledBand *> groupHeaders, groupFooters;
-        const CompiledBand *summary = nullptr;
         for (const CompiledBand &cb : m_bands) {
             switch (cb.band->kind) {
             case BandKind::Title:
@@ -638,83 +743,137 @@ private:
                 m_pageFooter = &cb;
                 break;
             case BandKind::Data:
-                data = &cb;
+                m_data = &cb;
                 break;
             case BandKind::GroupHeader:
-                groupHeaders << &cb;
+                m_groupHeaders << &cb;
                 break;
             case BandKind::GroupFooter:
-                groupFooters << &cb;
+                m_groupFooters << &cb;
                 break;
             case BandKind::Summary:
-                summary = &cb;
+                m_summary = &cb;
                 break;
             }
         }
-        m_inData = data != nullptr;
-        m_row = -1;
-        startPage();
-        if (data) {
-            const int rows = m_master >= 0 ? m_sets[m_master].rows.size() : 0;
-            m_lineLimit = rows;
-            // Cells of a partly used sheet.
-            for (int skip = 0; skip < m_skipCells; ++skip)
-                putCell(*data, false);
-            for (m_row = 0; m_row < rows; ++m_row) {
-                for (const CompiledBand *g : groupHeaders)
-                    if (m_row == 0 || groupKey(*g, m_row) != groupKey(*g, m_row - 1)) {
-                        m_groupAcc.assign(m_aggs.size(), Acc{});
-                        put(*g, Scope::Group);
-                        m_openGroups << g;
-                    }
-                putCell(*data, true);
-                addRowToAccumulators();
-                for (const CompiledBand *g : groupHeaders)
-                    if (m_row == rows - 1 || groupKey(*g, m_row) != groupKey(*g, m_row + 1))
-                        m_openGroups.removeOne(g);
-                for (const CompiledBand *g : groupFooters)
-                    if (m_row == rows - 1 || groupKey(*g, m_row) != groupKey(*g, m_row + 1))
-                        put(*g, Scope::Group);
-                if (groupHeaders.isEmpty() && !groupFooters.isEmpty())
-                    for (const CompiledBand *g : groupFooters)
-                        if (m_row < rows - 1 && groupKey(*g, m_row) != groupKey(*g, m_row + 1)) {
-                            m_groupAcc.assign(m_aggs.size(), Acc{});
-                            break;
-                        }
-            }
-            // Blank lines that keep a bill's table its printed size; rows grown
-            // with their texts take the room of as many blank lines.
-            const int grownRows =
-                data->band->height > 0 ? int(std::ceil(m_dataGrowth / data->band->height - 1e-6)) : 0;
-            for (int blank = rows; blank < data->band->minRows - grownRows; ++blank) {
-                m_row = blank;
-                putCell(*data, true);
-            }
-            if (m_col > 0) {
-                m_y += data->band->height;
-                m_col = 0;
-            }
-            m_row = -1;
-        }
-        m_inData = false;
-        if (summary)
-            put(*summary, Scope::Report);
-        finishPage();
-        if (m_t.page.autoHeight)
-            m_doc.page.height = std::max(m_y + m_t.page.bottom, m_t.page.top + m_t.page.bottom + 10);
     }
 
-    const Template &m_t;
-    const QList<DataSet> &m_sets;
-    const Variables &m_vars;
-    Document &m_doc;
+    bool groupEnds(const CompiledBand &g, int rows) const
+    {
+        return m_row == rows - 1 || groupKey(g, m_row) != groupKey(g, m_row + 1);
+    }
+
+    // One step of a master row; `resume` goes on with a step that began a page.
+    void rowStep(int step, const PageStart *resume)
+    {
+        const int rows = masterRows();
+        const int heads = int(m_groupHeaders.size());
+        const int feet = int(m_groupFooters.size());
+        if (step < heads) {
+            const CompiledBand *g = m_groupHeaders[step];
+            if (resume || m_row == 0 || groupKey(*g, m_row) != groupKey(*g, m_row - 1)) {
+                if (!resume)
+                    m_groupAcc.assign(m_aggs.size(), Acc{});
+                put(*g, Scope::Group, resume);
+                m_openGroups << g;
+            }
+        } else if (step == heads) {
+            putCell(*m_data, true, resume);
+        } else if (step == heads + 1) {
+            addRowToAccumulators();
+            for (const CompiledBand *g : std::as_const(m_groupHeaders))
+                if (groupEnds(*g, rows))
+                    m_openGroups.removeOne(g);
+        } else if (step < heads + 2 + feet) {
+            const CompiledBand *g = m_groupFooters[step - heads - 2];
+            if (resume || groupEnds(*g, rows))
+                put(*g, Scope::Group, resume);
+        } else if (heads == 0) {
+            for (const CompiledBand *g : std::as_const(m_groupFooters))
+                if (m_row < rows - 1 && groupKey(*g, m_row) != groupKey(*g, m_row + 1)) {
+                    m_groupAcc.assign(m_aggs.size(), Acc{});
+                    break;
+                }
+        }
+    }
+
+    // Lays out from the cursor to the end (or, placing one page, to its end).
+    void drive(const PageStart *resume)
+    {
+        Cursor &c = m_cursor;
+        const int rows = masterRows();
+        const int steps = int(m_groupHeaders.size() + m_groupFooters.size()) + 3;
+        for (;;) {
+            switch (c.phase) {
+            case Phase::Skip:
+                // Cells of a partly used sheet.
+                if (!m_data || c.index >= m_skipCells) {
+                    c = Cursor{Phase::Rows, 0, 0};
+                    continue;
+                }
+                putCell(*m_data, false, std::exchange(resume, nullptr));
+                ++c.index;
+                continue;
+            case Phase::Rows:
+                if (!m_data || c.index >= rows) {
+                    // Blank lines that keep a bill's table its printed size; rows grown
+                    // with their texts take the room of as many blank lines.
+                    const double h = m_data ? m_data->band->height : 0;
+                    const int grownRows = h > 0 ? int(std::ceil(m_dataGrowth / h - 1e-6)) : 0;
+                    m_blankEnd = m_data ? m_data->band->minRows - grownRows : 0;
+                    c = Cursor{Phase::Blanks, rows, 0};
+                    continue;
+                }
+                m_row = c.index;
+                rowStep(c.step, std::exchange(resume, nullptr));
+                if (++c.step == steps) {
+                    c.step = 0;
+                    ++c.index;
+                }
+                continue;
+            case Phase::Blanks:
+                if (!m_data || c.index >= m_blankEnd) {
+                    if (m_data && m_col > 0) {
+                        m_y += m_data->band->height;
+                        m_col = 0;
+                    }
+                    m_row = -1;
+                    m_inData = false;
+                    c = Cursor{Phase::Summary, 0, 0};
+                    continue;
+                }
+                m_row = c.index;
+                putCell(*m_data, true, std::exchange(resume, nullptr));
+                ++c.index;
+                continue;
+            case Phase::Summary:
+                if (m_summary)
+                    put(*m_summary, Scope::Report, std::exchange(resume, nullptr));
+                c = Cursor{Phase::Done, 0, 0};
+                continue;
+            case Phase::Done:
+                finishPage();
+                if (m_t.page.autoHeight)
+                    m_pageSetup.height = std::max(m_y + m_t.page.bottom, m_t.page.top + m_t.page.bottom + 10);
+                return;
+            }
+        }
+    }
+
+    // Copies: a document keeps them to place its pages when they are shown.
+    const Template m_t;
+    const QList<DataSet> m_sets;
+    const Variables m_vars;
+    PageSetup m_pageSetup;
+    QStringList m_notes;
     Outcome m_fault;
     int m_master = -1;
     QList<AggDef> m_aggs;
     QList<CompiledBand> m_bands;
     std::vector<Acc> m_reportAcc, m_pageAcc, m_groupAcc;
     const CompiledBand *m_title = nullptr, *m_pageHeader = nullptr, *m_columnHeader = nullptr,
-                       *m_pageFooter = nullptr;
+                       *m_pageFooter = nullptr, *m_data = nullptr, *m_summary = nullptr;
+    QList<const CompiledBand *> m_groupHeaders, m_groupFooters;
     bool m_inData = false;
     bool m_columnHeaderDone = false;
     double m_dataGrowth = 0;                  // mm the data rows grew past their drawn height
@@ -723,8 +882,15 @@ private:
     int m_row = -1;
     int m_lineLimit = 0;
     int m_skipCells = 0;
-    int m_col = 0;     // column of the next cell of a multi-column data band
-    double m_colX = 0; // mm the band being placed is moved right
+    int m_col = 0;      // column of the next cell of a multi-column data band
+    double m_colX = 0;  // mm the band being placed is moved right
+    int m_blankEnd = 0; // the blank lines end before this line
+    int m_pageNo = 0;   // pages begun
+    Cursor m_cursor;
+    bool m_measuring = false; // finding the breaks, not placing a page
+    const BandRun *m_pending = nullptr;
+    std::vector<PageStart> m_starts;
+    Page m_out; // the page being placed
 };
 
 } // namespace
@@ -749,11 +915,52 @@ PlacedItem placedFrom(const Item &it, const QPointF &offset)
     return p;
 }
 
+// The layout behind a document's pages: places a page when it is asked for and
+// keeps the last few placed, for a preview that paints the same pages again.
+class PageSource {
+public:
+    explicit PageSource(std::unique_ptr<Layouter> layouter) : m_layouter(std::move(layouter)) {}
+
+    Page page(int index)
+    {
+        QMutexLocker lock(&m_mutex);
+        for (const auto &[i, p] : std::as_const(m_recent))
+            if (i == index)
+                return p;
+        Page p = m_layouter->place(index);
+        if (m_recent.size() >= kKept)
+            m_recent.removeFirst();
+        m_recent.append({index, p});
+        return p;
+    }
+
+private:
+    static constexpr int kKept = 6;
+    QMutex m_mutex;
+    std::unique_ptr<Layouter> m_layouter;
+    QList<std::pair<int, Page>> m_recent;
+};
+
+PageList::PageList(std::shared_ptr<PageSource> source, int count)
+    : m_source(std::move(source)), m_count(count)
+{
+}
+
+Page PageList::at(int index) const
+{
+    return index >= 0 && index < m_count ? m_source->page(index) : Page{};
+}
+
 Outcome layoutReport(const Template &tpl, const QList<DataSet> &dataSets, const Variables &variables,
                      Document &out, int skipCells)
 {
-    Layouter l(tpl, dataSets, variables, out, skipCells);
-    return l.run();
+    out = Document{};
+    auto l = std::make_unique<Layouter>(tpl, dataSets, variables, skipCells);
+    if (Outcome o = l->run(out); !o)
+        return o;
+    const int pages = l->pageCount();
+    out.pages = PageList(std::make_shared<PageSource>(std::move(l)), pages);
+    return Outcome::success();
 }
 
 namespace {

@@ -4,6 +4,8 @@
 #include "report/reportengine.h"
 #include "report/reporttemplate.h"
 
+#include <memory>
+
 namespace th::report {
 
 struct PlacedItem {
@@ -35,10 +37,58 @@ struct Page {
     QList<PlacedBand> bands;
 };
 
+class PageSource;
+
+// The pages of a laid-out report. The breaks are found when the report is laid
+// out; a page's items are placed when the page is asked for (shown, printed,
+// searched), so a report of thousands of pages never holds them all. Copies
+// share the layout.
+class PageList {
+public:
+    PageList() = default;
+    PageList(std::shared_ptr<PageSource> source, int count);
+
+    int size() const { return m_count; }
+    bool isEmpty() const { return m_count == 0; }
+    // An empty page outside the document.
+    Page at(int index) const;
+    Page operator[](int index) const { return at(index); }
+    Page first() const { return at(0); }
+    Page last() const { return at(m_count - 1); }
+
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = Page;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = Page;
+        const_iterator(const PageList *list, int index) : m_list(list), m_index(index) {}
+        Page operator*() const { return m_list->at(m_index); }
+        const_iterator &operator++()
+        {
+            ++m_index;
+            return *this;
+        }
+        bool operator==(const const_iterator &o) const { return m_index == o.m_index; }
+        bool operator!=(const const_iterator &o) const { return m_index != o.m_index; }
+
+    private:
+        const PageList *m_list;
+        int m_index;
+    };
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, m_count}; }
+
+private:
+    std::shared_ptr<PageSource> m_source;
+    int m_count = 0;
+};
+
 struct Document {
     QString title;
     PageSetup page;
-    QList<Page> pages;
+    PageList pages;
     // What the preview should tell: barcodes left empty and why, one per line.
     QStringList notes;
 

@@ -155,12 +155,14 @@ int TFormPreview::find(const QString &text)
     m_current = -1;
     if (!text.isEmpty()) {
         const Document &doc = m_view->document();
-        for (int p = 0; p < doc.pages.size(); ++p)
-            for (int i = 0; i < doc.pages[p].items.size(); ++i) {
-                const PlacedItem &it = doc.pages[p].items[i];
+        for (int p = 0; p < doc.pages.size(); ++p) {
+            const Page page = doc.pages[p];
+            for (int i = 0; i < page.items.size(); ++i) {
+                const PlacedItem &it = page.items[i];
                 if (it.kind == Item::Text && it.text.contains(text, Qt::CaseInsensitive))
                     m_matches << PageView::Mark{p, i};
             }
+        }
         if (!m_matches.isEmpty())
             m_current = 0;
     }

@@ -73,6 +73,8 @@ private slots:
     void groupsSumTheirOwnRows();
     void blankRowsPadBills();
     void continuationHeaderSkipsFirstPage();
+    void pagesPlacedInAnyOrder_data();
+    void pagesPlacedInAnyOrder();
     void windowsEditorFilesRead();
     void readerFaultsNameTheLine_data();
     void readerFaultsNameTheLine();
@@ -195,6 +197,78 @@ void TestReportLayout::continuationHeaderSkipsFirstPage()
     QVERIFY(page2.contains(QStringLiteral("band pageheader y=10 h=16")));
     QVERIFY(page2.contains(QStringLiteral("band data y=26 h=10")));
     QVERIFY(page2.contains(QStringLiteral("\"（续）\"")));
+}
+
+void TestReportLayout::pagesPlacedInAnyOrder_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QStringList>("pages"); // the texts of each page
+    QTest::addColumn<QList<int>>("lines");  // the data bands of each page
+
+    // A5: 190 mm under the top margin, 180 above the page footer: 18 bands a page.
+    const QString footer = QStringLiteral("band pagefooter height=10\n"
+                                          "text x=0 y=0 w=80 h=10 \"本页 [Sum(Amount)]\"\n");
+    QStringList group{QStringLiteral("第 1 页 共 2 页\n类别 甲\n1 货品1\n2 货品2\n小计 2 条 3\n类别 乙\n"),
+                      QStringLiteral("第 2 页 共 2 页\n类别 乙\n")};
+    for (int i = 3; i <= 20; ++i)
+        group[i <= 14 ? 0 : 1] += QStringLiteral("%1 货品%1\n").arg(i);
+    group[0] += QStringLiteral("本页 105\n");
+    group[1] += QStringLiteral("小计 18 条 207\n本页 105\n");
+    QTest::newRow("group going on over the break")
+        << QStringLiteral("report paper=A5\n"
+                          "band pageheader height=10\n"
+                          "text x=0 y=0 w=80 h=10 \"第 [Page] 页 共 [TotalPages] 页\"\n"
+                          "band groupheader by=Goods.Class height=10 everypage=yes\n"
+                          "text x=0 y=0 w=80 h=10 \"类别 [Class]\"\n"
+                          "band data dataset=Goods height=10\n"
+                          "text x=0 y=0 w=80 h=10 \"[Line] [Name]\"\n"
+                          "band groupfooter by=Goods.Class height=10\n"
+                          "text x=0 y=0 w=80 h=10 \"小计 [Count()] 条 [Sum(Goods.Amount)]\"\n") +
+               footer
+        << 20 << group << QList<int>{14, 6};
+
+    // 3 rows and 22 blank lines: 18 on page 1, 7 on page 2, then the summary.
+    QTest::newRow("blank lines of a bill going on")
+        << QStringLiteral("report paper=A5\n"
+                          "band data dataset=Goods height=10 minrows=25\n"
+                          "text x=0 y=0 w=10 h=10 \"[Line]\"\n"
+                          "text x=10 y=0 w=50 h=10 \"[Name]\"\n"
+                          "band summary height=10\n"
+                          "text x=0 y=0 w=80 h=10 \"合计 [Sum(Goods.Amount)]\"\n") +
+               footer
+        << 3
+        << QStringList{QStringLiteral("1\n货品1\n2\n货品2\n3\n货品3\n本页 6\n"),
+                       QStringLiteral("合计 6\n本页 0\n")}
+        << QList<int>{18, 7};
+}
+
+void TestReportLayout::pagesPlacedInAnyOrder()
+{
+    QFETCH(QString, text);
+    QFETCH(int, rows);
+    QFETCH(QStringList, pages);
+    QFETCH(QList<int>, lines);
+    Document doc;
+    QVERIFY(layoutReport(parsed(text), {goods(rows)}, {}, doc).ok);
+    QCOMPARE(doc.pages.size(), pages.size());
+    auto texts = [](const Page &page) {
+        QString out;
+        for (const PlacedItem &it : page.items)
+            if (it.kind == Item::Text && !it.text.isEmpty())
+                out += it.text + QLatin1Char('\n');
+        return out;
+    };
+    // Last page first, then back to the first, then forward again: each page is
+    // the same whatever was shown before it.
+    for (const int p : {1, 0, 1}) {
+        const Page page = doc.pages[p];
+        QCOMPARE(texts(page), pages[p]);
+        int data = 0;
+        for (const PlacedBand &b : page.bands)
+            data += b.kind == BandKind::Data ? 1 : 0;
+        QCOMPARE(data, lines[p]);
+    }
 }
 
 void TestReportLayout::windowsEditorFilesRead()
