@@ -27,6 +27,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -36,7 +37,6 @@
 #include <QLineSeries>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPieSeries>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTableWidget>
@@ -78,6 +78,7 @@ QValueAxis *valueAxis(double low, double high)
     auto *axis = new QValueAxis;
     axis->setRange(std::min(0.0, low), high > 0 ? high * 1.1 : 1.0);
     axis->setLabelFormat(QStringLiteral("%.0f"));
+    axis->applyNiceNumbers(); // round steps: 0, 200, 400, … rather than 0, 228, 455, …
     return axis;
 }
 
@@ -90,6 +91,19 @@ QString axisLabel(const QString &name)
     for (qsizetype i = 0; i < name.size(); i += kLine)
         lines << name.mid(i, kLine).toHtmlEscaped();
     return lines.join(QStringLiteral("<br>"));
+}
+
+// The height a ranked bar chart needs to show every name on its axis: the
+// title, the value axis and the margins, and each name's lines with a gap.
+int rankedChartHeight(const QFont &font, const QStringList &labels)
+{
+    constexpr int kFrame = 130; // title, value axis, margins
+    constexpr int kGap = 8;
+    qsizetype lines = 1;
+    for (const QString &l : labels)
+        lines = std::max(lines, l.count(QStringLiteral("<br>")) + 1);
+    const int height = kFrame + int(labels.size() * (lines * QFontMetrics(font).lineSpacing() + kGap));
+    return std::max(250, height);
 }
 
 QChartView *chartView(QChart *chart, const QString &name)
@@ -462,10 +476,10 @@ void OverviewPage::rebuildCharts()
         });
         m_chartViews << chartView(chart, QStringLiteral("ChartMonths"));
     }
-    // Top products by gross profit and top customers by sales this month.
-    auto topChart = [this](const QString &title, const QString &name,
-                           const QList<std::pair<QString, Money>> &items,
-                           const std::function<void(int)> &click) {
+    // Ranked figures as bars, the largest at the top, each name whole on the axis.
+    auto rankedChart = [this](const QString &title, const QString &name,
+                              const QList<std::pair<QString, Money>> &items, const QString &none,
+                              const std::function<void(int)> &click) {
         auto *chart = new QChart;
         chart->setTitle(title);
         auto *set = new QBarSet(title);
@@ -484,7 +498,7 @@ void OverviewPage::rebuildCharts()
             high = std::max(high, v);
         }
         if (items.isEmpty()) {
-            labels << QStringLiteral("无");
+            labels << none;
             *set << 0;
         }
         auto *series = new QHorizontalBarSeries;
@@ -509,40 +523,48 @@ void OverviewPage::rebuildCharts()
         connect(set, &QBarSet::hovered, this, [items, count](bool on, int index) {
             if (!on || count == 0)
                 return QToolTip::hideText();
-            const auto &[name, value] = items[count - 1 - index];
-            QToolTip::showText(QCursor::pos(), name + QStringLiteral("：") + figure(value));
+            const auto &[label, value] = items[count - 1 - index];
+            QToolTip::showText(QCursor::pos(), label + QStringLiteral("：") + figure(value));
         });
-        m_chartViews << chartView(chart, name);
+        QChartView *view = chartView(chart, name);
+        // The axis leaves out a name that would touch the one below it, so every
+        // name gets the height of its lines.
+        view->setMinimumHeight(rankedChartHeight(y->labelsFont(), labels));
+        m_chartViews << view;
     };
+
+    // Stock value by class: the classes beyond the tenth together in one bar.
+    {
+        QList<std::pair<QString, Money>> classes;
+        if (m_goods)
+            for (const auto &[cls, value] : m_goods->valueByClass)
+                if (!value.isZero() && !value.isNegative())
+                    classes.append({cls, value});
+        if (classes.size() > overview::kTopCount) {
+            Money rest;
+            for (qsizetype i = overview::kTopCount - 1; i < classes.size(); ++i)
+                rest += classes[i].second;
+            const qsizetype others = classes.size() - (overview::kTopCount - 1);
+            classes.resize(overview::kTopCount - 1);
+            classes.append({QStringLiteral("其余%1类").arg(others), rest});
+        }
+        rankedChart(QStringLiteral("库存金额（按类别）"), QStringLiteral("ChartStockClasses"), classes,
+                    QStringLiteral("无库存"), [this](int) { openStockList(); });
+    }
+    // Top products by gross profit and top customers by sales this month.
     QList<std::pair<QString, Money>> products;
     if (m_goods)
         for (const auto &[p, profit] : m_goods->topProducts)
             products.append({p.name, profit});
-    topChart(QStringLiteral("本月毛利前10名商品"), QStringLiteral("ChartTopProducts"), products,
-             [this, month](int) { openProfit(month, m_day); });
+    rankedChart(QStringLiteral("本月毛利前10名商品"), QStringLiteral("ChartTopProducts"), products,
+                QStringLiteral("无"), [this, month](int) { openProfit(month, m_day); });
     const QList<std::pair<QString, Money>> customers =
         m_partners ? m_partners->topCustomers : QList<std::pair<QString, Money>>{};
-    topChart(
-        QStringLiteral("本月销售额前10名客户"), QStringLiteral("ChartTopCustomers"), customers,
-        [this, customers](int i) { statements::printStatement(m_ctx, this, customers.value(i).first, 1); });
+    rankedChart(QStringLiteral("本月销售额前10名客户"), QStringLiteral("ChartTopCustomers"), customers,
+                QStringLiteral("无"), [this, customers](int i) {
+                    statements::printStatement(m_ctx, this, customers.value(i).first, 1);
+                });
 
-    // Stock value by class.
-    {
-        auto *chart = new QChart;
-        chart->setTitle(QStringLiteral("库存金额（按类别）"));
-        auto *pie = new QPieSeries;
-        if (m_goods)
-            for (const auto &[cls, value] : m_goods->valueByClass)
-                if (!value.isZero() && !value.isNegative())
-                    pie->append(cls + QStringLiteral(" ") + figure(value), value.toDouble());
-        if (pie->count() == 0) {
-            QPieSlice *none = pie->append(QStringLiteral("无库存"), 1);
-            none->setColor(QColor(0xdd, 0xdd, 0xdd));
-        }
-        chart->addSeries(pie);
-        connect(pie, &QPieSeries::clicked, this, [this](QPieSlice *) { openStockList(); });
-        m_chartViews << chartView(chart, QStringLiteral("ChartStockClasses"));
-    }
     // Ageing of receivables.
     {
         auto *chart = new QChart;
