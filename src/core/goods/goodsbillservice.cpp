@@ -14,6 +14,7 @@
 #include "core/history/recyclebin.h"
 #include "core/partners/partnerservice.h"
 #include "core/products/productservice.h"
+#include "core/stockcount/stockcount.h"
 
 #include <cmath>
 
@@ -782,6 +783,11 @@ Outcome GoodsBillService::cascade(qint64 billIndex, bool keep)
         return o;
     if (!before.isEmpty())
         if (Outcome o = journalBill(m_db, history::kActionDelete, billIndex, before, {}); !o)
+            return o;
+    // The posted bill of a count gone: the count is open again. (Without the
+    // journal the bill's row was not read, so its kind is not known here.)
+    if (before.isEmpty() || before.value(QStringLiteral("BillKind")).toString() == kKindCount)
+        if (Outcome o = stockcount::reopenForDeletedBill(m_db, billIndex); !o)
             return o;
     if (!t.commit())
         return t.outcome();
