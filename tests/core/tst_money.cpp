@@ -520,14 +520,28 @@ private slots:
                  qPrintable(QStringLiteral("seed %1").arg(seed)));
     }
 
-    // A sum past the 64-bit range fails; it never wraps round to a wrong figure.
+    // A sum past the 64-bit range fails, and so does one amount whose
+    // ten-thousandths do not fit: neither wraps nor clamps to a wrong figure.
+    void scaledSumOverflowFails_data()
+    {
+        QTest::addColumn<QList<double>>("amounts");
+        QTest::newRow("sum past the range") << QList<double>{5e14, 5e14};
+        QTest::newRow("fifteen whole digits") << QList<double>{999999999999999.0};
+        QTest::newRow("negative") << QList<double>{-999999999999999.0};
+    }
     void scaledSumOverflowFails()
     {
-        QVERIFY(addAmounts({5e14, 5e14}));
-        Query q(*f->db);
-        QVERIFY(!q.open(QStringLiteral("SELECT ") + f->db->dialect().sumScaled(QStringLiteral("MoneySum")) +
-                        QStringLiteral(" FROM MoneyTable WHERE MoneyRemark = 'scaled'")) ||
-                !q.next());
+        QFETCH(QList<double>, amounts);
+        QVERIFY(addAmounts(amounts));
+        const Dialect &d = f->db->dialect();
+        const QString column = QStringLiteral("MoneySum");
+        for (const QString &expr : {d.sumScaled(column), d.sumOf(d.scaled(column))}) {
+            Query q(*f->db);
+            QVERIFY2(!q.open(QStringLiteral("SELECT ") + expr +
+                             QStringLiteral(" FROM MoneyTable WHERE MoneyRemark = 'scaled'")) ||
+                         !q.next(),
+                     qPrintable(expr));
+        }
     }
 
     void listsRespectOwnerFilter()
