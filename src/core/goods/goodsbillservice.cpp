@@ -352,14 +352,19 @@ Outcome GoodsBillService::addLine(qint64 &billIndex, const BillHeader &h, const 
         if (q.exec(QStringLiteral("Update Bill Set BillSum = BillSum + ? Where BillIndex = ?"),
                    {lineValueSign(h.kind, quantity) * amount, bill}, kMsgOpenFailed) < 0)
             return q.outcome();
-        // The line as stored, with the key the engine gave it.
-        QJsonObject added = history::objectOf(values);
-        added.insert(QStringLiteral("StoreIndex"), storeIndex);
         Outcome read;
         const auto billSerial = storedSerial(bill, read);
         if (!billSerial)
             return read;
-        return journalLine(m_db, history::kActionAdd, h.kind, storeIndex, *billSerial, {}, added);
+        // The line as stored, with the key the engine gave it and its quantity as
+        // the window shows it (the stored one carries the kind's sign).
+        ColumnValues added = values;
+        for (auto &[column, value] : added)
+            if (column == QLatin1String("StoreNumber"))
+                value = quantity;
+        added.append({QStringLiteral("StoreIndex"), storeIndex});
+        return history::recordAdded(m_db, history::kKindBillLine, bill,
+                                    *billSerial + QLatin1Char(' ') + line.serial, added);
     });
     if (done)
         billIndex = index;
