@@ -73,10 +73,15 @@ private:
     double m_start;
 };
 
-void report(const char *what, const Measure &m, int delay, const char *goal = "")
+// `goal` names the goal of the line, if it has one, and `met` tells whether
+// this run met it.
+void report(const char *what, const Measure &m, int delay, const char *goal = "", bool met = true)
 {
-    std::printf("%-34s %4d ms %6ld %6lld %9.1f ms  %s\n", what, delay, m.wire, static_cast<long long>(m.own),
-                m.ms, goal);
+    std::printf("%-34s %4d ms %6ld %6lld %9.1f ms  %s%s\n", what, delay, m.wire,
+                static_cast<long long>(m.own), m.ms, goal,
+                *goal == 0 ? ""
+                : met      ? " (met)"
+                           : " (NOT MET)");
 }
 
 goods::BillHeader header()
@@ -165,7 +170,8 @@ int main(int argc, char **argv)
             bin::purgeOnOpen(db, QDir(settingsDir).filePath(QStringLiteral("bench_roundtrips.ini")));
             Outcome o;
             goods::drafts::unfinished(db, o);
-            report("opening the set", r.done(), delay, "goal <= 10");
+            const Measure opened = r.done();
+            report("opening the set", opened, delay, "goal <= 10", opened.wire <= 10);
         }
         for (int bill = 0; bill < 2; ++bill) {
             // The second bill runs on the statements the first one left prepared.
@@ -188,8 +194,10 @@ int main(int argc, char **argv)
                     die(QStringLiteral("line"), o);
                 Outcome read;
                 s.lines(index, read);
-                if (bill == 1 && n == 5)
-                    report("a bill line (write, re-read)", r.done(), delay, "goal <= 4");
+                if (bill == 1 && n == 5) {
+                    const Measure lineDone = r.done();
+                    report("a bill line (write, re-read)", lineDone, delay, "goal <= 4", lineDone.wire <= 4);
+                }
             }
             {
                 Run r(proxy, db);
@@ -198,8 +206,11 @@ int main(int argc, char **argv)
                 if (bill == 1)
                     report("saving the bill", r.done(), delay);
             }
-            if (bill == 1)
-                report("a 10-line bill in all", whole.done(), delay, "goal <= 800 ms at 10 ms each way");
+            if (bill == 1) {
+                const Measure all = whole.done();
+                report("a 10-line bill in all", all, delay,
+                       delay == 10 ? "goal <= 800 ms at 10 ms each way" : "", all.ms <= 800);
+            }
         }
         {
             Session session;

@@ -3,6 +3,7 @@
 #include "core/common/dates.h"
 #include "core/common/filemodes.h"
 #include "core/common/numbers.h"
+#include "core/db/batch.h"
 #include "core/db/query.h"
 #include "core/db/schemaupgrade.h"
 #include "core/db/serveradmin.h"
@@ -421,8 +422,17 @@ Outcome open(Database &db, const Session &session, qint64 index, const QDate &to
             opened.needsPassword = probe.needsPassword();
             return o;
         }
+        // The set's tables in one read (one round trip, not one per table).
+        Batch tables(probe);
+        tables.add(QStringLiteral("SELECT lower(table_name) FROM information_schema.tables "
+                                  "WHERE table_schema = current_schema()"));
+        if (!tables.run(kMsgOpenFailed))
+            return tables.outcome();
+        QSet<QString> found;
+        for (const QVariantList &row : tables.rows(0).rows)
+            found.insert(row.value(0).toString());
         for (const QString &t : requiredTables())
-            if (!probe.hasTable(t))
+            if (!found.contains(t.toLower()))
                 return Outcome::fail(QStringLiteral("服务器上的数据库不是本软件的帐套（缺少数据表 %1）：%2")
                                          .arg(t, ServerLocation::parse(path)->display()));
     } else {

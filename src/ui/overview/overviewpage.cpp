@@ -33,6 +33,7 @@
 #include <QHeaderView>
 #include <QHorizontalBarSeries>
 #include <QHorizontalStackedBarSeries>
+#include <QImage>
 #include <QLabel>
 #include <QLineSeries>
 #include <QPainter>
@@ -746,17 +747,28 @@ QStringList OverviewPage::exportCharts(const QString &folder)
 
 bool OverviewPage::printToPdf(const QString &path)
 {
+    QWidget *page = m_body;
+    if (page->size().isEmpty() || !page->isVisible())
+        page->resize(1400, 1000);
+    // The page as the screen shows it, at twice its pixels for a sharp print:
+    // the charts lay out their legends and labels for the screen's fonts, and
+    // drawn straight at the printer's resolution they no longer fit that layout.
+    constexpr qreal kSharpness = 2;
+    QImage picture(page->size() * kSharpness, QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(kSharpness);
+    picture.fill(Qt::white);
+    page->render(&picture);
+
     QPdfWriter writer(path);
     writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setPageOrientation(QPageLayout::Landscape);
+    // A tall page (the ranked charts grow with their names) stands upright.
+    writer.setPageOrientation(page->height() > page->width() ? QPageLayout::Portrait
+                                                             : QPageLayout::Landscape);
     writer.setResolution(150);
     writer.setTitle(QStringLiteral("经营概况"));
     QPainter painter;
     if (!painter.begin(&writer))
         return false;
-    QWidget *page = m_body;
-    if (page->size().isEmpty() || !page->isVisible())
-        page->resize(1400, 1000);
     // The heading (day and cost method) over the page's figures.
     const QRect area = painter.viewport();
     QFont font = painter.font();
@@ -768,9 +780,8 @@ bool OverviewPage::printToPdf(const QString &path)
                      m_heading->text());
     const double scale = std::min(double(area.width()) / page->width(),
                                   double(area.height() - headingHeight) / page->height());
-    painter.translate(0, headingHeight);
-    painter.scale(scale, scale);
-    page->render(&painter);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(0, headingHeight, page->width() * scale, page->height() * scale), picture);
     return painter.end();
 }
 
