@@ -379,7 +379,9 @@ bool AverageCost::run(Database &db, const PassRequest &r, Outcome &outcome, cons
         binds << r.products.binds;
     }
     std::vector<PassLine> lines;
-    lines.reserve(size_t(expected));
+    // The highest line number is a guess at the count; a book with large gaps
+    // in its numbers must not ask for room it will not use.
+    lines.reserve(size_t(std::min<qint64>(expected, qint64(1) << 22)));
     std::vector<int> billStart(bills.size() + 1, 0); // counts first, then where each bill's lines start
     {
         RowReader rows(db, sql, binds);
