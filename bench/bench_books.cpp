@@ -216,16 +216,19 @@ int main(int argc, char **argv)
                                                    QStringLiteral(", CustomerIndex")
                                              : QStringLiteral("CustomerIndex");
         const QString pageSql =
-            QStringLiteral("WITH page AS (SELECT CustomerIndex, CustomerName, CustomerOwe FROM "
-                           "Customer WHERE CustomerIndex > 1 AND CustomerType = ? ORDER BY %1 "
-                           "LIMIT ? OFFSET ?) ")
+            QStringLiteral(
+                "WITH page AS (SELECT CustomerIndex, CustomerName, CustomerRegion, CustomerOwe FROM "
+                "Customer WHERE CustomerIndex > 1 AND CustomerType = ? ORDER BY %1 "
+                "LIMIT ? OFFSET ?) ")
                 .arg(order);
         // Key, goods total and money paid up to the day in ten-thousandths,
-        // the opening debt, then the count; the cards' figures are made of them
-        // as the books define them (each sum rounded to cents once).
+        // the opening debt, the count, then the name and region the card shows;
+        // the cards' figures are made of them as the books define them (each
+        // sum rounded to cents once).
         const QString figuresSql = QStringLiteral(
             "SELECT page.CustomerIndex, IFNULL(g, 0), IFNULL(m, 0), CustomerOwe, (SELECT count(*) FROM "
-            "Customer WHERE CustomerIndex > 1 AND CustomerType = ?) FROM page ");
+            "Customer WHERE CustomerIndex > 1 AND CustomerType = ?), CustomerName, CustomerRegion FROM "
+            "page ");
         const Binds fb{c ? 1 : 0, o.pageSize,       offset,
                        c ? 1 : 0, c ? kSale : kBuy, c ? kSaleReturn : kBuyReturn,
                        dayAfter,  c ? 1 : 0,        dayAfter};
@@ -246,7 +249,8 @@ int main(int argc, char **argv)
                  pageSql +
                      QStringLiteral(
                          "SELECT CustomerIndex, g, m, CustomerOwe, (SELECT count(*) FROM Customer WHERE "
-                         "CustomerIndex > 1 AND CustomerType = ?) FROM (SELECT page.*, (SELECT "
+                         "CustomerIndex > 1 AND CustomerType = ?), CustomerName, CustomerRegion FROM (SELECT "
+                         "page.*, (SELECT "
                          "IFNULL(%1, 0) FROM Bill WHERE BillUser = CustomerName AND BillKind IN (?, ?) AND "
                          "BillCreateTime < ?) AS g, (SELECT IFNULL(%2, 0) FROM MoneyTable WHERE MoneyUser = "
                          "CustomerName AND MoneyNature = ? AND MoneyCreateTime < ?) AS m FROM page) ORDER "
@@ -286,13 +290,14 @@ int main(int argc, char **argv)
                                    shownAmount(card.values[2])};
         figures << QStringList{QString::number(page.accountTotal, 'g', 15)};
         // Per account its opening amount and, in ten-thousandths, the money up
-        // to the day and the money of the day's month.
+        // to the day and the money of the day's month; then its shown name.
         const auto statements = [&](const std::function<QString(const QString &)> &sum) {
             const Binds binds{dayAfter, monthFrom, monthTo};
             return Candidates{
                 {// One grouped pass over the money rows up to the day.
                  QStringLiteral(
-                     "SELECT a.AccountIndex, a.AccountBase, IFNULL(t.b, 0), IFNULL(t.m, 0) FROM Account a "
+                     "SELECT a.AccountIndex, a.AccountBase, IFNULL(t.b, 0), IFNULL(t.m, 0), a.AccountName "
+                     "FROM Account a "
                      "LEFT JOIN (SELECT MoneyAccount, %1 AS b, %2 AS m FROM MoneyTable WHERE "
                      "MoneyCreateTime < ?3 GROUP BY MoneyAccount) t ON t.MoneyAccount = a.AccountIndex "
                      "WHERE a.AccountIndex > 1 ORDER BY a.AccountIndex")
@@ -300,11 +305,12 @@ int main(int argc, char **argv)
                           sum(QStringLiteral("CASE WHEN MoneyCreateTime >= ?2 THEN MoneySum END"))),
                  binds},
                 {// Two ranges of the index on account, date and amount per account.
-                 QStringLiteral("SELECT AccountIndex, AccountBase, (SELECT IFNULL(%1, 0) FROM MoneyTable "
-                                "WHERE MoneyAccount = AccountIndex AND MoneyCreateTime < ?1), (SELECT "
-                                "IFNULL(%1, 0) FROM MoneyTable WHERE MoneyAccount = AccountIndex AND "
-                                "MoneyCreateTime >= ?2 AND MoneyCreateTime < ?3) FROM Account WHERE "
-                                "AccountIndex > 1 ORDER BY AccountIndex")
+                 QStringLiteral(
+                     "SELECT AccountIndex, AccountBase, (SELECT IFNULL(%1, 0) FROM MoneyTable "
+                     "WHERE MoneyAccount = AccountIndex AND MoneyCreateTime < ?1), (SELECT "
+                     "IFNULL(%1, 0) FROM MoneyTable WHERE MoneyAccount = AccountIndex AND "
+                     "MoneyCreateTime >= ?2 AND MoneyCreateTime < ?3), AccountName FROM Account WHERE "
+                     "AccountIndex > 1 ORDER BY AccountIndex")
                      .arg(sum(QStringLiteral("MoneySum"))),
                  binds}};
         };
@@ -332,15 +338,18 @@ int main(int argc, char **argv)
         for (const cards::Card &card : page.cards)
             figures << QStringList{QString::number(card.key), QString::number(card.amount, 'g', 15)};
         figures << QStringList{QString::number(page.total)};
-        const QString pageSql = QStringLiteral("WITH page AS (SELECT ProductIndex, ProductSerial, "
-                                               "ProductOriginal FROM Product WHERE ProductIndex > "
-                                               "1 ORDER BY ProductSerial, ProductIndex LIMIT ? OFFSET ?) ");
+        const QString pageSql =
+            QStringLiteral("WITH page AS (SELECT ProductIndex, ProductSerial, ProductClass, "
+                           "ProductName, ProductType, ProductOriginal FROM Product WHERE ProductIndex > "
+                           "1 ORDER BY ProductSerial, ProductIndex LIMIT ? OFFSET ?) ");
         const QStringList candidates{
             // The page's lines joined to their bills, grouped per product.
             pageSql +
                 QStringLiteral(
                     "SELECT page.ProductIndex, page.ProductOriginal + IFNULL(Round(Sum(StoreNumber), 3), 0), "
-                    "(SELECT count(*) FROM Product WHERE ProductIndex > 1) FROM page LEFT JOIN (SELECT "
+                    "(SELECT count(*) FROM Product WHERE ProductIndex > 1), page.ProductClass, "
+                    "page.ProductName, "
+                    "page.ProductType FROM page LEFT JOIN (SELECT "
                     "StoreSerial, StoreNumber FROM Store JOIN Bill ON Bill.BillIndex = Store.StoreBill "
                     "WHERE BillCreateTime < ? AND StoreSerial IN (SELECT ProductSerial FROM page)) t ON "
                     "t.StoreSerial = page.ProductSerial GROUP BY page.ProductIndex ORDER BY "
@@ -351,14 +360,17 @@ int main(int argc, char **argv)
                     "SELECT ProductIndex, ProductOriginal + IFNULL((SELECT Round(Sum(StoreNumber), 3) FROM "
                     "Store JOIN Bill ON Bill.BillIndex = Store.StoreBill WHERE StoreSerial = "
                     "page.ProductSerial AND BillCreateTime < ?), 0), (SELECT count(*) FROM Product WHERE "
-                    "ProductIndex > 1) FROM page ORDER BY ProductSerial, ProductIndex")};
+                    "ProductIndex > 1), ProductClass, ProductName, ProductType FROM page ORDER BY "
+                    "ProductSerial, "
+                    "ProductIndex")};
         const Binds fb{o.pageSize, offset, dayAfter};
         const Floor f = checkedFloor(db, "card page: store", figures,
                                      {{candidates[0], fb}, {candidates[1], fb}}, [](bench::Figures rows) {
                                          const QString total =
                                              rows.isEmpty() ? QStringLiteral("0") : rows.first().value(2);
+                                         // Key and stock; the shown texts are read, not compared.
                                          for (QStringList &r : rows)
-                                             r.removeLast();
+                                             r = QStringList{r[0], r[1]};
                                          rows << QStringList{total};
                                          return rows;
                                      });

@@ -364,33 +364,6 @@ private slots:
         QCOMPARE(QString::fromUtf8(parsed.toJson(QJsonDocument::Compact)), written);
     }
 
-    // A record added from its column values leaves the entry its object would.
-    void addedValuesAsTheirObject()
-    {
-        const ColumnValues values{
-            {"StoreSerial", QStringLiteral("A\"1\n")}, {"StoreNumber", 2.5},        {"StoreBill", qint64(7)},
-            {"StoreDate", QDate(2025, 3, 7)},          {"StoreRemark", QVariant()}, {"StoreSum", 1e20},
-            {"StoreName", QStringLiteral("螺丝")}};
-        Transaction t(*f->db);
-        QVERIFY(history::recordAdded(*f->db, history::kKindBillLine, 7, QStringLiteral("CH1 A1"), values));
-        QVERIFY(history::record(*f->db, {history::kActionAdd,
-                                         history::kKindBillLine,
-                                         7,
-                                         QStringLiteral("CH1 A1"),
-                                         {},
-                                         history::objectOf(values)}));
-        QVERIFY(t.commit());
-        Query q(*f->db);
-        const RowSet rows = q.fetch(QStringLiteral(
-            "SELECT HistoryAction, HistoryChanges FROM History ORDER BY HistorySeq DESC LIMIT 2"));
-        QCOMPARE(rows.size(), 2);
-        QCOMPARE(rows.value(0, QStringLiteral("HistoryChanges")).toString(),
-                 rows.value(1, QStringLiteral("HistoryChanges")).toString());
-        QCOMPARE(rows.value(1, QStringLiteral("HistoryAction")).toString(), QStringLiteral("新增"));
-        Outcome o;
-        QVERIFY(history::verify(*f->db, o).ok());
-    }
-
     // A save that changes nothing of a record leaves no entry for it.
     void unchangedLeavesNoEntry_data()
     {

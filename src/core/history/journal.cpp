@@ -15,7 +15,6 @@
 #include <QSysInfo>
 #include <atomic>
 #include <cmath>
-#include <numeric>
 #include <sodium.h>
 #include <sqlite3.h>
 
@@ -474,7 +473,7 @@ void PendingEntry::addReads(Batch &reads)
     m_last = reads.add(kLastEntry);
 }
 
-void PendingEntry::addWrite(Batch &writes, const Batch &reads, const Change &change) const
+void PendingEntry::addWrite(Batch &writes, const Batch &reads, const Change &change)
 {
     if (!recording || m_last < 0 || unchanged(change))
         return;
@@ -483,11 +482,16 @@ void PendingEntry::addWrite(Batch &writes, const Batch &reads, const Change &cha
     QString previous = kGenesis;
     e.seq = 1;
     const RowSet &last = reads.rows(m_last);
-    if (!last.isEmpty()) {
+    if (m_seq >= 0) {
+        e.seq = m_seq + 1;
+        previous = m_hash;
+    } else if (!last.isEmpty()) {
         e.seq = last.rows.at(0).value(0).toLongLong() + 1;
         previous = last.rows.at(0).value(1).toString();
     }
     e.hash = hashOf(e, previous);
+    m_seq = e.seq;
+    m_hash = e.hash;
     writes.add(kInsertEntry, {e.seq, e.time, e.user, e.station, e.origin, e.action, e.kind, e.key, e.label,
                               e.changes, previous, e.hash});
 }
@@ -601,30 +605,6 @@ Outcome record(Database &db, const Change &change)
     if (!b.run())
         return b.outcome();
     return Outcome::success();
-}
-
-Outcome recordAdded(Database &db, const QString &kind, qint64 key, const QString &label,
-                    const ColumnValues &values)
-{
-    if (!recording)
-        return Outcome::success();
-    const Change change{kActionAdd, kind, key, label, {}, {}};
-    if (db.isServer())
-        return record(db, {kActionAdd, kind, key, label, {}, objectOf(values)});
-    // Each column [null, value], by column name, as changesText({}, objectOf(values)) writes it.
-    QList<qsizetype> order(values.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
-        return QString::compare(values[a].first, values[b].first) < 0;
-    });
-    QByteArray out;
-    out.reserve(48 * values.size() + 2);
-    out += '{';
-    bool first = true;
-    for (const qsizetype i : order)
-        appendPair(out, first, values[i].first, QJsonValue::Null, jsonOf(Query::toStored(values[i].second)));
-    out += '}';
-    return recordInFile(db, change, QString::fromUtf8(out));
 }
 
 Verdict verify(Database &db, Outcome &outcome, const ProgressFn &progress)

@@ -98,19 +98,18 @@ public:
     // Adds the entry's reads to `reads`.
     void addReads(Batch &reads);
     // Once those reads have run: adds the entry of `change` to `writes` (which
-    // may be the same batch, for its next run).
-    void addWrite(Batch &writes, const Batch &reads, const Change &change) const;
+    // may be the same batch, for its next run). A second entry follows the
+    // first one in the chain.
+    void addWrite(Batch &writes, const Batch &reads, const Change &change);
 
 private:
     Database &m_db;
     int m_time = -1;
     int m_last = -1;
+    // The entry added last: its number and hash.
+    qint64 m_seq = -1;
+    QString m_hash;
 };
-
-// The entry of a record added with the column values `values` (the same as
-// record() with those values as `after`, without building the object first).
-Outcome recordAdded(Database &db, const QString &kind, qint64 key, const QString &label,
-                    const ColumnValues &values);
 
 // The same for a row of a table: its label is the value of `labelColumn` in
 // the row after the change (before it, for a delete).
