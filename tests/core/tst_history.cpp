@@ -358,10 +358,13 @@ private slots:
         QFETCH(QString, text);
         const QString written = history::changesText(before, after);
         QCOMPARE(written, text);
-        // The same bytes as the document of the parsed text.
+        // The same bytes as the document of the parsed text, which holds the
+        // fields that differ (a password hash hidden).
         const QJsonDocument parsed = QJsonDocument::fromJson(written.toUtf8());
         QVERIFY(parsed.isObject());
         QCOMPARE(QString::fromUtf8(parsed.toJson(QJsonDocument::Compact)), written);
+        if (!written.contains(QStringLiteral("PowerKey")))
+            QCOMPARE(parsed.object(), history::differences(before, after));
     }
 
     // A save that changes nothing of a record leaves no entry for it.
