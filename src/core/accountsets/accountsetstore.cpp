@@ -3,6 +3,7 @@
 #include "core/common/dates.h"
 #include "core/common/filemodes.h"
 #include "core/common/numbers.h"
+#include "core/db/batch.h"
 #include "core/db/query.h"
 #include "core/db/schemaupgrade.h"
 #include "core/db/serveradmin.h"
@@ -413,19 +414,7 @@ Outcome open(Database &db, const Session &session, qint64 index, const QDate &to
         return Outcome::fail(kMsgMissingFile);
     const QString path = session.expandRunPath(r->path);
     const bool server = isServerSet(path);
-    if (server) {
-        // Reach the server first: a refusal leaves the master list open and as it was.
-        Database probe(QStringLiteral("th-set-probe"));
-        probe.setPassword(password);
-        if (!(o = probe.open(path))) {
-            opened.needsPassword = probe.needsPassword();
-            return o;
-        }
-        for (const QString &t : requiredTables())
-            if (!probe.hasTable(t))
-                return Outcome::fail(QStringLiteral("服务器上的数据库不是本软件的帐套（缺少数据表 %1）：%2")
-                                         .arg(t, ServerLocation::parse(path)->display()));
-    } else {
+    if (!server) {
         if (!QFileInfo(path).isFile())
             return Outcome::fail(kMsgMissingFile);
         QString why;
@@ -455,12 +444,38 @@ Outcome open(Database &db, const Session &session, qint64 index, const QDate &to
                      QStringLiteral("SoftDataIndex"), index) < 0)
             return q.outcome();
     }
-    db.setPassword(server ? password : QString());
-    if (!(o = db.open(path)) || !(o = schemaupgrade::upgrade(db))) {
+    // A refusal leaves the master list open and as it was (a file, opened
+    // again at once). A server set is reached on this connection itself, not
+    // first on one of its own: each connection costs its round trips.
+    const auto refused = [&](const Outcome &why) {
+        opened.path.clear();
         db.setPassword(QString());
         db.open(master);
-        return o;
+        return why;
+    };
+    db.setPassword(server ? password : QString());
+    if (!(o = db.open(path))) {
+        opened.needsPassword = server && db.needsPassword();
+        return refused(o);
     }
+    if (server) {
+        // The set's tables in one read (one round trip, not one per table).
+        Batch tables(db);
+        tables.add(QStringLiteral("SELECT lower(table_name) FROM information_schema.tables "
+                                  "WHERE table_schema = current_schema()"));
+        if (!tables.run(kMsgOpenFailed))
+            return refused(tables.outcome());
+        QSet<QString> found;
+        for (const QVariantList &row : tables.rows(0).rows)
+            found.insert(row.value(0).toString());
+        for (const QString &t : requiredTables())
+            if (!found.contains(t.toLower()))
+                return refused(
+                    Outcome::fail(QStringLiteral("服务器上的数据库不是本软件的帐套（缺少数据表 %1）：%2")
+                                      .arg(t, ServerLocation::parse(path)->display())));
+    }
+    if (!(o = schemaupgrade::upgrade(db)))
+        return refused(o);
     bin::purgeOnOpen(db, session.settingsFile);
     return Outcome::success();
 }
