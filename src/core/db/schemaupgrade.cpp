@@ -33,7 +33,7 @@ QSet<QString> applied(Database &db, Outcome &outcome)
     // Read at once (one round trip on a server); only a set without the table
     // (made before the steps existed) asks whether it has one.
     Batch read(db);
-    read.add(QStringLiteral("SELECT StepName FROM SchemaStep"));
+    read.add(kAppliedSql);
     if (!read.run(kMsgOpenFailed)) {
         if (db.hasTable(kTable))
             outcome = read.outcome();
@@ -164,6 +164,18 @@ const QList<Step> &steps()
         {QStringLiteral("journal-without-time-index"), &dropJournalTimeIndex},
     };
     return all;
+}
+
+QStringList pendingAfter(const RowSet &applied)
+{
+    QSet<QString> done;
+    for (const QVariantList &row : applied.rows)
+        done.insert(row.value(0).toString());
+    QStringList out;
+    for (const Step &s : steps())
+        if (!done.contains(s.name))
+            out << s.name;
+    return out;
 }
 
 QStringList pending(Database &db)
