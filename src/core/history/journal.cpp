@@ -477,8 +477,9 @@ void PendingEntry::addWrite(Batch &writes, const Batch &reads, const Change &cha
 {
     if (!recording || m_last < 0 || unchanged(change))
         return;
-    Entry e = entryOf(change, localTime(m_time < 0 ? QVariant() : reads.rows(m_time).rows.value(0).value(0)),
-                      changesOf(change.before, change.after));
+    Entry e =
+        entryOf(change, m_time < 0 ? timestamp(m_db) : localTime(reads.rows(m_time).rows.value(0).value(0)),
+                changesOf(change.before, change.after));
     QString previous = kGenesis;
     e.seq = 1;
     const RowSet &last = reads.rows(m_last);
