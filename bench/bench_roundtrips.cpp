@@ -1,7 +1,8 @@
 // Round trips and wall time of everyday actions on a server set, through a
 // proxy that holds each direction for a fixed time, as a shop's network would:
-//   - opening the set (connect, upgrade check, recycle-bin purge, unfinished bills),
-//     and opening it from the program's list of sets;
+//   - opening the set from the program's list of sets, as a station does (the
+//     goal), and step by step (connect, upgrade check, recycle-bin purge,
+//     unfinished bills, each on its own);
 //   - a bill line: its write and the bill window's re-read of its lines;
 //   - a whole 10-line bill: the first line (which makes the bill), nine more, the save;
 //   - a card page (the customers' figures).
@@ -197,8 +198,7 @@ int main(int argc, char **argv)
             bin::purgeOnOpen(db, QDir(settingsDir).filePath(QStringLiteral("bench_roundtrips.ini")));
             Outcome o;
             goods::drafts::unfinished(db, o);
-            const Measure opened = r.done();
-            report("opening the set", opened, delay, "goal <= 10", opened.wire <= 10);
+            report("opening it step by step", r.done(), delay);
         }
         {
             // As the program opens it from its list: the connection, the
@@ -211,7 +211,7 @@ int main(int argc, char **argv)
                 !o)
                 die(QStringLiteral("opening from the list"), o);
             const Measure m = r.done();
-            report("opening it from the list", m, delay);
+            report("opening it from the list", m, delay, "goal <= 10", m.wire <= 10);
             master.setPassword(QString());
             if (!master.open(listPath))
                 die(QStringLiteral("the list again"));

@@ -255,8 +255,12 @@ private slots:
         QCOMPARE(accountsets::read(db, index, o)->path, where.toText());
 
         accountsets::Opened opened;
+        const qint64 before = db.roundTrips();
         QVERIFY(accountsets::open(db, session, index, QDate::currentDate(), opened).ok);
         QVERIFY(db.isServer());
+        // Beyond the connection, opening an up-to-date set from the list asks
+        // its server once: its tables, its steps and its recycle bin together.
+        QCOMPARE(db.roundTrips() - before, qint64(1));
         QCOMPARE(opened.path, where.toText());
         QVERIFY(db.open(masterPath).ok);
 

@@ -297,6 +297,12 @@ private slots:
                                        << "打印列表（Ctrl+P）";
         QTest::newRow("ageing print") << WindowMaker(ageing) << ctrlP << "ButtonPrint"
                                       << "打印（Ctrl+P）";
+        QTest::newRow("money search by Return")
+            << WindowMaker(moneySearch) << QKeySequence(Qt::Key_Return) << "ButtonOK"
+            << "查找（Enter）";
+        QTest::newRow("money search by Enter")
+            << WindowMaker(moneySearch) << QKeySequence(Qt::Key_Enter) << "ButtonOK"
+            << "查找（Enter）";
     }
     void keysPressTheirButton()
     {

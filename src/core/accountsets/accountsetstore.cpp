@@ -458,25 +458,36 @@ Outcome open(Database &db, const Session &session, qint64 index, const QDate &to
         opened.needsPassword = server && db.needsPassword();
         return refused(o);
     }
+    bool upgraded = false;
+    bool aged = true;
     if (server) {
-        // The set's tables in one read (one round trip, not one per table).
-        Batch tables(db);
-        tables.add(QStringLiteral("SELECT lower(table_name) FROM information_schema.tables "
-                                  "WHERE table_schema = current_schema()"));
-        if (!tables.run(kMsgOpenFailed))
-            return refused(tables.outcome());
+        // What the opening asks in one round trip: the set's tables, the
+        // steps it has had, and whether its recycle bin has aged entries.
+        Batch first(db);
+        const int tables = first.add(QStringLiteral("SELECT lower(table_name) FROM information_schema.tables "
+                                                    "WHERE table_schema = current_schema()"));
+        const int steps = first.add(schemaupgrade::kAppliedSql);
+        const int old = bin::addAgedCheck(first, session.settingsFile);
+        const bool read = first.run(kMsgOpenFailed);
         QSet<QString> found;
-        for (const QVariantList &row : tables.rows(0).rows)
+        for (const QVariantList &row : first.rows(tables).rows)
             found.insert(row.value(0).toString());
         for (const QString &t : requiredTables())
             if (!found.contains(t.toLower()))
                 return refused(
-                    Outcome::fail(QStringLiteral("服务器上的数据库不是本软件的帐套（缺少数据表 %1）：%2")
-                                      .arg(t, ServerLocation::parse(path)->display())));
+                    first.rows(tables).isEmpty() && !read
+                        ? first.outcome()
+                        : Outcome::fail(
+                              QStringLiteral("服务器上的数据库不是本软件的帐套（缺少数据表 %1）：%2")
+                                  .arg(t, ServerLocation::parse(path)->display())));
+        // A set without the step table (or a failed read) takes the long way.
+        upgraded = read && schemaupgrade::pendingAfter(first.rows(steps)).isEmpty();
+        aged = !read || (old >= 0 && !first.rows(old).isEmpty());
     }
-    if (!(o = schemaupgrade::upgrade(db)))
+    if (!upgraded && !(o = schemaupgrade::upgrade(db)))
         return refused(o);
-    bin::purgeOnOpen(db, session.settingsFile);
+    if (aged)
+        bin::purgeOnOpen(db, session.settingsFile);
     return Outcome::success();
 }
 

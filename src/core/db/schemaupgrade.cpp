@@ -33,7 +33,7 @@ QSet<QString> applied(Database &db, Outcome &outcome)
     // Read at once (one round trip on a server); only a set without the table
     // (made before the steps existed) asks whether it has one.
     Batch read(db);
-    read.add(QStringLiteral("SELECT StepName FROM SchemaStep"));
+    read.add(kAppliedSql);
     if (!read.run(kMsgOpenFailed)) {
         if (db.hasTable(kTable))
             outcome = read.outcome();
@@ -131,6 +131,15 @@ Outcome numericNameOrder(Database &db)
     return Outcome::success();
 }
 
+// The journal's index by time cost every write more than it saved the
+// searches by date (which read the entries in order anyway).
+Outcome dropJournalTimeIndex(Database &db)
+{
+    Query q(db);
+    return q.exec(QStringLiteral("DROP INDEX IF EXISTS ix_History_Time")) < 0 ? q.outcome()
+                                                                              : Outcome::success();
+}
+
 } // namespace
 
 const QList<Step> &steps()
@@ -152,8 +161,21 @@ const QList<Step> &steps()
         {QStringLiteral("server-roles"), &serverroles::prepareSet},
         {QStringLiteral("server-name-function"), &serverroles::createNameFunction},
         {QStringLiteral("journal-cut-function"), &serverroles::createCutFunction},
+        {QStringLiteral("journal-without-time-index"), &dropJournalTimeIndex},
     };
     return all;
+}
+
+QStringList pendingAfter(const RowSet &applied)
+{
+    QSet<QString> done;
+    for (const QVariantList &row : applied.rows)
+        done.insert(row.value(0).toString());
+    QStringList out;
+    for (const Step &s : steps())
+        if (!done.contains(s.name))
+            out << s.name;
+    return out;
 }
 
 QStringList pending(Database &db)

@@ -4,6 +4,7 @@
 #include "core/money/moneybillservice.h"
 #include "core/money/moneyreport.h"
 #include "ui/shared/datepicker.h"
+#include "ui/shared/shortcutkeys.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -113,6 +114,9 @@ TFormMoneyReport::TFormMoneyReport(AppContext &ctx, QWidget *parent) : QDialog(p
     auto *cancel =
         button(QStringLiteral("ButtonCancel"), QStringLiteral("取消"), QStyle::SP_DialogCancelButton);
     connect(ok, &QToolButton::clicked, this, &TFormMoneyReport::confirm);
+    // Enter searches from any box, as in the goods-bill search.
+    bindKey(this, ok, QKeySequence(Qt::Key_Enter));
+    bindKeyToNamed(this, QKeySequence(Qt::Key_Return), ok->objectName(), [this] { return this; });
     connect(cancel, &QToolButton::clicked, this, &QDialog::reject);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);

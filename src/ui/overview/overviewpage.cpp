@@ -228,6 +228,9 @@ OverviewPage::OverviewPage(AppContext &ctx, QWidget *parent) : QWidget(parent), 
     lists->addLayout(reorderHead, 0, 1);
     lists->addWidget(m_slow, 1, 0);
     lists->addWidget(m_reorder, 1, 1);
+    // The proposals have twice the columns of the slow movers.
+    lists->setColumnStretch(0, 2);
+    lists->setColumnStretch(1, 3);
     body->addLayout(lists);
 
     auto *scroll = new QScrollArea(this);
