@@ -171,7 +171,7 @@ RowSet billReport(Database &db, const Session &session, const BillCriteria &crit
     } else {
         set.columns = billReportFields(true);
         set.rows.reserve(raw.rows.size());
-        for (QVariantList &r : raw.rows) {
+        for (QVariantList r : raw.rows) {
             const QString kind = r.at(2).toString();
             // A stock adjustment is no sale: it has neither cost nor profit.
             const bool adjustment = goods::isAdjustment(kind);
