@@ -6,12 +6,13 @@
 // the grid filling and the longest pause of the event loop while long reports
 // run on the worker. bench/run-benches.sh runs it on the ten-year book and on
 // the double and quadruple books for the growth of each measure.
-//   bench_books <big.ddb> [repetitions] [--no-first-design]
+//   bench_books <big.ddb> [repetitions] [--no-first-design] [--cards (the card pages only)]
 // Make the books first: cmake --build <build dir> --target bigbook bigbook-growth
 #include "benchtiming.h"
 #include "core/cards/cardservice.h"
 #include "core/db/collation.h"
 #include "core/db/query.h"
+#include "core/goods/goodsbill.h"
 #include "core/goods/goodsbillservice.h"
 #include "core/products/productservice.h"
 #include "core/stockreports/stockreports.h"
@@ -83,10 +84,7 @@ bool sameFigures(const RowSet &mine, const QString &figure, const RowSet &floor,
     return true;
 }
 
-struct Floor {
-    double ms = 0;
-    QString note;
-};
+using bench::Floor;
 
 // Times each way of writing the statement, keeps those that give the program's
 // figures, and returns the fastest of them.
@@ -94,7 +92,7 @@ Floor fastestFloor(Database &db, const RowSet &mine, const QString &figure, int 
                    const QStringList &sums, const std::function<QString(const QString &)> &wrap,
                    const Binds &binds)
 {
-    Floor best{-1, {}};
+    Floor best;
     QStringList notes;
     for (int i = 0; i < sums.size(); ++i) {
         const QString sql = wrap(sums[i]);
@@ -120,29 +118,13 @@ QString shownAmount(const QString &text)
     return t;
 }
 
-// Checks every candidate statement against the program's figures (`shape`
-// turns a candidate's rows into the program's shape), fails the run when one
-// disagrees, and returns the fastest.
-using Candidates = QList<std::pair<QString, Binds>>;
+using bench::Candidates;
+
 Floor checkedFloor(Database &db, const char *what, const bench::Figures &mine, const Candidates &candidates,
-                   const std::function<bench::Figures(bench::Figures)> &shape = {})
+                   const std::function<bench::Figures(bench::Figures)> &shape = {},
+                   const Candidates &doubles = {})
 {
-    Floor best{-1, {}};
-    QStringList notes;
-    for (int i = 0; i < candidates.size(); ++i) {
-        const auto &[sql, binds] = candidates[i];
-        bench::Figures rows = bench::figuresOf(db, sql, binds);
-        if (shape)
-            rows = shape(rows);
-        bench::mustAgree(qPrintable(QStringLiteral("%1, floor #%2").arg(QString::fromUtf8(what)).arg(i + 1)),
-                         mine, rows);
-        const double ms = timeIt([&] { drain(db, sql, binds); });
-        notes << QStringLiteral("#%1 %2").arg(i + 1).arg(ms, 0, 'f', 1);
-        if (best.ms < 0 || ms < best.ms)
-            best.ms = ms;
-    }
-    best.note = QStringLiteral("floors: ") + notes.join(QStringLiteral(", "));
-    return best;
+    return bench::checkedFloor(db, what, mine, candidates, g_reps, shape, doubles);
 }
 
 void print(const char *name, double mine, double floor, const char *note = "")
@@ -161,13 +143,16 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: bench_books <big.ddb> [repetitions] [--no-first-design]\n");
+        std::fprintf(stderr, "usage: bench_books <big.ddb> [repetitions] [--no-first-design] [--cards]\n");
         return 2;
     }
     bool firstDesign = true;
+    bool cardsOnly = false;
     for (int i = 2; i < argc; ++i) {
         if (QByteArray(argv[i]) == "--no-first-design")
             firstDesign = false;
+        else if (QByteArray(argv[i]) == "--cards")
+            cardsOnly = true;
         else
             g_reps = qMax(1, atoi(argv[i]));
     }
@@ -230,56 +215,67 @@ int main(int argc, char **argv)
         const QString order = sortField == 1 ? orderByName(db.dialect(), QStringLiteral("CustomerName")) +
                                                    QStringLiteral(", CustomerIndex")
                                              : QStringLiteral("CustomerIndex");
-        const QString sign = c ? QString() : QStringLiteral("-");
         const QString pageSql =
-            QStringLiteral("WITH page AS (SELECT CustomerIndex, CustomerName, CustomerOwe FROM "
-                           "Customer WHERE CustomerIndex > 1 AND CustomerType = ? ORDER BY %1 "
-                           "LIMIT ? OFFSET ?) ")
-                .arg(order);
-        const QString figuresSql =
             QStringLiteral(
-                "SELECT page.CustomerIndex, %1Round(IFNULL(g, 0), 2), Round(CustomerOwe + %1(IFNULL(g, "
-                "0) - IFNULL(m, 0)), 2), (SELECT count(*) FROM Customer WHERE CustomerIndex > 1 AND "
-                "CustomerType = ?) FROM page ")
-                .arg(sign);
+                "WITH page AS (SELECT CustomerIndex, CustomerName, CustomerRegion, CustomerOwe FROM "
+                "Customer WHERE CustomerIndex > 1 AND CustomerType = ? ORDER BY %1 "
+                "LIMIT ? OFFSET ?) ")
+                .arg(order);
+        // Key, goods total and money paid up to the day in ten-thousandths,
+        // the opening debt, the count, then the name and region the card shows;
+        // the cards' figures are made of them as the books define them (each
+        // sum rounded to cents once).
+        const QString figuresSql = QStringLiteral(
+            "SELECT page.CustomerIndex, IFNULL(g, 0), IFNULL(m, 0), CustomerOwe, (SELECT count(*) FROM "
+            "Customer WHERE CustomerIndex > 1 AND CustomerType = ?), CustomerName, CustomerRegion FROM "
+            "page ");
         const Binds fb{c ? 1 : 0, o.pageSize,       offset,
                        c ? 1 : 0, c ? kSale : kBuy, c ? kSaleReturn : kBuyReturn,
                        dayAfter,  c ? 1 : 0,        dayAfter};
-        const Candidates candidates{
-            {// The page's partners joined to sums grouped over their names.
-             pageSql + figuresSql +
-                 QStringLiteral(
-                     "LEFT JOIN (SELECT BillUser, Sum(BillSum) AS g FROM Bill WHERE BillKind IN (?, ?) AND "
-                     "BillCreateTime < ? AND BillUser IN (SELECT CustomerName FROM page) GROUP BY BillUser) "
-                     "gs "
-                     "ON gs.BillUser = page.CustomerName LEFT JOIN (SELECT MoneyUser, Sum(MoneySum) AS m "
-                     "FROM "
-                     "MoneyTable WHERE MoneyNature = ? AND MoneyCreateTime < ? AND MoneyUser IN (SELECT "
-                     "CustomerName FROM page) GROUP BY MoneyUser) ms ON ms.MoneyUser = page.CustomerName "
-                     "ORDER "
-                     "BY ") +
-                 order,
-             fb},
-            {// A sum per partner read from the indexes on partner, kind and date.
-             pageSql +
-                 QStringLiteral(
-                     "SELECT CustomerIndex, %1Round(g, 2), Round(CustomerOwe + %1(g - m), 2), (SELECT "
-                     "count(*) FROM Customer WHERE CustomerIndex > 1 AND CustomerType = ?) FROM "
-                     "(SELECT page.*, (SELECT IFNULL(Sum(BillSum), 0) FROM Bill WHERE BillUser = "
-                     "CustomerName AND BillKind IN (?, ?) AND BillCreateTime < ?) AS g, (SELECT "
-                     "IFNULL(Sum(MoneySum), 0) FROM MoneyTable WHERE MoneyUser = CustomerName AND "
-                     "MoneyNature = ? AND MoneyCreateTime < ?) AS m FROM page) ORDER BY ")
-                     .arg(sign) +
-                 order,
-             fb}};
-        const Floor f = checkedFloor(db, name, figures, candidates, [](bench::Figures rows) {
-            // The count rides on every row; the cards show it once.
-            const QString total = rows.isEmpty() ? QStringLiteral("0") : rows.first().value(3);
-            for (QStringList &r : rows)
-                r.removeLast();
-            rows << QStringList{total};
-            return rows;
-        });
+        const auto statements = [&](const std::function<QString(const QString &)> &sum) {
+            return Candidates{
+                {// The page's partners joined to sums grouped over their names.
+                 pageSql + figuresSql +
+                     QStringLiteral("LEFT JOIN (SELECT BillUser, %1 AS g FROM Bill WHERE BillKind IN (?, ?) "
+                                    "AND BillCreateTime < ? AND BillUser IN (SELECT CustomerName FROM page) "
+                                    "GROUP BY BillUser) gs ON gs.BillUser = page.CustomerName LEFT JOIN "
+                                    "(SELECT MoneyUser, %2 AS m FROM MoneyTable WHERE MoneyNature = ? AND "
+                                    "MoneyCreateTime < ? AND MoneyUser IN (SELECT CustomerName FROM page) "
+                                    "GROUP BY MoneyUser) ms ON ms.MoneyUser = page.CustomerName ORDER BY ")
+                         .arg(sum(QStringLiteral("BillSum")), sum(QStringLiteral("MoneySum"))) +
+                     order,
+                 fb},
+                {// A sum per partner read from the indexes on partner, kind and date.
+                 pageSql +
+                     QStringLiteral(
+                         "SELECT CustomerIndex, g, m, CustomerOwe, (SELECT count(*) FROM Customer WHERE "
+                         "CustomerIndex > 1 AND CustomerType = ?), CustomerName, CustomerRegion FROM (SELECT "
+                         "page.*, (SELECT "
+                         "IFNULL(%1, 0) FROM Bill WHERE BillUser = CustomerName AND BillKind IN (?, ?) AND "
+                         "BillCreateTime < ?) AS g, (SELECT IFNULL(%2, 0) FROM MoneyTable WHERE MoneyUser = "
+                         "CustomerName AND MoneyNature = ? AND MoneyCreateTime < ?) AS m FROM page) ORDER "
+                         "BY ")
+                         .arg(sum(QStringLiteral("BillSum")), sum(QStringLiteral("MoneySum"))) +
+                     order,
+                 fb}};
+        };
+        const Candidates candidates = statements(bench::exactSum) + statements(bench::exactSumByHalf);
+        const Floor f = checkedFloor(
+            db, name, figures, candidates,
+            [c](bench::Figures rows) {
+                // The count rides on every row; the cards show it once.
+                const QString total = rows.isEmpty() ? QStringLiteral("0") : rows.first().value(4);
+                const Money sign = Money::fromScaled(c ? 1 : -1, 0);
+                for (QStringList &r : rows) {
+                    const Money g = sign * bench::unitsAmount(r[1]);
+                    const Money m = sign * bench::unitsAmount(r[2]);
+                    r = QStringList{r[0], amountText(g),
+                                    amountText(Money::fromDouble(r[3].toDouble()) + g - m)};
+                }
+                rows << QStringList{total};
+                return rows;
+            },
+            statements([](const QString &column) { return QStringLiteral("Sum(%1)").arg(column); }));
         print(name, mine, f.ms, qPrintable(f.note));
     }
     {
@@ -293,31 +289,46 @@ int main(int argc, char **argv)
             figures << QStringList{QString::number(card.key), shownAmount(card.values[1]),
                                    shownAmount(card.values[2])};
         figures << QStringList{QString::number(page.accountTotal, 'g', 15)};
-        const QStringList candidates{
-            // One grouped pass over the money rows up to the day.
-            QStringLiteral(
-                "SELECT a.AccountIndex, Round(a.AccountBase + IFNULL(t.b, 0), 2), Round(IFNULL(t.m, 0), 2) "
-                "FROM Account a LEFT JOIN (SELECT MoneyAccount, Sum(CASE WHEN MoneyCreateTime < ? THEN "
-                "MoneySum END) AS b, Sum(CASE WHEN MoneyCreateTime >= ? THEN MoneySum END) AS m FROM "
-                "MoneyTable WHERE MoneyCreateTime < ? GROUP BY MoneyAccount) t ON t.MoneyAccount = "
-                "a.AccountIndex WHERE a.AccountIndex > 1 ORDER BY a.AccountIndex"),
-            // Two ranges of the index on account, date and amount per account.
-            QStringLiteral("SELECT AccountIndex, Round(AccountBase + (SELECT IFNULL(Sum(MoneySum), 0) FROM "
-                           "MoneyTable WHERE MoneyAccount = AccountIndex AND MoneyCreateTime < ?), 2), "
-                           "Round((SELECT IFNULL(Sum(MoneySum), 0) FROM MoneyTable WHERE MoneyAccount = "
-                           "AccountIndex AND MoneyCreateTime >= ? AND MoneyCreateTime < ?), 2) FROM Account "
-                           "WHERE AccountIndex > 1 ORDER BY AccountIndex")};
-        const Floor f = checkedFloor(db, "card page: accounts", figures,
-                                     {{candidates[0], {dayAfter, monthFrom, monthTo}},
-                                      {candidates[1], {dayAfter, monthFrom, monthTo}}},
-                                     [&](bench::Figures rows) {
-                                         double total = 0;
-                                         for (const QStringList &r : rows)
-                                             total += r[1].toDouble();
-                                         rows = rows.mid(0, first.pageSize);
-                                         rows << QStringList{QString::number(total, 'g', 15)};
-                                         return rows;
-                                     });
+        // Per account its opening amount and, in ten-thousandths, the money up
+        // to the day and the money of the day's month; then its shown name.
+        const auto statements = [&](const std::function<QString(const QString &)> &sum) {
+            const Binds binds{dayAfter, monthFrom, monthTo};
+            return Candidates{
+                {// One grouped pass over the money rows up to the day.
+                 QStringLiteral(
+                     "SELECT a.AccountIndex, a.AccountBase, IFNULL(t.b, 0), IFNULL(t.m, 0), a.AccountName "
+                     "FROM Account a "
+                     "LEFT JOIN (SELECT MoneyAccount, %1 AS b, %2 AS m FROM MoneyTable WHERE "
+                     "MoneyCreateTime < ?3 GROUP BY MoneyAccount) t ON t.MoneyAccount = a.AccountIndex "
+                     "WHERE a.AccountIndex > 1 ORDER BY a.AccountIndex")
+                     .arg(sum(QStringLiteral("CASE WHEN MoneyCreateTime < ?1 THEN MoneySum END")),
+                          sum(QStringLiteral("CASE WHEN MoneyCreateTime >= ?2 THEN MoneySum END"))),
+                 binds},
+                {// Two ranges of the index on account, date and amount per account.
+                 QStringLiteral(
+                     "SELECT AccountIndex, AccountBase, (SELECT IFNULL(%1, 0) FROM MoneyTable "
+                     "WHERE MoneyAccount = AccountIndex AND MoneyCreateTime < ?1), (SELECT "
+                     "IFNULL(%1, 0) FROM MoneyTable WHERE MoneyAccount = AccountIndex AND "
+                     "MoneyCreateTime >= ?2 AND MoneyCreateTime < ?3), AccountName FROM Account WHERE "
+                     "AccountIndex > 1 ORDER BY AccountIndex")
+                     .arg(sum(QStringLiteral("MoneySum"))),
+                 binds}};
+        };
+        const Floor f = checkedFloor(
+            db, "card page: accounts", figures,
+            statements(bench::exactSum) + statements(bench::exactSumByHalf),
+            [&](bench::Figures rows) {
+                Money total;
+                for (QStringList &r : rows) {
+                    const Money balance = Money::fromDouble(r[1].toDouble()) + bench::unitsAmount(r[2]);
+                    total += balance;
+                    r = QStringList{r[0], amountText(balance), bench::unitsText(r[3])};
+                }
+                rows = rows.mid(0, first.pageSize);
+                rows << QStringList{QString::number(total.toDouble() + 0.0, 'g', 15)};
+                return rows;
+            },
+            statements([](const QString &column) { return QStringLiteral("Sum(%1)").arg(column); }));
         print("card page: accounts (with total)", mine, f.ms, qPrintable(f.note));
     }
     {
@@ -327,15 +338,18 @@ int main(int argc, char **argv)
         for (const cards::Card &card : page.cards)
             figures << QStringList{QString::number(card.key), QString::number(card.amount, 'g', 15)};
         figures << QStringList{QString::number(page.total)};
-        const QString pageSql = QStringLiteral("WITH page AS (SELECT ProductIndex, ProductSerial, "
-                                               "ProductOriginal FROM Product WHERE ProductIndex > "
-                                               "1 ORDER BY ProductSerial, ProductIndex LIMIT ? OFFSET ?) ");
+        const QString pageSql =
+            QStringLiteral("WITH page AS (SELECT ProductIndex, ProductSerial, ProductClass, "
+                           "ProductName, ProductType, ProductOriginal FROM Product WHERE ProductIndex > "
+                           "1 ORDER BY ProductSerial, ProductIndex LIMIT ? OFFSET ?) ");
         const QStringList candidates{
             // The page's lines joined to their bills, grouped per product.
             pageSql +
                 QStringLiteral(
                     "SELECT page.ProductIndex, page.ProductOriginal + IFNULL(Round(Sum(StoreNumber), 3), 0), "
-                    "(SELECT count(*) FROM Product WHERE ProductIndex > 1) FROM page LEFT JOIN (SELECT "
+                    "(SELECT count(*) FROM Product WHERE ProductIndex > 1), page.ProductClass, "
+                    "page.ProductName, "
+                    "page.ProductType FROM page LEFT JOIN (SELECT "
                     "StoreSerial, StoreNumber FROM Store JOIN Bill ON Bill.BillIndex = Store.StoreBill "
                     "WHERE BillCreateTime < ? AND StoreSerial IN (SELECT ProductSerial FROM page)) t ON "
                     "t.StoreSerial = page.ProductSerial GROUP BY page.ProductIndex ORDER BY "
@@ -346,14 +360,17 @@ int main(int argc, char **argv)
                     "SELECT ProductIndex, ProductOriginal + IFNULL((SELECT Round(Sum(StoreNumber), 3) FROM "
                     "Store JOIN Bill ON Bill.BillIndex = Store.StoreBill WHERE StoreSerial = "
                     "page.ProductSerial AND BillCreateTime < ?), 0), (SELECT count(*) FROM Product WHERE "
-                    "ProductIndex > 1) FROM page ORDER BY ProductSerial, ProductIndex")};
+                    "ProductIndex > 1), ProductClass, ProductName, ProductType FROM page ORDER BY "
+                    "ProductSerial, "
+                    "ProductIndex")};
         const Binds fb{o.pageSize, offset, dayAfter};
         const Floor f = checkedFloor(db, "card page: store", figures,
                                      {{candidates[0], fb}, {candidates[1], fb}}, [](bench::Figures rows) {
                                          const QString total =
                                              rows.isEmpty() ? QStringLiteral("0") : rows.first().value(2);
+                                         // Key and stock; the shown texts are read, not compared.
                                          for (QStringList &r : rows)
-                                             r.removeLast();
+                                             r = QStringList{r[0], r[1]};
                                          rows << QStringList{total};
                                          return rows;
                                      });
@@ -371,35 +388,47 @@ int main(int argc, char **argv)
             figures << QStringList{QString::number(card.key), QString::number(card.amount, 'g', 15)};
         figures << QStringList{QString::number(page.total)};
         const bool goods = kind == cards::PageKind::GoodsBills;
+        // The rows the cards are made of, every column a card shows, of the
+        // kinds the page lists (the side's bills and the stock adjustments).
+        const QStringList kinds = goods::sideKinds(goods::Side::Customer) + goods::adjustmentKinds();
         const QString rowsSql =
-            goods ? QStringLiteral("FROM Bill WHERE BillIndex > 1 AND BillKind || '' IN (?, ?) AND "
+            goods ? QStringLiteral("FROM Bill WHERE BillIndex > 1 AND BillKind || '' IN (%1) AND "
                                    "BillCreateTime >= ? AND BillCreateTime < ?")
+                        .arg(QStringList(kinds.size(), QStringLiteral("?")).join(QLatin1Char(',')))
                   : QStringLiteral("FROM MoneyTable WHERE MoneyIndex > 1 AND MoneyCreateTime >= ? AND "
                                    "MoneyCreateTime < ?");
         const QString key = goods ? QStringLiteral("BillIndex") : QStringLiteral("MoneyIndex");
-        const QString amount = goods ? QStringLiteral("BillSum") : QStringLiteral("MoneySum");
-        const Binds rowBinds =
-            goods ? Binds{kSale, kSaleReturn, monthFrom, monthTo} : Binds{monthFrom, monthTo};
+        const QString columns = goods
+                                    ? QStringLiteral("BillIndex, BillSum, BillKind, BillUser, BillMoney")
+                                    : QStringLiteral("MoneyIndex, MoneySum, MoneyKind, MoneyUser, MoneyType, "
+                                                     "MoneyToken, MoneyNature");
+        Binds rowBinds;
+        if (goods)
+            for (const QString &k : kinds)
+                rowBinds << k;
+        rowBinds << monthFrom << monthTo;
         const Binds pageBinds{o.pageSize, offset};
         const Candidates candidates{
             // The count beside every row of the page.
-            {QStringLiteral("SELECT %1, %2, count(*) OVER () ").arg(key, amount) + rowsSql +
+            {QStringLiteral("SELECT %1, count(*) OVER () ").arg(columns) + rowsSql +
                  QStringLiteral(" ORDER BY %1 + 0 LIMIT ? OFFSET ?").arg(key),
              rowBinds + pageBinds},
             // The count as a scalar of its own.
-            {QStringLiteral("SELECT %1, %2, (SELECT count(*) ").arg(key, amount) + rowsSql +
-                 QStringLiteral(") ") + rowsSql +
-                 QStringLiteral(" ORDER BY %1 + 0 LIMIT ? OFFSET ?").arg(key),
+            {QStringLiteral("SELECT %1, (SELECT count(*) ").arg(columns) + rowsSql + QStringLiteral(") ") +
+                 rowsSql + QStringLiteral(" ORDER BY %1 + 0 LIMIT ? OFFSET ?").arg(key),
              rowBinds + rowBinds + pageBinds}};
         const Floor f = checkedFloor(db, name, figures, candidates, [](bench::Figures rows) {
-            const QString total = rows.isEmpty() ? QStringLiteral("0") : rows.first().value(2);
+            const QString total = rows.isEmpty() ? QStringLiteral("0") : rows.first().constLast();
             for (QStringList &r : rows)
-                r.removeLast();
+                r = QStringList{r[0], r[1]};
             rows << QStringList{total};
             return rows;
         });
         print(name, mine, f.ms, qPrintable(f.note));
     }
+
+    if (cardsOnly)
+        return 0;
 
     // ---- stock list and warning. The floor is the fastest of the single plain
     // statements below that give the same list (every product with its stock and
@@ -580,31 +609,39 @@ int main(int argc, char **argv)
         bench::Figures figures;
         for (auto i = moved.cbegin(); i != moved.cend(); ++i)
             figures << (QStringList{i.key()} + i.value());
-        const QString floorSql =
-            QStringLiteral("SELECT StoreSerial, BillKind, Abs(Round(Sum(StoreNumber),3)), "
-                           "Abs(Round(Sum(StoreSum),2)) FROM Store JOIN Bill "
-                           "ON Bill.BillIndex = Store.StoreBill WHERE BillCreateTime >= ? AND BillCreateTime "
-                           "< ? GROUP BY StoreSerial, BillKind");
-        const Floor f = checkedFloor(db, "report 进出汇总", figures, {{floorSql, period}},
-                                     [&](const bench::Figures &got) {
-                                         QMap<QString, QStringList> sums;
-                                         for (const QStringList &r : got) {
-                                             QStringList &t = sums[r[0]];
-                                             if (t.isEmpty())
-                                                 t = QStringList(8, QStringLiteral("0"));
-                                             for (int k = 0; k < 4; ++k)
-                                                 if (r[1] == kinds[k]) {
-                                                     t[2 * k] = r[2];
-                                                     t[2 * k + 1] = r[3];
-                                                 }
-                                         }
-                                         bench::Figures out;
-                                         for (auto i = sums.cbegin(); i != sums.cend(); ++i)
-                                             out << (QStringList{i.key()} + i.value());
-                                         return out;
-                                     });
+        // Per product number and kind the quantity and the amount in
+        // ten-thousandths, each rounded once as the report shows it.
+        const auto statement = [](const std::function<QString(const QString &)> &sum) {
+            return QStringLiteral(
+                       "SELECT StoreSerial, BillKind, %1, %2 FROM Store JOIN Bill ON Bill.BillIndex = "
+                       "Store.StoreBill WHERE BillCreateTime >= ? AND BillCreateTime < ? GROUP BY "
+                       "StoreSerial, BillKind")
+                .arg(sum(QStringLiteral("StoreNumber")), sum(QStringLiteral("StoreSum")));
+        };
+        const Floor f = checkedFloor(
+            db, "report 进出汇总", figures,
+            {{statement(bench::exactSum), period}, {statement(bench::exactSumByHalf), period}},
+            [&](const bench::Figures &got) {
+                QMap<QString, QStringList> sums;
+                for (const QStringList &r : got) {
+                    QStringList &t = sums[r[0]];
+                    if (t.isEmpty())
+                        t = QStringList(8, QStringLiteral("0"));
+                    for (int k = 0; k < 4; ++k)
+                        if (r[1] == kinds[k]) {
+                            t[2 * k] = amountText(bench::unitsAmount(r[2], 3).abs());
+                            t[2 * k + 1] = amountText(bench::unitsAmount(r[3]).abs());
+                        }
+                }
+                bench::Figures out;
+                for (auto i = sums.cbegin(); i != sums.cend(); ++i)
+                    out << (QStringList{i.key()} + i.value());
+                return out;
+            },
+            {{statement([](const QString &column) { return QStringLiteral("Sum(%1)").arg(column); }),
+              period}});
         const double floor = f.ms;
-        print("report 进出汇总, one year", mine, floor);
+        print("report 进出汇总, one year", mine, floor, qPrintable(f.note));
         if (firstDesign) {
             // One query per product and kind, as the report was first written.
             const double perProduct = timeIt(
@@ -641,26 +678,37 @@ int main(int argc, char **argv)
         bench::Figures figures;
         for (auto i = sold.cbegin(); i != sold.cend(); ++i)
             figures << (QStringList{i.key()} + i.value());
-        const QString floorSql =
-            QStringLiteral("SELECT StoreSerial, -Round(Sum(StoreNumber),3), Round(Sum(CASE WHEN BillKind = ? "
-                           "THEN StoreSum ELSE -StoreSum END),2) "
-                           "FROM Store JOIN Bill ON Bill.BillIndex = Store.StoreBill WHERE BillCreateTime >= "
-                           "? AND BillCreateTime < ? "
-                           "AND BillKind || '' IN (?,?) GROUP BY StoreSerial");
+        // Per product number the net quantity sold and its money, in
+        // ten-thousandths, each rounded once as the report shows it.
+        const auto statement = [](const std::function<QString(const QString &)> &sum) {
+            return QStringLiteral(
+                       "SELECT StoreSerial, -%1, %2 FROM Store JOIN Bill ON Bill.BillIndex = "
+                       "Store.StoreBill WHERE BillCreateTime >= ?1 AND BillCreateTime < ?2 AND BillKind "
+                       "|| '' IN (?3, ?4) GROUP BY StoreSerial")
+                .arg(sum(QStringLiteral("StoreNumber")),
+                     sum(QStringLiteral("CASE WHEN BillKind = ?3 THEN StoreSum ELSE -StoreSum END")));
+        };
+        const Binds binds{period[0], period[1], kSale, kSaleReturn};
         const Floor f = checkedFloor(
-            db, "report 销售利润", figures, {{floorSql, {kSale, period[0], period[1], kSale, kSaleReturn}}},
+            db, "report 销售利润", figures,
+            {{statement(bench::exactSum), binds}, {statement(bench::exactSumByHalf), binds}},
             [](bench::Figures got) {
                 // Products with sales, in the order of their numbers.
                 bench::Figures out;
-                for (const QStringList &r : got)
-                    if (r[1].toDouble() != 0 || r[2].toDouble() != 0)
-                        out << r;
+                for (const QStringList &r : got) {
+                    const Money q = bench::unitsAmount(r[1], 3);
+                    const Money a = bench::unitsAmount(r[2]);
+                    if (q.toDouble() != 0 || a.toDouble() != 0)
+                        out << QStringList{r[0], amountText(q), amountText(a)};
+                }
                 std::sort(out.begin(), out.end(),
                           [](const QStringList &a, const QStringList &b) { return a[0] < b[0]; });
                 return out;
-            });
+            },
+            {{statement([](const QString &column) { return QStringLiteral("Sum(%1)").arg(column); }),
+              binds}});
         const double floor = f.ms;
-        print("report 销售利润, one year", mine, floor);
+        print("report 销售利润, one year", mine, floor, qPrintable(f.note));
         if (firstDesign) {
             const double perProduct = timeIt(
                 [&] {

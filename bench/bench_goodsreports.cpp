@@ -90,10 +90,16 @@ int main(int argc, char **argv)
     const QString billColumns = QStringLiteral("BillIndex, BillSerial, BillKind, BillCreateTime, BillUser, "
                                                "BillSum, BillMoney, BillPower, BillState, "
                                                "BillRemark");
-    // The cost of one listed bill's lines, as the program counts it.
-    const QString cost = QStringLiteral(
-        "Round(Abs((SELECT IFNULL(Sum(ProductPriceIn * StoreNumber), 0) FROM Store JOIN Product ON "
-        "ProductSerial = StoreSerial WHERE StoreBill = b.BillIndex AND ProductIndex > 1)), 2)");
+    // The cost of one listed bill's lines: exact, each line's price and
+    // quantity in ten-thousandths multiplied as integers, or (for information)
+    // as doubles rounded to cents by the engine.
+    const QString lineCost =
+        QStringLiteral("(SELECT IFNULL(Sum(%1), 0) FROM Store JOIN Product ON ProductSerial = "
+                       "StoreSerial WHERE StoreBill = b.BillIndex AND ProductIndex > 1)");
+    const QString exactCost = lineCost.arg(QStringLiteral(
+        "CAST(Round(ProductPriceIn * 10000) AS INTEGER) * CAST(Round(StoreNumber * 10000) AS INTEGER)"));
+    const QString doubleCost =
+        QStringLiteral("Round(Abs(%1), 2)").arg(lineCost.arg(QStringLiteral("ProductPriceIn * StoreNumber")));
     std::printf("%-36s %8s %12s %12s %7s  %s\n", "list", "rows", "program", "floor", "ratio", "floors");
     for (const auto &[label, c] : searches) {
         const SqlCondition bill = c.billCondition(db.dialect());
@@ -112,49 +118,46 @@ int main(int argc, char **argv)
                     t << r[costColumn].toString();
                 figures << t;
             }
-            // The floor's rows reduced to the same figures.
-            const auto reduce = [profit](const bench::Figures &got) {
-                bench::Figures out;
-                for (const QStringList &r : got) {
+            // The floor's rows reduced to the same figures; the exact cost (in
+            // units of 1e-8) rounded once to cents.
+            const auto reduce = [profit](bench::Figures got) {
+                for (QStringList &r : got) {
                     QStringList t{r[0], r[5]};
                     if (profit)
-                        t << r[10];
-                    out << t;
+                        t << amountText(Money::fromScaled(r[10].toLongLong(), 8).abs().rounded(2));
+                    r = t;
                 }
-                return out;
+                return got;
             };
             // The bills with a matching line, found by reading the lines once or by
             // probing each bill's lines; with profit each listed bill's cost.
             // Every column the list shows, as the program reads them.
-            const QString picked = profit ? QStringLiteral("*, ") + cost : QStringLiteral("*");
-            const QStringList candidates{
-                QStringLiteral(
-                    "SELECT %1 FROM (SELECT %2 FROM Bill WHERE BillIndex > 1 AND BillIndex IN (SELECT "
-                    "StoreBill FROM Store WHERE 1=1")
-                        .arg(picked, billColumns) +
-                    line.sql + QStringLiteral(")") + bill.sql + sides +
-                    QStringLiteral(") b ORDER BY BillCreateTime, BillIndex"),
-                QStringLiteral(
-                    "SELECT %1 FROM (SELECT %2 FROM Bill WHERE BillIndex > 1 AND EXISTS (SELECT 1 FROM "
-                    "Store WHERE StoreBill = BillIndex")
-                        .arg(picked, billColumns) +
-                    line.sql + QStringLiteral(")") + bill.sql + sides +
-                    QStringLiteral(") b ORDER BY BillCreateTime, BillIndex")};
-            const Binds binds = line.binds + bill.binds;
-            double floor = -1;
-            QStringList notes;
-            for (int i = 0; i < candidates.size(); ++i) {
-                bench::mustAgree(
-                    qPrintable(
-                        QStringLiteral("report %1, floor #%2").arg(QString::fromUtf8(label)).arg(i + 1)),
-                    figures, reduce(bench::figuresOf(db, candidates[i], binds)));
-                const double ms = timeIt([&] { drain(db, candidates[i], binds); });
-                notes << QStringLiteral("#%1 %2").arg(i + 1).arg(ms, 0, 'f', 1);
-                floor = floor < 0 ? ms : std::min(floor, ms);
-            }
+            const auto statements = [&](const QString &cost) {
+                const QString picked = profit ? QStringLiteral("*, ") + cost : QStringLiteral("*");
+                const Binds binds = line.binds + bill.binds;
+                return bench::Candidates{
+                    {QStringLiteral(
+                         "SELECT %1 FROM (SELECT %2 FROM Bill WHERE BillIndex > 1 AND BillIndex IN (SELECT "
+                         "StoreBill FROM Store WHERE 1=1")
+                             .arg(picked, billColumns) +
+                         line.sql + QStringLiteral(")") + bill.sql + sides +
+                         QStringLiteral(") b ORDER BY BillCreateTime, BillIndex"),
+                     binds},
+                    {QStringLiteral(
+                         "SELECT %1 FROM (SELECT %2 FROM Bill WHERE BillIndex > 1 AND EXISTS (SELECT 1 FROM "
+                         "Store WHERE StoreBill = BillIndex")
+                             .arg(picked, billColumns) +
+                         line.sql + QStringLiteral(")") + bill.sql + sides +
+                         QStringLiteral(") b ORDER BY BillCreateTime, BillIndex"),
+                     binds}};
+            };
+            const bench::Floor f = bench::checkedFloor(
+                db, qPrintable(QStringLiteral("report %1").arg(QString::fromUtf8(label))), figures,
+                statements(exactCost), g_reps, reduce, profit ? statements(doubleCost) : bench::Candidates{});
+            const double floor = f.ms;
             std::printf("report %-12s %-16s %8d %9.1f ms %9.1f ms %6.2fx  %s\n", label,
                         profit ? "with profit" : "", int(rows.size()), mine, floor, mine / floor,
-                        qPrintable(notes.join(QStringLiteral(", "))));
+                        qPrintable(f.note));
         }
         Outcome o;
         RowSet rows;

@@ -1,12 +1,14 @@
 // Times the overview page's two parts on the big book at both cost methods,
 // next to the floors of their statements: the partner part against reading the
-// money, bills and partners it sums, the goods part against reading every line
-// in date order (the pass's own statement, drained without arithmetic).
+// money, bills and partners it sums, the goods part against reading every bill
+// and every line once (the pass's own reads, drained without arithmetic).
 //   bench_overview <big.ddb> [repetitions]
 // Make the book first: cmake --build <build dir> --target bigbook
 #include "benchtiming.h"
 #include "core/db/query.h"
+#include "core/money/moneyreport.h"
 #include "core/overview/overview.h"
+#include "core/statements/ageing.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -32,10 +34,10 @@ int main(int argc, char **argv)
     auto floor = [&](const QString &sql) {
         return bench::medianMs([&] { bench::drain(db, sql, {}); }, reps, bench::wallMs);
     };
-    const double lineFloor = floor(
-        QStringLiteral("SELECT StoreSerial, BillKind, BillIndex, StoreNumber, StoreSum, BillCreateTime FROM "
-                       "Bill JOIN Store ON StoreBill = BillIndex WHERE BillIndex > 1 ORDER BY "
-                       "BillCreateTime, BillIndex, StoreIndex"));
+    const double lineFloor =
+        floor(QStringLiteral(
+            "SELECT BillIndex, BillKind, BillCreateTime, BillUser FROM Bill WHERE BillIndex > 1")) +
+        floor(QStringLiteral("SELECT StoreIndex, StoreBill, StoreSerial, StoreNumber, StoreSum FROM Store"));
     const double partnerFloor =
         floor(QStringLiteral(
             "SELECT BillUser, BillKind, BillCreateTime, BillSum FROM Bill WHERE BillIndex > 1")) +
@@ -71,5 +73,34 @@ int main(int argc, char **argv)
                                                            : "whole page, reference",
                     cpu);
     }
+    // Where the processor time goes, stage by stage.
+    auto stage = [&](const char *name, const std::function<void()> &work) {
+        std::printf("%-36s %10.0fms (processor time)\n", name, bench::medianMs(work, reps, bench::cpuMs));
+    };
+    stage("  money received, today and month", [&] {
+        for (const QDate &from : {last, overview::monthStart(last)}) {
+            money::MoneyReportRequest r;
+            r.criteria.from = from;
+            r.criteria.to = last;
+            r.criteria.kind = money::MoneyCriteria::Receipts;
+            r.module = modules::kMoney;
+            money::moneyReport(db, r, o);
+        }
+    });
+    stage("  ageing, both sides", [&] {
+        for (int side : {1, 0}) {
+            statements::AgeingRequest r;
+            r.asOf = last;
+            r.partnerType = side;
+            statements::ageingReport(db, session.customerFilter, r, o);
+        }
+    });
+    for (const auto method : {costing::CostMethod::Reference, costing::CostMethod::Average})
+        stage(method == costing::CostMethod::Average ? "  goods pass, moving average"
+                                                     : "  goods pass, reference",
+              [&] {
+                  costing::AverageCost costs;
+                  costs.run(db, overview::goodsPass(last, method), o);
+              });
     return 0;
 }

@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <tuple>
 
 using namespace th;
 
@@ -34,7 +35,6 @@ const QString kSale = QStringLiteral("销售出货单");
 const QString kSaleReturn = QStringLiteral("销售退货单");
 
 int g_reps = 5;
-int g_mismatches = 0;
 
 // Median CPU time in milliseconds of `reps` runs after one warm-up run.
 double timeIt(const std::function<void()> &work, int reps = g_reps)
@@ -58,48 +58,38 @@ void print(const char *name, double mine, double floor)
     std::printf("%-40s %10.2f ms %10.2f ms %7.2fx\n", name, mine, floor, floor > 0 ? mine / floor : 0.0);
 }
 
-void same(const char *what, const QString &program, double floor)
-{
-    if (program != amountText(floor)) {
-        ++g_mismatches;
-        std::fprintf(stderr, "MISMATCH %s: program %s, floor %s\n", what, qPrintable(program),
-                     qPrintable(amountText(floor)));
-    }
-}
-
-double cents(const QVariant &v)
-{
-    return roundHalfEven(v.toDouble(), 2) + 0.0;
-}
-
 // The summary's floor: one statement joining every partner of the side to its
-// grouped goods and money figures, each read from the covering index alone.
-QString summaryFloor(const Dialect &dialect)
+// grouped goods and money figures, each read from the covering index alone;
+// `sum` writes the sum of an amount (exact in ten-thousandths, or as doubles).
+QString summaryFloor(const Dialect &dialect, const std::function<QString(const QString &)> &sum)
 {
     return QStringLiteral(
-               "SELECT c.CustomerName, c.CustomerOwe, g.s, g.r, g.b, m.m, m.b FROM Customer c "
-               "LEFT JOIN (SELECT BillUser, "
-               "Sum(CASE WHEN BillKind = ? AND BillCreateTime >= ? AND BillCreateTime < ? THEN BillSum ELSE "
-               "0 END) "
-               "AS s, "
-               "Sum(CASE WHEN BillKind = ? AND BillCreateTime >= ? AND BillCreateTime < ? THEN BillSum ELSE "
-               "0 END) "
-               "AS r, "
-               "Sum(CASE WHEN BillCreateTime < ? THEN BillSum ELSE 0 END) AS b "
-               "FROM Bill WHERE BillKind || '' IN (?, ?) GROUP BY BillUser) g ON g.BillUser = c.CustomerName "
-               "LEFT JOIN (SELECT MoneyUser, "
-               "Sum(CASE WHEN MoneyCreateTime >= ? AND MoneyCreateTime < ? THEN MoneySum ELSE 0 END) AS m, "
-               "Sum(CASE WHEN MoneyCreateTime < ? THEN MoneySum ELSE 0 END) AS b "
-               "FROM MoneyTable WHERE MoneyNature + 0 = ? GROUP BY MoneyUser) m ON m.MoneyUser = "
-               "c.CustomerName "
-               "WHERE c.CustomerIndex > 1 AND c.CustomerType = ? ORDER BY ") +
+               "SELECT c.CustomerName, c.CustomerOwe, IFNULL(g.s, 0), IFNULL(g.r, 0), IFNULL(g.b, 0), "
+               "IFNULL(m.m, 0), IFNULL(m.b, 0) FROM Customer c LEFT JOIN (SELECT BillUser, %1 AS s, %2 AS r, "
+               "%3 AS b FROM Bill WHERE BillKind || '' IN (?1, ?4) GROUP BY BillUser) g ON g.BillUser = "
+               "c.CustomerName LEFT JOIN (SELECT MoneyUser, %4 AS m, %5 AS b FROM MoneyTable WHERE "
+               "MoneyNature + 0 = ?5 GROUP BY MoneyUser) m ON m.MoneyUser = c.CustomerName WHERE "
+               "c.CustomerIndex > 1 AND c.CustomerType = ?5 ORDER BY ")
+               .arg(
+                   sum(QStringLiteral("CASE WHEN BillKind = ?1 AND BillCreateTime >= ?2 AND BillCreateTime < "
+                                      "?3 THEN BillSum END")),
+                   sum(QStringLiteral("CASE WHEN BillKind = ?4 AND BillCreateTime >= ?2 AND BillCreateTime < "
+                                      "?3 THEN BillSum END")),
+                   sum(QStringLiteral("CASE WHEN BillCreateTime < ?2 THEN BillSum END")),
+                   sum(QStringLiteral("CASE WHEN MoneyCreateTime >= ?2 AND MoneyCreateTime < ?3 THEN "
+                                      "MoneySum END")),
+                   sum(QStringLiteral("CASE WHEN MoneyCreateTime < ?2 THEN MoneySum END"))) +
            orderByName(dialect, QStringLiteral("c.CustomerName")) + QStringLiteral(", c.CustomerIndex");
+}
+
+QString doubleSum(const QString &column)
+{
+    return QStringLiteral("Sum(%1)").arg(column);
 }
 
 void benchSummary(Database &db, int type, const QDate &start, const QDate &end)
 {
     const bool customer = type == 1;
-    const double sign = customer ? 1 : -1;
     const QString deliver = customer ? kSale : kBuy;
     const QString giveBack = customer ? kSaleReturn : kBuyReturn;
     const QString from = toSqlDate(start);
@@ -117,35 +107,39 @@ void benchSummary(Database &db, int type, const QDate &start, const QDate &end)
         std::fprintf(stderr, "summary failed: %s %s\n", qPrintable(o.message), qPrintable(o.detail));
         std::exit(1);
     }
-    // s: kind, from, after; r: kind, from, after; b: from; kinds; m: from, after; b: from; nature; type.
-    const Binds fb{deliver, from,     after, giveBack, from, after, from,
-                   deliver, giveBack, from,  after,    from, type,  type};
-    RowSet floor;
-    const double tf = timeIt([&] { floor = must(db, summaryFloor(db.dialect()), fb); });
-
-    // The same figures, partner by partner.
-    if (floor.size() + 1 != mine.size()) {
-        ++g_mismatches;
-        std::fprintf(stderr, "MISMATCH summary rows: program %d, floor %d\n", mine.size(), floor.size());
+    // Partner by partner: name, sales, returns, money, the period's debt, the
+    // debt before and after it, each sum rounded to cents once.
+    bench::Figures figures;
+    for (const QVariantList &m : mine.rows.mid(0, mine.size() - 1)) {
+        QStringList t;
+        for (int i = 0; i < 7; ++i)
+            t << m[i].toString();
+        figures << t;
     }
-    for (int i = 0; i < floor.size() && i < mine.size(); ++i) {
-        const QVariantList &f = floor.rows[i];
-        const QVariantList &m = mine.rows[i];
-        const double s = std::fabs(cents(f[2])), ret = std::fabs(cents(f[3])), money = sign * cents(f[5]);
-        const double n = s - ret - money;
-        const double p = f[1].toDouble() + sign * (cents(f[4]) - cents(f[6]));
-        if (m[0] != f[0]) {
-            ++g_mismatches;
-            std::fprintf(stderr, "MISMATCH summary order at %d\n", i);
-        }
-        same("S", m[1].toString(), s);
-        same("R", m[2].toString(), ret);
-        same("M", m[3].toString(), money);
-        same("N", m[4].toString(), n);
-        same("P", m[5].toString(), p);
-        same("P+N", m[6].toString(), p + n);
-    }
-    print(customer ? "统计报表, 1400 customers, one year" : "统计报表, 600 suppliers, one year", t, tf);
+    const Money money = Money::fromScaled(customer ? 1 : -1, 0);
+    const Binds fb{deliver, from, after, giveBack, type};
+    const bench::Candidate partners = bench::numbered({summaryFloor(db.dialect(), bench::exactSum), fb});
+    const RowSet floor = must(db, partners.sql, partners.binds);
+    const bench::Floor f = bench::checkedFloor(
+        db, customer ? "统计报表, customers" : "统计报表, suppliers", figures,
+        {{summaryFloor(db.dialect(), bench::exactSum), fb},
+         {summaryFloor(db.dialect(), bench::exactSumByHalf), fb}},
+        g_reps,
+        [&](bench::Figures rows) {
+            for (QStringList &r : rows) {
+                const Money s = bench::unitsAmount(r[2]).abs(), ret = bench::unitsAmount(r[3]).abs();
+                const Money paid = money * bench::unitsAmount(r[5]);
+                const Money n = s - ret - paid;
+                const Money p = Money::fromDouble(r[1].toDouble()) +
+                                money * (bench::unitsAmount(r[4]) - bench::unitsAmount(r[6]));
+                r = QStringList{r[0],          amountText(s), amountText(ret),  amountText(paid),
+                                amountText(n), amountText(p), amountText(p + n)};
+            }
+            return rows;
+        },
+        {{summaryFloor(db.dialect(), doubleSum), fb}});
+    print(customer ? "统计报表, 1400 customers, one year" : "统计报表, 600 suppliers, one year", t, f.ms);
+    std::printf("%-40s %s\n", "", qPrintable(f.note));
 
     // The one-query-per-partner way: five sums for each partner.
     const double perPartner = timeIt(
@@ -186,71 +180,148 @@ void benchStatement(Database &db, const QString &name, const QDate &start, const
         std::fprintf(stderr, "statement failed: %s %s\n", qPrintable(o.message), qPrintable(o.detail));
         std::exit(1);
     }
-    // Floor: the partner, its period lines, its period money and the sums before.
-    RowSet lines, money, before;
-    const double tf = timeIt([&] {
+    // Floor: the partner, its period lines and money in the statement's order,
+    // the sums before the period in ten-thousandths.
+    const QString dash = QStringLiteral("------");
+    const auto statementFloor = [&](const std::function<QString(const QString &)> &sum) {
+        RowSet lines, money, before;
         must(db, QStringLiteral("SELECT * FROM Customer WHERE CustomerName = ?"), {name});
-        lines = must(
-            db,
-            QStringLiteral("SELECT Bill.BillKind, Store.StoreSum, Store.StoreNumber, Bill.BillCreateTime, "
-                           "Bill.BillSerial, Store.StoreSerial, Store.StoreName, Store.StoreType, "
-                           "Store.StorePrice FROM Bill JOIN Store ON Store.StoreBill = Bill.BillIndex "
-                           "WHERE Bill.BillUser = ? AND Bill.BillCreateTime >= ? AND "
-                           "Bill.BillCreateTime < ?"),
-            {name, from, after});
+        lines =
+            must(db,
+                 QStringLiteral(
+                     "SELECT Bill.BillKind, Bill.BillCreateTime, Bill.BillSerial, Store.StoreSerial, "
+                     "Store.StoreName, Store.StoreType, Store.StorePrice, Store.StoreNumber, Store.StoreSum "
+                     "FROM Bill JOIN Store ON Store.StoreBill = Bill.BillIndex WHERE Bill.BillUser = ? AND "
+                     "Bill.BillCreateTime >= ? AND Bill.BillCreateTime < ? AND Bill.BillKind IN (?, ?, ?, "
+                     "?) ORDER BY Bill.BillCreateTime, Store.StoreSerial, Bill.BillIndex, Store.StoreIndex"),
+                 {name, from, after, kBuy, kSale, kBuyReturn, kSaleReturn});
         money = must(db,
-                     QStringLiteral("SELECT MoneySum, MoneyCreateTime, MoneySerial FROM MoneyTable WHERE "
+                     QStringLiteral("SELECT MoneyCreateTime, MoneySerial, MoneySum FROM MoneyTable WHERE "
                                     "MoneyNature = 1 AND MoneyUser = ? AND MoneyCreateTime >= ? AND "
-                                    "MoneyCreateTime < ?"),
+                                    "MoneyCreateTime < ? ORDER BY MoneyCreateTime, MoneyIndex"),
                      {name, from, after});
         before =
             must(db,
-                 QStringLiteral("SELECT c.CustomerOwe, (SELECT Sum(BillSum) FROM Bill WHERE BillUser = ? AND "
-                                "BillCreateTime < ?), (SELECT Sum(MoneySum) FROM MoneyTable WHERE "
+                 QStringLiteral("SELECT c.CustomerOwe, (SELECT IFNULL(%1, 0) FROM Bill WHERE BillUser = ? "
+                                "AND BillCreateTime < ?), (SELECT IFNULL(%2, 0) FROM MoneyTable WHERE "
                                 "MoneyNature = 1 AND MoneyUser = ? AND MoneyCreateTime < ?) FROM Customer c "
-                                "WHERE c.CustomerName = ?"),
+                                "WHERE c.CustomerName = ?")
+                     .arg(sum(QStringLiteral("BillSum")), sum(QStringLiteral("MoneySum"))),
                  {name, from, name, from, name});
-    });
-    double g1 = 0, g2 = 0, m = 0;
-    for (const QVariantList &l : lines.rows)
-        (l[0] == kSale || l[0] == kBuy ? g1 : g2) += std::fabs(l[1].toDouble());
-    for (const QVariantList &l : money.rows)
-        m += l[0].toDouble();
-    const QVariantList &b = before.rows.value(0);
-    const double p = b.value(0).toDouble() + cents(b.value(1)) - cents(b.value(2));
-    auto figure = [&](const QString &label) {
-        for (const QVariantList &r : mine.rows.rows)
-            if (r[4].toString() == label)
-                return r[7].toString();
-        return QString();
+        return std::tuple{lines, money, before};
     };
-    same("G1", figure(QStringLiteral("时段出货合计")), g1);
-    same("G2", figure(QStringLiteral("时段退货合计")), g2);
-    same("money", figure(QStringLiteral("时段收支合计")), m);
-    same("before", figure(QStringLiteral("前累计欠款")), p);
-    same("after", figure(QStringLiteral("新累计欠款")), p + g1 - g2 - m);
+    RowSet lines, money, before;
+    const double tf = timeIt([&] { std::tie(lines, money, before) = statementFloor(bench::exactSum); });
+    const double tfDouble = timeIt([&] { statementFloor(doubleSum); });
+    // The statement's rows from the floor's: the deliveries, the returns, the
+    // money, each line as shown and the labelled figures, row by row.
+    bench::Figures expected[2];
+    Money quantity[2], amount[2], paid;
+    for (const QVariantList &l : lines.rows) {
+        const int s = l[0] == kSale || l[0] == kBuy ? 0 : 1;
+        const Money q = Money::fromDouble(l[7].toDouble()).abs();
+        const Money a = Money::fromDouble(l[8].toDouble()).abs();
+        quantity[s] += q;
+        amount[s] += a;
+        expected[s] << QStringList{l[1].toString(),
+                                   l[2].toString(),
+                                   l[3].toString(),
+                                   l[4].toString(),
+                                   l[5].toString(),
+                                   amountText(q),
+                                   amountText(l[6].toDouble()),
+                                   amountText(a),
+                                   QString()};
+    }
+    const auto figure = [](const QString &label, const Money &value, const QString &q = {}) {
+        return QStringList{QString(), QString(), QString(),         QString(), label,
+                           q,         QString(), amountText(value), QString()};
+    };
+    const auto heading = [&](const QString &caption) {
+        return QStringList{caption, dash, dash, dash, dash, QString(), QString(), QString(), QString()};
+    };
+    bench::Figures floorRows;
+    floorRows << heading(QStringLiteral("时段出货记录")) << expected[0]
+              << figure(QStringLiteral("时段出货合计"), amount[0], amountText(quantity[0]))
+              << heading(QStringLiteral("时段退货记录")) << expected[1]
+              << figure(QStringLiteral("时段退货合计"), amount[1], amountText(quantity[1]))
+              << figure(QStringLiteral("时段实际货款"), amount[0] - amount[1])
+              << heading(QStringLiteral("时段财务收支"));
+    for (const QVariantList &m : money.rows) {
+        const Money v = Money::fromDouble(m[2].toDouble());
+        paid += v;
+        floorRows << QStringList{m[0].toString(), m[1].toString(), QString(),     QString(), QString(),
+                                 QString(),       QString(),       amountText(v), QString()};
+    }
+    const QVariantList &b = before.rows.value(0);
+    const Money debt = amount[0] - amount[1] - paid;
+    const Money p = Money::fromDouble(b.value(0).toDouble()) + bench::unitsAmount(b.value(1).toString()) -
+                    bench::unitsAmount(b.value(2).toString());
+    floorRows << figure(QStringLiteral("时段收支合计"), paid) << figure(QStringLiteral("时段新欠款"), debt)
+              << figure(QStringLiteral("前累计欠款"), p) << figure(QStringLiteral("新累计欠款"), p + debt);
+    bench::Figures program;
+    for (const QVariantList &r : mine.rows.rows) {
+        QStringList t;
+        for (const QVariant &v : r)
+            t << v.toString();
+        program << t;
+    }
+    bench::mustAgree(tenYears ? "statement, ten years" : "statement, one year", program, floorRows);
     print(tenYears ? "statement, busiest customer, ten years" : "statement, busiest customer, one year", t,
           tf);
-    std::printf("%-40s %d lines, %d money bills\n", "", int(lines.size()), int(money.size()));
+    std::printf("%-40s %d lines, %d money bills; floor with double sums %.2f ms\n", "", int(lines.size()),
+                int(money.size()), tfDouble);
 
     statements::PartnerReport detail;
     const double td = timeIt([&] { detail = statements::billDetail(db, name, start, end, o); });
+    RowSet detailLines;
     const double tdf = timeIt([&] {
         must(db, QStringLiteral("SELECT * FROM Customer WHERE CustomerName = ?"), {name});
-        must(db,
-             QStringLiteral(
-                 "SELECT Bill.BillIndex, Bill.BillCreateTime, Bill.BillKind, Bill.BillSerial, "
-                 "Bill.BillUser, Store.StoreSerial, Store.StoreName, Store.StoreType, Store.StoreUnit, "
-                 "Store.StoreNumber, Store.StorePrice, Store.StoreSum, Store.StoreRemark FROM Bill JOIN "
-                 "Store ON Store.StoreBill = Bill.BillIndex WHERE Bill.BillUser = ? AND "
-                 "Bill.BillCreateTime >= ? AND Bill.BillCreateTime < ?"),
-             {name, from, after});
+        detailLines =
+            must(db,
+                 QStringLiteral(
+                     "SELECT Bill.BillIndex, Bill.BillCreateTime, Bill.BillKind, Bill.BillSerial, "
+                     "Bill.BillUser, Store.StoreSerial, Store.StoreName, Store.StoreType, Store.StoreUnit, "
+                     "Store.StoreNumber, Store.StorePrice, Store.StoreSum, Store.StoreRemark FROM Bill JOIN "
+                     "Store ON Store.StoreBill = Bill.BillIndex WHERE Bill.BillUser = ? AND "
+                     "Bill.BillCreateTime >= ? AND Bill.BillCreateTime < ? ORDER BY Bill.BillKind, "
+                     "Bill.BillCreateTime, Bill.BillIndex, Store.StoreIndex"),
+                 {name, from, after});
     });
-    double detailSum = 0;
-    for (const QVariantList &r : detail.rows.rows)
-        if (r[7].toString() == QStringLiteral("合计"))
-            detailSum += r[10].toDouble();
-    same("detail", amountText(detailSum), g1 + g2);
+    // Every line as shown, and after each bill's lines its quantity and amount.
+    bench::Figures detailRows;
+    qint64 bill = -1;
+    Money q, a;
+    const auto closeBill = [&] {
+        if (bill >= 0)
+            detailRows << QStringList{dash,          dash,      dash,          dash,
+                                      dash,          dash,      dash,          QStringLiteral("合计"),
+                                      amountText(q), QString(), amountText(a), QString()};
+        q = a = Money();
+    };
+    for (const QVariantList &l : detailLines.rows) {
+        if (l[0].toLongLong() != bill) {
+            closeBill();
+            bill = l[0].toLongLong();
+        }
+        const Money n = Money::fromDouble(l[9].toDouble()).abs();
+        const Money s = Money::fromDouble(l[11].toDouble());
+        q += n;
+        a += s.abs();
+        detailRows << QStringList{
+            l[1].toString(), l[2].toString(), l[3].toString(), l[4].toString(), l[5].toString(),
+            l[6].toString(), l[7].toString(), l[8].toString(), amountText(n),   amountText(l[10].toDouble()),
+            amountText(s),   l[12].toString()};
+    }
+    closeBill();
+    bench::Figures shown;
+    for (const QVariantList &r : detail.rows.rows) {
+        QStringList t;
+        for (const QVariant &v : r)
+            t << v.toString();
+        shown << t;
+    }
+    bench::mustAgree(tenYears ? "bill detail, ten years" : "bill detail, one year", shown, detailRows);
     print(tenYears ? "bill detail, busiest customer, ten years" : "bill detail, busiest customer, one year",
           td, tdf);
 }
@@ -272,35 +343,50 @@ void benchMonth(Database &db, const QDate &last)
     bench::Figures figures;
     for (const QVariantList &r : mine.rows.mid(0, mine.size() - 1))
         figures << QStringList{r[0].toString(), r[1].toString(), r[2].toString(), r[3].toString()};
-    const QStringList candidates{
-        // One grouped pass over the money rows up to the period's end.
-        QStringLiteral(
-            "SELECT AccountName, Round(AccountBase, 2) + Round(IFNULL(t.b, 0), 2), Round(IFNULL(t.i, "
-            "0), 2), Round(IFNULL(t.o, 0), 2) FROM Account LEFT JOIN (SELECT MoneyAccount, Sum(CASE "
-            "WHEN MoneyCreateTime < ? THEN MoneySum END) AS b, Sum(CASE WHEN MoneyCreateTime >= ? "
-            "THEN MoneyIn END) AS i, Sum(CASE WHEN MoneyCreateTime >= ? THEN MoneyOut END) AS o FROM "
-            "MoneyTable WHERE MoneyIndex > 1 AND MoneyCreateTime < ? GROUP BY MoneyAccount) t ON "
-            "t.MoneyAccount = AccountIndex WHERE AccountIndex > 1 ORDER BY AccountIndex"),
-        // Ranges of the index on account and date per account.
-        QStringLiteral(
-            "SELECT AccountName, Round(AccountBase, 2) + Round((SELECT IFNULL(Sum(MoneySum), 0) FROM "
-            "MoneyTable WHERE MoneyAccount = AccountIndex AND MoneyCreateTime < ? AND MoneyIndex > "
-            "1), 2), Round((SELECT IFNULL(Sum(MoneyIn), 0) FROM MoneyTable WHERE MoneyAccount = "
-            "AccountIndex AND MoneyCreateTime >= ? AND MoneyCreateTime < ? AND MoneyIndex > 1), 2), "
-            "Round((SELECT IFNULL(Sum(MoneyOut), 0) FROM MoneyTable WHERE MoneyAccount = AccountIndex "
-            "AND MoneyCreateTime >= ? AND MoneyCreateTime < ? AND MoneyIndex > 1), 2) FROM Account "
-            "WHERE AccountIndex > 1 ORDER BY AccountIndex")};
-    const QString s = toSqlDate(start);
-    const QString e = toSqlDate(last.addDays(1));
-    const QList<Binds> binds{{s, s, s, e}, {s, s, e, s, e}};
-    double floor = -1;
-    for (int i = 0; i < candidates.size(); ++i) {
-        bench::mustAgree(qPrintable(QStringLiteral("财务月结, floor #%1").arg(i + 1)), figures,
-                         bench::figuresOf(db, candidates[i], binds[i]));
-        const double ms = timeIt([&] { bench::drain(db, candidates[i], binds[i]); });
-        floor = floor < 0 ? ms : std::min(floor, ms);
-    }
+    // Per account its name, its opening amount, and in ten-thousandths the
+    // money before the month, in and out over the month.
+    const auto statements = [&](const std::function<QString(const QString &)> &sum) {
+        const Binds binds{toSqlDate(start), toSqlDate(last.addDays(1))};
+        return bench::Candidates{
+            {// One grouped pass over the money rows up to the period's end.
+             QStringLiteral(
+                 "SELECT AccountName, AccountBase, IFNULL(t.b, 0), IFNULL(t.i, 0), IFNULL(t.o, 0) FROM "
+                 "Account "
+                 "LEFT JOIN (SELECT MoneyAccount, %1 AS b, %2 AS i, %3 AS o FROM MoneyTable WHERE MoneyIndex "
+                 "> "
+                 "1 AND MoneyCreateTime < ?2 GROUP BY MoneyAccount) t ON t.MoneyAccount = AccountIndex WHERE "
+                 "AccountIndex > 1 ORDER BY AccountIndex")
+                 .arg(sum(QStringLiteral("CASE WHEN MoneyCreateTime < ?1 THEN MoneySum END")),
+                      sum(QStringLiteral("CASE WHEN MoneyCreateTime >= ?1 THEN MoneyIn END")),
+                      sum(QStringLiteral("CASE WHEN MoneyCreateTime >= ?1 THEN MoneyOut END"))),
+             binds},
+            {// Ranges of the index on account and date per account.
+             QStringLiteral(
+                 "SELECT AccountName, AccountBase, (SELECT IFNULL(%1, 0) FROM MoneyTable WHERE "
+                 "MoneyAccount = AccountIndex AND MoneyCreateTime < ?1 AND MoneyIndex > 1), (SELECT "
+                 "IFNULL(%2, 0) FROM MoneyTable WHERE MoneyAccount = AccountIndex AND "
+                 "MoneyCreateTime >= ?1 AND MoneyCreateTime < ?2 AND MoneyIndex > 1), (SELECT "
+                 "IFNULL(%3, 0) FROM MoneyTable WHERE MoneyAccount = AccountIndex AND "
+                 "MoneyCreateTime >= ?1 AND MoneyCreateTime < ?2 AND MoneyIndex > 1) FROM Account "
+                 "WHERE AccountIndex > 1 ORDER BY AccountIndex")
+                 .arg(sum(QStringLiteral("MoneySum")), sum(QStringLiteral("MoneyIn")),
+                      sum(QStringLiteral("MoneyOut"))),
+             binds}};
+    };
+    const bench::Floor f = bench::checkedFloor(
+        db, "财务月结", figures, statements(bench::exactSum) + statements(bench::exactSumByHalf), g_reps,
+        [](bench::Figures rows) {
+            for (QStringList &r : rows)
+                r = QStringList{
+                    r[0],
+                    amountText(Money::fromDouble(r[1].toDouble()).rounded(2) + bench::unitsAmount(r[2])),
+                    bench::unitsText(r[3]), bench::unitsText(r[4])};
+            return rows;
+        },
+        statements(doubleSum));
+    const double floor = f.ms;
     print("财务月结, every account, last month", t, floor);
+    std::printf("%-40s %s\n", "", qPrintable(f.note));
 }
 
 } // namespace
@@ -336,10 +422,6 @@ int main(int argc, char **argv)
     benchStatement(db, busiest, start, last, false);
     benchStatement(db, busiest, last.addYears(-10).addDays(1), last, true);
     benchMonth(db, last);
-    if (g_mismatches) {
-        std::printf("\n%d figures differ from the floor\n", g_mismatches);
-        return 1;
-    }
     std::printf("\nevery figure matches its floor\n");
     return 0;
 }

@@ -1,8 +1,11 @@
 #pragma once
 // Clocks and the timing loop shared by the benchmarks, and a floor statement
 // read to the end the way a grid would read it.
+#include "core/common/money.h"
+#include "core/common/numbers.h"
 #include "core/db/query.h"
 
+#include <QRegularExpression>
 #include <QSqlRecord>
 #include <QStringList>
 #include <QVector>
@@ -63,6 +66,36 @@ inline int drain(Database &db, const QString &sql, const Binds &binds)
     return n;
 }
 
+// The plain exact sum of an amount column in SQLite: each stored value rounded
+// to ten-thousandths as an integer, the integers added. SQLite's Round of a
+// whole number of units adds a half away from zero and truncates, the steps the
+// program takes, so the figures agree by construction and not by the data's
+// luck. The double sum (Sum(column)) is timed beside it for information only.
+inline QString exactSum(const QString &column)
+{
+    return QStringLiteral("Sum(CAST(Round(%1 * 10000) AS INTEGER))").arg(column);
+}
+
+// The same units added with the half written out as the program's function
+// writes it: the other candidate for an exact floor.
+inline QString exactSumByHalf(const QString &column)
+{
+    return QStringLiteral("Sum(CAST(%1 * 10000 + (CASE WHEN %1 < 0 THEN -0.5 ELSE 0.5 END) AS INTEGER))")
+        .arg(column);
+}
+
+// Summed ten-thousandths (a text or number cell, empty for no rows) as the
+// exact amount, rounded once to `decimals`, halves to even.
+inline Money unitsAmount(const QString &units, int decimals = 2)
+{
+    return Money::fromScaled(units.toLongLong(), 4).rounded(decimals);
+}
+
+inline QString unitsText(const QString &units, int decimals = 2)
+{
+    return amountText(unitsAmount(units, decimals));
+}
+
 // Rows of figures as texts, one list per row, for comparing a program's figures
 // with its floor's.
 using Figures = QVector<QStringList>;
@@ -120,6 +153,70 @@ inline void mustAgree(const char *what, const Figures &program, const Figures &f
         return;
     std::fprintf(stderr, "\nFLOOR DISAGREES: %s: %s\n", what, qPrintable(fault));
     std::exit(3);
+}
+
+// A candidate floor: one statement and its bound values.
+struct Candidate {
+    QString sql;
+    Binds binds;
+};
+using Candidates = QList<Candidate>;
+
+// A statement written with numbered values (?1, ?2 ...) as it runs: plain
+// marks, the values repeated in the order they appear. One without numbered
+// values is left as it is.
+inline Candidate numbered(const Candidate &written)
+{
+    static const QRegularExpression mark(QStringLiteral("\\?(\\d+)"));
+    Candidate c;
+    qsizetype at = 0;
+    for (auto it = mark.globalMatch(written.sql); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        c.sql += written.sql.mid(at, m.capturedStart() - at) + QLatin1Char('?');
+        c.binds << written.binds.value(m.captured(1).toInt() - 1);
+        at = m.capturedEnd();
+    }
+    if (at == 0)
+        return written;
+    c.sql += written.sql.mid(at);
+    return c;
+}
+
+struct Floor {
+    double ms = -1;
+    QString note;
+};
+
+// Checks every candidate against the program's figures (`shape` turns a
+// candidate's rows into the program's shape), ends the run when one disagrees,
+// and returns the fastest. `doubles`, statements that add the same amounts as
+// doubles, are timed and noted beside them but are no floor: they agree with
+// exact figures only when the data happens to allow it.
+inline Floor checkedFloor(Database &db, const char *what, const Figures &mine, const Candidates &candidates,
+                          int reps, const std::function<Figures(Figures)> &shape = {},
+                          const Candidates &doubles = {})
+{
+    Floor best;
+    QStringList notes;
+    for (qsizetype i = 0; i < candidates.size(); ++i) {
+        const auto [sql, binds] = numbered(candidates[i]);
+        Figures rows = figuresOf(db, sql, binds);
+        if (shape)
+            rows = shape(rows);
+        mustAgree(qPrintable(QStringLiteral("%1, floor #%2").arg(QString::fromUtf8(what)).arg(i + 1)), mine,
+                  rows);
+        const double ms = medianMs([&] { drain(db, sql, binds); }, reps, cpuMs);
+        notes << QStringLiteral("#%1 %2").arg(i + 1).arg(ms, 0, 'f', 1);
+        if (best.ms < 0 || ms < best.ms)
+            best.ms = ms;
+    }
+    for (const Candidate &d : doubles) {
+        const auto [sql, binds] = numbered(d);
+        const double ms = medianMs([&] { drain(db, sql, binds); }, reps, cpuMs);
+        notes << QStringLiteral("double %1").arg(ms, 0, 'f', 1);
+    }
+    best.note = QStringLiteral("floors: ") + notes.join(QStringLiteral(", "));
+    return best;
 }
 
 } // namespace th::bench

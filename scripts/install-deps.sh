@@ -2,7 +2,8 @@
 # Installs the Debian packages that TallyHouse needs to build and run; with
 # --test also what the tests and the package check need (print queue, virtual
 # display, PostgreSQL server, PDF tools, lintian); with --trial also what driving
-# the real windows from outside needs (window manager, accessibility bridge).
+# the real windows from outside needs (window manager, accessibility bridge);
+# with --bench what profiling the benchmarks needs.
 # Safe to run again: packages already present are left as they are.
 set -euo pipefail
 
@@ -38,10 +39,17 @@ TRIAL_PACKAGES=(
   libreoffice-calc-nogui
 )
 
+# Profiling the benchmarks (install-deps.sh --bench): instruction counts that a
+# loaded machine does not blur, and the sampling profiler.
+BENCH_PACKAGES=(
+  valgrind linux-perf
+)
+
 wanted=("${PACKAGES[@]}")
 case "${1:-}" in
   --test) wanted+=("${TEST_PACKAGES[@]}") ;;
   --trial) wanted+=("${TEST_PACKAGES[@]}" "${TRIAL_PACKAGES[@]}") ;;
+  --bench) wanted+=("${BENCH_PACKAGES[@]}") ;;
 esac
 
 missing=()

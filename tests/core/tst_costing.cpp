@@ -202,6 +202,67 @@ private slots:
         QTEST(c.average.toText(), "average");
     }
 
+    // The pass takes bills by business date, then as entered, and a bill's lines
+    // as entered, whatever order the book stores them in. Bills are written
+    // "day kind quantity amount, quantity amount; …" in the order entered
+    // (days of March 2026); `touch` is the bill (1 the first entered, 0 none)
+    // whose first line is changed after saving, which moves that row behind
+    // the others in a server's table.
+    void passFollowsTheBusinessOrder_data()
+    {
+        QTest::addColumn<QString>("bills");
+        QTest::addColumn<int>("touch");
+        QTest::addColumn<QString>("soldCost");
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<QString>("average");
+        // By date: 10 at 10, 10 at 20 (15 each), then 5 sold.
+        QTest::newRow("a bill entered later for an earlier day")
+            << "3 S 5 75; 1 B 10 100; 2 B 10 200" << 0 << "75"
+            << "15"
+            << "15";
+        // Sold short by 5: the first line (5 at 10) fills the gap, the second
+        // (5 at 20) comes into empty stock and sets the average.
+        QTest::newRow("lines of one bill as entered, the first changed later")
+            << "1 S 5 50; 2 B 5 50, 5 100; 3 S 1 30" << 2 << "20"
+            << "4"
+            << "20";
+    }
+    void passFollowsTheBusinessOrder()
+    {
+        QFETCH(QString, bills);
+        QFETCH(int, touch);
+        BookFixture f;
+        QVERIFY(f.ok());
+        f.addProduct(kSerial, QStringLiteral("货"));
+        QList<qint64> entered;
+        for (const QString &bill : bills.split(QLatin1Char(';'))) {
+            const QStringList head = bill.trimmed().split(QLatin1Char(' '));
+            QList<test::Line> lines;
+            for (const QString &line : bill.trimmed().section(QLatin1Char(' '), 2).split(QLatin1Char(','))) {
+                const QStringList p = line.trimmed().split(QLatin1Char(' '));
+                lines << test::Line{kSerial, p[0].toDouble(), p[1].toDouble()};
+            }
+            entered << f.addBill(head[1] == QLatin1String("B") ? kKindBuy : kKindSale,
+                                 QDate(2026, 3, head[0].toInt()), QStringLiteral("甲"), lines);
+        }
+        if (touch > 0) {
+            Query q(f.db());
+            QCOMPARE(q.exec(QStringLiteral("UPDATE Store SET StoreRemark = ? WHERE StoreIndex = (SELECT "
+                                           "min(StoreIndex) FROM Store WHERE StoreBill = ?)"),
+                            {QStringLiteral("改"), entered[touch - 1]}),
+                     1);
+        }
+        PassRequest r;
+        r.salesFrom = QDate(2026, 3, 3);
+        AverageCost costs;
+        Outcome o;
+        QVERIFY2(costs.run(f.db(), r, o), qPrintable(o.message + o.detail));
+        const ProductCost c = costs.product(kSerial);
+        QTEST(amountText(c.soldCost), "soldCost");
+        QTEST(c.quantity.toText(), "quantity");
+        QTEST(c.average.toText(), "average");
+    }
+
     // Lines before the period move the average but are not sold in it; lines
     // after its end count for nothing.
     void periodBounds()

@@ -7,6 +7,7 @@
 #include "core/db/serveradmin.h"
 #include "core/goods/goodsbillservice.h"
 #include "core/history/canonicaljson.h"
+#include "core/history/historyquery.h"
 #include "core/history/journal.h"
 #include "core/history/recyclebin.h"
 #include "core/money/accountservice.h"
@@ -143,14 +144,14 @@ private slots:
                                     << "CH25030701 A1"
                                     << "StoreNumber"
                                     << ""
-                                    << "-3";
+                                    << "3";
         QTest::newRow("line changed") << "changeLine"
                                       << "修改"
                                       << "单据明细"
                                       << "CH25030701 A1"
                                       << "StoreNumber"
-                                      << "-3"
-                                      << "-5";
+                                      << "3"
+                                      << "5";
         QTest::newRow("line deleted") << "deleteLine"
                                       << "删除"
                                       << "单据明细"
@@ -314,6 +315,190 @@ private slots:
         QCOMPARE(f->count(QStringLiteral("SELECT count(*) FROM MoneyTable WHERE MoneyBill = ?"), {bill}), 0);
     }
 
+    // A save that changes nothing of a record leaves no entry for it.
+    void unchangedLeavesNoEntry_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::newRow("bill saved after only its lines changed") << "linesOnly";
+        QTest::newRow("bill saved as it was") << "billAsItWas";
+        QTest::newRow("line saved as it was") << "lineAsItWas";
+        QTest::newRow("cost method saved as it stood") << "costMethod";
+    }
+    void unchangedLeavesNoEntry()
+    {
+        QFETCH(QString, step);
+        goods::GoodsBillService s(*f->db);
+        qint64 bill = 1;
+        const goods::BillHeader h = saleHeader();
+        QVERIFY(s.addLine(bill, h, lineOf(QStringLiteral("A1"), QStringLiteral("3"), QStringLiteral("3"))));
+        QVERIFY(s.saveNew(bill, h));
+        QVERIFY(costing::setStoredMethod(*f->db, costing::CostMethod::Average));
+        const qint64 line =
+            f->number(QStringLiteral("SELECT StoreIndex FROM Store WHERE StoreBill = ?"), {bill});
+        int expected = entries();
+        if (step == QLatin1String("linesOnly")) {
+            QVERIFY(s.changeLine(bill, h.kind, line,
+                                 lineOf(QStringLiteral("A1"), QStringLiteral("4"), QStringLiteral("3"))));
+            QCOMPARE(last().kind, QStringLiteral("单据明细"));
+            ++expected;
+            QVERIFY(s.saveEdited(bill, h));
+        } else if (step == QLatin1String("billAsItWas")) {
+            QVERIFY(s.saveEdited(bill, h));
+        } else if (step == QLatin1String("lineAsItWas")) {
+            QVERIFY(s.changeLine(bill, h.kind, line,
+                                 lineOf(QStringLiteral("A1"), QStringLiteral("3"), QStringLiteral("3"))));
+        } else if (step == QLatin1String("costMethod")) {
+            QVERIFY(costing::setStoredMethod(*f->db, costing::CostMethod::Average));
+        }
+        QCOMPARE(entries(), expected);
+        // A change that follows is written and links on.
+        goods::BillHeader changed = h;
+        changed.remark = QStringLiteral("改过");
+        QVERIFY(s.saveEdited(bill, changed));
+        QCOMPARE(entries(), expected + 1);
+        Outcome o;
+        QVERIFY(history::verify(*f->db, o).ok());
+    }
+
+    // The window shows an entry's values as the record's editor shows them: a
+    // bill's quantities and total without the sign its kind stores them with
+    // (but a stock adjustment's with), names for codes and keys.
+    void shownAsTheEditorShows_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("partner");
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("notShown");
+        QTest::newRow("a sale's quantity changed") << "lineChange"
+                                                   << "销售出货单"
+                                                   << "客户甲"
+                                                   << "5"
+                                                   << "数量：5 → 6"
+                                                   << "数量：-";
+        QTest::newRow("a sale return's quantity changed") << "lineChange"
+                                                          << "销售退货单"
+                                                          << "客户甲"
+                                                          << "5"
+                                                          << "数量：5 → 6"
+                                                          << "数量：-";
+        QTest::newRow("a purchase return's quantity changed") << "lineChange"
+                                                              << "采购退货单"
+                                                              << "供应商乙"
+                                                              << "5"
+                                                              << "数量：5 → 6"
+                                                              << "数量：-";
+        QTest::newRow("a loss keeps its sign") << "lineChange"
+                                               << "报损报溢单"
+                                               << ""
+                                               << "-5"
+                                               << "数量：-5 → -6"
+                                               << "→ 6";
+        QTest::newRow("a sale's line deleted") << "lineDelete"
+                                               << "销售出货单"
+                                               << "客户甲"
+                                               << "5"
+                                               << "数量：5 → （删除）"
+                                               << "数量：-";
+        QTest::newRow("a purchase deleted") << "billDelete"
+                                            << "采购进货单"
+                                            << "供应商乙"
+                                            << "5"
+                                            << "单据金额：15 → （删除）"
+                                            << "单据金额：-";
+        QTest::newRow("a sale return deleted") << "billDelete"
+                                               << "销售退货单"
+                                               << "客户甲"
+                                               << "5"
+                                               << "单据金额：15 → （删除）"
+                                               << "单据金额：-";
+        QTest::newRow("a sale deleted") << "billDelete"
+                                        << "销售出货单"
+                                        << "客户甲"
+                                        << "5"
+                                        << "单据金额：15 → （删除）"
+                                        << "单据金额：-";
+        QTest::newRow("a payment's account and amount") << "payment"
+                                                        << "财务支出单"
+                                                        << "供应商乙"
+                                                        << "12.5"
+                                                        << "帐户：现金；"
+                                                        << "金额：-";
+        QTest::newRow("a payment's amount changed") << "paymentChange"
+                                                    << "财务支出单"
+                                                    << "供应商乙"
+                                                    << "12.5"
+                                                    << "金额：12.5 → 20"
+                                                    << "支出";
+        QTest::newRow("a partner's kind") << "partnerAdd"
+                                          << ""
+                                          << "客户丙"
+                                          << ""
+                                          << "类型：客户"
+                                          << "类型：1";
+    }
+    void shownAsTheEditorShows()
+    {
+        QFETCH(QString, step);
+        QFETCH(QString, kind);
+        QFETCH(QString, partner);
+        QFETCH(QString, quantity);
+        QFETCH(QString, shown);
+        QFETCH(QString, notShown);
+        goods::GoodsBillService s(*f->db);
+        money::MoneyBillService m(*f->db);
+        qint64 bill = 1;
+        goods::BillHeader h = saleHeader(QStringLiteral("XX25030701"));
+        h.kind = kind;
+        h.partner = partner;
+        Outcome o;
+        if (step.startsWith(QLatin1String("line")) || step == QLatin1String("billDelete")) {
+            QVERIFY(s.addLine(bill, h, lineOf(QStringLiteral("A1"), quantity, QStringLiteral("3"))));
+            o = s.saveNew(bill, h);
+            QVERIFY2(o.ok, qPrintable(o.message + o.detail));
+        }
+        const qint64 line =
+            f->number(QStringLiteral("SELECT StoreIndex FROM Store WHERE StoreBill = ?"), {bill});
+        money::MoneyInput pay = receiptOf(quantity);
+        pay.kind = kind;
+        pay.partner = partner;
+        pay.serial = QStringLiteral("ZC25030701");
+        qint64 money = 0;
+        if (step == QLatin1String("lineChange")) {
+            o = s.changeLine(bill, kind, line,
+                             lineOf(QStringLiteral("A1"), quantity.startsWith(QLatin1Char('-')) ? "-6" : "6",
+                                    QStringLiteral("3")));
+        } else if (step == QLatin1String("lineDelete")) {
+            o = s.deleteLine(bill, kind, line);
+        } else if (step == QLatin1String("billDelete")) {
+            o = s.deleteBill(bill);
+        } else if (step == QLatin1String("payment")) {
+            o = m.saveNew(pay, modules::kMoney, 0);
+        } else if (step == QLatin1String("paymentChange")) {
+            QVERIFY(m.saveNew(pay, modules::kMoney, 0, &money));
+            pay.amount = QStringLiteral("20");
+            o = m.saveEdited(money, pay);
+        } else if (step == QLatin1String("partnerAdd")) {
+            Session session;
+            session.signIn(QStringLiteral("张伟"), QStringLiteral("新增单据，修改单据，删除单据"));
+            session.partnerType = 1;
+            partners::PartnerInput in;
+            in.name = partner;
+            o = partners::add(*f->db, session, in);
+        }
+        QVERIFY2(o.ok, qPrintable(o.message + o.detail));
+        Query q(*f->db);
+        const QString stored =
+            q.scalar(QStringLiteral("SELECT HistoryChanges FROM History ORDER BY HistorySeq DESC"))
+                .toString();
+        const history::Names names = history::namesOf(*f->db, o);
+        QVERIFY(o.ok);
+        const QString text = history::changesShown(stored, names);
+        QVERIFY2(text.contains(shown), qPrintable(text));
+        QVERIFY2(!text.contains(notShown), qPrintable(text));
+    }
+
     // Hand edits of the journal table, and what the check names.
     void chainNamesTheFirstBadEntry_data()
     {
@@ -323,9 +508,9 @@ private slots:
         QTest::addColumn<QString>("messageStart");
         using P = history::Verdict::Problem;
         QTest::newRow("untouched") << QStringList{} << int(P::None) << qint64(0)
-                                   << "操作日志校验通过：共 6 条记录";
+                                   << "操作日志校验通过：共 5 条记录";
         QTest::newRow("a changed value")
-            << QStringList{"UPDATE History SET HistoryChanges = replace(HistoryChanges, '-3', '-2') WHERE "
+            << QStringList{"UPDATE History SET HistoryChanges = replace(HistoryChanges, '3', '2') WHERE "
                            "HistorySeq = 2"}
             << int(P::Edited) << qint64(2) << "操作日志第 2 条记录（";
         QTest::newRow("a changed user")
@@ -347,15 +532,15 @@ private slots:
             "HistoryKey, HistoryLabel, HistoryChanges, HistoryPrev, HistoryHash FROM History WHERE "
             "HistorySeq = %2");
         QTest::newRow("a copied entry added at the end")
-            << QStringList{copy.arg(7).arg(5)} << int(P::Inserted) << qint64(7) << "操作日志第 7 条记录（";
+            << QStringList{copy.arg(6).arg(4)} << int(P::Inserted) << qint64(6) << "操作日志第 6 条记录（";
         QTest::newRow("a made-up entry added at the end")
             << QStringList{"INSERT INTO History (HistorySeq, HistoryTime, HistoryUser, HistoryAction, "
                            "HistoryKind, "
-                           "HistoryKey, HistoryLabel, HistoryChanges, HistoryHash) VALUES (7, '2025-03-08 "
+                           "HistoryKey, HistoryLabel, HistoryChanges, HistoryHash) VALUES (6, '2025-03-08 "
                            "10:00:00', "
                            "'李四', '删除', '货品单据', 9, 'CH25030799', '{}', 'ab')"}
-            << int(P::Inserted) << qint64(7)
-            << "操作日志第 7 条记录（2025-03-08 10:00:00 李四 删除 货品单据 CH25030799）是在程序之外插入的";
+            << int(P::Inserted) << qint64(6)
+            << "操作日志第 6 条记录（2025-03-08 10:00:00 李四 删除 货品单据 CH25030799）是在程序之外插入的";
         QTest::newRow("an entry slipped in between, the rest renumbered")
             << QStringList{"UPDATE History SET HistorySeq = HistorySeq + 100 WHERE HistorySeq >= 4",
                            "UPDATE History SET HistorySeq = HistorySeq - 99 WHERE HistorySeq >= 104",
@@ -376,12 +561,13 @@ private slots:
         QFETCH(int, problem);
         QFETCH(qint64, seq);
         QFETCH(QString, messageStart);
-        // The sale's entries: provisional bill, two lines, the deposit, the save; then the settling.
+        // The sale's entries: provisional bill, two lines, the deposit (the save
+        // changes nothing more of the bill); then the settling.
         QVERIFY(saleWithDeposit() > 1);
         goods::GoodsBillService s(*f->db);
         const qint64 bill = f->number(QStringLiteral("SELECT max(BillIndex) FROM Bill"));
         QVERIFY(s.settle(bill));
-        QCOMPARE(entries(), 6);
+        QCOMPARE(entries(), 5);
         for (const QString &sql : statements)
             exec(sql);
         Outcome o;
@@ -411,7 +597,7 @@ private slots:
         qint64 cleared = 0;
         QCOMPARE(history::cut(*f->db, QDate(2021, 1, 1), QStringLiteral("张伟"), &cleared).message,
                  QStringLiteral("只有管理员可以清除操作日志"));
-        QCOMPARE(entries(), 5);
+        QCOMPARE(entries(), 4);
         // The edit of the times above shows up as edits until the cut removes them.
         QVERIFY(history::cut(*f->db, QDate(2021, 1, 1), QStringLiteral("管理员"), &cleared));
         QCOMPARE(cleared, qint64(3));
@@ -421,7 +607,7 @@ private slots:
         Outcome o;
         history::Verdict v = history::verify(*f->db, o);
         QVERIFY2(v.ok(), qPrintable(v.message));
-        QCOMPARE(v.entries, qint64(3));
+        QCOMPARE(v.entries, qint64(2));
         // An entry deleted after the cut is still found.
         exec(QStringLiteral("DELETE FROM History WHERE HistorySeq = 4"));
         v = history::verify(*f->db, o);
@@ -708,7 +894,7 @@ private slots:
                                      << "修改"
                                      << "设置"
                                      << "成本计价方式"
-                                     << "";
+                                     << R"({"成本计价方式":["参考进价","移动加权平均"]})";
         QTest::newRow("data-edit password") << "editPassword"
                                             << "修改"
                                             << "设置"

@@ -7,6 +7,7 @@
 #include "core/db/schemaupgrade.h"
 #include "core/db/serveradmin.h"
 #include "core/goods/goodsbillservice.h"
+#include "core/history/journal.h"
 #include "core/money/accountservice.h"
 #include "core/partners/partnerservice.h"
 #include "core/users/serverroles.h"
@@ -30,6 +31,7 @@ const QString kQian = QStringLiteral("小钱"); // sales and money, own records
 const QString kWangKey = QStringLiteral("wang's secret");
 const QString kLiKey = QStringLiteral("li-secret");
 const QString kQianKey = QStringLiteral("qian-secret");
+const QString kAdminKey = QStringLiteral("admin-secret");
 
 users::Input userOf(const QString &name, const QString &password, bool everything)
 {
@@ -524,6 +526,96 @@ private slots:
         QCOMPARE(count(*m_owner, QStringLiteral("SELECT count(*) FROM pg_roles WHERE rolname = ?"),
                        {serverroles::roleName(m_where.database, renamed)}),
                  0);
+    }
+
+    // The administrator at a clerk's station works under his own role, which
+    // may add journal entries but not delete them: clearing old entries goes
+    // through the owner's function, granted to that role alone, and only
+    // behind the cut's own entry; the chain holds afterwards.
+    void administratorClearsOldEntries_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("cutEntry"); // what the cut entry written first names
+        QTest::addColumn<QString>("statement");
+        const QString call = QStringLiteral("SELECT th_cut_history(%1)");
+        QTest::newRow("a clerk calls the function") << kWang << kWangKey << "" << call;
+        QTest::newRow("the administrator deletes by hand") << kUserAdmin << kAdminKey << ""
+                                                           << "DELETE FROM History WHERE HistorySeq <= %1";
+        QTest::newRow("no cut entry before the call") << kUserAdmin << kAdminKey << "" << call;
+        QTest::newRow("a cut entry one short") << kUserAdmin << kAdminKey << "fewer" << call;
+        QTest::newRow("a cut entry for other entries") << kUserAdmin << kAdminKey << "other" << call;
+        QTest::newRow("a cut entry past its date") << kUserAdmin << kAdminKey << "past its date" << call;
+    }
+    void administratorClearsOldEntries()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(QString, cutEntry);
+        QFETCH(QString, statement);
+        Outcome o;
+        const auto admin = users::readByName(*m_owner, kUserAdmin, o);
+        QVERIFY(admin);
+        users::Input in = userOf(kUserAdmin, kAdminKey, true);
+        in.setting = true;
+        QVERIFY(users::update(*m_owner, admin->index, in).ok);
+        // Old entries, and a newer one after them.
+        history::setUser(kUserAdmin);
+        QVERIFY(history::recordEvent(*m_owner, history::kActionBackup, QStringLiteral("旧的备份")).ok);
+        QVERIFY(Query(*m_owner).exec(
+                    QStringLiteral("UPDATE History SET HistoryTime = '2020-01-01 08:00:00'")) >= 0);
+        QVERIFY(history::recordEvent(*m_owner, history::kActionBackup, QStringLiteral("新的备份")).ok);
+        const qint64 before = count(*m_owner, QStringLiteral("SELECT count(*) FROM History"));
+        const qint64 last = count(*m_owner, QStringLiteral("SELECT max(HistorySeq) FROM History"));
+        const qint64 old =
+            count(*m_owner, QStringLiteral("SELECT count(*) FROM History WHERE HistoryTime < '2021-01-01'"));
+        QVERIFY(old > 1);
+
+        // What the roles may not do leaves the journal as it was.
+        {
+            auto db = client(user, password, o);
+            QVERIFY2(o.ok, qPrintable(o.detail));
+            Transaction t(*db);
+            QVERIFY(t.active());
+            qint64 upTo = last - 1; // every old entry
+            if (!cutEntry.isEmpty()) {
+                // A cut entry as the program writes it, that does not say what
+                // the call clears: a count one short, other entries, or entries
+                // younger than its date.
+                const bool past = cutEntry == QLatin1String("past its date");
+                const QJsonObject says{{QStringLiteral("清除日期"), QStringLiteral("2021-01-01")},
+                                       {QStringLiteral("清除条数"), past ? before
+                                                                    : cutEntry == QLatin1String("fewer")
+                                                                        ? old - 1
+                                                                        : old},
+                                       {QStringLiteral("保留起点"), past ? last + 1 : last},
+                                       {QStringLiteral("起点前哈希"), QStringLiteral("0")}};
+                QVERIFY(history::record(
+                            *db,
+                            {history::kActionCut, history::kKindJournal, 0, QStringLiteral("清除"), {}, says})
+                            .ok);
+                upTo = past ? last : cutEntry == QLatin1String("other") ? last - 2 : last - 1;
+            }
+            statement = statement.arg(upTo);
+            QSqlQuery raw(db->handle());
+            QVERIFY(!raw.exec(statement));
+        }
+        QCOMPARE(count(*m_owner, QStringLiteral("SELECT count(*) FROM History")), before);
+
+        // The program's own clearing, signed in as the administrator under his role.
+        auto db = client(kUserAdmin, kAdminKey, o);
+        QVERIFY2(o.ok, qPrintable(o.detail));
+        QVERIFY(serverroles::isUserRole(*db));
+        qint64 cleared = 0;
+        o = history::cut(*db, QDate(2021, 1, 1), kUserAdmin, &cleared);
+        QVERIFY2(o.ok, qPrintable(o.message + o.detail));
+        QCOMPARE(cleared, old);
+        QCOMPARE(count(*m_owner, QStringLiteral("SELECT count(*) FROM History")), before - old + 1);
+        const history::Verdict v = history::verify(*db, o);
+        QVERIFY2(o.ok && v.ok(), qPrintable(v.message + o.detail));
+        QCOMPARE(count(*m_owner, QStringLiteral("SELECT count(*) FROM History WHERE HistoryAction = ?"),
+                       {QStringLiteral("清除日志")}),
+                 1);
     }
 };
 

@@ -81,13 +81,16 @@ private slots:
         w.toEdit()->setDate(QDate::currentDate());
         w.runQuery();
         const QStringList actions = column(w.model(), QStringLiteral("HistoryAction"));
-        QCOMPARE(actions, (QStringList{QStringLiteral("新增"), QStringLiteral("新增"), QStringLiteral("修改"),
-                                       QStringLiteral("修改")}));
-        QCOMPARE(column(w.model(), QStringLiteral("HistoryChanges")).at(3),
-                 QStringLiteral("数量：-3 → -5；金额：9 → 15"));
-        QCOMPARE(column(w.model(), QStringLiteral("HistoryUser")).at(3), QStringLiteral("张伟"));
-        QCOMPARE(column(w.model(), QStringLiteral("HistoryOrigin")).at(3), QStringLiteral("销售出货单"));
-        QCOMPARE(w.countLabel()->text(), QStringLiteral("共 4 条"));
+        // The bill with its first line, the line, the line's change; the save
+        // after it changed nothing of the bill itself.
+        QCOMPARE(actions,
+                 (QStringList{QStringLiteral("新增"), QStringLiteral("新增"), QStringLiteral("修改")}));
+        // The quantity as the bill shows it, not with the sign a sale stores.
+        QCOMPARE(column(w.model(), QStringLiteral("HistoryChanges")).at(2),
+                 QStringLiteral("数量：3 → 5；金额：9 → 15"));
+        QCOMPARE(column(w.model(), QStringLiteral("HistoryUser")).at(2), QStringLiteral("张伟"));
+        QCOMPARE(column(w.model(), QStringLiteral("HistoryOrigin")).at(2), QStringLiteral("销售出货单"));
+        QCOMPARE(w.countLabel()->text(), QStringLiteral("共 3 条"));
         if (!qEnvironmentVariableIsEmpty("TH_SHOTS")) {
             w.resize(1180, 420);
             w.grab().save(qEnvironmentVariable("TH_SHOTS") + QStringLiteral("/history-record.png"));
@@ -106,7 +109,7 @@ private slots:
         // The check of the chain from the window.
         all.verifyChain();
         QCOMPARE(f->prompt.lastMessage(),
-                 QStringLiteral("操作日志校验通过：共 8 条记录，没有发现程序之外的改动"));
+                 QStringLiteral("操作日志校验通过：共 6 条记录，没有发现程序之外的改动"));
     }
 
     // The deleted sale comes back from the bin, and with it the customer's debt.

@@ -177,9 +177,10 @@ bool partnerSums(Database &db, bool customers, const QDate &day, QHash<QString, 
         paid, outcome);
 }
 
-// One statement gives the page: the partners' count beside the page's rows, each
-// with its goods total and money paid up to the day, read per name from the
-// indexes on partner, kind (nature) and date.
+// One statement gives the page: the page's partners, each with the count of
+// all of them and its goods total and money paid up to the day, read per name
+// from the indexes on partner, kind (nature) and date. (Joining the page to
+// the count instead makes the engine write the page to a table first.)
 PageResult partnerPage(Database &db, const Session &s, PageKind kind, const PageOptions &o)
 {
     PageResult r;
@@ -197,18 +198,20 @@ PageResult partnerPage(Database &db, const Session &s, PageKind kind, const Page
                                  "CustomerOwe ") +
                   from + s.customerFilter.sql(binds) + order + QStringLiteral(" LIMIT ? OFFSET ?) ");
     binds << (p.last - p.first) << p.first;
+    // The count of all the side's partners rides on every row of the page.
+    Binds countBinds{customers ? 1 : 0};
+    const QString counted = from + s.customerFilter.sql(countBinds);
+    binds << countBinds;
     sql +=
-        QStringLiteral("SELECT n.total, CustomerIndex, CustomerName, CustomerRegion, CustomerOwe, "
-                       "(SELECT %1 FROM Bill WHERE BillUser = CustomerName AND BillKind IN (?,?) AND "
-                       "BillCreateTime < ?), (SELECT %2 FROM MoneyTable WHERE MoneyUser = CustomerName AND "
-                       "MoneyNature = ? AND MoneyCreateTime < ?) ")
+        QStringLiteral("SELECT (SELECT count(*) ") + counted +
+        QStringLiteral("), CustomerIndex, CustomerName, CustomerRegion, CustomerOwe, (SELECT %1 FROM Bill "
+                       "WHERE BillUser = CustomerName AND BillKind IN (?,?) AND BillCreateTime < ?), (SELECT "
+                       "%2 FROM MoneyTable WHERE MoneyUser = CustomerName AND MoneyNature = ? AND "
+                       "MoneyCreateTime < ?) FROM page")
             .arg(d.sumScaled(QStringLiteral("BillSum")), d.sumScaled(QStringLiteral("MoneySum")));
     binds << (customers ? kKindSale : kKindBuy) << (customers ? kKindSaleReturn : kKindBuyReturn) << day
           << (customers ? 1 : 0) << day;
-    // The count's one row keeps the total when the page has no rows.
-    sql += QStringLiteral("FROM (SELECT count(*) AS total ") + from;
-    binds << (customers ? 1 : 0);
-    sql += s.customerFilter.sql(binds) + QStringLiteral(") n LEFT JOIN page ON 1 = 1") + order;
+    sql += order;
     Query q(db);
     if (!q.open(sql, binds, refreshMessage(kind))) {
         r.outcome = q.outcome();
@@ -218,8 +221,6 @@ PageResult partnerPage(Database &db, const Session &s, PageKind kind, const Page
     while (q.next()) {
         const QSqlQuery &row = q.raw();
         total = row.value(0).toInt();
-        if (row.value(1).isNull())
-            break;
         const QString name = row.value(2).toString();
         const Money g = signedFor(customers, Dialect::fromScaled(row.value(5)).rounded(2));
         const Money m = signedFor(customers, Dialect::fromScaled(row.value(6)).rounded(2));
@@ -235,6 +236,9 @@ PageResult partnerPage(Database &db, const Session &s, PageKind kind, const Page
         colour(c, kind);
         r.cards << c;
     }
+    // A page past the last partner has no row to carry the count.
+    if (r.cards.isEmpty() && !countAlone(db, counted, countBinds, refreshMessage(kind), total, r.outcome))
+        return r;
     finishPaging(r, total, o);
     return r;
 }

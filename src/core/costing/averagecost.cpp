@@ -5,6 +5,10 @@
 #include "core/goods/goodsbill.h"
 
 #include <QSqlDriver>
+#include <algorithm>
+#include <array>
+#include <deque>
+#include <numeric>
 #include <sqlite3.h>
 #include <string>
 #include <string_view>
@@ -43,24 +47,13 @@ QString lineKindCase(Binds &binds)
     return sql + QStringLiteral(" ELSE 0 END");
 }
 
-// One line of the pass, as the statement gives it.
-struct LineRow {
-    std::string_view serial; // UTF-8
-    int kind = Other;
-    bool inPeriod = false;
-    qint64 bill = 0;
-    qint64 quantity = 0;       // scaled, signed as stored
-    qint64 amount = 0;         // scaled
-    std::string_view date;     // ISO text
-    std::string_view supplier; // the partner of a purchase, else empty
-};
-
-// Reads the pass's statement row by row. On SQLite straight from the engine's
-// handle: the pass reads every line of the set, and the driver's per-row value
-// objects would cost more than the arithmetic. Elsewhere through Query.
-class LineReader {
+// Reads a statement's rows with typed columns. On SQLite straight from the
+// engine's handle: the pass reads every line of the set, and the driver's
+// per-row value objects would cost more than the arithmetic. Elsewhere through
+// Query. A text stays valid until the next row.
+class RowReader {
 public:
-    LineReader(Database &db, const QString &sql, const Binds &binds) : m_query(db)
+    RowReader(Database &db, const QString &sql, const Binds &binds) : m_query(db)
     {
         const QVariant h = db.handle().driver() ? db.handle().driver()->handle() : QVariant();
         if (!db.isServer() && h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0) {
@@ -93,64 +86,46 @@ public:
         m_ok = m_query.open(sql, binds);
         m_outcome = m_query.outcome();
     }
-    ~LineReader()
+    ~RowReader()
     {
         if (m_stmt)
             sqlite3_finalize(m_stmt);
     }
-    LineReader(const LineReader &) = delete;
-    LineReader &operator=(const LineReader &) = delete;
+    RowReader(const RowReader &) = delete;
+    RowReader &operator=(const RowReader &) = delete;
 
     bool ok() const { return m_ok; }
     const Outcome &outcome() const { return m_outcome; }
 
-    // The next row into `row`; false at the end or on a failure (ok() tells).
-    bool next(LineRow &row)
+    // The next row; false at the end or on a failure (ok() tells).
+    bool next()
     {
         if (!m_ok)
             return false;
+        if (!m_stmt)
+            return m_query.next();
+        const int rc = sqlite3_step(m_stmt);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            fail();
+        return rc == SQLITE_ROW;
+    }
+    qint64 integer(int column)
+    {
+        return m_stmt ? sqlite3_column_int64(m_stmt, column) : m_query.raw().value(column).toLongLong();
+    }
+    // UTF-8; a null is empty.
+    std::string_view text(int column)
+    {
         if (m_stmt) {
-            const int rc = sqlite3_step(m_stmt);
-            if (rc != SQLITE_ROW) {
-                if (rc != SQLITE_DONE)
-                    fail();
-                return false;
-            }
-            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, 0));
-            row.serial =
-                text ? std::string_view(text, size_t(sqlite3_column_bytes(m_stmt, 0))) : std::string_view();
-            row.kind = sqlite3_column_int(m_stmt, 1);
-            row.inPeriod = sqlite3_column_int(m_stmt, 2) == 1;
-            row.bill = sqlite3_column_int64(m_stmt, 3);
-            row.quantity = sqlite3_column_int64(m_stmt, 4);
-            row.amount = sqlite3_column_int64(m_stmt, 5);
-            row.date = column(6);
-            row.supplier = column(7);
-            return true;
+            const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+            return t ? std::string_view(t, size_t(sqlite3_column_bytes(m_stmt, column))) : std::string_view();
         }
-        if (!m_query.next())
-            return false;
-        const QSqlQuery &q = m_query.raw();
-        m_serial = q.value(0).toString().toUtf8();
-        row.serial = std::string_view(m_serial.constData(), size_t(m_serial.size()));
-        row.kind = q.value(1).toInt();
-        row.inPeriod = q.value(2).toInt() == 1;
-        row.bill = q.value(3).toLongLong();
-        row.quantity = q.value(4).toLongLong();
-        row.amount = q.value(5).toLongLong();
-        m_date = q.value(6).toString().toUtf8();
-        m_supplier = q.value(7).toString().toUtf8();
-        row.date = std::string_view(m_date.constData(), size_t(m_date.size()));
-        row.supplier = std::string_view(m_supplier.constData(), size_t(m_supplier.size()));
-        return true;
+        QByteArray &t = m_texts[size_t(column)];
+        t = m_query.raw().value(column).toString().toUtf8();
+        return {t.constData(), size_t(t.size())};
     }
 
 private:
-    std::string_view column(int i) const
-    {
-        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, i));
-        return text ? std::string_view(text, size_t(sqlite3_column_bytes(m_stmt, i))) : std::string_view();
-    }
     void fail()
     {
         m_ok = false;
@@ -160,28 +135,74 @@ private:
     Query m_query;
     sqlite3 *m_handle = nullptr;
     sqlite3_stmt *m_stmt = nullptr;
-    QByteArray m_serial, m_date, m_supplier;
+    std::array<QByteArray, 8> m_texts;
     bool m_ok = false;
     Outcome m_outcome = Outcome::success();
+};
+
+struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+// Texts numbered 0, 1, … in the order first met.
+class Numbering {
+public:
+    // The text's number and whether it is new.
+    std::pair<int, bool> add(std::string_view text)
+    {
+        const auto it = m_numbers.find(text);
+        if (it != m_numbers.end())
+            return {it->second, false};
+        const int n = int(m_texts.size());
+        m_texts.emplace_back(text);
+        m_numbers.emplace(m_texts.back(), n);
+        return {n, true};
+    }
+    int size() const { return int(m_texts.size()); }
+    const std::string &text(int n) const { return m_texts[size_t(n)]; }
+    QString qtext(int n) const { return QString::fromStdString(m_texts[size_t(n)]); }
+
+private:
+    std::unordered_map<std::string, int, TextHash, std::equal_to<>> m_numbers;
+    std::deque<std::string> m_texts; // keeps its elements in place
 };
 
 // A product's running figures during the pass. Quantities and amounts stay in
 // the scaled integers the statement gives (exact sums; the opening stock is
 // scaled the same way); only costs and averages need the exact decimal type.
 struct Running {
-    QString serial;
     qint64 quantity = 0, soldQuantity = 0, soldAmount = 0, recentQuantity = 0;
     Money average;
     Money soldCost;
-    std::string lastSale;
-    std::string lastSupplier;
+    int lastSale = -1;     // day number
+    int lastSupplier = -1; // supplier number
 };
 
-struct SerialHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+// A bill of the pass: its place in the business order and what its lines do.
+struct PassBill {
+    qint64 index = 0;
+    int day = 0; // day number
+    int kind = Other;
+    int supplier = -1;
 };
-using RunningMap = std::unordered_map<std::string, Running, SerialHash, std::equal_to<>>;
+
+// A line of the pass, as read from the line table.
+struct PassLine {
+    qint64 store = 0;    // line number: the order within a bill
+    qint64 quantity = 0; // scaled, signed as stored
+    qint64 amount = 0;   // scaled
+    int product = 0;     // product number
+    int bill = 0;        // place of its bill in the business order
+};
+
+// What a day's lines count for.
+struct PassDay {
+    bool sales = false, daily = false, recent = false;
+    bool sold = false; // a sale or return counted in daily()
+    qint64 amount = 0; // scaled, sales less returns
+    Money cost;
+};
 
 Money scaled(qint64 units)
 {
@@ -214,10 +235,22 @@ bool AverageCost::run(Database &db, const PassRequest &r, Outcome &outcome, cons
         outcome = Outcome::fail(kMsgCancelled);
         return false;
     };
+    auto failed = [&](const Outcome &o) {
+        outcome = reportProgress(progress, from) ? o : Outcome::fail(kMsgCancelled);
+        return false;
+    };
     if (!reportProgress(progress, from))
         return cancelled();
 
-    RunningMap running;
+    // The products, numbered; a line whose product is gone starts from nothing.
+    Numbering serials;
+    std::vector<Running> running;
+    auto product = [&](std::string_view serial) {
+        const auto [n, added] = serials.add(serial);
+        if (added)
+            running.emplace_back();
+        return n;
+    };
     {
         Query q(db);
         if (!q.open(QStringLiteral("SELECT ProductSerial, ProductOriginal, ProductPriceIn FROM Product WHERE "
@@ -228,35 +261,26 @@ bool AverageCost::run(Database &db, const PassRequest &r, Outcome &outcome, cons
             return false;
         }
         while (q.next()) {
-            const QString serial = q.raw().value(0).toString();
-            const auto [it, added] = running.try_emplace(serial.toUtf8().toStdString());
-            if (!added)
-                continue;
-            it->second.serial = serial;
-            it->second.quantity = qRound64(q.raw().value(1).toDouble() * 10000.0);
-            it->second.average = Money::fromDouble(q.raw().value(2).toDouble());
+            const QByteArray serial = q.raw().value(0).toString().toUtf8();
+            if (!serials.add(std::string_view(serial.constData(), size_t(serial.size()))).second)
+                continue; // the first of equal numbers counts
+            Running &p = running.emplace_back();
+            p.quantity = qRound64(q.raw().value(1).toDouble() * 10000.0);
+            p.average = Money::fromDouble(q.raw().value(2).toDouble());
         }
     }
-    // Rough size of the pass for the progress: the highest line number.
-    const qint64 expected =
-        qMax<qint64>(1, Query(db).scalar(QStringLiteral("SELECT max(StoreIndex) FROM Store")).toLongLong());
 
-    const Dialect &d = db.dialect();
+    // The bills up to the day. The lines are read apart, in their table's own
+    // order, and put in the business order here: the engine would otherwise
+    // look up each line's row through the bill index, which costs several
+    // times a plain read of both tables.
     Binds binds;
-    QString sql = QStringLiteral("SELECT StoreSerial, ") + lineKindCase(binds) + QStringLiteral(", ");
-    if (r.salesFrom.isValid()) {
-        sql += QStringLiteral("CASE WHEN BillCreateTime >= ? THEN 1 ELSE 0 END, ");
-        binds << toSqlDate(r.salesFrom);
-    } else {
-        sql += QStringLiteral("0, ");
-    }
-    sql += QStringLiteral("BillIndex, %1, %2, BillCreateTime, ")
-               .arg(d.scaled(QStringLiteral("StoreNumber")), d.scaled(QStringLiteral("StoreSum")));
+    QString sql =
+        QStringLiteral("SELECT BillIndex, ") + lineKindCase(binds) + QStringLiteral(", BillCreateTime, ");
     if (r.suppliers) {
         // The supplier of the goods: the partner of a bill that costs its own amount.
-        const QStringList purchases = goods::purchaseCostKinds();
         QStringList marks;
-        for (const QString &k : purchases) {
+        for (const QString &k : goods::purchaseCostKinds()) {
             marks << QStringLiteral("?");
             binds << k;
         }
@@ -265,99 +289,169 @@ bool AverageCost::run(Database &db, const PassRequest &r, Outcome &outcome, cons
     } else {
         sql += QStringLiteral("NULL");
     }
-    sql += QStringLiteral(" FROM Bill JOIN Store ON StoreBill = BillIndex WHERE BillIndex > 1");
+    sql += QStringLiteral(" FROM Bill WHERE BillIndex > 1");
     if (r.until.isValid()) {
         sql += QStringLiteral(" AND BillCreateTime <= ?");
         binds << toSqlDate(r.until);
     }
+    Numbering days, suppliers;
+    std::vector<PassBill> bills;
+    {
+        RowReader rows(db, sql, binds);
+        while (rows.next()) {
+            const std::string_view supplier = rows.text(3);
+            bills.push_back({rows.integer(0), days.add(rows.text(2)).first, int(rows.integer(1)),
+                             supplier.empty() ? -1 : suppliers.add(supplier).first});
+        }
+        if (!rows.ok())
+            return failed(rows.outcome());
+    }
+    // Days in the order of their text, as the statement compares them.
+    std::vector<int> dayOrder(size_t(days.size()));
+    for (int i = 0; i < days.size(); ++i)
+        dayOrder[size_t(i)] = i;
+    std::sort(dayOrder.begin(), dayOrder.end(),
+              [&days](int a, int b) { return days.text(a) < days.text(b); });
+    std::vector<int> dayRank(size_t(days.size()));
+    for (int i = 0; i < days.size(); ++i)
+        dayRank[size_t(dayOrder[size_t(i)])] = i;
+    std::sort(bills.begin(), bills.end(), [&dayRank](const PassBill &a, const PassBill &b) {
+        const int first = dayRank[size_t(a.day)], second = dayRank[size_t(b.day)];
+        return first != second ? first < second : a.index < b.index;
+    });
+    std::unordered_map<qint64, int> billPlace;
+    billPlace.reserve(bills.size());
+    for (size_t i = 0; i < bills.size(); ++i)
+        billPlace.emplace(bills[i].index, int(i));
+
+    const auto text = [](const QDate &d) { return d.isValid() ? toSqlDate(d).toStdString() : std::string(); };
+    const std::string salesFrom = text(r.salesFrom), dailyFrom = text(r.dailyFrom),
+                      recentFrom = text(r.recentFrom);
+    std::vector<PassDay> dayFigures(size_t(days.size()));
+    for (int i = 0; i < days.size(); ++i) {
+        PassDay &day = dayFigures[size_t(i)];
+        const std::string &t = days.text(i);
+        day.sales = !salesFrom.empty() && t >= salesFrom;
+        day.daily = !dailyFrom.empty() && t >= dailyFrom;
+        day.recent = !recentFrom.empty() && t >= recentFrom;
+    }
+
+    // The lines of those bills. Rough size for the progress: the highest line number.
+    const qint64 expected =
+        qMax<qint64>(1, Query(db).scalar(QStringLiteral("SELECT max(StoreIndex) FROM Store")).toLongLong());
+    const int middle = from + (to - from) / 2;
+    const Dialect &d = db.dialect();
+    sql = QStringLiteral("SELECT StoreIndex, StoreBill, StoreSerial, %1, %2 FROM Store WHERE StoreBill > 1")
+              .arg(d.scaled(QStringLiteral("StoreNumber")), d.scaled(QStringLiteral("StoreSum")));
+    binds.clear();
     if (!r.products.sql.isEmpty()) {
         sql +=
             QStringLiteral(" AND StoreSerial IN (SELECT ProductSerial FROM Product WHERE ProductIndex > 1") +
             r.products.sql + QLatin1Char(')');
         binds << r.products.binds;
     }
-    sql += QStringLiteral(" ORDER BY BillCreateTime, BillIndex, StoreIndex");
-    LineReader lines(db, sql, binds);
-    if (!lines.ok()) {
-        outcome = reportProgress(progress, from) ? lines.outcome() : Outcome::fail(kMsgCancelled);
-        return false;
+    std::vector<PassLine> lines;
+    std::vector<int> billStart(bills.size() + 1, 0); // counts first, then where each bill's lines start
+    {
+        RowReader rows(db, sql, binds);
+        for (qint64 read = 1; rows.next(); ++read) {
+            if (read % 4096 == 0 &&
+                !reportProgress(progress, from + int((middle - from) * qMin(read, expected) / expected)))
+                return cancelled();
+            const auto place = billPlace.find(rows.integer(1));
+            if (place == billPlace.end())
+                continue;
+            lines.push_back(
+                {rows.integer(0), rows.integer(3), rows.integer(4), product(rows.text(2)), place->second});
+            ++billStart[size_t(place->second) + 1];
+        }
+        if (!rows.ok())
+            return failed(rows.outcome());
+    }
+    std::partial_sum(billStart.begin(), billStart.end(), billStart.begin());
+    // Each bill's lines together, in bill order; within a bill by line number
+    // (which the table's own order gives already on SQLite).
+    std::vector<int> order(lines.size());
+    {
+        std::vector<int> next(billStart.begin(), billStart.end() - 1);
+        for (size_t i = 0; i < lines.size(); ++i)
+            order[size_t(next[size_t(lines[i].bill)]++)] = int(i);
+    }
+    const auto byNumber = [&lines](int a, int b) { return lines[size_t(a)].store < lines[size_t(b)].store; };
+    for (size_t b = 0; b < bills.size(); ++b) {
+        const auto first = order.begin() + billStart[b], last = order.begin() + billStart[b + 1];
+        if (!std::is_sorted(first, last, byNumber))
+            std::sort(first, last, byNumber);
     }
 
-    const std::string dailyFrom =
-        r.dailyFrom.isValid() ? toSqlDate(r.dailyFrom).toStdString() : std::string();
-    const std::string recentFrom =
-        r.recentFrom.isValid() ? toSqlDate(r.recentFrom).toStdString() : std::string();
-    std::string lastDay;
-    DaySales *day = nullptr;
-    LineRow row;
-    Running *p = nullptr;
-    std::string lastKey;
-    for (qint64 read = 1; lines.next(row); ++read) {
-        if (read % 4096 == 0 &&
-            !reportProgress(progress, from + int((to - from) * qMin(read, expected) / expected)))
-            return cancelled();
-        if (!p || row.serial != lastKey) {
-            auto it = running.find(row.serial);
-            if (it == running.end()) { // a line whose product is gone starts from nothing
-                it = running.try_emplace(std::string(row.serial)).first;
-                it->second.serial = QString::fromUtf8(row.serial.data(), qsizetype(row.serial.size()));
+    const qint64 count = qMax<qint64>(1, qint64(lines.size()));
+    qint64 done = 0;
+    for (size_t b = 0; b < bills.size(); ++b) {
+        const PassBill &bill = bills[b];
+        PassDay &day = dayFigures[size_t(bill.day)];
+        const bool sale = bill.kind == Sale || bill.kind == SaleReturn;
+        const bool sold = sale && day.sales;
+        const bool daily = sale && day.daily;
+        const bool recent = sale && day.recent;
+        Money billCost;
+        for (int k = billStart[b]; k < billStart[b + 1]; ++k) {
+            if (++done % 4096 == 0 && !reportProgress(progress, middle + int((to - middle) * done / count)))
+                return cancelled();
+            const PassLine &line = lines[size_t(order[size_t(k)])];
+            Running &p = running[size_t(line.product)];
+            const qint64 quantity = line.quantity;
+            const qint64 amount = qAbs(line.amount);
+            Money value;
+            if (bill.kind == Purchase && bill.supplier >= 0)
+                p.lastSupplier = bill.supplier;
+            if (bill.kind == Purchase && quantity > 0 && amount != 0 && !r.fixedPrice) {
+                const qint64 after = p.quantity + quantity;
+                p.average = p.quantity > 0 && after > 0
+                                ? averageOf(scaled(p.quantity) * p.average + scaled(amount), scaled(after))
+                                : averageOf(scaled(amount), scaled(quantity));
+                if (r.billCosts)
+                    value = scaled(amount);
+            } else if (sold || daily || r.billCosts) {
+                value = scaled(quantity) * p.average;
             }
-            p = &it->second; // unordered_map keeps its elements in place
-            lastKey.assign(row.serial);
-        }
-        const qint64 quantity = row.quantity;
-        const qint64 amount = qAbs(row.amount);
-        const bool sold = (row.kind == Sale || row.kind == SaleReturn) && row.inPeriod;
-        Money value;
-        const bool sale = row.kind == Sale || row.kind == SaleReturn;
-        if (row.kind == Purchase && !row.supplier.empty())
-            p->lastSupplier.assign(row.supplier);
-        if (row.kind == Purchase && quantity > 0 && amount != 0 && !r.fixedPrice) {
-            const qint64 after = p->quantity + quantity;
-            p->average = p->quantity > 0 && after > 0
-                             ? averageOf(scaled(p->quantity) * p->average + scaled(amount), scaled(after))
-                             : averageOf(scaled(amount), scaled(quantity));
-            value = scaled(amount);
-        } else if (sale || r.billCosts) {
-            value = scaled(quantity) * p->average;
-        }
-        if (row.kind == Sale)
-            p->lastSale.assign(row.date);
-        if (sale && !dailyFrom.empty() && row.date >= dailyFrom) {
-            if (!day || row.date != lastDay) {
-                // The map keeps its elements in place.
-                day = &m_daily[QDate::fromString(
-                    QString::fromLatin1(row.date.data(), qsizetype(row.date.size())), Qt::ISODate)];
-                lastDay.assign(row.date);
+            if (bill.kind == Sale)
+                p.lastSale = bill.day;
+            if (daily) {
+                day.sold = true;
+                day.amount += bill.kind == Sale ? amount : -amount;
+                day.cost -= value;
             }
-            day->amount += scaled(row.kind == Sale ? amount : -amount);
-            day->cost -= value;
+            if (recent)
+                p.recentQuantity -= quantity;
+            p.quantity += quantity;
+            if (sold) {
+                p.soldQuantity -= quantity;
+                p.soldCost -= value;
+                p.soldAmount += bill.kind == Sale ? amount : -amount;
+            }
+            if (r.billCosts)
+                billCost += value;
         }
-        if (sale && !recentFrom.empty() && row.date >= recentFrom)
-            p->recentQuantity -= quantity;
-        p->quantity += quantity;
-        if (sold) {
-            p->soldQuantity -= quantity;
-            p->soldCost -= value;
-            p->soldAmount += row.kind == Sale ? amount : -amount;
-        }
-        if (r.billCosts)
-            m_bills[row.bill] += value;
+        if (r.billCosts && billStart[b + 1] > billStart[b])
+            m_bills.insert(bill.index, billCost);
     }
-    if (!lines.ok()) {
-        outcome = lines.outcome();
-        return false;
+
+    for (int i = 0; i < days.size(); ++i) {
+        const PassDay &day = dayFigures[size_t(i)];
+        if (day.sold)
+            m_daily.insert(QDate::fromString(days.qtext(i), Qt::ISODate),
+                           DaySales{scaled(day.amount), day.cost});
     }
-    m_products.reserve(qsizetype(running.size()));
-    for (const auto &[key, run] : running)
+    m_products.reserve(serials.size());
+    for (int i = 0; i < serials.size(); ++i) {
+        const Running &run = running[size_t(i)];
         m_products.insert(
-            run.serial,
+            serials.qtext(i),
             ProductCost{scaled(run.quantity), run.average, scaled(run.soldQuantity), run.soldCost,
                         scaled(run.soldAmount), scaled(run.recentQuantity),
-                        run.lastSale.empty()
-                            ? QDate()
-                            : QDate::fromString(QString::fromStdString(run.lastSale), Qt::ISODate),
-                        QString::fromStdString(run.lastSupplier)});
+                        run.lastSale < 0 ? QDate() : QDate::fromString(days.qtext(run.lastSale), Qt::ISODate),
+                        run.lastSupplier < 0 ? QString() : suppliers.qtext(run.lastSupplier)});
+    }
     if (!reportProgress(progress, to))
         return cancelled();
     return true;

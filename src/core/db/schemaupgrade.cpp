@@ -148,6 +148,7 @@ const QList<Step> &steps()
         {QStringLiteral("write-off-reasons"), &addWriteOffReasons},
         {QStringLiteral("server-roles"), &serverroles::prepareSet},
         {QStringLiteral("server-name-function"), &serverroles::createNameFunction},
+        {QStringLiteral("journal-cut-function"), &serverroles::createCutFunction},
     };
     return all;
 }

@@ -6,6 +6,7 @@
 #include "core/db/collation.h"
 #include "core/db/query.h"
 #include "core/db/rowstamp.h"
+#include "core/goods/shownrow.h"
 #include "core/goods/unfinishedbills.h"
 #include "core/history/journal.h"
 #include "core/history/recyclebin.h"
@@ -58,12 +59,13 @@ QJsonObject lineRow(Database &db, qint64 storeIndex, Outcome &o)
     return history::rowOf(db, QStringLiteral("Store"), QStringLiteral("StoreIndex"), storeIndex, &o);
 }
 
-// The entry of a bill write: the bill's number names it.
+// The entry of a bill write: the bill's number names it, its figures are as
+// the window shows them.
 Outcome journalBill(Database &db, const QString &action, qint64 billIndex, const QJsonObject &before,
                     const QJsonObject &after)
 {
-    return history::recordRow(db, action, history::kKindBill, billIndex, QStringLiteral("BillSerial"), before,
-                              after);
+    return history::recordRow(db, action, history::kKindBill, billIndex, QStringLiteral("BillSerial"),
+                              shownBill(before), shownBill(after));
 }
 
 // The end of both saves: the draft mark of the bill's provisional row goes,
@@ -82,17 +84,24 @@ Outcome finishSave(Database &db, qint64 draft, qint64 billIndex, const QString &
 
 // The entry of a line write, under its bill's key (a bill's story holds its
 // lines): the bill's number and the product's name it; the line's own key is
-// among the fields.
-Outcome journalLine(Database &db, const QString &action, qint64 storeIndex, const QString &billSerial,
-                    QJsonObject before, QJsonObject after)
+// among the fields. Its quantity is as the window of a bill of `kind` shows it.
+Outcome journalLine(Database &db, const QString &action, const QString &kind, qint64 storeIndex,
+                    const QString &billSerial, QJsonObject before, QJsonObject after)
 {
     const QJsonObject &named = after.isEmpty() ? before : after;
     const qint64 billIndex = named.value(QStringLiteral("StoreBill")).toVariant().toLongLong();
     const QString label =
         billSerial + QLatin1Char(' ') + named.value(QStringLiteral("StoreSerial")).toString();
-    // The line's key stays with an edit too, where it does not change.
-    if (!before.isEmpty() && !after.isEmpty())
+    before = shownLine(kind, before);
+    after = shownLine(kind, after);
+    // The line's key stays with an edit too, where it does not change; a line
+    // saved as it was leaves no entry.
+    if (!before.isEmpty() && !after.isEmpty()) {
         before.remove(QStringLiteral("StoreIndex"));
+        after.remove(QStringLiteral("StoreIndex"));
+        if (before == after)
+            return Outcome::success();
+    }
     if (!after.isEmpty())
         after.insert(QStringLiteral("StoreIndex"), storeIndex);
     return history::record(db, {action, history::kKindBillLine, billIndex, label, before, after});
@@ -350,7 +359,7 @@ Outcome GoodsBillService::addLine(qint64 &billIndex, const BillHeader &h, const 
         const auto billSerial = storedSerial(bill, read);
         if (!billSerial)
             return read;
-        return journalLine(m_db, history::kActionAdd, storeIndex, *billSerial, {}, added);
+        return journalLine(m_db, history::kActionAdd, h.kind, storeIndex, *billSerial, {}, added);
     });
     if (done)
         billIndex = index;
@@ -390,7 +399,7 @@ Outcome GoodsBillService::changeLine(qint64 billIndex, const QString &kind, qint
         const QJsonObject after = lineRow(m_db, storeIndex, read);
         if (!read)
             return read;
-        return journalLine(m_db, history::kActionEdit, storeIndex, old->billSerial, old->row, after);
+        return journalLine(m_db, history::kActionEdit, kind, storeIndex, old->billSerial, old->row, after);
     });
 }
 
@@ -407,7 +416,8 @@ Outcome GoodsBillService::deleteLine(qint64 billIndex, const QString &kind, qint
         if (q.exec(QStringLiteral("Delete From Store Where StoreIndex = ?"), {storeIndex}, kMsgOpenFailed) <
             0)
             return q.outcome();
-        if (Outcome o = journalLine(m_db, history::kActionDelete, storeIndex, old->billSerial, old->row, {});
+        if (Outcome o =
+                journalLine(m_db, history::kActionDelete, kind, storeIndex, old->billSerial, old->row, {});
             !o)
             return o;
         if (q.exec(QStringLiteral("Update Bill Set BillSum = BillSum - ? Where BillIndex = ?"),

@@ -8,6 +8,7 @@
 #include "core/session/session.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 
 namespace th::history {
@@ -33,8 +34,16 @@ bool mayRead(const Session &session);
 RowSet list(Database &db, const Session &session, const Filter &filter, Outcome &outcome,
             const ProgressFn &progress = {});
 
-// The changes of an entry as stored, shown as "字段：旧 → 新；…".
-QString changesShown(const QString &stored);
+// The names shown in place of the keys an entry keeps.
+struct Names {
+    QHash<qint64, QString> accounts; // account key -> name
+};
+// Those of the records there are now.
+Names namesOf(Database &db, Outcome &outcome);
+
+// The changes of an entry as stored, shown as "字段：旧 → 新；…", each value as
+// the record's editor shows it.
+QString changesShown(const QString &stored, const Names &names = {});
 // A field's name as the windows call it.
 QString fieldTitle(const QString &field);
 

@@ -2,6 +2,7 @@
 
 #include "core/db/query.h"
 #include "core/history/canonicaljson.h"
+#include "core/users/serverroles.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -357,6 +358,13 @@ Entry entryOf(const Change &change, const QString &time)
     return e;
 }
 
+// An edit that leaves every field as it was (a bill saved after only its
+// lines changed, a setting saved as it stood) is no change to show.
+bool unchanged(const Change &change)
+{
+    return change.action == kActionEdit && !change.before.isEmpty() && change.before == change.after;
+}
+
 } // namespace
 
 void PendingEntry::addReads(Batch &reads)
@@ -373,7 +381,7 @@ void PendingEntry::addReads(Batch &reads)
 
 void PendingEntry::addWrite(Batch &writes, const Batch &reads, const Change &change) const
 {
-    if (!recording || m_last < 0)
+    if (!recording || m_last < 0 || unchanged(change))
         return;
     Entry e = entryOf(change, localTime(m_time < 0 ? QVariant() : reads.rows(m_time).rows.value(0).value(0)));
     QString previous = kGenesis;
@@ -394,7 +402,7 @@ void PendingEntry::addWrite(Batch &writes, const Batch &reads, const Change &cha
 
 Outcome record(Database &db, const Change &change)
 {
-    if (!recording)
+    if (!recording || unchanged(change))
         return Outcome::success();
     Batch b(db);
     PendingEntry entry(db);
@@ -574,9 +582,12 @@ Outcome cut(Database &db, const QDate &date, const QString &signedInUser, qint64
         q.scalar(QStringLiteral("SELECT HistoryHash FROM History WHERE HistorySeq = ?"), {last}).toString();
     if (!q.outcome())
         return q.outcome();
-    const int n = q.exec(QStringLiteral("DELETE FROM History WHERE HistorySeq <= ?"), {last});
-    if (n < 0)
+    const qint64 n = q.scalar(QStringLiteral("SELECT count(*) FROM History WHERE HistorySeq <= ?"), {last}, 0)
+                         .toLongLong();
+    if (!q.outcome())
         return q.outcome();
+    // The cut's own entry comes first: on a server the entries go through the
+    // owner's function, which clears only behind such an entry.
     Change c;
     c.action = kActionCut;
     c.kind = kKindJournal;
@@ -585,6 +596,15 @@ Outcome cut(Database &db, const QDate &date, const QString &signedInUser, qint64
         QJsonObject{{kCutBefore, toSqlDate(date)}, {kCutCount, n}, {kCutSeq, last + 1}, {kCutHash, hash}};
     if (Outcome o = record(db, c); !o)
         return o;
+    // A user's role may add entries but not delete them.
+    const QVariant deleted =
+        serverroles::isUserRole(db)
+            ? q.scalar(QStringLiteral("SELECT %1(?)").arg(serverroles::kCutFunction), {last}, QVariant())
+            : QVariant(q.exec(QStringLiteral("DELETE FROM History WHERE HistorySeq <= ?"), {last}));
+    if (!q.outcome())
+        return q.outcome();
+    if (deleted.toLongLong() != n)
+        return Outcome::fail(kMsgOpenFailed, {}, QStringLiteral("the journal changed while it was cleared"));
     if (!t.commit())
         return t.outcome();
     if (cleared)

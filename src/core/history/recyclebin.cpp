@@ -5,6 +5,7 @@
 #include "core/common/settings.h"
 #include "core/db/query.h"
 #include "core/goods/goodsbill.h"
+#include "core/goods/shownrow.h"
 #include "core/history/journal.h"
 
 #include <QDateTime>
@@ -354,7 +355,14 @@ Outcome restore(Database &db, qint64 binIndex, QString *notice)
         r.table.isEmpty() ? QJsonObject() : history::rowOf(db, r.table, r.keyColumn, r.key, &read);
     if (!read)
         return read;
-    if (Outcome j = history::record(db, {history::kActionRecover, kind, r.key, label, {}, after}); !j)
+    // A bill's figures as its window shows them, as in its other entries.
+    if (Outcome j = history::record(db, {history::kActionRecover,
+                                         kind,
+                                         r.key,
+                                         label,
+                                         {},
+                                         kind == history::kKindBill ? goods::shownBill(after) : after});
+        !j)
         return j;
     if (!t.commit())
         return t.outcome();

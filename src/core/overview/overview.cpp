@@ -110,6 +110,19 @@ PartnerFigures partnerFigures(Database &db, const Session &session, const QDate 
     return f;
 }
 
+costing::PassRequest goodsPass(const QDate &day, costing::CostMethod cost)
+{
+    const QDate month = monthStart(day);
+    costing::PassRequest pass;
+    pass.until = day;
+    pass.salesFrom = month;
+    pass.dailyFrom = month.addMonths(-(2 * kMonths - 1));
+    pass.recentFrom = day.addDays(-(kRecentDays - 1));
+    pass.suppliers = true;
+    pass.fixedPrice = cost == costing::CostMethod::Reference;
+    return pass;
+}
+
 GoodsFigures goodsFigures(Database &db, const QDate &day, costing::CostMethod cost, Outcome &outcome,
                           const ProgressFn &progress)
 {
@@ -145,15 +158,8 @@ GoodsFigures goodsFigures(Database &db, const QDate &day, costing::CostMethod co
     }
 
     const QDate month = monthStart(day);
-    costing::PassRequest pass;
-    pass.until = day;
-    pass.salesFrom = month;
-    pass.dailyFrom = month.addMonths(-(2 * kMonths - 1));
-    pass.recentFrom = day.addDays(-(kRecentDays - 1));
-    pass.suppliers = true;
-    pass.fixedPrice = cost == costing::CostMethod::Reference;
     costing::AverageCost costs;
-    if (!costs.run(db, pass, outcome, progress, 0, 95))
+    if (!costs.run(db, goodsPass(day, cost), outcome, progress, 0, 95))
         return g;
 
     // Sales per month from the days.

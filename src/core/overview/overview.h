@@ -8,6 +8,7 @@
 #include "core/common/money.h"
 #include "core/common/outcome.h"
 #include "core/common/progress.h"
+#include "core/costing/averagecost.h"
 #include "core/costing/costmethod.h"
 #include "core/db/database.h"
 #include "core/session/session.h"
@@ -81,6 +82,9 @@ struct GoodsFigures {
     QList<Reorder> reorders;                       // in product number order
     int lowStock = 0;
 };
+
+// What the goods part asks of the cost pass.
+costing::PassRequest goodsPass(const QDate &day, costing::CostMethod cost);
 
 // One pass over every line up to `day` at the cost method.
 GoodsFigures goodsFigures(Database &db, const QDate &day, costing::CostMethod cost, Outcome &outcome,

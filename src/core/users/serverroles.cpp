@@ -292,6 +292,12 @@ Outcome applyUser(Database &owner, const UserRights &u, const std::optional<QStr
     run(s,
         QStringLiteral("GRANT EXECUTE ON FUNCTION %1(text, text, bigint) TO %2").arg(kNameTakenFunction, r),
         o);
+    // Old journal entries are cleared by the administrator alone.
+    run(s,
+        QString::fromLatin1(u.name == kUserAdmin ? "GRANT EXECUTE ON FUNCTION %1(bigint) TO %2"
+                                                 : "REVOKE ALL ON FUNCTION %1(bigint) FROM %2")
+            .arg(kCutFunction, r),
+        o);
     const QStringList tables = tablesOf(owner, o);
     if (!o)
         return o;
@@ -451,7 +457,7 @@ Outcome prepareSet(Database &owner)
         QStringLiteral("REVOKE ALL ON FUNCTION %1(text, text, text, integer) FROM PUBLIC")
             .arg(kNumbersFunction),
         o);
-    if (!(o = s.exec(q)) || !(o = createNameFunction(owner)))
+    if (!(o = s.exec(q)) || !(o = createNameFunction(owner)) || !(o = createCutFunction(owner)))
         return o;
     QList<UserRights> users;
     if (!q.open(QStringLiteral(
@@ -468,16 +474,30 @@ Outcome prepareSet(Database &owner)
     return Outcome::success();
 }
 
-Outcome createNameFunction(Database &owner)
+namespace {
+
+// Makes or renews a function of the set's owner (`create`) that nobody may
+// call until granted (`signature`: its name and argument types).
+Outcome ownerFunction(Database &owner, const QString &create, const QString &signature)
 {
     if (!owner.isServer() || !isOwner(owner))
         return Outcome::success();
     Query q(owner);
     Outcome o;
     Script s;
+    run(s, create, o);
+    run(s, QStringLiteral("REVOKE ALL ON FUNCTION %1 FROM PUBLIC").arg(signature), o);
+    return o ? s.exec(q) : o;
+}
+
+} // namespace
+
+Outcome createNameFunction(Database &owner)
+{
     // Runs with the owner's rights (who sees every row), on a fixed path, and
     // answers only yes or no.
-    run(s,
+    return ownerFunction(
+        owner,
         QStringLiteral("CREATE OR REPLACE FUNCTION %1(tbl text, wanted text, except_key bigint) "
                        "RETURNS boolean LANGUAGE sql STABLE SECURITY DEFINER "
                        "SET search_path = public, pg_temp AS $f$ SELECT CASE "
@@ -487,11 +507,35 @@ Outcome createNameFunction(Database &owner)
                        "WHERE AccountName = wanted AND AccountIndex <> except_key) "
                        "ELSE false END $f$")
             .arg(kNameTakenFunction),
-        o);
-    run(s,
-        QStringLiteral("REVOKE ALL ON FUNCTION %1(text, text, bigint) FROM PUBLIC").arg(kNameTakenFunction),
-        o);
-    return o ? s.exec(q) : o;
+        QStringLiteral("%1(text, text, bigint)").arg(kNameTakenFunction));
+}
+
+Outcome createCutFunction(Database &owner)
+{
+    // Runs with the owner's rights, on a fixed path. The caller writes the
+    // cut's entry (with the hash the chain goes on from) before it calls; what
+    // is deleted is what that entry says, and nothing else.
+    return ownerFunction(
+        owner,
+        QStringLiteral("CREATE OR REPLACE FUNCTION %1(up_to bigint) RETURNS bigint LANGUAGE plpgsql VOLATILE "
+                       "SECURITY DEFINER SET search_path = public, pg_temp AS $f$ "
+                       "DECLARE latest record; changes json; n bigint; BEGIN "
+                       "SELECT HistoryAction AS action, HistoryChanges AS body INTO latest FROM history "
+                       "ORDER BY HistorySeq DESC LIMIT 1; "
+                       "IF NOT FOUND OR latest.action IS DISTINCT FROM '%2' THEN "
+                       "RAISE EXCEPTION 'the journal is cleared only behind the entry of its cut'; END IF; "
+                       "changes := latest.body::json; "
+                       "SELECT count(*) INTO n FROM history WHERE HistorySeq <= up_to; "
+                       "IF (changes->'%3'->>1)::bigint IS DISTINCT FROM up_to + 1 "
+                       "OR (changes->'%4'->>1)::bigint IS DISTINCT FROM n "
+                       "OR EXISTS (SELECT 1 FROM history WHERE HistorySeq <= up_to "
+                       "AND HistoryTime >= (changes->'%5'->>1)) THEN "
+                       "RAISE EXCEPTION 'the entry of the cut does not name these entries'; END IF; "
+                       "DELETE FROM history WHERE HistorySeq <= up_to; "
+                       "RETURN n; END $f$")
+            .arg(kCutFunction, QStringLiteral("清除日志"), QStringLiteral("保留起点"),
+                 QStringLiteral("清除条数"), QStringLiteral("清除日期")),
+        QStringLiteral("%1(bigint)").arg(kCutFunction));
 }
 
 std::optional<bool> nameTaken(Database &db, UniqueName which, const QString &name, qint64 except,

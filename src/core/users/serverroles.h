@@ -32,6 +32,16 @@ inline const QString kNumbersFunction = QStringLiteral("th_numbers");
 // "customer" or "account", name, key of the row left out) gives true or false.
 inline const QString kNameTakenFunction = QStringLiteral("th_name_taken");
 
+// The set owner's function that clears the oldest journal entries for the
+// administrator's role (the only one it is granted to), which may add entries
+// but not delete them: (n) deletes the entries numbered up to n and gives how
+// many it deleted, but only when the newest entry is the cut's own, made for
+// exactly those entries, all older than the cut's date.
+inline const QString kCutFunction = QStringLiteral("th_cut_history");
+// Makes or renews that function on a server set whose owner's connection
+// `owner` is; nothing elsewhere.
+Outcome createCutFunction(Database &owner);
+
 // The names that must be unique among all rows of a table.
 enum class UniqueName { Partner, Account };
 // True when a row of the table other than `except` carries `name`, whoever's
