@@ -6,12 +6,12 @@
 
 #include <QDateTime>
 #include <QSqlQuery>
-#include <tuple>
 #include <QTemporaryDir>
 #include <QTest>
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 using namespace th;
 
@@ -40,6 +40,7 @@ class TestRowSet : public QObject {
 private slots:
     void cellsComeBackAsStored_data();
     void cellsComeBackAsStored();
+    void manyTextsComeBack();
     void rowsKeepTheirWidths();
     void changesStayInTheirCopy();
     void rowsReadAsTheEngineGivesThem();
@@ -94,6 +95,25 @@ void TestRowSet::cellsComeBackAsStored()
     QVERIFY(RowStore(set.rows.toList()) == set.rows);
 }
 
+// Bill numbers (all different, then some again), product names (a few, over
+// and over) and remarks (mostly blank) down thousands of rows.
+void TestRowSet::manyTextsComeBack()
+{
+    auto number = [](int r) {
+        return QStringLiteral("XS%1").arg(r < 6000 ? r : r - 6000, 6, 10, QLatin1Char('0'));
+    };
+    auto name = [](int r) { return QStringLiteral("货品%1").arg(r * 7 % 13); };
+    auto remark = [](int r) { return r % 500 == 0 ? QStringLiteral("急") : QString(); };
+    RowStore rows;
+    for (int r = 0; r < 9000; ++r)
+        rows << QVariantList{number(r), name(r), remark(r)};
+    for (int r = 0; r < 9000; ++r) {
+        QCOMPARE(rows.cell(r, 0).toString(), number(r));
+        QCOMPARE(rows.cell(r, 1).toString(), name(r));
+        QVERIFY(same(rows.cell(r, 2), remark(r)));
+    }
+}
+
 void TestRowSet::rowsKeepTheirWidths()
 {
     RowStore rows{{1, 2, 3}, {4}, {5, 6, 7, 8}, {}};
@@ -140,15 +160,15 @@ void TestRowSet::rowsReadAsTheEngineGivesThem()
     QVERIFY(templatecopy::open(dir, db).ok);
     const QString sql = QStringLiteral(
         "SELECT ProductIndex, ProductSerial, ProductName, ProductPriceIn, ProductOriginal, "
-        "CAST(ProductIndex AS INTEGER) * 2 AS Twice, ProductPriceIn / 3 AS Third, NULL AS Nothing, "
+        "CAST(ProductIndex AS INTEGER) * 2 AS Twice, ProductPriceIn / 3 AS Third, NULL AS NoText, "
         "CAST(NULL AS INTEGER) AS NoNumber, '' AS Blank FROM Product ORDER BY ProductIndex");
     Query q(db);
-    for (const auto &[serial, price, original] :
-         {std::tuple{"P1", 12.345, 3.0}, std::tuple{"P2", 0.1, -2.5}})
-        QVERIFY(q.insert(QStringLiteral("Product"), {{QStringLiteral("ProductSerial"), QString::fromLatin1(serial)},
-                                                     {QStringLiteral("ProductName"), QStringLiteral("不锈钢合页")},
-                                                     {QStringLiteral("ProductPriceIn"), price},
-                                                     {QStringLiteral("ProductOriginal"), original}}) > 0);
+    for (const auto &[serial, price, original] : {std::tuple{"P1", 12.345, 3.0}, std::tuple{"P2", 0.1, -2.5}})
+        QVERIFY(q.insert(QStringLiteral("Product"),
+                         {{QStringLiteral("ProductSerial"), QString::fromLatin1(serial)},
+                          {QStringLiteral("ProductName"), QStringLiteral("不锈钢合页")},
+                          {QStringLiteral("ProductPriceIn"), price},
+                          {QStringLiteral("ProductOriginal"), original}}) > 0);
     const RowSet set = q.fetch(sql);
     QVERIFY2(q.outcome().ok, qPrintable(q.outcome().message));
     Query direct(db);

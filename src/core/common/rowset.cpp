@@ -10,12 +10,15 @@ struct RowStore::Column {
     Form form = Empty;
     bool valueSeen = false;
     bool nullSeen = false;
-    QMetaType type;           // of the values that are not null
-    QMetaType nullType;       // of the null values, as the driver typed them
-    QVector<qint64> cells;    // the value, a double's bits, a pool number or a day number
-    QVector<quint64> nulls;   // a bit per row once a null came
-    QVector<QVariant> values; // a column of mixed types, as the values came
-    int lastText = -1;        // pool number of the last text stored (a bill's lines repeat its texts)
+    QMetaType type;                // of the values that are not null
+    QMetaType nullType;            // of the null values, as the driver typed them
+    QVector<qint64> cells;         // the value, a double's bits, a pool number or a day number
+    QVector<quint64> nulls;        // a bit per row once a null came
+    QVector<QVariant> values;      // a column of mixed types, as the values came
+    int lastText = -1;             // pool number of the last text stored (a bill's lines repeat its texts)
+    QHash<QString, int> poolIndex; // the column's texts in the pool: a column's own few stay at hand
+    int texts = 0;                 // texts looked up
+    bool distinct = false;         // texts nearly all different (numbers, times): not looked up
 };
 
 struct RowStore::Data : QSharedData {
@@ -25,20 +28,29 @@ struct RowStore::Data : QSharedData {
     int reserved = 0;
     QVector<Column> columns;
     QVector<QString> pool;
-    QHash<QString, int> poolIndex;
 
     int lengthOf(int row) const { return lengths.isEmpty() ? width : lengths.at(row); }
 
-    int intern(const QString &s)
+    int intern(Column &c, const QString &s)
     {
         if (s.isNull())
             return -1;
-        const auto it = poolIndex.constFind(s);
-        if (it != poolIndex.cend())
-            return it.value();
+        if (!c.distinct) {
+            ++c.texts;
+            const auto it = c.poolIndex.constFind(s);
+            if (it != c.poolIndex.cend())
+                return it.value();
+        }
         const int n = int(pool.size());
         pool << s;
-        poolIndex.insert(s, n);
+        if (!c.distinct) {
+            c.poolIndex.insert(s, n);
+            // Looking up texts that hardly ever repeat costs more than it saves.
+            if (c.poolIndex.size() >= 4096 && c.poolIndex.size() * 2 > c.texts) {
+                c.distinct = true;
+                c.poolIndex = {};
+            }
+        }
         return n;
     }
 
@@ -130,7 +142,9 @@ struct RowStore::Data : QSharedData {
             Column::Form form = Column::Mixed;
             const bool null = v.isNull();
             bool fits = false;
-            if (null) {
+            if (!null && c.valueSeen && v.metaType() == c.type) {
+                fits = true; // the usual case: the column's own type
+            } else if (null) {
                 fits = !c.nullSeen || c.nullType == v.metaType();
                 if (fits && !c.nullSeen) {
                     c.nullSeen = true;
@@ -149,15 +163,25 @@ struct RowStore::Data : QSharedData {
                 if (!null) {
                     switch (c.form) {
                     case Column::Whole:
-                        cell = v.toLongLong();
+                        switch (c.type.id()) {
+                        case QMetaType::Int:
+                            cell = *static_cast<const int *>(v.constData());
+                            break;
+                        case QMetaType::Bool:
+                            cell = *static_cast<const bool *>(v.constData()) ? 1 : 0;
+                            break;
+                        default:
+                            cell = *static_cast<const qlonglong *>(v.constData());
+                            break;
+                        }
                         break;
                     case Column::Real:
-                        cell = std::bit_cast<qint64>(v.toDouble());
+                        cell = std::bit_cast<qint64>(*static_cast<const double *>(v.constData()));
                         break;
                     case Column::Text: {
                         const QString &text = *static_cast<const QString *>(v.constData());
                         if (c.lastText < 0 || text.isNull() || pool.at(c.lastText) != text)
-                            c.lastText = intern(text);
+                            c.lastText = intern(c, text);
                         cell = c.lastText;
                     } break;
                     case Column::Day:
@@ -347,7 +371,9 @@ qint64 RowStore::bytes() const
              c.nulls.capacity() * qint64(sizeof(quint64)) + c.values.capacity() * qint64(sizeof(QVariant));
     for (const QString &s : d->pool)
         n += sizeof(QString) + 16 + s.capacity() * 2;
-    return n + d->poolIndex.size() * qint64(sizeof(QString) + 2 * sizeof(int));
+    for (const Column &c : d->columns)
+        n += c.poolIndex.size() * qint64(sizeof(QString) + 2 * sizeof(int));
+    return n;
 }
 
 } // namespace th
