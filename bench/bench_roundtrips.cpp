@@ -1,6 +1,8 @@
 // Round trips and wall time of everyday actions on a server set, through a
 // proxy that holds each direction for a fixed time, as a shop's network would:
-//   - opening the set (connect, upgrade check, recycle-bin purge, unfinished bills);
+//   - opening the set from the program's list of sets, as a station does (the
+//     goal), and step by step (connect, upgrade check, recycle-bin purge,
+//     unfinished bills, each on its own);
 //   - a bill line: its write and the bill window's re-read of its lines;
 //   - a whole 10-line bill: the first line (which makes the bill), nine more, the save;
 //   - a card page (the customers' figures).
@@ -14,6 +16,7 @@
 // one TH_PG_DIR names, or a throw-away one (see benchserver.h).
 #include "benchserver.h"
 #include "benchtiming.h"
+#include "core/accountsets/accountsetstore.h"
 #include "core/cards/cardservice.h"
 #include "core/db/schemaupgrade.h"
 #include "core/db/serveradmin.h"
@@ -73,10 +76,15 @@ private:
     double m_start;
 };
 
-void report(const char *what, const Measure &m, int delay, const char *goal = "")
+// `goal` names the goal of the line, if it has one, and `met` tells whether
+// this run met it.
+void report(const char *what, const Measure &m, int delay, const char *goal = "", bool met = true)
 {
-    std::printf("%-34s %4d ms %6ld %6lld %9.1f ms  %s\n", what, delay, m.wire, static_cast<long long>(m.own),
-                m.ms, goal);
+    std::printf("%-34s %4d ms %6ld %6lld %9.1f ms  %s%s\n", what, delay, m.wire,
+                static_cast<long long>(m.own), m.ms, goal,
+                *goal == 0 ? ""
+                : met      ? " (met)"
+                           : " (NOT MET)");
 }
 
 goods::BillHeader header()
@@ -151,6 +159,31 @@ int main(int argc, char **argv)
     through.port = proxy.port();
     const QString settingsDir = QDir::tempPath();
 
+    // The program's list of sets, with this set in it as a station lists it.
+    QTemporaryDir masterDir;
+    Session session;
+    session.setProgramFolder(QStringLiteral(TH_STAGE_DIR));
+    Database master(QStringLiteral("bench-master"));
+    const QString masterFile = masterDir.filePath(QStringLiteral("TallyHouse.MDB"));
+    if (!QFile::copy(QDir(QStringLiteral(TH_STAGE_DIR)).filePath(QStringLiteral("TallyHouse.MDB")),
+                     masterFile) ||
+        !QFile(masterFile).setPermissions(QFile::ReadOwner | QFile::WriteOwner) || !master.open(masterFile))
+        die(QStringLiteral("the list of sets"));
+    accountsets::Input listed;
+    listed.name = QStringLiteral("门店");
+    listed.path = through.toText();
+    listed.password = serverPassword();
+    listed.created = QDate::currentDate();
+    if (const Outcome o = accountsets::join(master, listed); !o)
+        die(QStringLiteral("listing the set"), o);
+    qint64 listedIndex = 0;
+    {
+        Query q(master);
+        listedIndex = q.scalar(QStringLiteral("SELECT SoftDataIndex FROM SoftData WHERE SoftDataName = ?"),
+                               {listed.name}, 0)
+                          .toLongLong();
+    }
+
     std::printf("%-34s %7s %6s %6s %12s\n", "action", "delay", "wire", "own", "wall");
     for (const int delay : delays) {
         proxy.setDelay(delay);
@@ -165,7 +198,23 @@ int main(int argc, char **argv)
             bin::purgeOnOpen(db, QDir(settingsDir).filePath(QStringLiteral("bench_roundtrips.ini")));
             Outcome o;
             goods::drafts::unfinished(db, o);
-            report("opening the set", r.done(), delay, "goal <= 10");
+            report("opening it step by step", r.done(), delay);
+        }
+        {
+            // As the program opens it from its list: the connection, the
+            // set's tables, the upgrade check and the recycle bin's.
+            const QString listPath = master.path();
+            Run r(proxy, master);
+            accountsets::Opened opened;
+            if (const Outcome o = accountsets::open(master, session, listedIndex, QDate::currentDate(),
+                                                    opened, serverPassword());
+                !o)
+                die(QStringLiteral("opening from the list"), o);
+            const Measure m = r.done();
+            report("opening it from the list", m, delay, "goal <= 10", m.wire <= 10);
+            master.setPassword(QString());
+            if (!master.open(listPath))
+                die(QStringLiteral("the list again"));
         }
         for (int bill = 0; bill < 2; ++bill) {
             // The second bill runs on the statements the first one left prepared.
@@ -188,8 +237,10 @@ int main(int argc, char **argv)
                     die(QStringLiteral("line"), o);
                 Outcome read;
                 s.lines(index, read);
-                if (bill == 1 && n == 5)
-                    report("a bill line (write, re-read)", r.done(), delay, "goal <= 4");
+                if (bill == 1 && n == 5) {
+                    const Measure lineDone = r.done();
+                    report("a bill line (write, re-read)", lineDone, delay, "goal <= 4", lineDone.wire <= 4);
+                }
             }
             {
                 Run r(proxy, db);
@@ -198,8 +249,11 @@ int main(int argc, char **argv)
                 if (bill == 1)
                     report("saving the bill", r.done(), delay);
             }
-            if (bill == 1)
-                report("a 10-line bill in all", whole.done(), delay, "goal <= 800 ms at 10 ms each way");
+            if (bill == 1) {
+                const Measure all = whole.done();
+                report("a 10-line bill in all", all, delay,
+                       delay == 10 ? "goal <= 800 ms at 10 ms each way" : "", all.ms <= 800);
+            }
         }
         {
             Session session;

@@ -2,7 +2,8 @@
 # Installs the Debian packages that TallyHouse needs to build and run; with
 # --test also what the tests and the package check need (print queue, virtual
 # display, PostgreSQL server, PDF tools, lintian); with --trial also what driving
-# the real windows from outside needs (window manager, accessibility bridge);
+# the real windows from outside needs (window manager, accessibility bridge,
+# a spreadsheet program, a clean Debian root to install the package into);
 # with --bench what profiling the benchmarks needs.
 # Safe to run again: packages already present are left as they are.
 set -euo pipefail
@@ -37,6 +38,7 @@ TEST_PACKAGES=(
 TRIAL_PACKAGES=(
   openbox at-spi2-core python3-pyatspi imagemagick
   libreoffice-calc-nogui
+  debootstrap
 )
 
 # Profiling the benchmarks (install-deps.sh --bench): instruction counts that a

@@ -18,11 +18,15 @@ QString frfPath(const QString &programFolder, const QString &file)
     return QDir(QDir(programFolder).filePath(QStringLiteral("Frf"))).filePath(file);
 }
 
-// What a printed bill calls its partner: the supplier on the purchase side.
+// What a printed bill calls its partner: the supplier on the purchase side,
+// the customer on the sales side, and nothing on a stock adjustment, which has
+// no partner.
 QString partnerWord(const QString &kind)
 {
-    return kind == goods::kKindBuy || kind == goods::kKindBuyReturn ? QStringLiteral("供应商")
-                                                                    : QStringLiteral("客户");
+    const goods::BillKind *k = goods::findKind(kind);
+    if (k && k->side == goods::Side::None)
+        return {};
+    return k && k->side == goods::Side::Supplier ? QStringLiteral("供应商") : QStringLiteral("客户");
 }
 
 void addCompany(Variables &vars, const billprint::Company &c)
@@ -89,8 +93,10 @@ Outcome printGoodsBill(Database &db, const QString &programFolder, qint64 billIn
                          extras.qr.isEmpty() ? QString() : QStringLiteral("扫码付款"));
     job.variables.insert(QStringLiteral("ReceiptPicture"),
                          receipt::picturePath(programFolder, extras.picture));
-    job.variables.insert(QStringLiteral("PartnerKind"),
-                         partnerWord(bill.header.value(0, QStringLiteral("BillKind")).toString()));
+    const QString partner = partnerWord(kind);
+    job.variables.insert(QStringLiteral("PartnerKind"), partner);
+    job.variables.insert(QStringLiteral("PartnerCaption"),
+                         partner.isEmpty() ? QString() : partner + QStringLiteral("："));
     return run(job, output, pdfPath, parent);
 }
 

@@ -78,6 +78,7 @@ QVariant sampleVariable(const QString &name)
         {QStringLiteral("moneykind"), QStringLiteral("财务收入单")},
         {QStringLiteral("customerlisttype"), QStringLiteral("客户")},
         {QStringLiteral("partnerkind"), QStringLiteral("客户")},
+        {QStringLiteral("partnercaption"), QStringLiteral("客户：")},
     };
     return known.value(name.toLower(), QStringLiteral("示例"));
 }

@@ -263,6 +263,35 @@ private slots:
         QTEST(c.average.toText(), "average");
     }
 
+    // Many products in one pass: each keeps its own stock and average however
+    // the pass numbers them.
+    void manyProductsKeepTheirOwn()
+    {
+        BookFixture f;
+        QVERIFY(f.ok());
+        constexpr int kProducts = 150;
+        QList<test::Line> bought, sold;
+        for (int i = 0; i < kProducts; ++i) {
+            const QString serial = QStringLiteral("M%1").arg(i);
+            f.addProduct(serial, serial);
+            bought << test::Line{serial, double(i + 2), double((i + 2) * (i + 1))}; // at i + 1 a piece
+            sold << test::Line{serial, 1, 1000};
+        }
+        f.addBill(kKindBuy, QDate(2026, 3, 1), QStringLiteral("甲"), bought);
+        f.addBill(kKindSale, QDate(2026, 3, 2), QStringLiteral("甲"), sold);
+        PassRequest r;
+        r.salesFrom = QDate(2026, 3, 1);
+        AverageCost costs;
+        Outcome o;
+        QVERIFY(costs.run(f.db(), r, o));
+        QCOMPARE(costs.products().size(), kProducts);
+        for (int i = 0; i < kProducts; ++i) {
+            const ProductCost c = costs.product(QStringLiteral("M%1").arg(i));
+            QCOMPARE(c.quantity.toText(), QString::number(i + 1));
+            QCOMPARE(c.soldCost.toText(), QString::number(i + 1));
+        }
+    }
+
     // Lines before the period move the average but are not sold in it; lines
     // after its end count for nothing.
     void periodBounds()

@@ -829,6 +829,55 @@ private slots:
         QCOMPARE(f->rowsOf(bill), 3);
     }
 
+    // On a server every write to a bill costs two round trips, whatever the
+    // bill holds: its reads go with the BEGIN, its writes and journal entry
+    // with the COMMIT. A write that slips back to one statement at a time
+    // shows here at once (a file set makes none).
+    void writesTakeTwoRoundTrips_data()
+    {
+        QTest::addColumn<QString>("write");
+        for (const char *w :
+             {"first line", "next line", "change line", "delete line", "save new", "save edited", "settle"})
+            QTest::newRow(w) << QString::fromLatin1(w);
+    }
+    void writesTakeTwoRoundTrips()
+    {
+        QFETCH(QString, write);
+        GoodsBillService s(*f->db);
+        const BillHeader h = headerOf(kKindSale);
+        const LineInput line = lineOf(QStringLiteral("A1"), QStringLiteral("2"), QStringLiteral("3"));
+        qint64 bill = 1;
+        if (write != QLatin1String("first line")) {
+            for (int n = 0; n < 3; ++n)
+                QVERIFY(s.addLine(bill, h, line).ok);
+            if (write == QLatin1String("save edited") || write == QLatin1String("settle"))
+                QVERIFY(s.saveNew(bill, h).ok);
+        }
+        const qint64 store =
+            f->count(QStringLiteral("Select max(StoreIndex) From Store Where StoreBill = ?"), {bill});
+        const qint64 before = f->db->roundTrips();
+        Outcome o;
+        if (write == QLatin1String("first line") || write == QLatin1String("next line"))
+            o = s.addLine(bill, h, line);
+        else if (write == QLatin1String("change line"))
+            o = s.changeLine(bill, kKindSale, store,
+                             lineOf(QStringLiteral("A12"), QStringLiteral("1"), QStringLiteral("9")));
+        else if (write == QLatin1String("delete line"))
+            o = s.deleteLine(bill, kKindSale, store);
+        else if (write == QLatin1String("save new"))
+            o = s.saveNew(bill, h);
+        else if (write == QLatin1String("save edited"))
+            o = s.saveEdited(bill, h);
+        else
+            o = s.settle(bill);
+        QVERIFY2(o.ok, qPrintable(o.message + o.detail));
+        if (f->db->isServer())
+            QCOMPARE(f->db->roundTrips() - before, qint64(2));
+        // On both engines, what the write left is what the next write of this window expects:
+        // the stamp it took from the rows handed back is the bill as stored.
+        QCOMPARE(s.stamp(), rowstamp::ofBill(*f->db, bill));
+    }
+
     void productLookup_data()
     {
         QTest::addColumn<QString>("serial");

@@ -317,6 +317,34 @@ private slots:
         QVERIFY(!direct.ok);
     }
 
+    // A user may change his own password with a server client (every role
+    // may). The server's password is then his password on every station: on
+    // the owner's one too, where the program's copy of it is older.
+    void ownPasswordChangedWithAServerClient()
+    {
+        const QString sun = QStringLiteral("小孙");
+        QVERIFY(users::add(*m_owner, userOf(sun, QStringLiteral("first"), false)).ok);
+        Outcome o;
+        {
+            auto psql = client(sun, QStringLiteral("first"), o);
+            QVERIFY2(o.ok, qPrintable(o.message + o.detail));
+            QSqlQuery alter(psql->handle());
+            QVERIFY2(alter.exec(QStringLiteral("ALTER ROLE CURRENT_USER PASSWORD 'second'")),
+                     qPrintable(alter.lastError().text()));
+        }
+        Database station(QStringLiteral("roles-station"));
+        QVERIFY(station.openServer(m_where).ok);
+        std::optional<users::User> u;
+        QCOMPARE(users::signIn(station, sun, QStringLiteral("first"), u).message,
+                 QStringLiteral("密码错误，或该用户在服务器上已被停用，请重新操作"));
+        QVERIFY(!u);
+        QCOMPARE(ServerLocation::parse(station.path())->user, m_where.user);
+        o = users::signIn(station, sun, QStringLiteral("second"), u);
+        QVERIFY2(o.ok, qPrintable(o.message + o.detail));
+        QVERIFY(u && u->name == sun);
+        QCOMPARE(ServerLocation::parse(station.path())->user, serverroles::roleName(m_where.database, sun));
+    }
+
     // "管理员" on the owner's computer keeps the owner's connection, on which
     // users and their passwords are managed.
     void administratorKeepsTheOwner()

@@ -7,6 +7,8 @@
 #include "core/db/schema.h"
 #include "core/db/schemaupgrade.h"
 #include "core/db/serveradmin.h"
+#include "core/goods/unfinishedbills.h"
+#include "core/history/recyclebin.h"
 #include "core/maintenance/maintenance.h"
 #include "core/stockcount/stockcount.h"
 #include "support/templatecopy.h"
@@ -119,6 +121,31 @@ private slots:
         QCOMPARE(q.scalar(QStringLiteral("SELECT count(*) FROM Bill")).toInt(), 2);
     }
 
+    // Opening a set that is up to date says three things to its server
+    // beyond the connection itself: its upgrade steps, whether the recycle
+    // bin has aged entries, and the bills a killed window left, one round
+    // trip each. A check that slips back to asking table by table, or
+    // statement by prepared statement, shows here.
+    void openingTakesThreeRoundTrips()
+    {
+        const ServerLocation where = freshLocation();
+        QVERIFY(serveradmin::createAccountSet(where, {}, testengine::blankTemplate()).ok);
+        testengine::dropAtExit(where);
+        QTemporaryDir dir;
+        const QString settings = dir.filePath(QStringLiteral("settings.ini"));
+        Database db(QStringLiteral("opening"));
+        QVERIFY(db.openServer(where).ok);
+        const qint64 before = db.roundTrips();
+        QVERIFY(schemaupgrade::upgrade(db).ok);
+        bin::purgeOnOpen(db, settings);
+        Outcome o;
+        goods::drafts::unfinished(db, o);
+        QVERIFY2(o.ok, qPrintable(o.message + o.detail));
+        QCOMPARE(db.roundTrips() - before, qint64(3));
+        // The same again finds the same: nothing was left to do.
+        QCOMPARE(schemaupgrade::pending(db), QStringList());
+    }
+
     void badDatabaseNames_data()
     {
         QTest::addColumn<QString>("name");
@@ -228,8 +255,12 @@ private slots:
         QCOMPARE(accountsets::read(db, index, o)->path, where.toText());
 
         accountsets::Opened opened;
+        const qint64 before = db.roundTrips();
         QVERIFY(accountsets::open(db, session, index, QDate::currentDate(), opened).ok);
         QVERIFY(db.isServer());
+        // Beyond the connection, opening an up-to-date set from the list asks
+        // its server once: its tables, its steps and its recycle bin together.
+        QCOMPARE(db.roundTrips() - before, qint64(1));
         QCOMPARE(opened.path, where.toText());
         QVERIFY(db.open(masterPath).ok);
 

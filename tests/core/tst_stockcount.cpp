@@ -666,6 +666,63 @@ private slots:
         QCOMPARE(journalSince(f, seq, field), entries);
     }
 
+    // Deleting the bill a count posted opens the count again with what was
+    // counted, so that it can be finished anew (nothing is corrected twice) or
+    // cancelled; deleting another bill leaves a finished count alone.
+    void deletedCountBillReopensTheCount_data()
+    {
+        QTest::addColumn<bool>("postedBill");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<double>("stockAfter"); // LA at the count day after the delete
+        QTest::addColumn<QStringList>("entries");
+        QTest::newRow("its posted bill")
+            << true << "盘点中" << 15.0
+            << QStringList{QStringLiteral("删除|货品单据|PD26031501|-"),
+                           QStringLiteral("修改|库存盘点|第 %1 号盘点|已完成 → 盘点中")};
+        QTest::newRow("a later sale") << false << "已完成" << 12.0 << QStringList{};
+    }
+    void deletedCountBillReopensTheCount()
+    {
+        QFETCH(bool, postedBill);
+        QFETCH(QStringList, entries);
+        BookFixture f;
+        QVERIFY(f.ok());
+        fill(f);
+        const qint64 count = startLamps(f);
+        QVERIFY(count > 0);
+        QVERIFY(stockcount::setCounted(f.db(), count, QStringLiteral("LA"), QStringLiteral("12")).ok);
+        stockcount::Finished done;
+        QVERIFY(stockcount::finish(f.db(), count, QStringLiteral("管理员"), kCountDay, done).ok);
+        QVERIFY(done.bill > 1);
+        const qint64 later =
+            rows(f, QStringLiteral("SELECT Max(BillIndex) FROM Bill WHERE BillKind = ?"), {kSale});
+        const qint64 seq = lastSeq(f);
+        const Outcome o = goods::GoodsBillService(f.db()).deleteBill(postedBill ? done.bill : later);
+        QVERIFY2(o.ok, qPrintable(o.message + o.detail));
+
+        Outcome read;
+        const auto c = stockcount::info(f.db(), count, read);
+        QVERIFY(c);
+        QTEST(c->state, "state");
+        QCOMPARE(c->bill, postedBill ? qint64(0) : done.bill);
+        QTEST(stockOn(f, QStringLiteral("LA"), kCountDay), "stockAfter");
+        QCOMPARE(counted(f, count, QStringLiteral("LA")).toDouble(), 12.0);
+        for (QString &e : entries)
+            e.replace(QStringLiteral("%1"), QString::number(count));
+        if (postedBill)
+            QCOMPARE(journalSince(f, seq, QStringLiteral("CountState")), entries);
+
+        // Finished again: the stock is what was counted, by one bill.
+        if (postedBill) {
+            QVERIFY(stockcount::finish(f.db(), count, QStringLiteral("管理员"), kCountDay, done).ok);
+            QVERIFY(done.bill > 1);
+        }
+        QCOMPARE(stockOn(f, QStringLiteral("LA"), kCountDay), 12.0);
+        QCOMPARE(rows(f, QStringLiteral("SELECT count(*) FROM Bill WHERE BillKind = ?"),
+                      {QStringLiteral("库存盘点单")}),
+                 1);
+    }
+
     // A journal that cannot be written fails the write it belongs to, which
     // then leaves nothing behind.
     void unjournalledCountWritesFail_data()

@@ -357,16 +357,24 @@ void TestBillPrint::partnerLabelFollowsKind_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("style");
     QTest::addColumn<QString>("label");
-    QTest::addColumn<QString>("other");
+    QTest::addColumn<QStringList>("absent");
+    const QString supplier = QStringLiteral("供应商：");
+    const QString customer = QStringLiteral("客户：");
     for (const QString style : {"1", "2", "3", "4"}) {
         QTest::addRow("purchase, style %s", qPrintable(style))
-            << QStringLiteral("采购进货单") << style << QStringLiteral("供应商") << QStringLiteral("客户");
+            << QStringLiteral("采购进货单") << style << supplier << QStringList{QStringLiteral("客户")};
         QTest::addRow("purchase return, style %s", qPrintable(style))
-            << QStringLiteral("采购退货单") << style << QStringLiteral("供应商") << QStringLiteral("客户");
+            << QStringLiteral("采购退货单") << style << supplier << QStringList{QStringLiteral("客户")};
         QTest::addRow("sale, style %s", qPrintable(style))
-            << QStringLiteral("销售出货单") << style << QStringLiteral("客户") << QStringLiteral("供应商");
+            << QStringLiteral("销售出货单") << style << customer << QStringList{QStringLiteral("供应商")};
         QTest::addRow("sale return, style %s", qPrintable(style))
-            << QStringLiteral("销售退货单") << style << QStringLiteral("客户") << QStringLiteral("供应商");
+            << QStringLiteral("销售退货单") << style << customer << QStringList{QStringLiteral("供应商")};
+        // A stock adjustment has no partner: no caption, and no field left
+        // behind with nothing in it (a line of its own starting with "：").
+        for (const char *kind : {"库存盘点单", "报损报溢单"})
+            QTest::addRow("%s, style %s", kind, qPrintable(style))
+                << QString::fromUtf8(kind) << style << QString()
+                << QStringList{QStringLiteral("客户"), QStringLiteral("供应商"), QStringLiteral("\n：")};
     }
 }
 
@@ -377,14 +385,18 @@ void TestBillPrint::partnerLabelFollowsKind()
     QFETCH(QString, kind);
     QFETCH(QString, style);
     QFETCH(QString, label);
-    QFETCH(QString, other);
+    QFETCH(QStringList, absent);
     setStyle(style);
     const qint64 bill = addBill(kind, 10, 0, {{QStringLiteral("P1"), QStringLiteral("螺丝"), 1, 10}});
+    if (label.isEmpty())
+        QCOMPARE(
+            Query(*m_db).exec(QStringLiteral("Update Bill Set BillUser = '' Where BillIndex = ?"), {bill}),
+            1);
     const Outcome o = report::printGoodsBill(*m_db, kStage, bill, report::Output::Preview);
     QVERIFY2(o.ok, qPrintable(o.message));
     QVERIFY2(m_last.text.contains(label), qPrintable(m_last.text));
-    QVERIFY2(!m_last.text.contains(other), qPrintable(m_last.text));
-    QVERIFY(!m_last.text.contains(QStringLiteral("[PartnerKind]")));
+    for (const QString &word : absent)
+        QVERIFY2(!m_last.text.contains(word), qPrintable(word + QLatin1Char('\n') + m_last.text));
 }
 
 void TestBillPrint::capitalsStoredForEveryPrint_data()

@@ -1,9 +1,13 @@
 // Small things of daily use: the report period is proposed as chosen last,
 // columns show whole figures, a refused price is asked again.
+#include "core/common/settings.h"
 #include "core/db/database.h"
 #include "core/session/session.h"
 #include "support/goodsuifixture.h"
+#include "ui/cards/cardpage.h"
+#include "ui/goodsreports/goodsreportpage.h"
 #include "ui/goodsreports/tformbillreport.h"
+#include "ui/money/moneyreportpage.h"
 #include "ui/money/tformmoneylist.h"
 #include "ui/partners/partnerwidgets.h"
 #include "ui/partners/tformcustomer.h"
@@ -15,6 +19,7 @@
 #include "ui/shared/prompt.h"
 #include "ui/shared/tformdatechose.h"
 
+#include <QComboBox>
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QLabel>
@@ -121,10 +126,12 @@ private slots:
         QTest::addColumn<QStringList>("texts");
         QTest::newRow("customer") << 1 << QStringList{"删除客户",     "客户文件目录", "客户价格管理",
                                                       "客户资料输入", "客户信息搜索", "客户名称",
-                                                      "客户名称"};
+                                                      "客户名称",     "按客户排",     "按客户排",
+                                                      "按客户排",     "按客户排",     "客户名称"};
         QTest::newRow("supplier") << 0 << QStringList{"删除供应商",     "供应商文件目录", "供应商价格管理",
                                                       "供应商资料输入", "供应商信息搜索", "供应商名称",
-                                                      "供应商名称"};
+                                                      "供应商名称",     "按供应商排",     "按供应商排",
+                                                      "按供应商排",     "按供应商排",     "供应商名称"};
     }
     void supplierSideSaysSupplier()
     {
@@ -159,7 +166,32 @@ private slots:
             QString());
         deposits.load();
         texts << deposits.findChild<QTableView *>()->model()->headerData(4, Qt::Horizontal).toString();
+        // The sort item by partner, on the bill card pages and both report pages, and
+        // the money report's partner column. The pages live on across module
+        // changes: the customer side comes after the supplier side here.
+        const QString module = side == 1 ? modules::kSell : modules::kBuy;
+        CardPage goodsCards(CardPage::GoodsBills, *f.ctx);
+        CardPage moneyCards(CardPage::MoneyBills, *f.ctx);
+        GoodsReportPage goodsReport(*f.ctx);
+        money::MoneyReportPage moneyReport(*f.ctx);
+        for (const QString &m : {modules::kBuy, module}) {
+            goodsCards.applyRights(m);
+            moneyCards.applyRights(m);
+            goodsReport.applyRights(m);
+            moneyReport.applyModule(m);
+        }
+        auto partnerItem = [](QWidget &page, const char *box, int stored) {
+            auto *b = page.findChild<QComboBox *>(QString::fromLatin1(box));
+            b->setCurrentIndex(stored);
+            return b->currentText();
+        };
+        texts << partnerItem(goodsCards, "BoxSortField", 2) << partnerItem(moneyCards, "BoxSortField", 2)
+              << partnerItem(goodsReport, "BoxOrder", 4) << partnerItem(moneyReport, "BoxSort", 4)
+              << moneyReport.grid()->view()->model()->headerData(4, Qt::Horizontal).toString();
         QTEST(texts, "texts");
+        // Only the shown text differs: the card page stores the item's place.
+        QCOMPARE(f.ctx->settings().read(keys::kMain, QStringLiteral("货品单据排序方式"), {}),
+                 QStringLiteral("2"));
     }
 };
 

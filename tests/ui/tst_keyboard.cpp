@@ -2,12 +2,15 @@
 // buttons, Tab walks each editor in reading order, and pictures, tiles and
 // cards are buttons that Tab reaches, Space presses and a screen reader names.
 #include "support/cardsuifixture.h"
+#include "support/goodsuifixture.h"
 #include "ui/accountsets/tformdb.h"
+#include "ui/cards/cardpage.h"
 #include "ui/cards/cardwidget.h"
 #include "ui/goods/tformbuysell.h"
 #include "ui/goodsreports/tformbilldetail.h"
 #include "ui/goodsreports/tformbillreport.h"
 #include "ui/history/tformhistory.h"
+#include "ui/main/tformmain.h"
 #include "ui/money/tformaccount2.h"
 #include "ui/money/tformgetpay.h"
 #include "ui/money/tformmoneylist.h"
@@ -15,6 +18,7 @@
 #include "ui/partners/tformcustomer2.h"
 #include "ui/partners/tformcustomer5.h"
 #include "ui/products/tformproduct.h"
+#include "ui/shared/tformdatechose.h"
 #include "ui/shared/tilemenu.h"
 #include "ui/statements/tformageing.h"
 #include "ui/users/picturebutton.h"
@@ -25,10 +29,14 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
+#include <QDateEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 #include <functional>
 #include <memory>
 
@@ -37,6 +45,8 @@ using th::cardstest::UiBook;
 
 using WindowMaker = std::function<QDialog *(AppContext &)>;
 Q_DECLARE_METATYPE(WindowMaker)
+using AnyWindowMaker = std::function<QWidget *(AppContext &)>;
+Q_DECLARE_METATYPE(AnyWindowMaker)
 
 namespace {
 
@@ -131,6 +141,15 @@ QDialog *historyList(AppContext &ctx)
 QDialog *ageing(AppContext &ctx)
 {
     return new TFormAgeing(ctx, 1);
+}
+
+QWidget *mainWindow(AppContext &ctx)
+{
+    return new TFormMain(ctx);
+}
+QWidget *dateRange(AppContext &)
+{
+    return new TFormDateChose;
 }
 
 bool showActive(QWidget *w)
@@ -278,6 +297,12 @@ private slots:
                                        << "打印列表（Ctrl+P）";
         QTest::newRow("ageing print") << WindowMaker(ageing) << ctrlP << "ButtonPrint"
                                       << "打印（Ctrl+P）";
+        QTest::newRow("money search by Return")
+            << WindowMaker(moneySearch) << QKeySequence(Qt::Key_Return) << "ButtonOK"
+            << "查找（Enter）";
+        QTest::newRow("money search by Enter")
+            << WindowMaker(moneySearch) << QKeySequence(Qt::Key_Enter) << "ButtonOK"
+            << "查找（Enter）";
     }
     void keysPressTheirButton()
     {
@@ -389,6 +414,90 @@ private slots:
         QCOMPARE(pressed.count(), 2);
         QTest::keyClick(target, Qt::Key_A);
         QCOMPARE(pressed.count(), 2);
+    }
+
+    // Date boxes and the main window's page tabs tell a screen reader what they
+    // are, whatever caption stands beside them; so does a date box's calendar.
+    void datesAndPagesAreNamed_data()
+    {
+        QTest::addColumn<AnyWindowMaker>("make");
+        QTest::addColumn<QStringList>("path"); // object names from the window down
+        QTest::addColumn<QString>("name");
+        const auto window = [](QDialog *(*make)(AppContext &)) {
+            return AnyWindowMaker([make](AppContext &ctx) -> QWidget * { return make(ctx); });
+        };
+        QTest::newRow("period start") << AnyWindowMaker(dateRange) << QStringList{"DateStart"} << "开始日期";
+        QTest::newRow("period end") << AnyWindowMaker(dateRange) << QStringList{"DateEnd"} << "结束日期";
+        QTest::newRow("working date") << AnyWindowMaker(mainWindow) << QStringList{"DateWork"} << "当前日期";
+        QTest::newRow("main window's pages")
+            << AnyWindowMaker(mainWindow) << QStringList{"PageControlMain"} << "功能页面";
+        QTest::newRow("goods bill date") << window(goodsBill) << QStringList{"DateCreate"} << "开单日期";
+        QTest::newRow("money bill date") << window(moneyBill) << QStringList{"DateCreate"} << "录入时间";
+        QTest::newRow("goods search from") << window(goodsSearch) << QStringList{"DateFrom"} << "开始日期";
+        QTest::newRow("goods search to") << window(goodsSearch) << QStringList{"DateTo"} << "结束日期";
+        QTest::newRow("money search from") << window(moneySearch) << QStringList{"DateFrom"} << "开始日期";
+        QTest::newRow("account set created") << window(accountSet) << QStringList{"DateCreate"} << "创建时间";
+        QTest::newRow("history to") << window(historyList) << QStringList{"DateTo"} << "结束日期";
+    }
+    void datesAndPagesAreNamed()
+    {
+        QFETCH(AnyWindowMaker, make);
+        QFETCH(QStringList, path);
+        UiBook b;
+        QVERIFY(b.ok());
+        std::unique_ptr<QWidget> w(make(*b.ctx));
+        QWidget *target = w.get();
+        for (const QString &name : path) {
+            target = target->findChild<QWidget *>(name);
+            QVERIFY2(target, qPrintable(name));
+        }
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(target);
+        QVERIFY(a);
+        QTEST(a->text(QAccessible::Name), "name");
+        if (auto *date = qobject_cast<QDateEdit *>(target)) {
+            QVERIFY(date->calendarPopup());
+            QAccessibleInterface *calendar = QAccessible::queryAccessibleInterface(date->calendarWidget());
+            QVERIFY(calendar);
+            QTEST(calendar->text(QAccessible::Name), "name");
+        }
+    }
+
+    // When the windows opened over the main window close, the main window has
+    // the focus again and the keyboard goes on there: also when the kind
+    // chooser closes right behind the bill window it opened.
+    void mainWindowTakesTheFocusBack_data()
+    {
+        QTest::addColumn<bool>("openBill");
+        QTest::newRow("kind chooser closed") << false;
+        QTest::newRow("bill window, then its kind chooser") << true;
+    }
+    void mainWindowTakesTheFocusBack()
+    {
+        QFETCH(bool, openBill);
+        UiBook b;
+        QVERIFY(b.ok());
+        b.session.module = modules::kSell;
+        b.session.partnerType = 1;
+        TFormMain main(*b.ctx);
+        QVERIFY(showActive(&main));
+        QString billTitle;
+        th::testing::onNextModal([&](QWidget *chooser) {
+            if (!openBill) {
+                qobject_cast<QDialog *>(chooser)->reject();
+                return;
+            }
+            th::testing::onNextModal(
+                [&](QWidget *bill) {
+                    billTitle = bill->windowTitle();
+                    qobject_cast<QDialog *>(bill)->reject();
+                },
+                chooser);
+            chooser->findChild<QToolButton *>(QStringLiteral("ButtonFirst"))->click();
+        });
+        main.cardPage(PageGoodsBills)->findChild<QPushButton *>(QStringLiteral("ButtonNew"))->click();
+        QCOMPARE(billTitle.isEmpty(), !openBill);
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        QCOMPARE(QApplication::activeWindow(), &main);
     }
 
     // The navigator from the keyboard: the focus starts on "登录软件", Space

@@ -277,6 +277,35 @@ private slots:
         QVERIFY(!from->isEnabled());
     }
 
+    // At the default widths the report shows whole bill numbers, dates and
+    // footer figures rather than cutting them.
+    void reportShowsWholeFigures()
+    {
+        Book b;
+        QVERIFY(b.open());
+        const qint64 key = b.money(b.f.data.account, QDate(2025, 3, 9), 139140.5, 1);
+        Query(*b.f.data.db)
+            .exec(QStringLiteral("Update MoneyTable Set MoneySerial = ? Where MoneyIndex = ?"),
+                  {QStringLiteral("SR2503090001"), key});
+        MoneyReportPage page(b.ctx());
+        page.run({});
+        QVERIFY(page.isOpen());
+        FooterGrid *g = page.grid();
+        page.show();
+        const QFontMetrics fm(g->view()->font());
+        const struct {
+            int column;
+            QString text;
+        } shown[] = {{1, QStringLiteral("SR2503090001")},
+                     {2, QStringLiteral("2025-03-09")},
+                     {7, g->footer(7)},
+                     {0, g->footer(0)}};
+        QCOMPARE(g->footer(7), QStringLiteral("139140.5"));
+        QCOMPARE(g->footer(0), QStringLiteral("共4条"));
+        for (const auto &s : shown)
+            QVERIFY2(g->view()->columnWidth(s.column) > fm.horizontalAdvance(s.text), qPrintable(s.text));
+    }
+
     void reportPage()
     {
         Book b;

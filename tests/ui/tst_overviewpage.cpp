@@ -1,7 +1,8 @@
 // The overview page as a user meets it: every tile shows what the report it
 // opens totals, the charts export as pictures and the page prints as one PDF,
 // "生成采购单" proposes an unsaved purchase bill for the last supplier, a user
-// without "经营报表" sees no figures, an empty book shows zeros.
+// without "经营报表" sees no figures, an empty book shows zeros, and the ranked
+// charts show every name whole.
 #include "core/common/numbers.h"
 #include "core/db/query.h"
 #include "core/goods/goodsbill.h"
@@ -13,8 +14,8 @@
 #include <QBarCategoryAxis>
 #include <QChartView>
 #include <QFile>
+#include <QGraphicsTextItem>
 #include <QImage>
-#include <QPieSeries>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -120,41 +121,60 @@ private slots:
         QCOMPARE(q.scalar(QStringLiteral("SELECT count(*) FROM Bill")).toInt(), bills);
     }
 
-    // Long product, customer and class names stand whole on the charts (wrapped,
-    // not cut short), and a name with markup shows as typed.
-    void longNamesShownWhole()
+    // Ten long product, customer and class names each stand whole on their
+    // chart's axis, none left out for want of room, at the size of a small
+    // screen; names with markup show as typed; classes beyond the tenth go
+    // together into one bar.
+    void everyNameShownWhole()
     {
         UiBook b;
         QVERIFY(b.ok());
         b.copyAssets();
-        const QString customer = QStringLiteral("华东地区五金机电批发有限公司");
-        const QString product = QStringLiteral("不锈钢多功能厨房置物架<三层>");
-        const QString cls = QStringLiteral("厨房卫浴五金配件类");
-        b.partner(customer, 1);
         b.partner(QStringLiteral("乙"), 0);
-        b.product(QStringLiteral("P1"), product, 0, 0, cls);
-        b.bill(goods::kKindBuy, QDate(2026, 3, 1), QStringLiteral("乙"), QStringLiteral("P1"), 10, 100);
-        b.bill(goods::kKindSale, QDate(2026, 3, 10), customer, QStringLiteral("P1"), 4, 80);
+        QStringList products, customers, classes;
+        for (int i = 0; i < 12; ++i) {
+            const QString n = QString::number(i + 1);
+            products << QStringLiteral("不锈钢多功能厨房置物架<三层>%1号").arg(n);
+            customers << QStringLiteral("华东地区五金机电批发有限公司第%1分店").arg(n);
+            classes << QStringLiteral("厨房卫浴五金配件类%1").arg(n);
+            const QString serial = QStringLiteral("P%1").arg(i + 10);
+            b.partner(customers.last(), 1);
+            b.product(serial, products.last(), 0, 0, classes.last());
+            // The larger the number, the more bought, sold and left.
+            b.bill(goods::kKindBuy, QDate(2026, 3, 1), QStringLiteral("乙"), serial, 10 + 2 * i,
+                   100 + 20 * i);
+            b.bill(goods::kKindSale, QDate(2026, 3, 10), customers.last(), serial, 1 + i, 20 + 30 * i);
+        }
         OverviewPage page(*b.ctx);
-        page.resize(900, 1200);
+        page.resize(1000, 700);
+        page.show();
         page.reload();
         page.waitForFigures();
+        QCoreApplication::processEvents();
+        // The names the axis shows, read back as plain text with their breaks removed.
         const auto shown = [&](const QString &chart) {
+            QStringList names;
             auto *view = page.findChild<QChartView *>(chart);
-            auto *axis =
-                view ? qobject_cast<QBarCategoryAxis *>(view->chart()->axes(Qt::Vertical).value(0)) : nullptr;
-            return axis && !axis->truncateLabels() ? axis->categories() : QStringList();
+            if (!view)
+                return names;
+            for (QGraphicsItem *item : view->scene()->items())
+                if (auto *text = dynamic_cast<QGraphicsTextItem *>(item); text && text->isVisible())
+                    names
+                        << text->toPlainText().remove(QChar(QChar::LineSeparator)).remove(QLatin1Char('\n'));
+            return names;
         };
-        QCOMPARE(shown(QStringLiteral("ChartTopProducts")),
-                 QStringList{QStringLiteral("不锈钢多功能厨房置<br>物架&lt;三层&gt;")});
-        QCOMPARE(shown(QStringLiteral("ChartTopCustomers")),
-                 QStringList{QStringLiteral("华东地区五金机电批<br>发有限公司")});
-        auto *classes = page.findChild<QChartView *>(QStringLiteral("ChartStockClasses"));
-        QVERIFY(classes);
-        auto *pie = qobject_cast<QPieSeries *>(classes->chart()->series().value(0));
-        QVERIFY(pie && pie->count() == 1);
-        QVERIFY2(pie->slices()[0]->label().startsWith(cls), qPrintable(pie->slices()[0]->label()));
-        QVERIFY(classes->chart()->legend()->showToolTips());
+        const auto contains = [](const QStringList &shown, const QStringList &names) {
+            QStringList missing;
+            for (const QString &n : names)
+                if (!shown.contains(n))
+                    missing << n;
+            return missing.join(QLatin1Char(','));
+        };
+        QCOMPARE(contains(shown(QStringLiteral("ChartTopProducts")), products.mid(2)), QString());
+        QCOMPARE(contains(shown(QStringLiteral("ChartTopCustomers")), customers.mid(2)), QString());
+        QCOMPARE(
+            contains(shown(QStringLiteral("ChartStockClasses")), classes.mid(3) << QStringLiteral("其余3类")),
+            QString());
     }
 
     void noRightNoFigures()

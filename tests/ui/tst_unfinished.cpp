@@ -5,6 +5,7 @@
 #include "support/goodsuifixture.h"
 #include "ui/goods/tformunfinished.h"
 
+#include <QTableWidget>
 #include <QtTest>
 
 using namespace th;
@@ -30,14 +31,15 @@ class TestUnfinished : public QObject {
 
     // A new sale with one line whose window died: its mark names a process that
     // no longer runs on this machine.
-    qint64 leftBehind(const QString &serial)
+    qint64 leftBehind(const QString &serial, const QString &kind = kKindSale,
+                      const QString &partner = QStringLiteral("客户甲"))
     {
         GoodsBillService s(*f->data.db);
         BillHeader h;
-        h.kind = kKindSale;
+        h.kind = kind;
         h.serial = serial;
         h.date = QDate(2025, 3, 7);
-        h.partner = QStringLiteral("客户甲");
+        h.partner = partner;
         LineInput l;
         l.serial = QStringLiteral("A1");
         l.quantity = QStringLiteral("2");
@@ -119,6 +121,48 @@ private slots:
         QCOMPARE(opened, (QList<qint64>{second, first}));
         QCOMPARE(w.count(), 0);
         QVERIFY(w.changed);
+    }
+
+    // The partner column says whom the listed bills deal with: a supplier on a
+    // purchase, a customer on a sale; with both kinds listed, either.
+    void partnerColumnNamedBySide_data()
+    {
+        QTest::addColumn<QStringList>("kinds");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("afterFirstDeleted");
+        QTest::newRow("purchases") << QStringList{kKindBuy, kKindBuyReturn} << "供应商名称"
+                                   << "供应商名称";
+        QTest::newRow("sales") << QStringList{kKindSale, kKindSaleReturn} << "客户名称"
+                               << "客户名称";
+        QTest::newRow("a purchase and a sale") << QStringList{kKindBuy, kKindSale} << "往来单位"
+                                               << "客户名称";
+        QTest::newRow("a sale and a purchase") << QStringList{kKindSale, kKindBuy} << "往来单位"
+                                               << "供应商名称";
+    }
+    void partnerColumnNamedBySide()
+    {
+        QFETCH(QStringList, kinds);
+        int n = 0;
+        for (const QString &kind : kinds) {
+            const bool buy = kind == kKindBuy || kind == kKindBuyReturn;
+            QVERIFY(leftBehind(QStringLiteral("XX250307%1").arg(++n, 2, 10, QLatin1Char('0')), kind,
+                               buy ? QStringLiteral("供应商乙") : QStringLiteral("客户甲")) > 1);
+        }
+        f->session.module = modules::kBuy;
+        f->session.partnerType = 0;
+        TFormUnfinished w(*f->ctx);
+        QVERIFY(w.load());
+        auto *grid = w.findChild<QTableWidget *>(QStringLiteral("GridUnfinished"));
+        QVERIFY(grid);
+        QTEST(grid->horizontalHeaderItem(3)->text(), "title");
+        QCOMPARE(grid->item(0, 3)->text(), kinds.first() == kKindSale || kinds.first() == kKindSaleReturn
+                                               ? QStringLiteral("客户甲")
+                                               : QStringLiteral("供应商乙"));
+        w.selectRow(0);
+        f->prompt.answers = {true};
+        w.deleteSelected();
+        QCOMPARE(w.count(), 1);
+        QTEST(grid->horizontalHeaderItem(3)->text(), "afterFirstDeleted");
     }
 
     // Without the delete right the bill can only be finished.

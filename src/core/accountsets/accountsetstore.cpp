@@ -3,6 +3,7 @@
 #include "core/common/dates.h"
 #include "core/common/filemodes.h"
 #include "core/common/numbers.h"
+#include "core/db/batch.h"
 #include "core/db/query.h"
 #include "core/db/schemaupgrade.h"
 #include "core/db/serveradmin.h"
@@ -413,19 +414,7 @@ Outcome open(Database &db, const Session &session, qint64 index, const QDate &to
         return Outcome::fail(kMsgMissingFile);
     const QString path = session.expandRunPath(r->path);
     const bool server = isServerSet(path);
-    if (server) {
-        // Reach the server first: a refusal leaves the master list open and as it was.
-        Database probe(QStringLiteral("th-set-probe"));
-        probe.setPassword(password);
-        if (!(o = probe.open(path))) {
-            opened.needsPassword = probe.needsPassword();
-            return o;
-        }
-        for (const QString &t : requiredTables())
-            if (!probe.hasTable(t))
-                return Outcome::fail(QStringLiteral("服务器上的数据库不是本软件的帐套（缺少数据表 %1）：%2")
-                                         .arg(t, ServerLocation::parse(path)->display()));
-    } else {
+    if (!server) {
         if (!QFileInfo(path).isFile())
             return Outcome::fail(kMsgMissingFile);
         QString why;
@@ -455,13 +444,50 @@ Outcome open(Database &db, const Session &session, qint64 index, const QDate &to
                      QStringLiteral("SoftDataIndex"), index) < 0)
             return q.outcome();
     }
-    db.setPassword(server ? password : QString());
-    if (!(o = db.open(path)) || !(o = schemaupgrade::upgrade(db))) {
+    // A refusal leaves the master list open and as it was (a file, opened
+    // again at once). A server set is reached on this connection itself, not
+    // first on one of its own: each connection costs its round trips.
+    const auto refused = [&](const Outcome &why) {
+        opened.path.clear();
         db.setPassword(QString());
         db.open(master);
-        return o;
+        return why;
+    };
+    db.setPassword(server ? password : QString());
+    if (!(o = db.open(path))) {
+        opened.needsPassword = server && db.needsPassword();
+        return refused(o);
     }
-    bin::purgeOnOpen(db, session.settingsFile);
+    bool upgraded = false;
+    bool aged = true;
+    if (server) {
+        // What the opening asks in one round trip: the set's tables, the
+        // steps it has had, and whether its recycle bin has aged entries.
+        Batch first(db);
+        const int tables = first.add(QStringLiteral("SELECT lower(table_name) FROM information_schema.tables "
+                                                    "WHERE table_schema = current_schema()"));
+        const int steps = first.add(schemaupgrade::kAppliedSql);
+        const int old = bin::addAgedCheck(first, session.settingsFile);
+        const bool read = first.run(kMsgOpenFailed);
+        QSet<QString> found;
+        for (const QVariantList &row : first.rows(tables).rows)
+            found.insert(row.value(0).toString());
+        for (const QString &t : requiredTables())
+            if (!found.contains(t.toLower()))
+                return refused(
+                    first.rows(tables).isEmpty() && !read
+                        ? first.outcome()
+                        : Outcome::fail(
+                              QStringLiteral("服务器上的数据库不是本软件的帐套（缺少数据表 %1）：%2")
+                                  .arg(t, ServerLocation::parse(path)->display())));
+        // A set without the step table (or a failed read) takes the long way.
+        upgraded = read && schemaupgrade::pendingAfter(first.rows(steps)).isEmpty();
+        aged = !read || (old >= 0 && !first.rows(old).isEmpty());
+    }
+    if (!upgraded && !(o = schemaupgrade::upgrade(db)))
+        return refused(o);
+    if (aged)
+        bin::purgeOnOpen(db, session.settingsFile);
     return Outcome::success();
 }
 

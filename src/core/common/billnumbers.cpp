@@ -118,16 +118,22 @@ QString propose(Database &db, const Numbered &family, const QString &stem, Outco
     return s ? firstFree(*s, stem) : stem + zeroPadded(1, 2);
 }
 
+QString takenSql(const Database &db, const Numbered &family, const QString &serial, qint64 ownKey,
+                 Binds &binds)
+{
+    const QString from = numbersOf(db, family, binds, serial, {}, true);
+    binds << serial << ownKey;
+    return QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %1 <> ? AND %1 > 1")
+        .arg(family.keyColumn, from, family.serialColumn);
+}
+
 std::optional<bool> taken(Database &db, const Numbered &family, const QString &serial, qint64 ownKey,
                           Outcome &outcome)
 {
     Query q(db);
     Binds binds;
-    const QString from = numbersOf(db, family, binds, serial, {}, true);
-    binds << serial << ownKey;
-    const QVariant other = q.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %1 <> ? AND %1 > 1")
-                                        .arg(family.keyColumn, from, family.serialColumn),
-                                    binds);
+    const QString sql = takenSql(db, family, serial, ownKey, binds);
+    const QVariant other = q.scalar(sql, binds);
     outcome = q.outcome();
     if (!outcome)
         return std::nullopt;

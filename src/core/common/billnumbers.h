@@ -8,6 +8,7 @@
 // stem's numbers are read by a range over the number index, not by a scan.
 #include "core/common/outcome.h"
 #include "core/db/database.h"
+#include "core/db/query.h"
 
 #include <QDate>
 #include <QString>
@@ -42,6 +43,9 @@ QString propose(Database &db, const Numbered &family, const QString &stem, Outco
 // reserved row never counts); nullopt on a read error (see `outcome`).
 std::optional<bool> taken(Database &db, const Numbered &family, const QString &serial, qint64 ownKey,
                           Outcome &outcome);
+// The read behind taken(), for a batch: it gives a row when the number is taken.
+QString takenSql(const Database &db, const Numbered &family, const QString &serial, qint64 ownKey,
+                 Binds &binds);
 
 // A number no bill carries, for a bill whose `serial` another bill holds: one of
 // the stem's running numbers replaces one of the stem's numbers; any other

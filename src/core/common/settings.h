@@ -40,9 +40,6 @@ inline const QString kPrintModeAuto = QStringLiteral("开单后自动打印");
 // The online links and the maker's telephone: settings so that a reseller can
 // change them without a new build.
 inline const QString kOnline = QStringLiteral("Online");
-// What the QR code at the foot of a till receipt holds (the shop's payment
-// link); empty prints none.
-inline const QString kReceiptQr = QStringLiteral("小票二维码");
 } // namespace keys
 
 class Settings {

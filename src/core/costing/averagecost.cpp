@@ -140,32 +140,60 @@ private:
     Outcome m_outcome = Outcome::success();
 };
 
-struct TextHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
-
-// Texts numbered 0, 1, … in the order first met.
+// Texts numbered 0, 1, … in the order first met. Looked up once for every
+// line of the pass, so an open table of small slots (the text's hash and
+// number) rather than a node per text.
 class Numbering {
 public:
     // The text's number and whether it is new.
     std::pair<int, bool> add(std::string_view text)
     {
-        const auto it = m_numbers.find(text);
-        if (it != m_numbers.end())
-            return {it->second, false};
-        const int n = int(m_texts.size());
-        m_texts.emplace_back(text);
-        m_numbers.emplace(m_texts.back(), n);
-        return {n, true};
+        if ((m_texts.size() + 1) * 2 > m_slots.size())
+            grow();
+        const quint32 h = hash(text);
+        for (size_t i = h & (m_slots.size() - 1);; i = (i + 1) & (m_slots.size() - 1)) {
+            Slot &slot = m_slots[i];
+            if (slot.number < 0) {
+                slot = {h, int(m_texts.size())};
+                m_texts.emplace_back(text);
+                return {slot.number, true};
+            }
+            if (slot.hash == h && m_texts[size_t(slot.number)] == text)
+                return {slot.number, false};
+        }
     }
     int size() const { return int(m_texts.size()); }
     const std::string &text(int n) const { return m_texts[size_t(n)]; }
     QString qtext(int n) const { return QString::fromStdString(m_texts[size_t(n)]); }
 
 private:
-    std::unordered_map<std::string, int, TextHash, std::equal_to<>> m_numbers;
-    std::deque<std::string> m_texts; // keeps its elements in place
+    struct Slot {
+        quint32 hash = 0;
+        int number = -1;
+    };
+    static quint32 hash(std::string_view text)
+    {
+        quint32 h = 2166136261u; // FNV-1a
+        for (const char c : text)
+            h = (h ^ quint8(c)) * 16777619u;
+        return h;
+    }
+    void grow()
+    {
+        std::vector<Slot> table(std::max<size_t>(64, m_slots.size() * 2));
+        for (const Slot &s : m_slots) {
+            if (s.number < 0)
+                continue;
+            size_t i = s.hash & (table.size() - 1);
+            while (table[i].number >= 0)
+                i = (i + 1) & (table.size() - 1);
+            table[i] = s;
+        }
+        m_slots.swap(table);
+    }
+
+    std::vector<Slot> m_slots; // a power of two, at most half full
+    std::deque<std::string> m_texts;
 };
 
 // A product's running figures during the pass. Quantities and amounts stay in
@@ -351,6 +379,9 @@ bool AverageCost::run(Database &db, const PassRequest &r, Outcome &outcome, cons
         binds << r.products.binds;
     }
     std::vector<PassLine> lines;
+    // The highest line number is a guess at the count; a book with large gaps
+    // in its numbers must not ask for room it will not use.
+    lines.reserve(size_t(std::min<qint64>(expected, qint64(1) << 22)));
     std::vector<int> billStart(bills.size() + 1, 0); // counts first, then where each bill's lines start
     {
         RowReader rows(db, sql, binds);

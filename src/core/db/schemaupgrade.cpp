@@ -1,5 +1,6 @@
 #include "core/db/schemaupgrade.h"
 
+#include "core/db/batch.h"
 #include "core/db/collation.h"
 #include "core/db/namesteps.h"
 #include "core/db/query.h"
@@ -29,15 +30,17 @@ QSet<QString> applied(Database &db, Outcome &outcome)
 {
     QSet<QString> names;
     outcome = Outcome::success();
-    if (!db.hasTable(kTable))
-        return names;
-    Query q(db);
-    if (!q.open(QStringLiteral("SELECT StepName FROM SchemaStep"))) {
-        outcome = q.outcome();
+    // Read at once (one round trip on a server); only a set without the table
+    // (made before the steps existed) asks whether it has one.
+    Batch read(db);
+    read.add(kAppliedSql);
+    if (!read.run(kMsgOpenFailed)) {
+        if (db.hasTable(kTable))
+            outcome = read.outcome();
         return names;
     }
-    while (q.next())
-        names.insert(q.text(QStringLiteral("StepName")));
+    for (const QVariantList &row : read.rows(0).rows)
+        names.insert(row.value(0).toString());
     return names;
 }
 
@@ -151,6 +154,18 @@ const QList<Step> &steps()
         {QStringLiteral("journal-cut-function"), &serverroles::createCutFunction},
     };
     return all;
+}
+
+QStringList pendingAfter(const RowSet &applied)
+{
+    QSet<QString> done;
+    for (const QVariantList &row : applied.rows)
+        done.insert(row.value(0).toString());
+    QStringList out;
+    for (const Step &s : steps())
+        if (!done.contains(s.name))
+            out << s.name;
+    return out;
 }
 
 QStringList pending(Database &db)

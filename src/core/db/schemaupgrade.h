@@ -4,6 +4,7 @@
 // the set's `SchemaStep` table; steps only add (tables, columns, indexes) and
 // never drop or rewrite what a set already holds, so an older program can
 // still open an upgraded set.
+#include "core/common/rowset.h"
 #include "core/db/database.h"
 #include "core/db/schema.h"
 
@@ -25,6 +26,10 @@ const QList<Step> &steps();
 
 // The steps this set has not yet had (all of them for a set without `SchemaStep`).
 QStringList pending(Database &db);
+// The read behind pending(), for a batch of the opening's reads (it fails on a
+// set without the table), and the steps missing from what it read.
+inline const QString kAppliedSql = QStringLiteral("SELECT StepName FROM SchemaStep");
+QStringList pendingAfter(const RowSet &applied);
 
 // Runs every pending step, in order, in one writing transaction: all of them
 // land or none. Two programs opening one set at once upgrade it once (the

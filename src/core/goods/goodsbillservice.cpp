@@ -3,7 +3,9 @@
 #include "core/common/billnumbers.h"
 #include "core/common/numbers.h"
 #include "core/common/picklists.h"
+#include "core/db/batch.h"
 #include "core/db/collation.h"
+#include "core/db/nextkey.h"
 #include "core/db/query.h"
 #include "core/db/rowstamp.h"
 #include "core/goods/shownrow.h"
@@ -12,6 +14,7 @@
 #include "core/history/recyclebin.h"
 #include "core/partners/partnerservice.h"
 #include "core/products/productservice.h"
+#include "core/stockcount/stockcount.h"
 
 #include <cmath>
 
@@ -33,60 +36,106 @@ Binds lineBinds(const QVariant &key)
     return b;
 }
 
-// Sum of a bill's line amounts, rounded to cents; none when the query failed (see q.outcome()).
-// An adjustment's lines count with their quantity's sign: the bill's signed value.
-std::optional<double> linesTotal(Query &q, const Dialect &dialect, qint64 billIndex, bool adjustment)
+// The read of a bill's line total (bind: the bill), and the total it gives,
+// rounded to cents. An adjustment's lines count with their quantity's sign:
+// the bill's signed value.
+QString linesTotalSql(const Dialect &dialect, bool adjustment)
 {
     const QString sum =
         adjustment ? dialect.sumScaled(QStringLiteral("StoreSum"), QStringLiteral("StoreNumber >= 0")) +
                          QStringLiteral(" - ") +
                          dialect.sumScaled(QStringLiteral("StoreSum"), QStringLiteral("StoreNumber < 0"))
                    : dialect.sumScaled(QStringLiteral("StoreSum"));
-    const QVariant units =
-        q.scalar(QStringLiteral("Select %1 From Store Where StoreBill = ?").arg(sum), {billIndex}, 0);
-    if (!q.outcome())
-        return std::nullopt;
-    return Dialect::fromScaled(units).rounded(2).toDouble() + 0.0;
+    return QStringLiteral("Select %1 From Store Where StoreBill = ?").arg(sum);
+}
+double linesTotalOf(const QVariant &units)
+{
+    return Dialect::fromScaled(units.isNull() || !units.isValid() ? QVariant(0) : units)
+               .rounded(2)
+               .toDouble() +
+           0.0;
 }
 
-QJsonObject billRow(Database &db, qint64 billIndex, Outcome &o)
+const QString kProductClassSql =
+    QStringLiteral("Select ProductClass From Product Where ProductSerial = ? Order By ProductIndex");
+const QString kPartnerSql =
+    QStringLiteral("Select CustomerIndex From Customer Where CustomerName = ? And CustomerIndex > 1");
+
+// First column of the first row, or `fallback`.
+QVariant first(const RowSet &r, const QVariant &fallback = {})
 {
-    return history::rowOf(db, QStringLiteral("Bill"), QStringLiteral("BillIndex"), billIndex, &o);
+    return r.isEmpty() || r.rows.at(0).isEmpty() ? fallback : r.rows.at(0).at(0);
 }
 
-QJsonObject lineRow(Database &db, qint64 storeIndex, Outcome &o)
+// An insert of `values` into `table`, handing back the row as stored.
+QString insertSql(const QString &table, const ColumnValues &values, Binds &binds)
 {
-    return history::rowOf(db, QStringLiteral("Store"), QStringLiteral("StoreIndex"), storeIndex, &o);
+    QStringList columns, marks;
+    for (const auto &[column, value] : values) {
+        columns << column;
+        marks << QStringLiteral("?");
+        binds << value;
+    }
+    return QStringLiteral("Insert Into %1 (%2) Values (%3) Returning *")
+        .arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
 }
 
-// The entry of a bill write: the bill's number names it, its figures are as
-// the window shows them.
-Outcome journalBill(Database &db, const QString &action, qint64 billIndex, const QJsonObject &before,
-                    const QJsonObject &after)
+// An update of the row keyed `key`, handing back the row as stored.
+QString updateSql(const QString &table, const ColumnValues &values, const QString &keyColumn, qint64 key,
+                  Binds &binds)
 {
-    return history::recordRow(db, action, history::kKindBill, billIndex, QStringLiteral("BillSerial"),
-                              shownBill(before), shownBill(after));
+    QStringList sets;
+    for (const auto &[column, value] : values) {
+        sets << column + QStringLiteral(" = ?");
+        binds << value;
+    }
+    binds << key;
+    return QStringLiteral("Update %1 Set %2 Where %3 = ? Returning *")
+        .arg(table, sets.join(QStringLiteral(", ")), keyColumn);
 }
 
-// The end of both saves: the draft mark of the bill's provisional row goes,
-// and the journal gets the bill as saved.
-Outcome finishSave(Database &db, qint64 draft, qint64 billIndex, const QString &action,
-                   const QJsonObject &before)
+// A row read as the journal keeps it, with `values` written over it.
+QJsonObject rowWith(const QJsonObject &row, const ColumnValues &values)
 {
-    if (Outcome o = drafts::clear(db, draft); !o)
-        return o;
-    Outcome read;
-    const QJsonObject after = billRow(db, billIndex, read);
-    if (!read)
-        return read;
-    return journalBill(db, action, billIndex, before, after);
+    QJsonObject out = row;
+    const QJsonObject written = history::objectOf(values);
+    for (auto it = written.begin(); it != written.end(); ++it)
+        out.insert(it.key(), it.value());
+    return out;
+}
+
+// The lines after a write: `written` (a line's row as stored) in place of the
+// line with its key, or added in key order; `removed` leaves out that line.
+RowSet linesAfter(const RowSet &lines, const RowSet &written, qint64 removed = 0)
+{
+    RowSet out = lines;
+    if (out.columns.isEmpty())
+        out.columns = written.columns;
+    const int keyColumn = out.columnIndex(QStringLiteral("StoreIndex"));
+    if (keyColumn < 0)
+        return out;
+    if (removed > 0)
+        out.rows.removeIf(
+            [&](const QVariantList &row) { return row.value(keyColumn).toLongLong() == removed; });
+    if (written.isEmpty())
+        return out;
+    const QVariantList &row = written.rows.at(0);
+    const qint64 key = row.value(keyColumn).toLongLong();
+    auto at = out.rows.begin();
+    while (at != out.rows.end() && at->value(keyColumn).toLongLong() < key)
+        ++at;
+    if (at != out.rows.end() && at->value(keyColumn).toLongLong() == key)
+        *at = row;
+    else
+        out.rows.insert(at, row);
+    return out;
 }
 
 // The entry of a line write, under its bill's key (a bill's story holds its
 // lines): the bill's number and the product's name it; the line's own key is
 // among the fields. Its quantity is as the window of a bill of `kind` shows it.
-Outcome journalLine(Database &db, const QString &action, const QString &kind, qint64 storeIndex,
-                    const QString &billSerial, QJsonObject before, QJsonObject after)
+history::Change lineChange(const QString &action, const QString &kind, qint64 storeIndex,
+                           const QString &billSerial, QJsonObject before, QJsonObject after)
 {
     const QJsonObject &named = after.isEmpty() ? before : after;
     const qint64 billIndex = named.value(QStringLiteral("StoreBill")).toVariant().toLongLong();
@@ -95,16 +144,42 @@ Outcome journalLine(Database &db, const QString &action, const QString &kind, qi
     before = shownLine(kind, before);
     after = shownLine(kind, after);
     // The line's key stays with an edit too, where it does not change; a line
-    // saved as it was leaves no entry.
+    // saved as it was is no change (the journal leaves it out).
     if (!before.isEmpty() && !after.isEmpty()) {
         before.remove(QStringLiteral("StoreIndex"));
         after.remove(QStringLiteral("StoreIndex"));
         if (before == after)
-            return Outcome::success();
+            return {action, history::kKindBillLine, billIndex, label, before, after};
     }
     if (!after.isEmpty())
         after.insert(QStringLiteral("StoreIndex"), storeIndex);
-    return history::record(db, {action, history::kKindBillLine, billIndex, label, before, after});
+    return {action, history::kKindBillLine, billIndex, label, before, after};
+}
+
+// The entry of a bill write: the bill's number names it, its figures are as
+// the window shows them.
+history::Change billChange(const QString &action, qint64 billIndex, const QJsonObject &before,
+                           const QJsonObject &after)
+{
+    const QJsonObject &named = after.isEmpty() ? before : after;
+    return {action,
+            history::kKindBill,
+            billIndex,
+            named.value(QStringLiteral("BillSerial")).toVariant().toString(),
+            shownBill(before),
+            shownBill(after)};
+}
+
+// The entry of a bill write that reads and writes on its own (delete).
+Outcome journalBill(Database &db, const QString &action, qint64 billIndex, const QJsonObject &before,
+                    const QJsonObject &after)
+{
+    return history::record(db, billChange(action, billIndex, before, after));
+}
+
+QJsonObject billRow(Database &db, qint64 billIndex, Outcome &o)
+{
+    return history::rowOf(db, QStringLiteral("Bill"), QStringLiteral("BillIndex"), billIndex, &o);
 }
 } // namespace
 
@@ -134,67 +209,129 @@ std::optional<QString> GoodsBillService::freeNumber(const BillHeader &h, const Q
     return next;
 }
 
-Outcome GoodsBillService::writeBill(qint64 &billIndex, const std::function<Outcome(qint64 &)> &body)
+struct GoodsBillService::BillWrite {
+    explicit BillWrite(Database &db) : reads(db), writes(db), entry(db) {}
+    Batch reads;
+    Batch writes;
+    history::PendingEntry entry;
+    qint64 bill = 1; // the bill's key; a new bill's once its row is added
+    RowSet row;      // the bill's row as read; empty for a new bill or one that is gone
+    RowSet lines;    // its lines as read
+    QString serial;  // its number as read, or as the new row gets it
+    // The write's statements that hand back the bill's row and a line's row,
+    // and the key of a line it deletes: what the stamp takes from the write.
+    int billAfter = -1;
+    int lineAfter = -1;
+    qint64 lineRemoved = 0;
+    // A new row's reads: its key, and another bill with its number.
+    int keyRead = -1;
+    int takenRead = -1;
+};
+
+Outcome GoodsBillService::writeBill(qint64 &billIndex, const BillHeader *fresh,
+                                    const std::function<void(BillWrite &)> &read,
+                                    const std::function<Outcome(BillWrite &)> &write)
 {
-    Transaction t(m_db);
+    m_renumbered.clear();
+    BillWrite w(m_db);
+    w.bill = billIndex;
+    Transaction t(m_db, w.reads);
     if (!t.active())
         return t.outcome();
-    if (billIndex != 1)
-        if (Outcome c = rowstamp::checkBill(m_db, billIndex, m_stamp); !c)
-            return c;
-    const Outcome done = body(billIndex);
+    const bool stored = billIndex != 1;
+    const auto [billRead, linesRead] =
+        stored ? rowstamp::addBillReads(w.reads, billIndex) : QPair<int, int>(-1, -1);
+    if (!stored && fresh)
+        addProvisionalReads(w, *fresh);
+    read(w);
+    w.entry.addReads(w.reads);
+    if (!w.reads.run(kMsgOpenFailed))
+        return w.reads.outcome();
+    if (stored) {
+        w.row = w.reads.rows(billRead);
+        w.lines = w.reads.rows(linesRead);
+        w.serial = w.row.isEmpty() ? QString() : w.row.value(0, QStringLiteral("BillSerial")).toString();
+        // A bill that is gone is the write's own concern.
+        if (!m_stamp.isEmpty() && !w.row.isEmpty() && rowstamp::ofBillRows(w.row, w.lines) != m_stamp)
+            return Outcome::fail(rowstamp::kMsgChangedElsewhere);
+    } else if (fresh) {
+        Outcome o;
+        if (!addProvisional(w, *fresh, o))
+            return o;
+    }
+    const Outcome done = write(w);
     if (!done)
         return done;
-    // Read under the lock, so that it is the bill as this window wrote it, but
-    // kept only once the write has landed: after a failed commit the bill is
-    // as it was before, and so is the stamp.
-    const QByteArray written = rowstamp::ofBill(m_db, billIndex);
-    if (!t.commit())
+    if (!t.commitWith(w.writes))
         return t.outcome();
-    m_stamp = written;
+    // Kept only once the write has landed: after a failed commit the bill is
+    // as it was before, and so is the stamp.
+    const RowSet row = w.billAfter >= 0 ? w.writes.rows(w.billAfter) : w.row;
+    m_stamp = rowstamp::ofBillRows(
+        row, linesAfter(w.lines, w.lineAfter >= 0 ? w.writes.rows(w.lineAfter) : RowSet(), w.lineRemoved));
+    billIndex = w.bill;
     return done;
+}
+
+void GoodsBillService::addProvisionalReads(BillWrite &w, const BillHeader &h)
+{
+    w.keyRead = w.reads.add(nextKeySql(m_db.dialect(), KeyedTable::Bill));
+    if (h.serial.isEmpty())
+        return;
+    Binds binds;
+    const QString sql = billnumbers::takenSql(m_db, billnumbers::kGoodsBills, h.serial, 0, binds);
+    w.takenRead = w.reads.add(sql, binds);
+}
+
+bool GoodsBillService::addProvisional(BillWrite &w, const BillHeader &h, Outcome &outcome)
+{
+    // The number is fixed here, under the write lock: one that another bill took
+    // since it was proposed gives way to the next free one.
+    QString serial = h.serial;
+    if (w.takenRead >= 0 && !w.reads.rows(w.takenRead).isEmpty()) {
+        const auto free = freeNumber(h, h.kind, 0, outcome);
+        if (!free)
+            return false;
+        serial = *free;
+    }
+    if (serial != h.serial)
+        m_renumbered = serial;
+    const qint64 key = first(w.reads.rows(w.keyRead)).toLongLong();
+    if (key <= 1) {
+        outcome = Outcome::fail(kMsgOpenFailed);
+        return false;
+    }
+    const ColumnValues values{{"BillIndex", key},
+                              {"BillKind", h.kind},
+                              {"BillRecordTime", m_today},
+                              {"BillCreateTime", h.date},
+                              // An adjustment never names a partner, not even while it is entered.
+                              {"BillUser", isAdjustment(h.kind) ? QString() : h.partner},
+                              {"BillSum", 0.0},
+                              {"BillMoney", 0.0},
+                              {"BillRemark", h.remark},
+                              {"BillSerial", serial},
+                              {"BillPower", h.salesman},
+                              {"BillState", h.state}};
+    Binds binds;
+    w.billAfter = w.writes.add(insertSql(QStringLiteral("Bill"), values, binds), binds);
+    w.entry.addWrite(w.writes, w.reads, billChange(history::kActionAdd, key, {}, history::objectOf(values)));
+    // Marked until saved or discarded, so that a window killed meanwhile leaves
+    // a bill that is found again.
+    drafts::addMark(w.writes, key);
+    w.bill = key;
+    w.serial = serial;
+    return true;
 }
 
 Outcome GoodsBillService::createProvisional(const BillHeader &h, qint64 &key)
 {
-    Transaction t(m_db);
-    if (!t.active())
-        return t.outcome();
-    // The number is fixed here, under the write lock: one that another bill took
-    // since it was proposed gives way to the next free one.
-    Outcome read;
-    const auto serial = freeNumber(h, h.kind, 0, read);
-    if (!serial)
-        return read;
-    if (*serial != h.serial)
-        m_renumbered = *serial;
-    Query q(m_db);
-    const qint64 added = q.insert(QStringLiteral("Bill"),
-                                  {{"BillKind", h.kind},
-                                   {"BillRecordTime", m_today},
-                                   {"BillCreateTime", h.date},
-                                   // An adjustment never names a partner, not even while it is entered.
-                                   {"BillUser", isAdjustment(h.kind) ? QString() : h.partner},
-                                   {"BillSum", 0.0},
-                                   {"BillMoney", 0.0},
-                                   {"BillRemark", h.remark},
-                                   {"BillSerial", *serial},
-                                   {"BillPower", h.salesman},
-                                   {"BillState", h.state}},
-                                  kMsgOpenFailed);
-    if (added < 0)
-        return q.outcome();
-    const QJsonObject created = billRow(m_db, added, read);
-    if (Outcome o = read ? journalBill(m_db, history::kActionAdd, added, {}, created) : read; !o)
-        return o;
-    // Marked until saved or discarded, so that a window killed meanwhile leaves
-    // a bill that is found again.
-    if (Outcome o = drafts::mark(m_db, added); !o)
-        return o;
-    if (!t.commit())
-        return t.outcome();
-    key = added;
-    return Outcome::success();
+    qint64 bill = 1;
+    const Outcome o = writeBill(
+        bill, &h, [](BillWrite &) {}, [](BillWrite &) { return Outcome::success(); });
+    if (o)
+        key = bill;
+    return o;
 }
 
 Outcome GoodsBillService::ensureRow(qint64 &billIndex, const BillHeader &h)
@@ -203,6 +340,29 @@ Outcome GoodsBillService::ensureRow(qint64 &billIndex, const BillHeader &h)
     if (billIndex != 1)
         return Outcome::success();
     return createProvisional(h, billIndex);
+}
+
+std::optional<QString> GoodsBillService::numberToStore(const BillHeader &h, const QString &kind, qint64 bill,
+                                                       const QString &own, bool mayRenumber, Outcome &outcome)
+{
+    outcome = Outcome::success();
+    const QString &serial = h.serial;
+    if (serial.isEmpty() || serial == own)
+        return serial;
+    const auto free = freeNumber(h, kind, bill, outcome);
+    if (!free)
+        return std::nullopt;
+    if (*free == serial)
+        return serial;
+    // A number the window proposed gives way to the next free one; a typed
+    // one is refused, with the free one proposed.
+    if (!mayRenumber || serial != h.proposed) {
+        m_reproposed = *free;
+        outcome = Outcome::fail(kMsgSerialTaken.arg(serial, *free), kFocusSerial);
+        return std::nullopt;
+    }
+    m_renumbered = *free;
+    return *free;
 }
 
 std::optional<ProductMatch> GoodsBillService::lookupProduct(const QString &serial, qint64 partnerIndex,
@@ -280,90 +440,68 @@ Outcome GoodsBillService::parseLine(const LineInput &line, double &quantity, dou
     return Outcome::success();
 }
 
-QString GoodsBillService::productClass(const QString &serial, Outcome &outcome)
+namespace {
+
+// The line keyed `storeIndex` among a bill's lines (empty when it is not there).
+RowSet lineOf(const RowSet &lines, qint64 storeIndex)
 {
-    Query q(m_db);
-    const QVariant c = q.scalar(
-        QStringLiteral("Select ProductClass From Product Where ProductSerial = ? Order By ProductIndex"),
-        {serial}, QString());
-    outcome = q.outcome();
-    return c.toString();
+    RowSet out;
+    out.columns = lines.columns;
+    const int key = lines.columnIndex(QStringLiteral("StoreIndex"));
+    for (const QVariantList &row : lines.rows)
+        if (key >= 0 && row.value(key).toLongLong() == storeIndex)
+            out.rows << row;
+    return out;
 }
 
-Outcome GoodsBillService::checkLine(const LineInput &line, double &quantity, double &price, double &amount,
-                                    QString &cls, bool signedQuantity)
+// A stored line's value as it counts in its bill's sum.
+double storedValue(const QString &kind, const RowSet &line)
 {
-    if (Outcome o = parseLine(line, quantity, price, amount, signedQuantity); !o)
-        return o;
-    Outcome read;
-    cls = productClass(line.serial, read);
-    return read;
+    return lineValueSign(kind, line.value(0, QStringLiteral("StoreNumber")).toDouble()) *
+           line.value(0, QStringLiteral("StoreSum")).toDouble();
 }
 
-std::optional<GoodsBillService::StoredLine> GoodsBillService::readLine(qint64 billIndex, const QString &kind,
-                                                                       qint64 storeIndex, bool *gone,
-                                                                       Outcome &outcome)
-{
-    Query q(m_db);
-    if (!q.open(QStringLiteral("Select StoreSum, StoreNumber From Store Where StoreIndex = ?"),
-                {storeIndex})) {
-        outcome = q.outcome();
-        return std::nullopt;
-    }
-    outcome = Outcome::success();
-    if (!q.next()) {
-        if (gone)
-            *gone = true;
-        return std::nullopt;
-    }
-    StoredLine line;
-    line.value =
-        lineValueSign(kind, q.number(QStringLiteral("StoreNumber"))) * q.number(QStringLiteral("StoreSum"));
-    q.raw().finish();
-    line.row = lineRow(m_db, storeIndex, outcome);
-    if (!outcome)
-        return std::nullopt;
-    const auto serial = storedSerial(billIndex, outcome);
-    if (!serial)
-        return std::nullopt;
-    line.billSerial = *serial;
-    return line;
-}
+const QString kAddToSum =
+    QStringLiteral("Update Bill Set BillSum = BillSum + ? Where BillIndex = ? Returning *");
+
+} // namespace
 
 Outcome GoodsBillService::addLine(qint64 &billIndex, const BillHeader &h, const LineInput &line)
 {
     double quantity = 0, price = 0, amount = 0;
-    QString cls;
-    if (Outcome o = checkLine(line, quantity, price, amount, cls, isAdjustment(h.kind)); !o)
+    if (Outcome o = parseLine(line, quantity, price, amount, isAdjustment(h.kind)); !o)
         return o;
-    qint64 index = billIndex;
-    const Outcome done = writeBill(index, [&](qint64 &bill) {
-        if (Outcome o = ensureRow(bill, h); !o)
-            return o;
-        const ColumnValues values{{"StoreBill", bill},      {"StoreSerial", line.serial},
-                                  {"StoreName", line.name}, {"StoreType", line.type},
-                                  {"StoreUnit", line.unit}, {"StoreRemark", line.remark},
-                                  {"StoreClass", cls},      {"StoreNumber", quantitySign(h.kind) * quantity},
-                                  {"StorePrice", price},    {"StoreSum", amount}};
-        Query q(m_db);
-        const qint64 storeIndex = q.insert(QStringLiteral("Store"), values, kMsgOpenFailed);
-        if (storeIndex < 0)
-            return q.outcome();
-        if (q.exec(QStringLiteral("Update Bill Set BillSum = BillSum + ? Where BillIndex = ?"),
-                   {lineValueSign(h.kind, quantity) * amount, bill}, kMsgOpenFailed) < 0)
-            return q.outcome();
-        // The line as stored, with the key the engine gave it.
-        QJsonObject added = history::objectOf(values);
-        added.insert(QStringLiteral("StoreIndex"), storeIndex);
-        Outcome read;
-        const auto billSerial = storedSerial(bill, read);
-        if (!billSerial)
-            return read;
-        return journalLine(m_db, history::kActionAdd, h.kind, storeIndex, *billSerial, {}, added);
-    });
-    if (done)
-        billIndex = index;
-    return done;
+    int cls = -1;
+    int key = -1;
+    return writeBill(
+        billIndex, &h,
+        [&](BillWrite &w) {
+            cls = w.reads.add(kProductClassSql, {line.serial});
+            key = w.reads.add(nextKeySql(m_db.dialect(), KeyedTable::Store));
+        },
+        [&](BillWrite &w) {
+            const qint64 storeIndex = first(w.reads.rows(key)).toLongLong();
+            if (storeIndex <= 0)
+                return Outcome::fail(kMsgOpenFailed);
+            const ColumnValues values{{"StoreIndex", storeIndex},
+                                      {"StoreBill", w.bill},
+                                      {"StoreSerial", line.serial},
+                                      {"StoreName", line.name},
+                                      {"StoreType", line.type},
+                                      {"StoreUnit", line.unit},
+                                      {"StoreRemark", line.remark},
+                                      {"StoreClass", first(w.reads.rows(cls), QString()).toString()},
+                                      {"StoreNumber", quantitySign(h.kind) * quantity},
+                                      {"StorePrice", price},
+                                      {"StoreSum", amount}};
+            Binds binds;
+            w.lineAfter = w.writes.add(insertSql(QStringLiteral("Store"), values, binds), binds);
+            w.billAfter = w.writes.add(kAddToSum, {lineValueSign(h.kind, quantity) * amount, w.bill});
+            w.entry.addWrite(
+                w.writes, w.reads,
+                lineChange(history::kActionAdd, h.kind, storeIndex, w.serial, {}, history::objectOf(values)));
+            return Outcome::success();
+        });
 }
 
 Outcome GoodsBillService::changeLine(qint64 billIndex, const QString &kind, qint64 storeIndex,
@@ -372,59 +510,59 @@ Outcome GoodsBillService::changeLine(qint64 billIndex, const QString &kind, qint
     if (gone)
         *gone = false;
     double quantity = 0, price = 0, amount = 0;
-    QString cls;
-    if (Outcome o = checkLine(line, quantity, price, amount, cls, isAdjustment(kind)); !o)
+    if (Outcome o = parseLine(line, quantity, price, amount, isAdjustment(kind)); !o)
         return o;
-    return writeBill(billIndex, [&](qint64 &bill) {
-        Outcome read;
-        const auto old = readLine(bill, kind, storeIndex, gone, read);
-        if (!old)
-            return read; // a line that is gone: nothing to write
-        Query q(m_db);
-        if (q.update(QStringLiteral("Store"),
-                     {{"StoreSerial", line.serial},
-                      {"StoreClass", cls},
-                      {"StoreName", line.name},
-                      {"StoreType", line.type},
-                      {"StoreUnit", line.unit},
-                      {"StoreNumber", quantitySign(kind) * quantity},
-                      {"StorePrice", price},
-                      {"StoreSum", amount},
-                      {"StoreRemark", line.remark}},
-                     QStringLiteral("StoreIndex"), storeIndex, kMsgOpenFailed) < 0)
-            return q.outcome();
-        if (q.exec(QStringLiteral("Update Bill Set BillSum = BillSum + ? Where BillIndex = ?"),
-                   {lineValueSign(kind, quantity) * amount - old->value, bill}, kMsgOpenFailed) < 0)
-            return q.outcome();
-        const QJsonObject after = lineRow(m_db, storeIndex, read);
-        if (!read)
-            return read;
-        return journalLine(m_db, history::kActionEdit, kind, storeIndex, old->billSerial, old->row, after);
-    });
+    int cls = -1;
+    return writeBill(
+        billIndex, nullptr, [&](BillWrite &w) { cls = w.reads.add(kProductClassSql, {line.serial}); },
+        [&](BillWrite &w) {
+            const RowSet old = lineOf(w.lines, storeIndex);
+            if (old.isEmpty()) {
+                if (gone)
+                    *gone = true; // nothing to write
+                return Outcome::success();
+            }
+            const ColumnValues values{
+                {"StoreSerial", line.serial}, {"StoreClass", first(w.reads.rows(cls), QString()).toString()},
+                {"StoreName", line.name},     {"StoreType", line.type},
+                {"StoreUnit", line.unit},     {"StoreNumber", quantitySign(kind) * quantity},
+                {"StorePrice", price},        {"StoreSum", amount},
+                {"StoreRemark", line.remark}};
+            Binds binds;
+            const QString sql =
+                updateSql(QStringLiteral("Store"), values, QStringLiteral("StoreIndex"), storeIndex, binds);
+            w.lineAfter = w.writes.add(sql, binds);
+            w.billAfter = w.writes.add(
+                kAddToSum, {lineValueSign(kind, quantity) * amount - storedValue(kind, old), w.bill});
+            const QJsonObject before = history::objectOfRow(old);
+            w.entry.addWrite(w.writes, w.reads,
+                             lineChange(history::kActionEdit, kind, storeIndex, w.serial, before,
+                                        rowWith(before, values)));
+            return Outcome::success();
+        });
 }
 
 Outcome GoodsBillService::deleteLine(qint64 billIndex, const QString &kind, qint64 storeIndex, bool *gone)
 {
     if (gone)
         *gone = false;
-    return writeBill(billIndex, [&](qint64 &bill) {
-        Outcome read;
-        const auto old = readLine(bill, kind, storeIndex, gone, read);
-        if (!old)
-            return read;
-        Query q(m_db);
-        if (q.exec(QStringLiteral("Delete From Store Where StoreIndex = ?"), {storeIndex}, kMsgOpenFailed) <
-            0)
-            return q.outcome();
-        if (Outcome o =
-                journalLine(m_db, history::kActionDelete, kind, storeIndex, old->billSerial, old->row, {});
-            !o)
-            return o;
-        if (q.exec(QStringLiteral("Update Bill Set BillSum = BillSum - ? Where BillIndex = ?"),
-                   {old->value, bill}, kMsgOpenFailed) < 0)
-            return q.outcome();
-        return Outcome::success();
-    });
+    return writeBill(
+        billIndex, nullptr, [](BillWrite &) {},
+        [&](BillWrite &w) {
+            const RowSet old = lineOf(w.lines, storeIndex);
+            if (old.isEmpty()) {
+                if (gone)
+                    *gone = true;
+                return Outcome::success();
+            }
+            w.writes.add(QStringLiteral("Delete From Store Where StoreIndex = ?"), {storeIndex});
+            w.lineRemoved = storeIndex;
+            w.entry.addWrite(w.writes, w.reads,
+                             lineChange(history::kActionDelete, kind, storeIndex, w.serial,
+                                        history::objectOfRow(old), {}));
+            w.billAfter = w.writes.add(kAddToSum, {-storedValue(kind, old), w.bill});
+            return Outcome::success();
+        });
 }
 
 std::optional<double> GoodsBillService::checkHeader(const BillHeader &h, Outcome &outcome)
@@ -458,158 +596,131 @@ std::optional<double> GoodsBillService::checkHeader(const BillHeader &h, Outcome
 Outcome GoodsBillService::saveNew(qint64 &billIndex, const BillHeader &h)
 {
     m_reproposed.clear();
-    m_renumbered.clear();
     Outcome checked;
     const auto deposit = checkHeader(h, checked);
     if (!deposit)
         return checked;
+    const bool adjustment = isAdjustment(h.kind);
     const qint64 provisional = billIndex;
-    qint64 index = billIndex;
-    const Outcome done = writeBill(index, [&](qint64 &bill) {
-        Query q(m_db);
-        const auto total = linesTotal(q, m_db.dialect(), bill, isAdjustment(h.kind));
-        if (!total)
-            return q.outcome();
-        // An adjustment has no partner: whatever the header names is not stored.
-        if (!isAdjustment(h.kind))
-            if (Outcome c = partners::checkNamed(m_db, h.partner, kFocusPartner); !c)
-                return c;
-        // The number this bill already holds (fixed with its first line) stays its
-        // own. Another one that a bill has taken meanwhile gives way to the next
-        // free number when the window proposed it, and is refused when typed.
-        QString serial = h.serial;
-        Outcome read;
-        const auto own = storedSerial(bill, read);
-        if (!own)
-            return read;
-        if (!serial.isEmpty() && serial != *own) {
-            const auto free = freeNumber(h, h.kind, bill, read);
-            if (!free)
-                return read;
-            if (*free != serial) {
-                if (serial != h.proposed) {
-                    m_reproposed = *free;
-                    return Outcome::fail(kMsgSerialTaken.arg(serial, *free), kFocusSerial);
+    int totalRead = -1;
+    int partnerRead = -1;
+    int keyRead = -1;
+    return writeBill(
+        billIndex, nullptr,
+        [&](BillWrite &w) {
+            totalRead = w.reads.add(linesTotalSql(m_db.dialect(), adjustment), {w.bill});
+            // An adjustment has no partner: whatever the header names is not stored.
+            if (!adjustment)
+                partnerRead = w.reads.add(kPartnerSql, {h.partner});
+            if (w.bill == 1)
+                keyRead = w.reads.add(nextKeySql(m_db.dialect(), KeyedTable::Bill));
+        },
+        [&](BillWrite &w) {
+            if (partnerRead >= 0 && w.reads.rows(partnerRead).isEmpty())
+                return Outcome::fail(partners::kMsgPartnerMissing.arg(h.partner), kFocusPartner);
+            // The number this bill already holds (fixed with its first line) stays its
+            // own. Another one that a bill has taken meanwhile gives way to the next
+            // free number when the window proposed it, and is refused when typed.
+            Outcome o;
+            const auto serial = numberToStore(h, h.kind, w.bill, w.serial, true, o);
+            if (!serial)
+                return o;
+            const double total = linesTotalOf(first(w.reads.rows(totalRead)));
+            const int sign = adjustment ? 1 : kindSign(h.kind);
+            ColumnValues values{{"BillKind", h.kind},       {"BillRecordTime", m_today},
+                                {"BillCreateTime", h.date}, {"BillUser", adjustment ? QString() : h.partner},
+                                {"BillSum", sign * total},  {"BillMoney", sign * *deposit},
+                                {"BillRemark", h.remark},   {"BillSerial", *serial},
+                                {"BillPower", h.salesman},  {"BillState", h.state}};
+            Binds binds;
+            if (!w.row.isEmpty()) {
+                // A bill whose provisional row came with its first line was new
+                // then; its save changes that row.
+                const QString sql =
+                    updateSql(QStringLiteral("Bill"), values, QStringLiteral("BillIndex"), w.bill, binds);
+                w.billAfter = w.writes.add(sql, binds);
+                const QJsonObject before = history::objectOfRow(w.row);
+                w.entry.addWrite(w.writes, w.reads,
+                                 billChange(history::kActionEdit, w.bill, before, rowWith(before, values)));
+            } else {
+                // Without one (or when it vanished meanwhile) the save adds it.
+                qint64 key = keyRead >= 0 ? first(w.reads.rows(keyRead)).toLongLong() : 0;
+                if (key <= 1) {
+                    Query q(m_db);
+                    key = q.scalar(nextKeySql(m_db.dialect(), KeyedTable::Bill), {}, 0).toLongLong();
+                    if (!q.outcome())
+                        return q.outcome();
                 }
-                m_renumbered = *free;
-                serial = *free;
+                values.prepend({"BillIndex", key});
+                w.billAfter = w.writes.add(insertSql(QStringLiteral("Bill"), values, binds), binds);
+                w.entry.addWrite(w.writes, w.reads,
+                                 billChange(history::kActionAdd, key, {}, history::objectOf(values)));
+                w.bill = key;
             }
-        }
-        const bool adjustment = isAdjustment(h.kind);
-        const int sign = adjustment ? 1 : kindSign(h.kind);
-        const ColumnValues values{
-            {"BillKind", h.kind},       {"BillRecordTime", m_today},
-            {"BillCreateTime", h.date}, {"BillUser", adjustment ? QString() : h.partner},
-            {"BillSum", sign * *total}, {"BillMoney", sign * *deposit},
-            {"BillRemark", h.remark},   {"BillSerial", serial},
-            {"BillPower", h.salesman},  {"BillState", h.state}};
-        const QJsonObject before = bill == 1 ? QJsonObject() : billRow(m_db, bill, read);
-        if (!read)
-            return read;
-        if (bill == 1) {
-            bill = q.insert(QStringLiteral("Bill"), values, kMsgOpenFailed);
-            if (bill < 0)
-                return q.outcome();
-        } else {
-            const int n =
-                q.update(QStringLiteral("Bill"), values, QStringLiteral("BillIndex"), bill, kMsgOpenFailed);
-            if (n < 0)
-                return q.outcome();
-            if (n == 0) {
-                // The provisional row vanished meanwhile: store the bill as a new row.
-                bill = q.insert(QStringLiteral("Bill"), values, kMsgOpenFailed);
-                if (bill < 0)
-                    return q.outcome();
-            }
-        }
-        // A bill whose provisional row came with its first line was new then; its
-        // save changes that row. Without one (or when it vanished) the save adds it.
-        const bool changesRow = !before.isEmpty() && bill == provisional;
-        if (Outcome o =
-                finishSave(m_db, provisional, bill, changesRow ? history::kActionEdit : history::kActionAdd,
-                           changesRow ? before : QJsonObject());
-            !o)
-            return o;
-        return Outcome{true, kMsgSavedNew};
-    });
-    if (done)
-        billIndex = index;
-    return done;
+            // The provisional row's mark goes with its save.
+            if (provisional != 1)
+                drafts::addClear(w.writes, provisional);
+            return Outcome{true, kMsgSavedNew};
+        });
 }
 
 Outcome GoodsBillService::saveEdited(qint64 billIndex, const BillHeader &h)
 {
     m_reproposed.clear();
-    m_renumbered.clear();
     Outcome checked;
     const auto deposit = checkHeader(h, checked);
     if (!deposit)
         return checked;
-    return writeBill(billIndex, [&](qint64 &bill) {
-        Query q(m_db);
-        const QVariant kind =
-            q.scalar(QStringLiteral("Select BillKind From Bill Where BillIndex = ?"), {bill}, QVariant());
-        if (!q.outcome())
-            return q.outcome();
-        if (bill <= 1 || !kind.isValid())
-            return Outcome::fail(kMsgEditGone);
-        if (!isAdjustment(kind.toString()))
-            if (Outcome c = partners::checkNamed(m_db, h.partner, kFocusPartner); !c)
-                return c;
-        // A changed number must be free; an unchanged one stays, even where an
-        // older bill shares it.
-        Outcome read;
-        const auto stored = storedSerial(bill, read);
-        if (!stored)
-            return read;
-        if (!h.serial.isEmpty() && h.serial != *stored) {
-            const auto free = freeNumber(h, kind.toString(), bill, read);
-            if (!free)
-                return read;
-            if (*free != h.serial) {
-                m_reproposed = *free;
-                return Outcome::fail(kMsgSerialTaken.arg(h.serial, *free), kFocusSerial);
+    // The total is read for the kind the window shows; the stored kind rules.
+    const bool shown = isAdjustment(h.kind);
+    int totalRead = -1;
+    int partnerRead = -1;
+    return writeBill(
+        billIndex, nullptr,
+        [&](BillWrite &w) {
+            totalRead = w.reads.add(linesTotalSql(m_db.dialect(), shown), {w.bill});
+            partnerRead = w.reads.add(kPartnerSql, {h.partner});
+        },
+        [&](BillWrite &w) {
+            if (w.bill <= 1 || w.row.isEmpty())
+                return Outcome::fail(kMsgEditGone);
+            // An edited bill keeps its kind: the signs follow the stored kind.
+            const QString kind = w.row.value(0, QStringLiteral("BillKind")).toString();
+            const bool adjustment = isAdjustment(kind);
+            if (!adjustment && w.reads.rows(partnerRead).isEmpty())
+                return Outcome::fail(partners::kMsgPartnerMissing.arg(h.partner), kFocusPartner);
+            // A changed number must be free; an unchanged one stays, even where an
+            // older bill shares it.
+            Outcome o;
+            if (!numberToStore(h, kind, w.bill, w.serial, false, o))
+                return o;
+            QVariant units = first(w.reads.rows(totalRead));
+            if (adjustment != shown) {
+                Query q(m_db);
+                units = q.scalar(linesTotalSql(m_db.dialect(), adjustment), {w.bill}, 0);
+                if (!q.outcome())
+                    return q.outcome();
             }
-        }
-        // An edited bill keeps its kind: the signs follow the stored kind.
-        const bool adjustment = isAdjustment(kind.toString());
-        const auto total = linesTotal(q, m_db.dialect(), bill, adjustment);
-        if (!total)
-            return q.outcome();
-        const int sign = adjustment ? 1 : kindSign(kind.toString());
-        const QJsonObject before = billRow(m_db, bill, read);
-        if (!read)
-            return read;
-        if (q.update(QStringLiteral("Bill"),
-                     {{"BillCreateTime", h.date},
-                      {"BillUser", adjustment ? QString() : h.partner},
-                      {"BillSum", sign * *total},
-                      {"BillMoney", adjustment ? 0.0 : sign * *deposit},
-                      {"BillRemark", h.remark},
-                      {"BillSerial", h.serial},
-                      {"BillPower", h.salesman},
-                      {"BillState", h.state}},
-                     QStringLiteral("BillIndex"), bill, kMsgOpenFailed) < 0)
-            return q.outcome();
-        // An unfinished bill opened to finish it is finished by this save.
-        if (Outcome o = finishSave(m_db, bill, bill, history::kActionEdit, before); !o)
-            return o;
-        return Outcome{true, kMsgSavedEdit};
-    });
-}
-
-std::optional<QString> GoodsBillService::storedSerial(qint64 billIndex, Outcome &outcome)
-{
-    outcome = Outcome::success();
-    if (billIndex <= 1)
-        return QString();
-    Query q(m_db);
-    const QVariant v =
-        q.scalar(QStringLiteral("Select BillSerial From Bill Where BillIndex = ?"), {billIndex}, QString());
-    outcome = q.outcome();
-    if (!outcome)
-        return std::nullopt;
-    return v.toString();
+            const int sign = adjustment ? 1 : kindSign(kind);
+            const ColumnValues values{{"BillCreateTime", h.date},
+                                      {"BillUser", adjustment ? QString() : h.partner},
+                                      {"BillSum", sign * linesTotalOf(units)},
+                                      {"BillMoney", adjustment ? 0.0 : sign * *deposit},
+                                      {"BillRemark", h.remark},
+                                      {"BillSerial", h.serial},
+                                      {"BillPower", h.salesman},
+                                      {"BillState", h.state}};
+            Binds binds;
+            const QString sql =
+                updateSql(QStringLiteral("Bill"), values, QStringLiteral("BillIndex"), w.bill, binds);
+            w.billAfter = w.writes.add(sql, binds);
+            const QJsonObject before = history::objectOfRow(w.row);
+            w.entry.addWrite(w.writes, w.reads,
+                             billChange(history::kActionEdit, w.bill, before, rowWith(before, values)));
+            // An unfinished bill opened to finish it is finished by this save.
+            drafts::addClear(w.writes, w.bill);
+            return Outcome{true, kMsgSavedEdit};
+        });
 }
 
 bool GoodsBillService::exists(qint64 billIndex, Outcome &outcome)
@@ -673,6 +784,11 @@ Outcome GoodsBillService::cascade(qint64 billIndex, bool keep)
     if (!before.isEmpty())
         if (Outcome o = journalBill(m_db, history::kActionDelete, billIndex, before, {}); !o)
             return o;
+    // The posted bill of a count gone: the count is open again. (Without the
+    // journal the bill's row was not read, so its kind is not known here.)
+    if (before.isEmpty() || before.value(QStringLiteral("BillKind")).toString() == kKindCount)
+        if (Outcome o = stockcount::reopenForDeletedBill(m_db, billIndex); !o)
+            return o;
     if (!t.commit())
         return t.outcome();
     return Outcome::success();
@@ -709,20 +825,19 @@ std::optional<DepositState> GoodsBillService::afterDepositChange(qint64 billInde
 
 Outcome GoodsBillService::settle(qint64 billIndex)
 {
-    return writeBill(billIndex, [&](qint64 &bill) {
-        Outcome read;
-        const QJsonObject before = billRow(m_db, bill, read);
-        if (!read)
-            return read;
-        Query q(m_db);
-        if (q.exec(QStringLiteral("Update Bill Set BillState = ? Where BillIndex = ?"), {kStateSettled, bill},
-                   kMsgOpenFailed) < 0)
-            return q.outcome();
-        const QJsonObject after = billRow(m_db, bill, read);
-        if (!read)
-            return read;
-        return journalBill(m_db, history::kActionSettle, bill, before, after);
-    });
+    return writeBill(
+        billIndex, nullptr, [](BillWrite &) {},
+        [&](BillWrite &w) {
+            const ColumnValues values{{"BillState", kStateSettled}};
+            Binds binds;
+            w.billAfter = w.writes.add(
+                updateSql(QStringLiteral("Bill"), values, QStringLiteral("BillIndex"), w.bill, binds), binds);
+            const QJsonObject before = history::objectOfRow(w.row);
+            w.entry.addWrite(w.writes, w.reads,
+                             billChange(history::kActionSettle, w.bill, before,
+                                        before.isEmpty() ? QJsonObject() : rowWith(before, values)));
+            return Outcome::success();
+        });
 }
 
 RowSet GoodsBillService::lines(qint64 billIndex, Outcome &outcome)

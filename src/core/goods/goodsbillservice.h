@@ -194,14 +194,27 @@ public:
     QString partnerName(qint64 partnerIndex, Outcome &outcome);
 
 private:
-    // The skeleton of every write to one bill: a writing transaction; the check
-    // that no one changed the bill since this window saw it (a bill with a row
-    // only); `body`; the commit. The bill as written becomes the seen stamp
-    // once the commit has landed. `body` may give a new bill its row and key;
-    // nothing is kept when any step fails. The body's outcome on success.
-    Outcome writeBill(qint64 &billIndex, const std::function<Outcome(qint64 &billIndex)> &body);
+    // One write to a bill on its way to the engine (see writeBill).
+    struct BillWrite;
+    // The skeleton of every write to one bill, in two round trips on a server.
+    // `read` adds the reads the write needs; they go out with the BEGIN and
+    // the write lock, together with the read of the bill and its lines, which
+    // checks that no one changed the bill since this window saw it (a bill
+    // with a row only). Once they are back, `write` adds the writes and the
+    // journal's entries; they go out with the COMMIT. The bill as written
+    // (its row as the write handed it back, its lines as read and changed)
+    // becomes the seen stamp once the commit has landed. A new bill (key 1)
+    // gets its row first, in the same transaction. Nothing is kept when any
+    // step fails; the write's outcome on success.
+    Outcome writeBill(qint64 &billIndex, const BillHeader *fresh,
+                      const std::function<void(BillWrite &)> &read,
+                      const std::function<Outcome(BillWrite &)> &write);
     // Inserts the Bill row of a new bill (see ensureRow) and sets `key`.
     Outcome createProvisional(const BillHeader &h, qint64 &key);
+    // The new bill's row (see ensureRow) as part of a write: its reads, then
+    // its writes; false (with the refusal in `outcome`) when its number cannot be had.
+    void addProvisionalReads(BillWrite &w, const BillHeader &h);
+    bool addProvisional(BillWrite &w, const BillHeader &h, Outcome &outcome);
     // The header checks of both saves, in their order; the typed deposit when
     // they pass, else nullopt and the refusal in `outcome`.
     std::optional<double> checkHeader(const BillHeader &h, Outcome &outcome);
@@ -209,28 +222,16 @@ private:
     // A stock adjustment's quantity may carry a minus sign (`signedQuantity`).
     Outcome parseLine(const LineInput &line, double &quantity, double &price, double &amount,
                       bool signedQuantity);
-    QString productClass(const QString &serial, Outcome &outcome);
-    // Numbers and product class of a line to store; the failure to show on a bad line.
-    Outcome checkLine(const LineInput &line, double &quantity, double &price, double &amount, QString &cls,
-                      bool signedQuantity);
     // Deletes the bill with its lines and deposits; `keep` puts it into the recycle bin first.
     Outcome cascade(qint64 billIndex, bool keep);
     // Inside a writing transaction: the header's number when no other bill than
     // `ownKey` carries it, else the next free one; nullopt on a read error.
     std::optional<QString> freeNumber(const BillHeader &h, const QString &kind, qint64 ownKey,
                                       Outcome &outcome);
-    // The number stored on the bill (empty for none); nullopt on a read error.
-    std::optional<QString> storedSerial(qint64 billIndex, Outcome &outcome);
-    // Inside a writing transaction, the stored line about to change: its signed
-    // value, its row for the journal and the bill's number.
-    struct StoredLine {
-        double value = 0;
-        QJsonObject row;
-        QString billSerial;
-    };
-    // Nullopt when no line has the key (`gone` set, outcome ok) or the read failed.
-    std::optional<StoredLine> readLine(qint64 billIndex, const QString &kind, qint64 storeIndex, bool *gone,
-                                       Outcome &outcome);
+    // Numbers of a save (see saveNew, saveEdited): the one to store, or a
+    // refusal when a typed number is taken.
+    std::optional<QString> numberToStore(const BillHeader &h, const QString &kind, qint64 bill,
+                                         const QString &own, bool mayRenumber, Outcome &outcome);
 
     Database &m_db;
     QDate m_today;

@@ -63,15 +63,24 @@ Outcome mark(Database &db, qint64 billIndex)
     Query q(db);
     if (!ensureTable(db, q))
         return q.outcome();
-    if (q.exec(QStringLiteral("DELETE FROM BillDraft WHERE DraftBill = ?"), {billIndex}) < 0)
-        return q.outcome();
+    Batch b(db);
+    addMark(b, billIndex);
+    return b.run(kMsgExecFailed) ? Outcome::success() : b.outcome();
+}
+
+void addMark(Batch &batch, qint64 billIndex)
+{
+    addClear(batch, billIndex);
     // The mark is keyed by its bill; no new key to hand back.
-    if (q.exec(QStringLiteral("INSERT INTO BillDraft (DraftBill, DraftHost, DraftProcess, DraftStarted) "
-                              "VALUES (?, ?, ?, ?)"),
-               {billIndex, thisHost(), QCoreApplication::applicationPid(),
-                processIdentity(QCoreApplication::applicationPid())}) < 0)
-        return q.outcome();
-    return Outcome::success();
+    batch.add(QStringLiteral("INSERT INTO BillDraft (DraftBill, DraftHost, DraftProcess, DraftStarted) "
+                             "VALUES (?, ?, ?, ?)"),
+              {billIndex, thisHost(), QCoreApplication::applicationPid(),
+               processIdentity(QCoreApplication::applicationPid())});
+}
+
+void addClear(Batch &batch, qint64 billIndex)
+{
+    batch.add(QStringLiteral("DELETE FROM BillDraft WHERE DraftBill = ?"), {billIndex});
 }
 
 Outcome clear(Database &db, qint64 billIndex)
@@ -88,24 +97,22 @@ QList<UnfinishedBill> unfinished(Database &db, Outcome &outcome)
 {
     outcome = Outcome::success();
     QList<UnfinishedBill> out;
-    if (!db.hasTable(kTable))
-        return out;
-    Query q(db);
+    // Both at once: one round trip on a server. Only a set without the table
+    // (from before it existed, opened without its upgrade) asks for it.
+    Batch b(db);
     // Marks whose bill is gone (deleted elsewhere) mean nothing any more.
-    if (q.exec(QStringLiteral("DELETE FROM BillDraft WHERE DraftBill NOT IN (SELECT BillIndex FROM Bill)")) <
-        0) {
-        outcome = q.outcome();
-        return out;
-    }
-    const RowSet rows = q.fetch(QStringLiteral(
+    b.add(QStringLiteral("DELETE FROM BillDraft WHERE DraftBill NOT IN (SELECT BillIndex FROM Bill)"));
+    const int marks = b.add(QStringLiteral(
         "SELECT DraftBill, DraftHost, DraftProcess, DraftStarted, BillKind, BillSerial, BillCreateTime, "
         "BillUser, "
         "BillSum, (SELECT count(*) FROM Store WHERE StoreBill = DraftBill) AS LineCount "
         "FROM BillDraft JOIN Bill ON BillIndex = DraftBill WHERE DraftBill > 1 ORDER BY DraftBill"));
-    if (!q.outcome()) {
-        outcome = q.outcome();
+    if (!b.run(kMsgOpenFailed)) {
+        if (db.hasTable(kTable))
+            outcome = b.outcome();
         return out;
     }
+    const RowSet &rows = b.rows(marks);
     const QString host = thisHost();
     for (int i = 0; i < rows.size(); ++i) {
         const qint64 pid = rows.value(i, QStringLiteral("DraftProcess")).toLongLong();

@@ -8,6 +8,7 @@
 // unfinished bill. Sets from before the mark existed get the table on their
 // first new bill; older provisional rows in them carry no mark.
 #include "core/common/outcome.h"
+#include "core/db/batch.h"
 #include "core/db/database.h"
 
 #include <QDate>
@@ -39,6 +40,10 @@ Outcome createTable(Database &db);
 Outcome mark(Database &db, qint64 billIndex);
 // Removes the mark of a saved or discarded bill; nothing when there is none.
 Outcome clear(Database &db, qint64 billIndex);
+// The same two as statements of a batch, on a set that has the table (every
+// set the program has opened: the table is an upgrade step).
+void addMark(Batch &batch, qint64 billIndex);
+void addClear(Batch &batch, qint64 billIndex);
 // The marked bills whose process has ended on this machine, by index. Marks of
 // bills that are gone are dropped on the way.
 QList<UnfinishedBill> unfinished(Database &db, Outcome &outcome);

@@ -379,7 +379,7 @@ void PendingEntry::addReads(Batch &reads)
         QStringLiteral("SELECT HistorySeq, HistoryHash FROM History ORDER BY HistorySeq DESC LIMIT 1"));
 }
 
-void PendingEntry::addWrite(Batch &writes, const Batch &reads, const Change &change) const
+void PendingEntry::addWrite(Batch &writes, const Batch &reads, const Change &change)
 {
     if (!recording || m_last < 0 || unchanged(change))
         return;
@@ -387,11 +387,16 @@ void PendingEntry::addWrite(Batch &writes, const Batch &reads, const Change &cha
     QString previous = kGenesis;
     e.seq = 1;
     const RowSet &last = reads.rows(m_last);
-    if (!last.isEmpty()) {
+    if (m_seq >= 0) {
+        e.seq = m_seq + 1;
+        previous = m_hash;
+    } else if (!last.isEmpty()) {
         e.seq = last.rows.at(0).value(0).toLongLong() + 1;
         previous = last.rows.at(0).value(1).toString();
     }
     e.hash = hashOf(e, previous);
+    m_seq = e.seq;
+    m_hash = e.hash;
     writes.add(QStringLiteral(
                    "INSERT INTO History (HistorySeq, HistoryTime, HistoryUser, HistoryStation, "
                    "HistoryOrigin, HistoryAction, HistoryKind, HistoryKey, HistoryLabel, "

@@ -97,13 +97,17 @@ public:
     // Adds the entry's reads to `reads`.
     void addReads(Batch &reads);
     // Once those reads have run: adds the entry of `change` to `writes` (which
-    // may be the same batch, for its next run).
-    void addWrite(Batch &writes, const Batch &reads, const Change &change) const;
+    // may be the same batch, for its next run). A second entry follows the
+    // first one in the chain.
+    void addWrite(Batch &writes, const Batch &reads, const Change &change);
 
 private:
     Database &m_db;
     int m_time = -1;
     int m_last = -1;
+    // The entry added last: its number and hash.
+    qint64 m_seq = -1;
+    QString m_hash;
 };
 
 // The same for a row of a table: its label is the value of `labelColumn` in

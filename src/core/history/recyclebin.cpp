@@ -442,8 +442,26 @@ int keptDays(const QString &settingsFile)
     return ok && days >= 0 ? days : kDefaultDays;
 }
 
+int addAgedCheck(Batch &batch, const QString &settingsFile)
+{
+    // Against this machine's clock, a day early so that no clock skew hides
+    // an entry; the purge itself goes by the server's clock.
+    const int days = keptDays(settingsFile);
+    if (days <= 0)
+        return -1;
+    return batch.add(
+        QStringLiteral("SELECT 1 FROM RecycleBin WHERE BinTime < ?"),
+        {QDateTime::currentDateTime().addDays(1 - days).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
+}
+
 void purgeOnOpen(Database &db, const QString &settingsFile)
 {
+    // Nothing aged is the usual case, told by one read (one round trip on a
+    // server).
+    Batch aged(db);
+    const int check = addAgedCheck(aged, settingsFile);
+    if (check < 0 || db.readOnly() || (aged.run(kMsgOpenFailed) && aged.rows(check).isEmpty()))
+        return;
     if (!db.hasTable(QStringLiteral("RecycleBin")))
         return;
     if (const Outcome o = purgeOlderThan(db, keptDays(settingsFile)); !o)

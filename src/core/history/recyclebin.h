@@ -10,6 +10,10 @@
 #include <QJsonObject>
 #include <QString>
 
+namespace th {
+class Batch;
+}
+
 namespace th::bin {
 
 inline const QString kMsgGone = QStringLiteral("回收站中已经没有这条记录");
@@ -54,5 +58,9 @@ int keptDays(const QString &settingsFile);
 // The purge a set gets when it is opened, by the settings file's days; a
 // failure is only logged (the set opens all the same).
 void purgeOnOpen(Database &db, const QString &settingsFile);
+// The check purgeOnOpen starts with, added to a batch of the opening's reads:
+// its statement gives a row when entries may have aged (then purgeOnOpen has
+// work), none when nothing has; -1 when nothing is kept to age.
+int addAgedCheck(Batch &batch, const QString &settingsFile);
 
 } // namespace th::bin

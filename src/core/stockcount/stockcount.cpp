@@ -620,4 +620,32 @@ Outcome cancel(Database &db, qint64 count)
     return Outcome::success();
 }
 
+Outcome reopenForDeletedBill(Database &db, qint64 bill)
+{
+    // A set not yet brought up to date has no counts.
+    if (bill <= 1 || !db.hasTable(QStringLiteral("StockCount")))
+        return Outcome::success();
+    Query q(db);
+    const QVariant key =
+        q.scalar(QStringLiteral("SELECT CountIndex FROM StockCount WHERE CountBill = ? AND CountState = ?"),
+                 {bill, kStateDone}, QVariant());
+    if (!q.outcome())
+        return q.outcome();
+    if (!key.isValid())
+        return Outcome::success();
+    const qint64 count = key.toLongLong();
+    Outcome o;
+    const QJsonObject before = countRow(db, count, o);
+    if (!o)
+        return o;
+    if (q.exec(QStringLiteral("UPDATE StockCount SET CountState = ?, CountFinished = '', CountBill = 0 WHERE "
+                              "CountIndex = ?"),
+               {kStateOpen, count}) < 0)
+        return q.outcome();
+    const QJsonObject after = countRow(db, count, o);
+    if (!o)
+        return o;
+    return journalCount(db, history::kActionEdit, count, before, after);
+}
+
 } // namespace th::stockcount

@@ -102,5 +102,10 @@ struct Finished {
 Outcome finish(Database &db, qint64 count, const QString &user, const QDate &today, Finished &out);
 // Removes an unfinished count with its lines.
 Outcome cancel(Database &db, qint64 count);
+// Inside the transaction that deletes goods bill `bill`: the finished count that
+// posted it is open again with its counted quantities, to be finished anew (the
+// book quantities are read again then, so nothing is corrected twice) or
+// cancelled. A bill that no count posted changes nothing.
+Outcome reopenForDeletedBill(Database &db, qint64 bill);
 
 } // namespace th::stockcount

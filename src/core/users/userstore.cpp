@@ -198,6 +198,19 @@ Outcome signIn(Database &db, const QString &name, const QString &typed, std::opt
 {
     const bool onRole = serverroles::isUserRole(db);
     Outcome o = verify(db, name, typed, user);
+    // On a server set a user's password is his role's: he may change it with
+    // a server client, which the program's copy never hears of. The server
+    // has the last word, here as on a station that works under his role.
+    if (!o && o.message == kMsgWrongPassword && !onRole && db.isServer() && name != kUserAdmin &&
+        serverroles::isOwner(db)) {
+        Outcome read;
+        const std::optional<User> found = readByName(db, name, read);
+        if (read && found && serverroles::signIn(db, name, typed)) {
+            user = found;
+            return Outcome::success();
+        }
+        return o;
+    }
     if (!o || !user || onRole || !db.isServer())
         return o;
     if (name == kUserAdmin && serverroles::isOwner(db))

@@ -3,6 +3,7 @@
 #include "core/accountsets/accountsetstore.h"
 #include "core/common/dates.h"
 #include "core/db/serveradmin.h"
+#include "ui/shared/datepicker.h"
 #include "ui/shared/okcancelbuttons.h"
 #include "ui/shared/serverfields.h"
 #include "ui/shared/shortcutkeys.h"
@@ -34,10 +35,7 @@ TFormDB::TFormDB(AppContext &ctx, const QString &mode, qint64 index, QWidget *pa
     m_remark->setObjectName(QStringLiteral("EditRemark"));
     m_tips = new QLineEdit(this);
     m_tips->setObjectName(QStringLiteral("EditTips"));
-    m_date = new QDateEdit(this);
-    m_date->setObjectName(QStringLiteral("DateCreate"));
-    m_date->setCalendarPopup(true);
-    m_date->setDisplayFormat(shownDateFormat());
+    m_date = datePicker(this, QStringLiteral("DateCreate"), QStringLiteral("创建时间"));
     connect(m_name, &QLineEdit::textChanged, this, [this](const QString &name) {
         if (!m_server->isChecked())
             setPath(accountsets::proposedPath(m_ctx.session, name));

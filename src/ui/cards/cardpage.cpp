@@ -8,6 +8,7 @@
 #include "ui/money/moneybillactions.h"
 #include "ui/partners/partneractions.h"
 #include "ui/products/productactions.h"
+#include "ui/shared/partnersortitem.h"
 #include "ui/statements/statementactions.h"
 #include "ui/statements/tformageing.h"
 #include "ui/stockcount/stockactions.h"
@@ -310,8 +311,10 @@ void CardPage::addStockCountButtons(QVBoxLayout *col)
     }
 }
 
-void CardPage::applyRights(const QString &)
+void CardPage::applyRights(const QString &module)
 {
+    if (m_kind == GoodsBills || m_kind == MoneyBills)
+        namePartnerSortItem(m_sortField, module == modules::kBuy);
     const Rights &r = m_ctx.session.rights;
     for (QPushButton *b : m_reportButtons)
         b->setVisible(r.reports);

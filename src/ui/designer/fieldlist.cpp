@@ -36,7 +36,8 @@ QList<SetColumns> handedSets(const QString &fileName)
             {QStringLiteral("PrintBigFont"), {QStringLiteral("BigFontValue")}},
             {QStringLiteral("#"),
              {QStringLiteral("CompanyName"), QStringLiteral("CompanyPhone"), QStringLiteral("CompanyContact"),
-              QStringLiteral("CompanyAddress"), QStringLiteral("MoneyCN"), QStringLiteral("PartnerKind")}}};
+              QStringLiteral("CompanyAddress"), QStringLiteral("MoneyCN"), QStringLiteral("PartnerKind"),
+              QStringLiteral("PartnerCaption")}}};
     if (name == QLatin1String("money"))
         return {
             {QStringLiteral("Money"),
@@ -91,6 +92,7 @@ const QHash<QString, QString> &titles()
         {QStringLiteral("companyaddress"), QStringLiteral("公司地址")},
         {QStringLiteral("moneycn"), QStringLiteral("大写金额")},
         {QStringLiteral("partnerkind"), QStringLiteral("客户或供应商")},
+        {QStringLiteral("partnercaption"), QStringLiteral("“客户：”或“供应商：”")},
         {QStringLiteral("moneykind"), QStringLiteral("收支种类")},
         {QStringLiteral("moneyserial"), QStringLiteral("单据编号")},
         {QStringLiteral("moneycreatetime"), QStringLiteral("日期")},

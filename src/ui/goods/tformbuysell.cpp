@@ -14,6 +14,7 @@
 #include "ui/money/tformmoneylist.h"
 #include "ui/products/productactions.h"
 #include "ui/products/tformlabels.h"
+#include "ui/shared/datepicker.h"
 #include "ui/shared/editorflows.h"
 #include "ui/shared/editpasswordprompt.h"
 #include "ui/shared/footergrid.h"
@@ -135,10 +136,7 @@ QWidget *TFormBuySell::buildHeader()
     auto *hg = new QGridLayout(head);
     m_serial = new QLineEdit(head);
     m_serial->setObjectName(QStringLiteral("EditSerial"));
-    m_date = new QDateEdit(head);
-    m_date->setObjectName(QStringLiteral("DateCreate"));
-    m_date->setCalendarPopup(true);
-    m_date->setDisplayFormat(shownDateFormat());
+    m_date = datePicker(head, QStringLiteral("DateCreate"), QStringLiteral("开单日期"));
     m_deposit = new QLineEdit(head);
     m_deposit->setObjectName(QStringLiteral("EditDeposit"));
     m_deposit->setReadOnly(true);

@@ -2,6 +2,7 @@
 
 #include "core/common/dates.h"
 #include "core/common/numbers.h"
+#include "core/goods/goodsbill.h"
 #include "core/goods/goodsbillservice.h"
 #include "ui/goods/goodsactions.h"
 
@@ -27,9 +28,6 @@ TFormUnfinished::TFormUnfinished(AppContext &ctx, QWidget *parent) : QDialog(par
     m_table = new QTableWidget(this);
     m_table->setObjectName(QStringLiteral("GridUnfinished"));
     m_table->setColumnCount(6);
-    m_table->setHorizontalHeaderLabels({QStringLiteral("单据编号"), QStringLiteral("单据类型"),
-                                        QStringLiteral("日期"), QStringLiteral("客户名称"),
-                                        QStringLiteral("金额"), QStringLiteral("行数")});
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -73,8 +71,32 @@ bool TFormUnfinished::load()
     return !m_bills.isEmpty();
 }
 
+namespace {
+
+// The partner column is named after the side of the bills listed: suppliers on
+// purchase-side bills, customers on sales-side ones, and either when both are there.
+QString partnerTitle(const QList<UnfinishedBill> &bills)
+{
+    bool supplier = false, customer = false;
+    for (const UnfinishedBill &b : bills) {
+        const BillKind *k = findKind(b.kind);
+        supplier = supplier || (k && k->side == Side::Supplier);
+        customer = customer || (k && k->side == Side::Customer);
+    }
+    if (supplier && !customer)
+        return QStringLiteral("供应商名称");
+    if (customer && !supplier)
+        return QStringLiteral("客户名称");
+    return QStringLiteral("往来单位");
+}
+
+} // namespace
+
 void TFormUnfinished::fill()
 {
+    m_table->setHorizontalHeaderLabels({QStringLiteral("单据编号"), QStringLiteral("单据类型"),
+                                        QStringLiteral("日期"), partnerTitle(m_bills), QStringLiteral("金额"),
+                                        QStringLiteral("行数")});
     m_table->setRowCount(int(m_bills.size()));
     for (int r = 0; r < m_bills.size(); ++r) {
         const UnfinishedBill &b = m_bills[r];

@@ -12,6 +12,7 @@
 #include "ui/shared/catalogueview.h"
 #include "ui/shared/footergrid.h"
 #include "ui/shared/gridexport.h"
+#include "ui/shared/partnersortitem.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -73,6 +74,7 @@ GoodsReportPage::GoodsReportPage(AppContext &ctx, QWidget *parent) : QWidget(par
 void GoodsReportPage::applyRights(const QString &module)
 {
     m_profitAllowed = module == modules::kSell && m_ctx.session.rights.reports;
+    namePartnerSortItem(m_order, module == modules::kBuy);
     m_profitGroup->setVisible(m_profitAllowed);
 }
 

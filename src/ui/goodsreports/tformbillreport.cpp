@@ -5,6 +5,7 @@
 #include "core/goods/goodsbill.h"
 #include "core/partners/partnerwords.h"
 #include "core/products/productservice.h"
+#include "ui/shared/datepicker.h"
 #include "ui/shared/okcancelbuttons.h"
 
 #include <QCheckBox>
@@ -34,15 +35,6 @@ QComboBox *editableBox(QWidget *parent, const QString &name)
     return b;
 }
 
-QDateEdit *dateInput(QWidget *parent, const QString &name)
-{
-    auto *d = new QDateEdit(parent);
-    d->setObjectName(name);
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(shownDateFormat());
-    return d;
-}
-
 void fill(QComboBox *box, const QStringList &items)
 {
     box->clear();
@@ -67,8 +59,8 @@ TFormBillReport::TFormBillReport(AppContext &ctx, QWidget *parent)
 
     m_useDates = new QCheckBox(QStringLiteral("时间范围"), this);
     m_useDates->setObjectName(QStringLiteral("CheckDate"));
-    m_from = dateInput(this, QStringLiteral("DateFrom"));
-    m_to = dateInput(this, QStringLiteral("DateTo"));
+    m_from = datePicker(this, QStringLiteral("DateFrom"), QStringLiteral("开始日期"));
+    m_to = datePicker(this, QStringLiteral("DateTo"), QStringLiteral("结束日期"));
     g->addWidget(m_useDates, row, 0);
     g->addWidget(m_from, row, 1);
     g->addWidget(new QLabel(QStringLiteral("到"), this), row, 2, Qt::AlignCenter);

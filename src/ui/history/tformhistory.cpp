@@ -3,6 +3,7 @@
 #include "core/history/journal.h"
 #include "report/catalogue/historyreports.h"
 #include "ui/shared/catalogueview.h"
+#include "ui/shared/datepicker.h"
 #include "ui/shared/gridexport.h"
 #include "ui/shared/reportrunner.h"
 #include "ui/shared/rowsetmodel.h"
@@ -53,12 +54,10 @@ TFormHistory::TFormHistory(AppContext &ctx, QWidget *parent)
     setObjectName(QStringLiteral("TFormHistory"));
     setWindowTitle(QStringLiteral("操作日志"));
     const QDate today = QDate::currentDate();
-    m_from = new QDateEdit(today.addMonths(-1), this);
-    m_from->setObjectName(QStringLiteral("DateFrom"));
-    m_from->setCalendarPopup(true);
-    m_to = new QDateEdit(today, this);
-    m_to->setObjectName(QStringLiteral("DateTo"));
-    m_to->setCalendarPopup(true);
+    m_from = datePicker(this, QStringLiteral("DateFrom"), QStringLiteral("开始日期"));
+    m_from->setDate(today.addMonths(-1));
+    m_to = datePicker(this, QStringLiteral("DateTo"), QStringLiteral("结束日期"));
+    m_to->setDate(today);
     m_user = choiceBox(this, QStringLiteral("ComboUser"));
     m_station = choiceBox(this, QStringLiteral("ComboStation"));
     m_action = choiceBox(this, QStringLiteral("ComboAction"));

@@ -18,6 +18,8 @@
 #include "ui/overview/overviewpage.h"
 #include "ui/products/stocklistpage.h"
 #include "ui/settings/settingspage.h"
+#include "ui/shared/datepicker.h"
+#include "ui/shared/focusreturn.h"
 #include "ui/shared/shortcutkeys.h"
 #include "ui/users/tformlogin.h"
 
@@ -110,6 +112,8 @@ TFormMain::TFormMain(AppContext &ctx, QWidget *parent) : QMainWindow(parent), m_
     m_pages = new QTabWidget(central);
     m_pages->setObjectName(QStringLiteral("PageControlMain"));
     m_pages->setDocumentMode(false);
+    // The tab row itself is named after the page shown; the pane of pages says what it holds.
+    m_pages->setAccessibleName(QStringLiteral("功能页面"));
     buildPages();
 
     row->addWidget(m_left);
@@ -138,6 +142,7 @@ TFormMain::TFormMain(AppContext &ctx, QWidget *parent) : QMainWindow(parent), m_
             m_pages->setCurrentIndex(PageMoneyBills);
     };
     m_ctx.showStatusNote = [this](const QString &text) { m_status->showMessage(text); };
+    qApp->installEventFilter(new FocusReturn(this));
 }
 
 TFormMain::~TFormMain()
@@ -165,10 +170,8 @@ void TFormMain::buildLeftPanel(QFrame *panel)
     dateLabel->setStyleSheet(QStringLiteral("color: #13396b; font-weight: bold; margin-top: 6px;"));
     col->addWidget(dateLabel);
 
-    m_date = new QDateEdit(m_ctx.session.workingDate, panel);
-    m_date->setObjectName(QStringLiteral("DateWork"));
-    m_date->setCalendarPopup(true);
-    m_date->setDisplayFormat(shownDateFormat());
+    m_date = datePicker(panel, QStringLiteral("DateWork"), QStringLiteral("当前日期"));
+    m_date->setDate(m_ctx.session.workingDate);
     m_date->setMinimumWidth(kLeftPanelWidth - 8);
     connect(m_date, &QDateEdit::dateChanged, this, [this](const QDate &d) {
         if (d != m_ctx.session.workingDate)
@@ -544,6 +547,7 @@ bool TFormMain::applyModule()
         c->applyRights(m);
     m_stockList->applyRights(m);
     m_goodsReport->applyRights(m);
+    m_moneyReport->applyModule(m);
 
     if (m == kBuy || m == kSell || m == kMoney) {
         refreshPages();

@@ -12,6 +12,7 @@
 #include "ui/shared/footergrid.h"
 #include "ui/shared/gridexport.h"
 #include "ui/shared/gridwidths.h"
+#include "ui/shared/partnersortitem.h"
 #include "ui/shared/reportrunner.h"
 #include "ui/shared/rowsetmodel.h"
 
@@ -48,13 +49,15 @@ private:
     QVector<int> &m_marks;
 };
 
-QList<GridColumn> gridColumns()
+// The purchase side deals with suppliers: its partner column says so.
+QList<GridColumn> gridColumns(bool supplierSide = false)
 {
     QList<GridColumn> out;
     for (const ReportColumn &c : moneyReportColumns()) {
         const bool number = c.field == QLatin1String("MoneyIn") || c.field == QLatin1String("MoneyOut") ||
                             c.field == QLatin1String("MoneySum");
-        out << GridColumn{c.field, c.title, number, Qt::AlignCenter};
+        const bool partner = supplierSide && c.field == QLatin1String("MoneyUser");
+        out << GridColumn{c.field, partner ? QStringLiteral("供应商名称") : c.title, number, Qt::AlignCenter};
     }
     return out;
 }
@@ -120,6 +123,14 @@ MoneyReportPage::MoneyReportPage(AppContext &ctx, QWidget *parent) : QWidget(par
     m_deferred = new DeferredReload(this, [this] { rerun(); });
 }
 
+void MoneyReportPage::applyModule(const QString &module)
+{
+    const bool supplierSide = module == modules::kBuy;
+    namePartnerSortItem(m_sort, supplierSide);
+    m_model->setColumns(gridColumns(supplierSide));
+    applyWidths();
+}
+
 const RowSet &MoneyReportPage::rows() const
 {
     return m_model->rows();
@@ -172,6 +183,9 @@ void MoneyReportPage::runQuery()
         applyWidths();
         return;
     }
+    // The stored widths, then whatever a whole number, date or footer figure needs.
+    applyWidths();
+    m_grid->widenToContent();
     const RowSet &rows = m_model->rows();
     if (!rows.isEmpty()) {
         Money sums[3];
@@ -186,7 +200,6 @@ void MoneyReportPage::runQuery()
         m_grid->setFooter(6, amountText(sums[1]), Qt::red);
         m_grid->setFooter(7, amountText(sums[2]), Qt::black);
     }
-    applyWidths();
 }
 
 void MoneyReportPage::applyWidths()

@@ -32,6 +32,9 @@ public:
     // The same after a refresh of the main window: at once when the page is on
     // screen, else when it is next shown.
     void rerunWhenShown();
+    // The module's side: on the purchase side the partner column and its sort
+    // item name the supplier.
+    void applyModule(const QString &module);
     bool isOpen() const { return m_open; }
     const RowSet &rows() const;
 

@@ -6,6 +6,7 @@
 #include "report/billprint.h"
 #include "ui/goods/billbanner.h"
 #include "ui/history/tformhistory.h"
+#include "ui/shared/datepicker.h"
 #include "ui/shared/editorflows.h"
 #include "ui/shared/editpasswordprompt.h"
 #include "ui/shared/shortcutkeys.h"
@@ -73,10 +74,7 @@ TFormGetPay::TFormGetPay(AppContext &ctx, QWidget *parent) : QDialog(parent), m_
     m_serial = new QLineEdit(this);
     m_serial->setObjectName(kFocusSerial);
     m_account = listBox(this, kFocusAccount, false);
-    m_date = new QDateEdit(this);
-    m_date->setObjectName(QStringLiteral("DateCreate"));
-    m_date->setCalendarPopup(true);
-    m_date->setDisplayFormat(shownDateFormat());
+    m_date = datePicker(this, QStringLiteral("DateCreate"), QStringLiteral("录入时间"));
     m_partner = listBox(this, kFocusPartner, true);
     m_amount = new QLineEdit(this);
     m_amount->setObjectName(kFocusAmount);

@@ -3,6 +3,8 @@
 #include "core/common/picklists.h"
 #include "core/money/moneybillservice.h"
 #include "core/money/moneyreport.h"
+#include "ui/shared/datepicker.h"
+#include "ui/shared/shortcutkeys.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -35,14 +37,6 @@ QLineEdit *edit(QWidget *parent, const QString &name)
     e->setObjectName(name);
     return e;
 }
-QDateEdit *dateEdit(QWidget *parent, const QString &name)
-{
-    auto *d = new QDateEdit(parent);
-    d->setObjectName(name);
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return d;
-}
 } // namespace
 
 TFormMoneyReport::TFormMoneyReport(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
@@ -55,8 +49,8 @@ TFormMoneyReport::TFormMoneyReport(AppContext &ctx, QWidget *parent) : QDialog(p
     m_kind->addItems({kAll, kKindReceipt, kKindPayment});
     m_useDates = new QCheckBox(QStringLiteral("时间范围"), this);
     m_useDates->setObjectName(QStringLiteral("CheckDates"));
-    m_from = dateEdit(this, QStringLiteral("DateFrom"));
-    m_to = dateEdit(this, QStringLiteral("DateTo"));
+    m_from = datePicker(this, QStringLiteral("DateFrom"), QStringLiteral("开始日期"));
+    m_to = datePicker(this, QStringLiteral("DateTo"), QStringLiteral("结束日期"));
     m_useAmounts = new QCheckBox(QStringLiteral("金额范围"), this);
     m_useAmounts->setObjectName(QStringLiteral("CheckAmounts"));
     m_amountFrom = edit(this, kFocusAmountFrom);
@@ -120,6 +114,9 @@ TFormMoneyReport::TFormMoneyReport(AppContext &ctx, QWidget *parent) : QDialog(p
     auto *cancel =
         button(QStringLiteral("ButtonCancel"), QStringLiteral("取消"), QStyle::SP_DialogCancelButton);
     connect(ok, &QToolButton::clicked, this, &TFormMoneyReport::confirm);
+    // Enter searches from any box, as in the goods-bill search.
+    bindKey(this, ok, QKeySequence(Qt::Key_Enter));
+    bindKeyToNamed(this, QKeySequence(Qt::Key_Return), ok->objectName(), [this] { return this; });
     connect(cancel, &QToolButton::clicked, this, &QDialog::reject);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);

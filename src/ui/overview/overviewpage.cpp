@@ -27,16 +27,17 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QHorizontalBarSeries>
 #include <QHorizontalStackedBarSeries>
+#include <QImage>
 #include <QLabel>
 #include <QLineSeries>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPieSeries>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTableWidget>
@@ -78,6 +79,7 @@ QValueAxis *valueAxis(double low, double high)
     auto *axis = new QValueAxis;
     axis->setRange(std::min(0.0, low), high > 0 ? high * 1.1 : 1.0);
     axis->setLabelFormat(QStringLiteral("%.0f"));
+    axis->applyNiceNumbers(); // round steps: 0, 200, 400, … rather than 0, 228, 455, …
     return axis;
 }
 
@@ -90,6 +92,19 @@ QString axisLabel(const QString &name)
     for (qsizetype i = 0; i < name.size(); i += kLine)
         lines << name.mid(i, kLine).toHtmlEscaped();
     return lines.join(QStringLiteral("<br>"));
+}
+
+// The height a ranked bar chart needs to show every name on its axis: the
+// title, the value axis and the margins, and each name's lines with a gap.
+int rankedChartHeight(const QFont &font, const QStringList &labels)
+{
+    constexpr int kFrame = 130; // title, value axis, margins
+    constexpr int kGap = 8;
+    qsizetype lines = 1;
+    for (const QString &l : labels)
+        lines = std::max(lines, l.count(QStringLiteral("<br>")) + 1);
+    const int height = kFrame + int(labels.size() * (lines * QFontMetrics(font).lineSpacing() + kGap));
+    return std::max(250, height);
 }
 
 QChartView *chartView(QChart *chart, const QString &name)
@@ -213,6 +228,9 @@ OverviewPage::OverviewPage(AppContext &ctx, QWidget *parent) : QWidget(parent), 
     lists->addLayout(reorderHead, 0, 1);
     lists->addWidget(m_slow, 1, 0);
     lists->addWidget(m_reorder, 1, 1);
+    // The proposals have twice the columns of the slow movers.
+    lists->setColumnStretch(0, 2);
+    lists->setColumnStretch(1, 3);
     body->addLayout(lists);
 
     auto *scroll = new QScrollArea(this);
@@ -462,10 +480,10 @@ void OverviewPage::rebuildCharts()
         });
         m_chartViews << chartView(chart, QStringLiteral("ChartMonths"));
     }
-    // Top products by gross profit and top customers by sales this month.
-    auto topChart = [this](const QString &title, const QString &name,
-                           const QList<std::pair<QString, Money>> &items,
-                           const std::function<void(int)> &click) {
+    // Ranked figures as bars, the largest at the top, each name whole on the axis.
+    auto rankedChart = [this](const QString &title, const QString &name,
+                              const QList<std::pair<QString, Money>> &items, const QString &none,
+                              const std::function<void(int)> &click) {
         auto *chart = new QChart;
         chart->setTitle(title);
         auto *set = new QBarSet(title);
@@ -484,7 +502,7 @@ void OverviewPage::rebuildCharts()
             high = std::max(high, v);
         }
         if (items.isEmpty()) {
-            labels << QStringLiteral("无");
+            labels << none;
             *set << 0;
         }
         auto *series = new QHorizontalBarSeries;
@@ -509,40 +527,48 @@ void OverviewPage::rebuildCharts()
         connect(set, &QBarSet::hovered, this, [items, count](bool on, int index) {
             if (!on || count == 0)
                 return QToolTip::hideText();
-            const auto &[name, value] = items[count - 1 - index];
-            QToolTip::showText(QCursor::pos(), name + QStringLiteral("：") + figure(value));
+            const auto &[label, value] = items[count - 1 - index];
+            QToolTip::showText(QCursor::pos(), label + QStringLiteral("：") + figure(value));
         });
-        m_chartViews << chartView(chart, name);
+        QChartView *view = chartView(chart, name);
+        // The axis leaves out a name that would touch the one below it, so every
+        // name gets the height of its lines.
+        view->setMinimumHeight(rankedChartHeight(y->labelsFont(), labels));
+        m_chartViews << view;
     };
+
+    // Stock value by class: the classes beyond the tenth together in one bar.
+    {
+        QList<std::pair<QString, Money>> classes;
+        if (m_goods)
+            for (const auto &[cls, value] : m_goods->valueByClass)
+                if (!value.isZero() && !value.isNegative())
+                    classes.append({cls, value});
+        if (classes.size() > overview::kTopCount) {
+            Money rest;
+            for (qsizetype i = overview::kTopCount - 1; i < classes.size(); ++i)
+                rest += classes[i].second;
+            const qsizetype others = classes.size() - (overview::kTopCount - 1);
+            classes.resize(overview::kTopCount - 1);
+            classes.append({QStringLiteral("其余%1类").arg(others), rest});
+        }
+        rankedChart(QStringLiteral("库存金额（按类别）"), QStringLiteral("ChartStockClasses"), classes,
+                    QStringLiteral("无库存"), [this](int) { openStockList(); });
+    }
+    // Top products by gross profit and top customers by sales this month.
     QList<std::pair<QString, Money>> products;
     if (m_goods)
         for (const auto &[p, profit] : m_goods->topProducts)
             products.append({p.name, profit});
-    topChart(QStringLiteral("本月毛利前10名商品"), QStringLiteral("ChartTopProducts"), products,
-             [this, month](int) { openProfit(month, m_day); });
+    rankedChart(QStringLiteral("本月毛利前10名商品"), QStringLiteral("ChartTopProducts"), products,
+                QStringLiteral("无"), [this, month](int) { openProfit(month, m_day); });
     const QList<std::pair<QString, Money>> customers =
         m_partners ? m_partners->topCustomers : QList<std::pair<QString, Money>>{};
-    topChart(
-        QStringLiteral("本月销售额前10名客户"), QStringLiteral("ChartTopCustomers"), customers,
-        [this, customers](int i) { statements::printStatement(m_ctx, this, customers.value(i).first, 1); });
+    rankedChart(QStringLiteral("本月销售额前10名客户"), QStringLiteral("ChartTopCustomers"), customers,
+                QStringLiteral("无"), [this, customers](int i) {
+                    statements::printStatement(m_ctx, this, customers.value(i).first, 1);
+                });
 
-    // Stock value by class.
-    {
-        auto *chart = new QChart;
-        chart->setTitle(QStringLiteral("库存金额（按类别）"));
-        auto *pie = new QPieSeries;
-        if (m_goods)
-            for (const auto &[cls, value] : m_goods->valueByClass)
-                if (!value.isZero() && !value.isNegative())
-                    pie->append(cls + QStringLiteral(" ") + figure(value), value.toDouble());
-        if (pie->count() == 0) {
-            QPieSlice *none = pie->append(QStringLiteral("无库存"), 1);
-            none->setColor(QColor(0xdd, 0xdd, 0xdd));
-        }
-        chart->addSeries(pie);
-        connect(pie, &QPieSeries::clicked, this, [this](QPieSlice *) { openStockList(); });
-        m_chartViews << chartView(chart, QStringLiteral("ChartStockClasses"));
-    }
     // Ageing of receivables.
     {
         auto *chart = new QChart;
@@ -724,17 +750,28 @@ QStringList OverviewPage::exportCharts(const QString &folder)
 
 bool OverviewPage::printToPdf(const QString &path)
 {
+    QWidget *page = m_body;
+    if (page->size().isEmpty() || !page->isVisible())
+        page->resize(1400, 1000);
+    // The page as the screen shows it, at twice its pixels for a sharp print:
+    // the charts lay out their legends and labels for the screen's fonts, and
+    // drawn straight at the printer's resolution they no longer fit that layout.
+    constexpr qreal kSharpness = 2;
+    QImage picture(page->size() * kSharpness, QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(kSharpness);
+    picture.fill(Qt::white);
+    page->render(&picture);
+
     QPdfWriter writer(path);
     writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setPageOrientation(QPageLayout::Landscape);
+    // A tall page (the ranked charts grow with their names) stands upright.
+    writer.setPageOrientation(page->height() > page->width() ? QPageLayout::Portrait
+                                                             : QPageLayout::Landscape);
     writer.setResolution(150);
     writer.setTitle(QStringLiteral("经营概况"));
     QPainter painter;
     if (!painter.begin(&writer))
         return false;
-    QWidget *page = m_body;
-    if (page->size().isEmpty() || !page->isVisible())
-        page->resize(1400, 1000);
     // The heading (day and cost method) over the page's figures.
     const QRect area = painter.viewport();
     QFont font = painter.font();
@@ -746,9 +783,8 @@ bool OverviewPage::printToPdf(const QString &path)
                      m_heading->text());
     const double scale = std::min(double(area.width()) / page->width(),
                                   double(area.height() - headingHeight) / page->height());
-    painter.translate(0, headingHeight);
-    painter.scale(scale, scale);
-    page->render(&painter);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(0, headingHeight, page->width() * scale, page->height() * scale), picture);
     return painter.end();
 }
 

@@ -1,6 +1,6 @@
 #include "ui/shared/tformdatechose.h"
 
-#include "core/common/dates.h"
+#include "ui/shared/datepicker.h"
 #include "ui/shared/okcancelbuttons.h"
 
 #include <QDateEdit>
@@ -31,14 +31,8 @@ TFormDateChose::TFormDateChose(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TFormDateChose"));
     setWindowTitle(QStringLiteral("请选择日期范围"));
-    m_startEdit = new QDateEdit(this);
-    m_startEdit->setObjectName(QStringLiteral("DateStart"));
-    m_endEdit = new QDateEdit(this);
-    m_endEdit->setObjectName(QStringLiteral("DateEnd"));
-    for (QDateEdit *e : {m_startEdit, m_endEdit}) {
-        e->setCalendarPopup(true);
-        e->setDisplayFormat(shownDateFormat());
-    }
+    m_startEdit = datePicker(this, QStringLiteral("DateStart"), QStringLiteral("开始日期"));
+    m_endEdit = datePicker(this, QStringLiteral("DateEnd"), QStringLiteral("结束日期"));
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("开始日期："), m_startEdit);
     form->addRow(QStringLiteral("结束日期："), m_endEdit);

@@ -4,6 +4,7 @@
 #include "core/common/numbers.h"
 #include "core/goods/goodsbillservice.h"
 #include "ui/products/tformlabels.h"
+#include "ui/shared/datepicker.h"
 #include "ui/shared/footergrid.h"
 #include "ui/stockcount/stockactions.h"
 
@@ -67,10 +68,7 @@ void TFormStockCount::buildUi()
     m_text = new QLineEdit(head);
     m_text->setObjectName(QStringLiteral("EditSearch"));
     m_text->setPlaceholderText(QStringLiteral("货品编号或名称中的文字"));
-    m_date = new QDateEdit(head);
-    m_date->setObjectName(QStringLiteral("DateCount"));
-    m_date->setCalendarPopup(true);
-    m_date->setDisplayFormat(shownDateFormat());
+    m_date = datePicker(head, QStringLiteral("DateCount"), QStringLiteral("盘点日期"));
     m_start = new QPushButton(QStringLiteral("开始盘点"), head);
     m_start->setObjectName(QStringLiteral("ButtonStart"));
     hg->addWidget(new QLabel(QStringLiteral("未完成的盘点"), head), 0, 0);

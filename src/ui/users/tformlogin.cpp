@@ -6,6 +6,7 @@
 #include "ui/users/tformlogin2.h"
 
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -85,9 +86,18 @@ TFormLogin::TFormLogin(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ct
         connect(m_buttons[m.button], &PictureButton::clicked, this, [this, module] { chooseModule(module); });
     }
 
-    m_emptyFrame = new QFrame(this);
+    // The empty-password warning and, once signed in, who is signed in share
+    // the row under the sign-in picture, side by side and centred, clear of the
+    // board's own text below it.
+    auto *notes = new QWidget(this);
+    notes->setObjectName(QStringLiteral("RowNotes"));
+    notes->setGeometry((kBoardWidth - 364) / 2, 336, 364, 30);
+    auto *row = new QHBoxLayout(notes);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    m_emptyFrame = new QFrame(notes);
     m_emptyFrame->setObjectName(QStringLiteral("FrameEmptyPassword"));
-    m_emptyFrame->setGeometry(266, 336, 128, 30);
+    m_emptyFrame->setFixedSize(128, 30);
     m_emptyFrame->setStyleSheet(
         QStringLiteral("#FrameEmptyPassword { background: #fff7d6; border: 1px solid #e0a800;"
                        " border-radius: 8px; }"));
@@ -100,14 +110,17 @@ TFormLogin::TFormLogin(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ct
     l->addWidget(emptyLabel);
     m_emptyFrame->hide();
 
-    // Who is signed in, under the sign-in picture.
-    m_userLabel = new QLabel(this);
+    m_userLabel = new QLabel(notes);
     m_userLabel->setObjectName(QStringLiteral("LabelUser"));
-    m_userLabel->setGeometry(216, 372, 228, 28);
+    m_userLabel->setFixedSize(228, 30);
     m_userLabel->setAlignment(Qt::AlignCenter);
     m_userLabel->setStyleSheet(QStringLiteral("#LabelUser { background: #eaf3ff; border: 1px solid #7aa7e0;"
                                               " border-radius: 8px; color: #1d4f91; font-weight: bold; }"));
     m_userLabel->hide();
+    row->addStretch(1);
+    row->addWidget(m_emptyFrame);
+    row->addWidget(m_userLabel);
+    row->addStretch(1);
 
     showSignIn = [this] {
         TFormLogin2 w(m_ctx, this);
