@@ -108,7 +108,8 @@ int main(int argc, char **argv)
     // whatever the system's locale.
     th::useChineseLocale(app);
     // The change journal names the window a change is made in: the modal dialog
-    // in front, else the active window.
+    // in front, else the active window; by the name a window gives itself for
+    // that (a bill window by its kind of bill), else by its title.
     th::history::setUser({});
     th::history::setOrigin({});
     th::history::setOriginSource([] {
@@ -117,7 +118,10 @@ int main(int argc, char **argv)
         const QWidget *w = QApplication::activeModalWidget();
         if (!w)
             w = QApplication::activeWindow();
-        return w ? w->windowTitle() : QString();
+        if (!w)
+            return QString();
+        const QString named = w->property("journalOrigin").toString();
+        return named.isEmpty() ? w->windowTitle() : named;
     });
 
     QCommandLineParser parser;

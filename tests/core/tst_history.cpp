@@ -315,6 +315,58 @@ private slots:
         QCOMPARE(f->count(QStringLiteral("SELECT count(*) FROM MoneyTable WHERE MoneyBill = ?"), {bill}), 0);
     }
 
+    // The changes an entry keeps: the fields that differ, old and new, written
+    // as the compact document of them would be, a password hash never.
+    void changesTextHoldsTheDifferences_data()
+    {
+        QTest::addColumn<QJsonObject>("before");
+        QTest::addColumn<QJsonObject>("after");
+        QTest::addColumn<QString>("text");
+        const QJsonObject line{{"StoreIndex", 7},         {"StoreNumber", 3},
+                               {"StorePrice", 2.75},      {"StoreName", "螺丝\"6\"号"},
+                               {"StoreRemark", "一\n二"}, {"StoreSum", 8.25}};
+        QTest::newRow("a new record")
+            << QJsonObject() << QJsonObject{{"B", 1}, {"A", "x"}} << R"({"A":[null,"x"],"B":[null,1]})";
+        QTest::newRow("a deleted record")
+            << line << QJsonObject()
+            << QStringLiteral("{\"StoreIndex\":[7,null],\"StoreName\":[\"螺丝\\\"6\\\"号\",null],"
+                              "\"StoreNumber\":[3,null],\"StorePrice\":[2.75,null],"
+                              "\"StoreRemark\":[\"一\\n二\",null],\"StoreSum\":[8.25,null]}");
+        QJsonObject changed = line;
+        changed.insert("StoreNumber", 0.1 + 0.2);
+        changed.insert("StoreSum", 1e20);
+        changed.remove("StoreRemark");
+        changed.insert("StoreClass", QJsonValue::Null);
+        QTest::newRow("changed, gone and new fields")
+            << line << changed
+            << QStringLiteral("{\"StoreClass\":[null,null],\"StoreNumber\":[3,0.30000000000000004],"
+                              "\"StoreRemark\":[\"一\\n二\",null],\"StoreSum\":[8.25,1e+20]}");
+        QTest::newRow("nothing changed") << line << line << "{}";
+        QTest::newRow("names in another script")
+            << QJsonObject{{"清除日期", "2020-01-01"}, {"保留起点", 3}}
+            << QJsonObject{{"清除日期", "2021-01-01"}, {"保留起点", 3}, {"起点前哈希", "ab"}}
+            << R"({"清除日期":["2020-01-01","2021-01-01"],"起点前哈希":[null,"ab"]})";
+        QTest::newRow("passwords")
+            << QJsonObject{{"PowerKey", ""}, {"PowerEditKey", "argon2$x"}}
+            << QJsonObject{{"PowerKey", "argon2$y"}, {"PowerEditKey", ""}}
+            << R"({"PowerEditKey":["（已设置）","（无）"],"PowerKey":["（无）","（已设置）"]})";
+    }
+    void changesTextHoldsTheDifferences()
+    {
+        QFETCH(QJsonObject, before);
+        QFETCH(QJsonObject, after);
+        QFETCH(QString, text);
+        const QString written = history::changesText(before, after);
+        QCOMPARE(written, text);
+        // The same bytes as the document of the parsed text, which holds the
+        // fields that differ (a password hash hidden).
+        const QJsonDocument parsed = QJsonDocument::fromJson(written.toUtf8());
+        QVERIFY(parsed.isObject());
+        QCOMPARE(QString::fromUtf8(parsed.toJson(QJsonDocument::Compact)), written);
+        if (!written.contains(QStringLiteral("PowerKey")))
+            QCOMPARE(parsed.object(), history::differences(before, after));
+    }
+
     // A save that changes nothing of a record leaves no entry for it.
     void unchangedLeavesNoEntry_data()
     {

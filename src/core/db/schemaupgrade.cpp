@@ -131,6 +131,15 @@ Outcome numericNameOrder(Database &db)
     return Outcome::success();
 }
 
+// The journal's index by time cost every write more than it saved the
+// searches by date (which read the entries in order anyway).
+Outcome dropJournalTimeIndex(Database &db)
+{
+    Query q(db);
+    return q.exec(QStringLiteral("DROP INDEX IF EXISTS ix_History_Time")) < 0 ? q.outcome()
+                                                                              : Outcome::success();
+}
+
 } // namespace
 
 const QList<Step> &steps()
@@ -152,6 +161,7 @@ const QList<Step> &steps()
         {QStringLiteral("server-roles"), &serverroles::prepareSet},
         {QStringLiteral("server-name-function"), &serverroles::createNameFunction},
         {QStringLiteral("journal-cut-function"), &serverroles::createCutFunction},
+        {QStringLiteral("journal-without-time-index"), &dropJournalTimeIndex},
     };
     return all;
 }

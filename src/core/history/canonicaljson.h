@@ -12,4 +12,7 @@ namespace th::history {
 
 QByteArray compactStringArray(std::initializer_list<QStringView> texts);
 
+// Appends `text` as a JSON string, quoted and escaped the same way.
+void appendJsonString(QByteArray &out, QStringView text);
+
 } // namespace th::history

@@ -1,6 +1,7 @@
 #include "core/history/journal.h"
 
 #include "core/db/query.h"
+#include "core/db/sqlitefile.h"
 #include "core/history/canonicaljson.h"
 #include "core/users/serverroles.h"
 
@@ -10,9 +11,12 @@
 #include <QMutex>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QSqlResult>
 #include <QSysInfo>
 #include <atomic>
+#include <cmath>
 #include <sodium.h>
+#include <sqlite3.h>
 
 namespace th::history {
 
@@ -94,6 +98,14 @@ Entry entryOf(const QSqlQuery &q)
 } // namespace
 
 namespace {
+
+// The newest entry, and a new one.
+const QString kLastEntry =
+    QStringLiteral("SELECT HistorySeq, HistoryHash FROM History ORDER BY HistorySeq DESC LIMIT 1");
+const QString kInsertEntry =
+    QStringLiteral("INSERT INTO History (HistorySeq, HistoryTime, HistoryUser, HistoryStation, "
+                   "HistoryOrigin, HistoryAction, HistoryKind, HistoryKey, HistoryLabel, "
+                   "HistoryChanges, HistoryPrev, HistoryHash) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
 
 // The server's clock, as seconds since 1970 (and so in no time zone).
 const QString kServerClock =
@@ -228,6 +240,101 @@ QString station()
     return host;
 }
 
+namespace {
+
+// A password hash is never shown: the entry says only that it was set or cleared.
+bool isSecret(QStringView field)
+{
+    return field == QLatin1String("PowerKey") || field == QLatin1String("PowerEditKey");
+}
+
+QJsonValue hidden(const QJsonValue &v)
+{
+    return v.isNull() || v.isUndefined() ? QJsonValue(QJsonValue::Null)
+           : v.toString().isEmpty()      ? QJsonValue(QStringLiteral("（无）"))
+                                         : QJsonValue(QStringLiteral("（已设置）"));
+}
+
+// Appends `v` as compact JSON.
+void appendValue(QByteArray &out, const QJsonValue &v)
+{
+    switch (v.type()) {
+    case QJsonValue::Bool:
+        out += v.toBool() ? "true" : "false";
+        return;
+    case QJsonValue::Double: {
+        const double d = v.toDouble();
+        // Whole numbers as integers; what JSON cannot hold as null.
+        if (!qIsFinite(d))
+            out += "null";
+        else if (d == std::trunc(d) && std::abs(d) < 9007199254740992.0)
+            out += QByteArray::number(qint64(d));
+        else
+            out += QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
+        return;
+    }
+    case QJsonValue::String:
+        appendJsonString(out, v.toString());
+        return;
+    case QJsonValue::Array:
+        out += QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact);
+        return;
+    case QJsonValue::Object:
+        out += QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact);
+        return;
+    default:
+        out += "null";
+    }
+}
+
+void appendPair(QByteArray &out, bool &first, const QString &field, QJsonValue older, QJsonValue newer)
+{
+    if (isSecret(field)) {
+        older = hidden(older);
+        newer = hidden(newer);
+    }
+    out += first ? "" : ",";
+    first = false;
+    appendJsonString(out, field);
+    out += ":[";
+    appendValue(out, older);
+    out += ',';
+    appendValue(out, newer);
+    out += ']';
+}
+
+// The changes between two states of a record as the compact JSON text that the
+// entry keeps: {"Field":[old,new],...} by field name, written straight from the
+// two states (no document is built: this runs at every write).
+QString changesOf(const QJsonObject &before, const QJsonObject &after)
+{
+    QByteArray out;
+    out.reserve(64 * (before.size() + after.size()) + 2);
+    out += '{';
+    bool first = true;
+    // Both objects hold their fields in name order: one walk through the two.
+    auto b = before.begin(), a = after.begin();
+    while (b != before.end() || a != after.end()) {
+        const int order = b == before.end() ? 1 : a == after.end() ? -1 : QString::compare(b.key(), a.key());
+        if (order < 0) {
+            appendPair(out, first, b.key(), b.value(), QJsonValue::Null);
+            ++b;
+        } else if (order > 0) {
+            appendPair(out, first, a.key(), QJsonValue::Null, a.value());
+            ++a;
+        } else {
+            if (b.value() != a.value())
+                appendPair(out, first, a.key(), b.value(), a.value());
+            ++b;
+            ++a;
+        }
+    }
+    out += '}';
+    return QString::fromUtf8(out);
+}
+
+} // namespace
+
 QJsonObject differences(const QJsonObject &before, const QJsonObject &after)
 {
     QJsonObject out;
@@ -242,9 +349,9 @@ QJsonObject differences(const QJsonObject &before, const QJsonObject &after)
     return out;
 }
 
-QString changesText(const QJsonObject &changes)
+QString changesText(const QJsonObject &before, const QJsonObject &after)
 {
-    return QString::fromUtf8(QJsonDocument(changes).toJson(QJsonDocument::Compact));
+    return changesOf(before, after);
 }
 
 QJsonObject rowOf(Database &db, const QString &table, const QString &keyColumn, qint64 key, Outcome *outcome)
@@ -321,6 +428,8 @@ Outcome recordEvent(Database &db, const QString &action, const QString &label, c
 QJsonObject objectOf(const ColumnValues &values)
 {
     QJsonObject out;
+    if (!recording)
+        return out;
     for (const auto &[column, value] : values)
         out.insert(column, jsonOf(Query::toStored(value)));
     return out;
@@ -329,7 +438,7 @@ QJsonObject objectOf(const ColumnValues &values)
 namespace {
 
 // The entry of a change, at `time`, not yet linked to the one before it.
-Entry entryOf(const Change &change, const QString &time)
+Entry entryOf(const Change &change, const QString &time, const QString &changes)
 {
     Entry e;
     e.time = time;
@@ -340,21 +449,7 @@ Entry entryOf(const Change &change, const QString &time)
     e.kind = change.kind;
     e.key = change.key;
     e.label = change.label;
-    QJsonObject changes = differences(change.before, change.after);
-    // A password hash is never shown: the entry says only that it was set or cleared.
-    static const QString secrets[] = {QStringLiteral("PowerKey"), QStringLiteral("PowerEditKey")};
-    for (const QString &secret : secrets) {
-        if (!changes.contains(secret))
-            continue;
-        const QJsonArray pair = changes.value(secret).toArray();
-        auto hidden = [](const QJsonValue &v) {
-            return v.isNull() ? QJsonValue()
-                              : QJsonValue(v.toString().isEmpty() ? QStringLiteral("（无）")
-                                                                  : QStringLiteral("（已设置）"));
-        };
-        changes.insert(secret, QJsonArray{hidden(pair.at(0)), hidden(pair.at(1))});
-    }
-    e.changes = changesText(changes);
+    e.changes = changes;
     return e;
 }
 
@@ -375,15 +470,16 @@ void PendingEntry::addReads(Batch &reads)
         m_time = reads.add(kServerClock);
     // Read under the write lock the change already holds, so two stations'
     // entries follow one another and never fork the chain.
-    m_last = reads.add(
-        QStringLiteral("SELECT HistorySeq, HistoryHash FROM History ORDER BY HistorySeq DESC LIMIT 1"));
+    m_last = reads.add(kLastEntry);
 }
 
 void PendingEntry::addWrite(Batch &writes, const Batch &reads, const Change &change)
 {
     if (!recording || m_last < 0 || unchanged(change))
         return;
-    Entry e = entryOf(change, localTime(m_time < 0 ? QVariant() : reads.rows(m_time).rows.value(0).value(0)));
+    Entry e =
+        entryOf(change, m_time < 0 ? timestamp(m_db) : localTime(reads.rows(m_time).rows.value(0).value(0)),
+                changesOf(change.before, change.after));
     QString previous = kGenesis;
     e.seq = 1;
     const RowSet &last = reads.rows(m_last);
@@ -397,18 +493,110 @@ void PendingEntry::addWrite(Batch &writes, const Batch &reads, const Change &cha
     e.hash = hashOf(e, previous);
     m_seq = e.seq;
     m_hash = e.hash;
-    writes.add(QStringLiteral(
-                   "INSERT INTO History (HistorySeq, HistoryTime, HistoryUser, HistoryStation, "
-                   "HistoryOrigin, HistoryAction, HistoryKind, HistoryKey, HistoryLabel, "
-                   "HistoryChanges, HistoryPrev, HistoryHash) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-               {e.seq, e.time, e.user, e.station, e.origin, e.action, e.kind, e.key, e.label, e.changes,
-                previous, e.hash});
+    writes.add(kInsertEntry, {e.seq, e.time, e.user, e.station, e.origin, e.action, e.kind, e.key, e.label,
+                              e.changes, previous, e.hash});
 }
+
+namespace {
+
+// One of the statements the connection keeps prepared, bound and stepped
+// straight on the engine's handle (the driver's bound-value bookkeeping costs
+// more than the entry itself), and reset when done so that it is ready for
+// its next use, by this or by the driver.
+class FileStatement {
+public:
+    FileStatement(Database &db, const QString &sql) : m_handle(sqlitefile::sqliteHandle(db.handle()))
+    {
+        QString error;
+        const QSqlQuery *kept = db.reusableStatement(sql, &error);
+        const QVariant h = kept ? kept->result()->handle() : QVariant();
+        if (h.isValid() && qstrcmp(h.typeName(), "sqlite3_stmt*") == 0)
+            m_stmt = *static_cast<sqlite3_stmt *const *>(h.constData());
+        m_ok = m_handle && m_stmt && sqlite3_reset(m_stmt) == SQLITE_OK;
+    }
+    ~FileStatement()
+    {
+        if (m_stmt) {
+            sqlite3_reset(m_stmt);
+            sqlite3_clear_bindings(m_stmt);
+        }
+    }
+    FileStatement(const FileStatement &) = delete;
+    FileStatement &operator=(const FileStatement &) = delete;
+
+    void bind(int i, const QString &text)
+    {
+        m_ok = m_ok && sqlite3_bind_text16(m_stmt, i, text.utf16(), int(text.size() * sizeof(char16_t)),
+                                           SQLITE_STATIC) == SQLITE_OK;
+    }
+    void bind(int i, qint64 n) { m_ok = m_ok && sqlite3_bind_int64(m_stmt, i, n) == SQLITE_OK; }
+    // True with a row; false at the end or on an error (see ok()).
+    bool step()
+    {
+        if (!m_ok)
+            return false;
+        const int rc = sqlite3_step(m_stmt);
+        m_ok = rc == SQLITE_ROW || rc == SQLITE_DONE;
+        return rc == SQLITE_ROW;
+    }
+    qint64 integer(int column) const { return sqlite3_column_int64(m_stmt, column); }
+    QString text(int column) const
+    {
+        const void *t = sqlite3_column_text16(m_stmt, column);
+        return t ? QString(static_cast<const QChar *>(t), sqlite3_column_bytes16(m_stmt, column) / 2)
+                 : QString();
+    }
+    Outcome outcome() const
+    {
+        return m_ok ? Outcome::success()
+                    : Outcome::fail(kMsgOpenFailed, {},
+                                    m_handle ? QString::fromUtf8(sqlite3_errmsg(m_handle))
+                                             : QStringLiteral("no engine handle"));
+    }
+
+private:
+    sqlite3 *m_handle = nullptr;
+    sqlite3_stmt *m_stmt = nullptr;
+    bool m_ok = false;
+};
+
+// The entry in a file: the one before it is read under the write lock the
+// change holds, so that two stations' entries follow one another.
+Outcome recordInFile(Database &db, const Change &change, const QString &changes)
+{
+    Entry e = entryOf(change, timestamp(db), changes);
+    QString previous = kGenesis;
+    e.seq = 1;
+    {
+        FileStatement last(db, kLastEntry);
+        if (last.step()) {
+            e.seq = last.integer(0) + 1;
+            previous = last.text(1);
+        }
+        if (Outcome o = last.outcome(); !o)
+            return o;
+    }
+    e.hash = hashOf(e, previous);
+    FileStatement insert(db, kInsertEntry);
+    insert.bind(1, e.seq);
+    int i = 2;
+    for (const QString *text : {&e.time, &e.user, &e.station, &e.origin, &e.action, &e.kind})
+        insert.bind(i++, *text);
+    insert.bind(i++, e.key);
+    for (const QString *text : {&e.label, &e.changes, &previous, &e.hash})
+        insert.bind(i++, *text);
+    insert.step();
+    return insert.outcome();
+}
+
+} // namespace
 
 Outcome record(Database &db, const Change &change)
 {
     if (!recording || unchanged(change))
         return Outcome::success();
+    if (!db.isServer())
+        return recordInFile(db, change, changesOf(change.before, change.after));
     Batch b(db);
     PendingEntry entry(db);
     entry.addReads(b);
@@ -646,7 +834,6 @@ Outcome createJournalTable(Database &db)
                      "HistoryPrev VARCHAR(64), HistoryHash VARCHAR(64))")
                      .arg(key)),
              QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ux_History_Seq ON History (HistorySeq)"),
-             QStringLiteral("CREATE INDEX IF NOT EXISTS ix_History_Time ON History (HistoryTime)"),
              QStringLiteral(
                  "CREATE INDEX IF NOT EXISTS ix_History_Record ON History (HistoryKind, HistoryKey)")});
 }

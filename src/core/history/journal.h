@@ -67,7 +67,8 @@ QString timestamp(Database &db);
 QJsonValue jsonOf(const QVariant &value);
 
 // For measuring what the journal costs (bench/ only; the program never calls
-// it): while off, record() writes nothing and rowOf() reads nothing.
+// it): while off, record() writes nothing, rowOf() reads nothing and
+// objectOf() converts nothing.
 void setRecording(bool on);
 
 // One change as the services describe it. `before` and `after` hold the
@@ -130,8 +131,9 @@ Outcome recordEvent(Database &db, const QString &action, const QString &label,
 
 // The fields that differ between two states of a record, as {"Field": [old, new]}.
 QJsonObject differences(const QJsonObject &before, const QJsonObject &after);
-// The changes kept in an entry as the compact text that is hashed.
-QString changesText(const QJsonObject &changes);
+// The same as the compact text an entry keeps (and its hash covers), a
+// password hash only as "（已设置）" or "（无）".
+QString changesText(const QJsonObject &before, const QJsonObject &after);
 
 // The first row of `rows` as rowOf() gives it.
 QJsonObject objectOfRow(const RowSet &rows);

@@ -443,6 +443,8 @@ void TFormBuySell::setBanner()
         billBanner(m_ctx.session.programFolder, bannerFile(mode, kind), kind, doing, QSize(560, 64));
     m_banner->setFixedSize(p.size());
     m_banner->setPixmap(p);
+    // The change journal names this window by its kind of bill.
+    setProperty("journalOrigin", kind);
 }
 
 void TFormBuySell::applyNewModeButtons()

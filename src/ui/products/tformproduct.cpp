@@ -57,6 +57,8 @@ TFormProduct::TFormProduct(AppContext &ctx, QWidget *parent)
 {
     setObjectName(QStringLiteral("TFormProduct"));
     setWindowTitle(QStringLiteral("FormProduct"));
+    // The change journal names this window as its page does.
+    setProperty("journalOrigin", QStringLiteral("软件货品信息"));
     setMouseTracking(true);
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("PageControl"));
