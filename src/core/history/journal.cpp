@@ -473,6 +473,10 @@ void PendingEntry::addReads(Batch &reads)
     m_last = reads.add(kLastEntry);
 }
 
+namespace {
+Outcome insertInFile(Database &db, const Entry &e, const QString &previous);
+} // namespace
+
 void PendingEntry::addWrite(Batch &writes, const Batch &reads, const Change &change)
 {
     if (!recording || m_last < 0 || unchanged(change))
@@ -493,6 +497,11 @@ void PendingEntry::addWrite(Batch &writes, const Batch &reads, const Change &cha
     e.hash = hashOf(e, previous);
     m_seq = e.seq;
     m_hash = e.hash;
+    // In a file the change's transaction is open already: the entry goes in at
+    // once, on the kept statement's own handle. Should that fail, the batch
+    // writes it, and so fails the change with the engine's reason.
+    if (!m_db.isServer() && insertInFile(m_db, e, previous))
+        return;
     writes.add(kInsertEntry, {e.seq, e.time, e.user, e.station, e.origin, e.action, e.kind, e.key, e.label,
                               e.changes, previous, e.hash});
 }
@@ -577,6 +586,11 @@ Outcome recordInFile(Database &db, const Change &change, const QString &changes)
             return o;
     }
     e.hash = hashOf(e, previous);
+    return insertInFile(db, e, previous);
+}
+
+Outcome insertInFile(Database &db, const Entry &e, const QString &previous)
+{
     FileStatement insert(db, kInsertEntry);
     insert.bind(1, e.seq);
     int i = 2;
