@@ -805,7 +805,7 @@ int main(int argc, char **argv)
         Outcome out;
         const RowSet list = products::stockList(db, last, {}, products::ListOrder::Serial, out);
         RowSet twice = list;
-        twice.rows += list.rows;
+        twice.rows << list.rows.toList();
         const QList<GridColumn> columns = StockListPage::gridColumns();
         for (const RowSet *rows : {&list, static_cast<const RowSet *>(&twice)}) {
             QTableView view;

@@ -438,7 +438,7 @@ private:
             const AggDef &d = m_aggs[a];
             const RowSet &rs = m_sets[d.set].rows;
             for (int r = 0; r < rs.size(); ++r)
-                m_reportAcc[a].add(d.column >= 0 ? rs.rows.at(r).value(d.column) : QVariant(), d.column < 0);
+                m_reportAcc[a].add(d.column >= 0 ? rs.cell(r, d.column) : QVariant(), d.column < 0);
         }
         m_pageAcc.assign(m_aggs.size(), Acc{});
         m_groupAcc.assign(m_aggs.size(), Acc{});
@@ -457,7 +457,7 @@ private:
         }
         if (row >= rs.size())
             return {};
-        return rs.rows.at(row).value(column);
+        return rs.cell(row, column);
     }
 
     QString evaluate(const CompiledItem &ci, Scope scope) const { return evaluate(ci, ci.parts, scope); }
@@ -704,7 +704,7 @@ private:
         if (e.kind == Expr::Field) {
             const RowSet &rs = m_sets[e.set].rows;
             const int r = e.set == m_master ? row : 0;
-            return r < rs.size() ? rs.rows.at(r).value(e.column).toString() : QString();
+            return r < rs.size() ? rs.cell(r, e.column).toString() : QString();
         }
         return e.value.toString();
     }
@@ -718,7 +718,7 @@ private:
             const AggDef &d = m_aggs[a];
             if (d.set != m_master)
                 continue;
-            const QVariant v = d.column >= 0 ? rs.rows.at(m_row).value(d.column) : QVariant();
+            const QVariant v = d.column >= 0 ? rs.cell(m_row, d.column) : QVariant();
             m_pageAcc[a].add(v, d.column < 0);
             m_groupAcc[a].add(v, d.column < 0);
         }

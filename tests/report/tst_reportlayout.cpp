@@ -471,7 +471,7 @@ void TestReportLayout::picturesAndBarcodes()
     Template t;
     QVERIFY(loadTemplate(path, t).ok);
     DataSet ds = goods(1);
-    ds.rows.rows[0][0] = QStringLiteral("CH2503-01");
+    ds.rows.rows.setCell(0, 0, QStringLiteral("CH2503-01"));
     Document doc;
     Outcome o = layoutReport(t, {ds}, {}, doc);
     QVERIFY2(o.ok, qPrintable(o.message));

@@ -551,7 +551,7 @@ void TestDesigner::droppedFieldPrintsInDryRun()
             const int c = int(ds.rows.columns.indexOf(QStringLiteral("StoreIndex")));
             QVERIFY(c >= 0);
             for (int r = 0; r < ds.rows.rows.size(); ++r)
-                ds.rows.rows[r][c] = 90017 + r;
+                ds.rows.rows.setCell(r, c, 90017 + r);
         }
     QString printed;
     QVERIFY(report::dryRun(job, &printed).ok);

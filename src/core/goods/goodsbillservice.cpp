@@ -114,20 +114,27 @@ RowSet linesAfter(const RowSet &lines, const RowSet &written, qint64 removed = 0
     const int keyColumn = out.columnIndex(QStringLiteral("StoreIndex"));
     if (keyColumn < 0)
         return out;
-    if (removed > 0)
-        out.rows.removeIf(
-            [&](const QVariantList &row) { return row.value(keyColumn).toLongLong() == removed; });
-    if (written.isEmpty())
+    if (written.isEmpty() && removed <= 0)
         return out;
-    const QVariantList &row = written.rows.at(0);
-    const qint64 key = row.value(keyColumn).toLongLong();
-    auto at = out.rows.begin();
-    while (at != out.rows.end() && at->value(keyColumn).toLongLong() < key)
-        ++at;
-    if (at != out.rows.end() && at->value(keyColumn).toLongLong() == key)
-        *at = row;
-    else
-        out.rows.insert(at, row);
+    const QVariantList row = written.isEmpty() ? QVariantList() : written.rows.at(0);
+    const qint64 key = written.isEmpty() ? 0 : row.value(keyColumn).toLongLong();
+    RowStore kept;
+    bool placed = written.isEmpty();
+    for (int r = 0; r < out.rows.size(); ++r) {
+        const qint64 k = out.rows.cell(r, keyColumn).toLongLong();
+        if (removed > 0 && k == removed)
+            continue;
+        if (!placed && k >= key) {
+            kept << row;
+            placed = true;
+            if (k == key)
+                continue;
+        }
+        kept << out.rows.at(r);
+    }
+    if (!placed)
+        kept << row;
+    out.rows = kept;
     return out;
 }
 

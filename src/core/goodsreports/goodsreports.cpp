@@ -161,8 +161,8 @@ RowSet billReport(Database &db, const Session &session, const BillCriteria &crit
         // The costs of every line up to the last bill listed, in one pass.
         costing::PassRequest pass;
         pass.billCosts = true;
-        for (const QVariantList &r : raw.rows)
-            pass.until = qMax(pass.until, fromSqlDate(r.at(3)));
+        for (int r = 0; r < raw.size(); ++r)
+            pass.until = qMax(pass.until, fromSqlDate(raw.cell(r, 3)));
         if (!averages.run(db, pass, outcome, progress, 50, 99))
             return set;
     }
@@ -171,7 +171,7 @@ RowSet billReport(Database &db, const Session &session, const BillCriteria &crit
     } else {
         set.columns = billReportFields(true);
         set.rows.reserve(raw.rows.size());
-        for (QVariantList &r : raw.rows) {
+        for (QVariantList r : raw.rows) {
             const QString kind = r.at(2).toString();
             // A stock adjustment is no sale: it has neither cost nor profit.
             const bool adjustment = goods::isAdjustment(kind);

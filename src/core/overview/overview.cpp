@@ -17,8 +17,8 @@ Money sumColumn(const RowSet &rows, const QString &column)
 {
     Money sum;
     const int c = rows.columnIndex(column);
-    for (const QVariantList &r : rows.rows)
-        sum += Money::fromDouble(r.value(c).toDouble());
+    for (int r = 0; r < rows.size(); ++r)
+        sum += Money::fromDouble(rows.cell(r, c).toDouble());
     return sum;
 }
 

@@ -466,7 +466,9 @@ RowSet stockList(Database &db, const QDate &day, const ProductSearch &search, Li
     // Stock = opening stock + the lines' quantities; value at the purchase price
     // or at the moving average on `day`.
     rows.columns << QStringLiteral("ProductCount") << QStringLiteral("ProductSum");
-    for (QVariantList &r : rows.rows) {
+    RowStore widened;
+    widened.reserve(rows.size());
+    for (QVariantList r : rows.rows) {
         const Money original = Money::fromDouble(r[6].toDouble());
         const Money price =
             average ? averages.product(r[1].toString()).average : Money::fromDouble(r[7].toDouble());
@@ -477,7 +479,9 @@ RowSet stockList(Database &db, const QDate &day, const ProductSearch &search, Li
             const Money count = Money::fromDouble(*it) + original;
             r << round3(count) << round3(price * count);
         }
+        widened << r;
     }
+    rows.rows = widened;
     return rows;
 }
 
@@ -496,7 +500,7 @@ RowSet stockWarning(Database &db, const QDate &day, Outcome &outcome, const Prog
     RowSet rows;
     rows.columns = all.columns;
     rows.columns << QStringLiteral("ProductCount");
-    for (QVariantList &r : all.rows) {
+    for (QVariantList r : all.rows) {
         const auto it = sums.constFind(r[1].toString());
         const double count = it == sums.constEnd()
                                  ? r[6].toDouble()

@@ -39,29 +39,30 @@ Outcome loadGoodsBill(Database &db, qint64 billIndex, GoodsBill &out)
     // What is still due: total and deposit have at most 4 decimals, the engine's
     // double subtraction may not (11.6 - 1.555 gives 10.045000000000002, which a
     // 2-decimal format would round up).
-    QVariant &left = out.header.rows[0][out.header.columnIndex(QStringLiteral("LeftMoney"))];
-    left = Money::fromDouble(left.toDouble()).rounded(4).toDouble() + 0.0;
+    const int left = out.header.columnIndex(QStringLiteral("LeftMoney"));
+    out.header.rows.setCell(
+        0, left, Money::fromDouble(out.header.cell(0, left).toDouble()).rounded(4).toDouble() + 0.0);
     out.capitals = amountInCapitals(std::fabs(out.header.value(0, QStringLiteral("BillSum2")).toDouble()));
     // A stock adjustment prints what it moved, signed: a loss is a negative
     // quantity and value, and nothing is owed on it.
     if (goods::isAdjustment(out.header.value(0, QStringLiteral("BillKind")).toString())) {
-        QVariantList &h = out.header.rows[0];
         const double sum =
             Query(db)
                 .scalar(QStringLiteral("Select BillSum From Bill Where BillIndex = ?"), {billIndex}, 0.0)
                 .toDouble();
-        h[out.header.columnIndex(QStringLiteral("BillSum2"))] = sum;
-        left = 0.0;
+        out.header.rows.setCell(0, out.header.columnIndex(QStringLiteral("BillSum2")), sum);
+        out.header.rows.setCell(0, left, 0.0);
         if (sum < 0)
             out.capitals = QStringLiteral("负") + out.capitals;
         const int number = out.lines.columnIndex(QStringLiteral("StoreNumber2"));
         const int signedNumber = out.lines.columnIndex(QStringLiteral("StoreNumber"));
         const int value = out.lines.columnIndex(QStringLiteral("StoreSum"));
-        for (QVariantList &line : out.lines.rows) {
-            const double n = line.at(signedNumber).toDouble();
-            line[number] = n;
+        RowStore &lines = out.lines.rows;
+        for (int i = 0; i < lines.size(); ++i) {
+            const double n = lines.cell(i, signedNumber).toDouble();
+            lines.setCell(i, number, n);
             if (n < 0)
-                line[value] = -line.at(value).toDouble();
+                lines.setCell(i, value, -lines.cell(i, value).toDouble());
         }
     }
     return Outcome::success();

@@ -90,7 +90,7 @@ bool loadPartner(Database &db, const QString &name, RowSet &partner, Outcome &ou
         outcome = Outcome::fail(kMsgPartnerGone);
         return false;
     }
-    partner.rows.resize(1);
+    partner.rows = partner.rows.mid(0, 1);
     return true;
 }
 
@@ -196,7 +196,7 @@ PartnerReport statement(Database &db, const QString &name, int partnerType, cons
                                     QString()};
     }
 
-    QVector<QVariantList> &rows = r.rows.rows;
+    auto &rows = r.rows.rows;
     rows << headingRow(customer ? QStringLiteral("时段出货记录") : QStringLiteral("时段进货记录"));
     rows << sections[0];
     rows << figureRow(customer ? QStringLiteral("时段出货合计") : QStringLiteral("时段进货合计"), amounts[0],
@@ -281,7 +281,7 @@ PartnerReport billDetail(Database &db, const QString &name, const QDate &start, 
         outcome = q.outcome();
         return r;
     }
-    QVector<QVariantList> &rows = r.rows.rows;
+    auto &rows = r.rows.rows;
     qint64 bill = -1;
     Money quantity;
     Money amount;

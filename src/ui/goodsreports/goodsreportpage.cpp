@@ -150,8 +150,8 @@ void GoodsReportPage::fillFooter()
         if (c < 0)
             continue;
         Money sum;
-        for (const QVariantList &r : rows.rows)
-            sum += Money::fromDouble(r.value(c).toDouble());
+        for (int r = 0; r < rows.size(); ++r)
+            sum += Money::fromDouble(rows.cell(r, c).toDouble());
         m_grid->setFooter(c, amountText(sum.rounded(2)), color);
     }
 }
@@ -258,8 +258,8 @@ void GoodsReportPage::settleAll()
     QVector<qint64> bills;
     bills.reserve(rows.size());
     const int c = rows.columnIndex(QStringLiteral("BillIndex"));
-    for (const QVariantList &r : rows.rows)
-        bills << r.value(c).toLongLong();
+    for (int r = 0; r < rows.size(); ++r)
+        bills << rows.cell(r, c).toLongLong();
     const Outcome o = goodsreports::settleBills(m_ctx.db, bills);
     if (!o) {
         m_ctx.prompt.failure(o);

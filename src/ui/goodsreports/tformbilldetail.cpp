@@ -100,8 +100,8 @@ void TFormBillDetail::runQuery()
     for (const char *field : {"StoreNumber", "StoreSum"}) {
         const int src = rows->columnIndex(QString::fromLatin1(field));
         Money sum;
-        for (const QVariantList &r : rows->rows)
-            sum += Money::fromDouble(r.value(src).toDouble());
+        for (int r = 0; r < rows->size(); ++r)
+            sum += Money::fromDouble(rows->cell(r, src).toDouble());
         m_grid->setFooter(src - 1, amountText(sum), Qt::blue);
     }
 }

@@ -85,12 +85,12 @@ QVariant RowSetModel::data(const QModelIndex &index, int role) const
         const int f = m_fieldIndex[index.column()];
         if (f < 0)
             return {};
-        const QVariant v = m_rows.rows[index.row()].value(f);
+        const QVariant v = m_rows.cell(index.row(), f);
         return c.number ? QVariant(amountText(v.toDouble())) : v;
     }
     case Qt::EditRole: { // the stored value, for exports
         const int f = m_fieldIndex[index.column()];
-        return f < 0 ? QVariant() : m_rows.rows[index.row()].value(f);
+        return f < 0 ? QVariant() : m_rows.cell(index.row(), f);
     }
     case Qt::TextAlignmentRole:
         if (c.alignment)
@@ -100,7 +100,7 @@ QVariant RowSetModel::data(const QModelIndex &index, int role) const
         const int f = m_fieldIndex[index.column()];
         if (index.column() != m_red || f < 0)
             return {};
-        return QBrush(std::round(m_rows.rows[index.row()].value(f).toDouble()) < 0 ? Qt::red : Qt::black);
+        return QBrush(std::round(m_rows.cell(index.row(), f).toDouble()) < 0 ? Qt::red : Qt::black);
     }
     default:
         return {};

@@ -74,8 +74,10 @@ report::Job countSheetJob(AppContext &ctx, const CountInfo &count, const RowSet 
     RowSet rows = printable(lines, false);
     rows.columns << QStringLiteral("BookText");
     const int book = rows.columnIndex(QStringLiteral("LineBook"));
-    for (QVariantList &r : rows.rows)
-        r << (blind ? QVariant(QString()) : r.at(book));
+    RowStore widened;
+    for (QVariantList r : rows.rows)
+        widened << (r << (blind ? QVariant(QString()) : r.at(book)));
+    rows.rows = widened;
     job.dataSets << report::DataSet{QStringLiteral("CountLines"), rows};
     job.variables.insert(QStringLiteral("CountTitle"), countTitle(count));
     job.variables.insert(QStringLiteral("CountDate"), shownDate(count.date));
