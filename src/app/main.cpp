@@ -17,7 +17,6 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
-#include <QFont>
 #include <QIcon>
 #include <QThread>
 #include <cstdio>
@@ -95,14 +94,7 @@ int main(int argc, char **argv)
     th::preferChineseSystemDates();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TallyHouse"));
-    {
-        // A CJK face first, so that Chinese texts look the same on every desktop.
-        QFont f = QApplication::font();
-        f.setFamilies({QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Zen Hei"), f.family()});
-        if (f.pointSizeF() < 10)
-            f.setPointSizeF(10);
-        QApplication::setFont(f);
-    }
+    th::useChineseFont();
 
     // Dates, standard buttons and dialogs in Chinese, like the rest of the program,
     // whatever the system's locale.

@@ -4,6 +4,7 @@
 #include "support/cardsuifixture.h"
 #include "support/goodsuifixture.h"
 #include "ui/accountsets/tformdb.h"
+#include "ui/billstyle/tformbillstyle.h"
 #include "ui/cards/cardpage.h"
 #include "ui/cards/cardwidget.h"
 #include "ui/goods/tformbuysell.h"
@@ -18,6 +19,7 @@
 #include "ui/partners/tformcustomer2.h"
 #include "ui/partners/tformcustomer5.h"
 #include "ui/products/tformproduct.h"
+#include "ui/shared/chineselocale.h"
 #include "ui/shared/tformdatechose.h"
 #include "ui/shared/tilemenu.h"
 #include "ui/statements/tformageing.h"
@@ -33,6 +35,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
@@ -465,6 +468,42 @@ private slots:
     // When the windows opened over the main window close, the main window has
     // the focus again and the keyboard goes on there: also when the kind
     // chooser closes right behind the bill window it opened.
+    // Every window can be made small enough for a 1024 by 768 screen, its
+    // title bar and a panel included, so no button is out of reach there.
+    void windowsFitASmallScreen_data()
+    {
+        QTest::addColumn<AnyWindowMaker>("make");
+        QTest::newRow("main window") << AnyWindowMaker(mainWindow);
+        QTest::newRow("bill styles") << AnyWindowMaker(
+            [](AppContext &ctx) -> QWidget * { return new billstyle::TFormBillStyle(ctx); });
+        for (const auto &[name, make] :
+             std::initializer_list<std::pair<const char *, WindowMaker>>{{"goods bill", goodsBill},
+                                                                         {"money bill", moneyBill},
+                                                                         {"product", product},
+                                                                         {"partner", partner},
+                                                                         {"goods search", goodsSearch},
+                                                                         {"money search", moneySearch},
+                                                                         {"history", historyList},
+                                                                         {"ageing", ageing}})
+            QTest::newRow(name) << AnyWindowMaker(make);
+    }
+    void windowsFitASmallScreen()
+    {
+        QFETCH(AnyWindowMaker, make);
+        UiBook b;
+        QVERIFY(b.ok());
+        b.session.module = modules::kSell;
+        b.session.partnerType = 1;
+        const QFont testFont = QApplication::font();
+        const auto restore = qScopeGuard([&] { QApplication::setFont(testFont); });
+        useChineseFont(); // as the program shows its windows
+        std::unique_ptr<QWidget> w(make(*b.ctx));
+        w->show();
+        const QSize least = w->minimumSizeHint().expandedTo(w->minimumSize());
+        QVERIFY2(least.width() <= 1024 && least.height() <= 700,
+                 qPrintable(QStringLiteral("%1 x %2").arg(least.width()).arg(least.height())));
+    }
+
     void mainWindowTakesTheFocusBack_data()
     {
         QTest::addColumn<bool>("openBill");

@@ -4,6 +4,7 @@
 #include "report/reportlayout.h"
 #include "report/reportrender.h"
 #include "report/samplejob.h"
+#include "ui/shared/screenfit.h"
 
 #include <QDate>
 #include <QDir>
@@ -18,6 +19,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace th::billstyle {
@@ -86,6 +89,30 @@ protected:
     }
 };
 
+// A row of tiles that asks for its whole width where the screen has it and
+// scrolls sideways where it does not.
+class TileScroll : public QScrollArea {
+public:
+    explicit TileScroll(QWidget *parent) : QScrollArea(parent)
+    {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override
+    {
+        const QSize row = widget() ? widget()->sizeHint() : QSize();
+        return {row.width(), minimumSizeHint().height()};
+    }
+    QSize minimumSizeHint() const override
+    {
+        const int row = widget() ? widget()->minimumSizeHint().height() : 0;
+        return {100, row + horizontalScrollBar()->sizeHint().height()};
+    }
+};
+
 } // namespace
 
 TFormBillStyle::TFormBillStyle(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
@@ -129,12 +156,21 @@ TFormBillStyle::TFormBillStyle(AppContext &ctx, QWidget *parent) : QDialog(paren
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(label(QStringLiteral("请选择单据的打印样式，并填写打印在单据上的公司信息："),
                             QStringLiteral("hintLabel"), this, 10, true));
-    layout->addLayout(tiles);
+    // Six tiles are wider than a 1024-pixel screen: the row scrolls there,
+    // and the dialog keeps its buttons on the screen.
+    auto *tileRow = new QWidget;
+    tileRow->setLayout(tiles);
+    tiles->setContentsMargins(0, 0, 0, 0);
+    auto *tileScroll = new TileScroll(this);
+    tileScroll->setObjectName(QStringLiteral("styleTiles"));
+    tileScroll->setWidget(tileRow);
+    layout->addWidget(tileScroll);
     layout->addLayout(panels);
     layout->addWidget(info);
     layout->addLayout(buttons);
 
     load();
+    resizeWithinScreen(this, sizeHint());
 }
 
 QFrame *TFormBillStyle::makeTile(int style)

@@ -7,6 +7,7 @@
 #include "ui/designer/designcommands.h"
 #include "ui/designer/designpage.h"
 #include "ui/designer/designscene.h"
+#include "ui/shared/screenfit.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -79,7 +80,7 @@ TFormDesigner::TFormDesigner(AppContext &ctx, const QString &folder, QWidget *pa
 {
     setObjectName(QStringLiteral("TFormDesigner"));
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
-    resize(1280, 820);
+    resizeWithinScreen(this, QSize(1280, 820));
     m_undo = new QUndoStack(this);
 
     auto *bar = new QHBoxLayout;

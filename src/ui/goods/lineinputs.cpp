@@ -38,8 +38,8 @@ void showLineAmount(const LineEdits &line)
 void fitTypicalTexts(const LineEdits &line)
 {
     const QFontMetrics fm = line[2]->fontMetrics();
-    // Frame and text margins of a line edit, on either side.
-    const int margins = 2 * fm.averageCharWidth() + 8;
+    // Frame and text margins of a line edit, on either side, and a little air.
+    const int margins = fm.averageCharWidth() + 8;
     line[1]->setMinimumWidth(fm.horizontalAdvance(QStringLiteral("不锈钢合页加厚型")) + margins);
     line[2]->setMinimumWidth(fm.horizontalAdvance(QStringLiteral("正泰 DZ47-63 C32 2P")) + margins);
     // Quantity, price and amount: ten digits with two decimals.

@@ -20,6 +20,7 @@
 #include "ui/shared/footergrid.h"
 #include "ui/shared/mainpage.h"
 #include "ui/shared/resetgridmodel.h"
+#include "ui/shared/screenfit.h"
 #include "ui/shared/shortcutkeys.h"
 
 #include <QComboBox>
@@ -99,7 +100,7 @@ void TFormBuySell::buildUi()
     root->addWidget(m_status);
     connectActions();
     bindKeys();
-    resize(1040, 660);
+    resizeWithinScreen(this, QSize(1040, 660));
 }
 
 QLayout *TFormBuySell::buildBannerBar()
@@ -227,15 +228,24 @@ QWidget *TFormBuySell::buildLineInputs()
     m_lineClear->setObjectName(QStringLiteral("ButtonLineClear"));
     m_batch = new QPushButton(QStringLiteral("批量录入"), lines);
     m_batch->setObjectName(QStringLiteral("ButtonBatch"));
+    // Two by two, as wide as their words: the line's inputs keep their room
+    // and the window fits a 1024-pixel screen.
+    buttons->setSpacing(2);
+    const int padding = 2 * fontMetrics().averageCharWidth() + 12;
+    for (QPushButton *b : {m_lineAdd, m_lineEdit, m_lineDelete, m_lineClear})
+        b->setMinimumWidth(fontMetrics().horizontalAdvance(b->text()) + padding);
     buttons->addWidget(m_lineAdd, 0, 0);
     buttons->addWidget(m_lineEdit, 0, 1);
-    buttons->addWidget(m_lineDelete, 0, 2);
-    buttons->addWidget(m_lineClear, 0, 3);
+    buttons->addWidget(m_lineDelete, 1, 0);
+    buttons->addWidget(m_lineClear, 1, 1);
     m_decor = new QLabel(lines);
     m_decor->setObjectName(QStringLiteral("ImageDecor"));
     m_decor->setPixmap(style()->standardIcon(QStyle::SP_FileDialogListView).pixmap(20, 20));
-    buttons->addWidget(m_decor, 1, 0, Qt::AlignCenter);
-    buttons->addWidget(m_batch, 1, 1, 1, 3);
+    auto *batchRow = new QHBoxLayout;
+    batchRow->setSpacing(2);
+    batchRow->addWidget(m_decor, 0, Qt::AlignCenter);
+    batchRow->addWidget(m_batch, 1);
+    buttons->addLayout(batchRow, 2, 0, 1, 2);
     lg->addLayout(buttons, 0, 8, 2, 1);
     return lines;
 }

@@ -7,6 +7,7 @@
 #include "ui/shared/gridexport.h"
 #include "ui/shared/reportrunner.h"
 #include "ui/shared/rowsetmodel.h"
+#include "ui/shared/screenfit.h"
 #include "ui/shared/shortcutkeys.h"
 
 #include <QComboBox>
@@ -123,7 +124,7 @@ TFormHistory::TFormHistory(AppContext &ctx, QWidget *parent)
     l->addLayout(filters);
     l->addLayout(buttons);
     l->addWidget(m_grid, 1);
-    resize(1180, 640);
+    resizeWithinScreen(this, QSize(1180, 640));
 
     connect(query, &QPushButton::clicked, this, &TFormHistory::runQuery);
     connect(m_text, &QLineEdit::returnPressed, this, &TFormHistory::runQuery);

@@ -58,6 +58,7 @@ MaintenancePage::MaintenancePage(AppContext &ctx, QWidget *parent) : QWidget(par
                                   "服务器帐套的“备份数据”把它保存为本机的 .ddb 文件。"),
                    data);
     note->setStyleSheet(QStringLiteral("color: #555;"));
+    note->setWordWrap(true);
     dataRow->addWidget(note, 1);
 
     auto *importBox = new QGroupBox(QStringLiteral("数据导入"), this);
@@ -71,6 +72,7 @@ MaintenancePage::MaintenancePage(AppContext &ctx, QWidget *parent) : QWidget(par
                        "导入前逐行预览结果，没有现成表格时可以先下载导入模板。"),
         importBox);
     importNote->setStyleSheet(QStringLiteral("color: #555;"));
+    importNote->setWordWrap(true);
     importRow->addWidget(importNote, 1);
 
     auto *historyBox = new QGroupBox(QStringLiteral("操作记录"), this);
@@ -92,6 +94,7 @@ MaintenancePage::MaintenancePage(AppContext &ctx, QWidget *parent) : QWidget(par
             "回收站：删除的单据、往来单位、货品和帐户，可以还原。"),
         historyBox);
     historyNote->setStyleSheet(QStringLiteral("color: #555;"));
+    historyNote->setWordWrap(true);
     historyRow->addWidget(historyNote, 1);
 
     auto *login = new QGroupBox(QStringLiteral("帐套登录设置"), this);
@@ -108,6 +111,9 @@ MaintenancePage::MaintenancePage(AppContext &ctx, QWidget *parent) : QWidget(par
     auto *picture = new QLabel(this);
     picture->setPixmap(QPixmap(res + QStringLiteral("Maintenance.png")));
     picture->setAlignment(Qt::AlignCenter);
+    // The picture fills what room is left; it never holds the window open
+    // beyond a small screen.
+    picture->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
 
     auto *main = new QVBoxLayout(this);
     main->setContentsMargins(16, 16, 16, 16);

@@ -3,6 +3,7 @@
 #include "report/sheetwriter.h"
 #include "ui/shared/progresswrite.h"
 #include "ui/shared/reportrunner.h"
+#include "ui/shared/screenfit.h"
 
 #include <QAbstractTableModel>
 #include <QComboBox>
@@ -97,7 +98,7 @@ TFormImport::TFormImport(AppContext &ctx, QWidget *parent) : QDialog(parent), m_
 {
     setObjectName(QStringLiteral("TFormImport"));
     setWindowTitle(QStringLiteral("数据导入"));
-    resize(1000, 680);
+    resizeWithinScreen(this, QSize(1000, 680));
 
     auto *fileBox = new QGroupBox(QStringLiteral("表格文件"), this);
     auto *fileGrid = new QGridLayout(fileBox);

@@ -1,6 +1,8 @@
 #include "ui/shared/chineselocale.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFont>
 #include <QHash>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -61,6 +63,15 @@ void useChineseLocale(QCoreApplication &app)
             delete t;
     }
     QCoreApplication::installTranslator(new MissingQtTexts(&app));
+}
+
+void useChineseFont()
+{
+    QFont f = QApplication::font();
+    f.setFamilies({QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Zen Hei"), f.family()});
+    if (f.pointSizeF() < 10)
+        f.setPointSizeF(10);
+    QApplication::setFont(f);
 }
 
 } // namespace th

@@ -14,4 +14,8 @@ void preferChineseSystemDates();
 // `app` (the translators live as long as it). Call before any window is made.
 void useChineseLocale(QCoreApplication &app);
 
+// A CJK face first and at least 10 points, so that Chinese texts look the same
+// on every desktop. Call before any window is made.
+void useChineseFont();
+
 } // namespace th
