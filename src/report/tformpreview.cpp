@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace th::report {
@@ -99,7 +101,11 @@ TFormPreview::TFormPreview(Document doc, QWidget *parent) : QDialog(parent)
     connect(m_zoom, &QComboBox::currentTextChanged, this, [this] { applyZoom(); });
     connect(printButton, &QPushButton::clicked, this, &TFormPreview::print);
     connect(pdfButton, &QPushButton::clicked, this, &TFormPreview::askSavePdf);
-    connect(m_findEdit, &QLineEdit::textChanged, this, [this](const QString &t) { find(t); });
+    m_findTimer = new QTimer(this);
+    m_findTimer->setSingleShot(true);
+    m_findTimer->setInterval(0);
+    connect(m_findTimer, &QTimer::timeout, this, &TFormPreview::searchSome);
+    connect(m_findEdit, &QLineEdit::textChanged, this, &TFormPreview::startFind);
     connect(m_findEdit, &QLineEdit::returnPressed, this, &TFormPreview::findNext);
     connect(nextButton, &QPushButton::clicked, this, &TFormPreview::findNext);
     connect(prevButton, &QPushButton::clicked, this, &TFormPreview::findPrevious);
@@ -151,25 +157,59 @@ bool TFormPreview::eventFilter(QObject *watched, QEvent *event)
 
 int TFormPreview::find(const QString &text)
 {
+    startFind(text);
+    while (m_findTimer->isActive()) {
+        m_findTimer->stop();
+        searchSome();
+    }
+    return int(m_matches.size());
+}
+
+void TFormPreview::startFind(const QString &text)
+{
+    m_findTimer->stop();
     m_matches.clear();
     m_current = -1;
-    if (!text.isEmpty()) {
-        const Document &doc = m_view->document();
-        for (int p = 0; p < doc.pages.size(); ++p) {
-            const Page page = doc.pages[p];
-            for (int i = 0; i < page.items.size(); ++i) {
-                const PlacedItem &it = page.items[i];
-                if (it.kind == Item::Text && it.text.contains(text, Qt::CaseInsensitive))
-                    m_matches << PageView::Mark{p, i};
-            }
-        }
-        if (!m_matches.isEmpty())
-            m_current = 0;
+    m_findText = text;
+    m_findPage = 0;
+    if (text.isEmpty()) {
+        m_view->setMarks(m_matches, m_current);
+        updateStatus();
+        return;
     }
+    searchSome();
+}
+
+bool TFormPreview::searching() const
+{
+    return !m_findText.isEmpty() && m_findPage < m_view->document().pages.size();
+}
+
+void TFormPreview::searchSome()
+{
+    // Placing a page costs a fraction of a millisecond; a slice stops after
+    // 40 ms so typing and scrolling go on between slices.
+    QElapsedTimer slice;
+    slice.start();
+    const Document &doc = m_view->document();
+    const bool hadCurrent = m_current >= 0;
+    while (m_findPage < doc.pages.size() && slice.elapsed() < 40) {
+        const int p = m_findPage++;
+        const Page page = doc.pages[p];
+        for (int i = 0; i < page.items.size(); ++i) {
+            const PlacedItem &it = page.items[i];
+            if (it.kind == Item::Text && it.text.contains(m_findText, Qt::CaseInsensitive))
+                m_matches << PageView::Mark{p, i};
+        }
+    }
+    if (m_current < 0 && !m_matches.isEmpty())
+        m_current = 0;
     m_view->setMarks(m_matches, m_current);
-    showCurrent();
+    if (!hadCurrent && m_current >= 0)
+        showCurrent();
+    if (searching())
+        m_findTimer->start();
     updateStatus();
-    return int(m_matches.size());
 }
 
 void TFormPreview::findNext()
@@ -212,7 +252,10 @@ void TFormPreview::updateStatus()
     const int page =
         m_view->pageAt(m_scroll->verticalScrollBar()->value() + m_scroll->viewport()->height() / 3);
     QString text = QStringLiteral("第 %1 页 / 共 %2 页").arg(pages ? page + 1 : 0).arg(pages);
-    if (!m_findEdit->text().isEmpty())
+    if (searching())
+        text +=
+            QStringLiteral("　正在查找…已找到 %1 处（查到第 %2 页）").arg(m_matches.size()).arg(m_findPage);
+    else if (!m_findEdit->text().isEmpty())
         text += m_matches.isEmpty()
                     ? QStringLiteral("　找不到“%1”").arg(m_findEdit->text())
                     : QStringLiteral("　第 %1 处 / 共 %2 处").arg(m_current + 1).arg(m_matches.size());

@@ -8,6 +8,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QScrollArea;
+class QTimer;
 
 namespace th::report {
 
@@ -24,6 +25,10 @@ public:
     // Highlights every placed text holding `text`; returns the number of matches
     // and makes the first one current.
     int find(const QString &text);
+    // The same as typed in the find box: a long report is searched a slice of
+    // pages at a time, the matches showing as they are found, so the window
+    // never stops answering; new text starts the search again.
+    void startFind(const QString &text);
     void findNext();
     void findPrevious();
     int matchCount() const { return int(m_matches.size()); }
@@ -42,6 +47,8 @@ private:
     void print();
     void askSavePdf();
     void updateStatus();
+    void searchSome();
+    bool searching() const;
 
     PageView *m_view;
     QScrollArea *m_scroll;
@@ -50,6 +57,9 @@ private:
     QLabel *m_status;
     QList<PageView::Mark> m_matches;
     int m_current = -1;
+    QTimer *m_findTimer;
+    QString m_findText;
+    int m_findPage = 0;
 };
 
 } // namespace th::report

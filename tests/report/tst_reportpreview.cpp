@@ -16,7 +16,7 @@ using namespace th::report;
 namespace {
 
 // 30 rows of 20 mm on A5 (or another paper): 9 rows a page, 4 pages.
-Document sampleDocument(const QString &paper = QStringLiteral("A5"))
+Document sampleDocument(const QString &paper = QStringLiteral("A5"), int rows = 30)
 {
     Template t;
     const Outcome o =
@@ -30,7 +30,7 @@ Document sampleDocument(const QString &paper = QStringLiteral("A5"))
     DataSet ds;
     ds.name = QStringLiteral("Goods");
     ds.rows.columns = {QStringLiteral("Name")};
-    for (int i = 1; i <= 30; ++i)
+    for (int i = 1; i <= rows; ++i)
         ds.rows.rows << QVariantList{QStringLiteral("货品%1").arg(i)};
     Document doc;
     if (o)
@@ -44,6 +44,7 @@ class TestReportPreview : public QObject {
     Q_OBJECT
 private slots:
     void findJumpsAcrossPages();
+    void typedFindGoesThroughALongReport();
     void zoomChoices_data();
     void zoomChoices();
     void narrowPagesOpenLarger_data();
@@ -83,6 +84,26 @@ void TestReportPreview::findJumpsAcrossPages()
     find->setText(QStringLiteral("没有这个"));
     QVERIFY(status->text().contains(QStringLiteral("找不到“没有这个”")));
     QVERIFY(status->text().contains(QStringLiteral("共 4 页")));
+}
+
+// Typed text searches a long report in slices between events; the matches are
+// those of a search at once, and new text starts afresh.
+void TestReportPreview::typedFindGoesThroughALongReport()
+{
+    const Document doc = sampleDocument(QStringLiteral("A5"), 9000);
+    QCOMPARE(doc.pages.size(), 1000);
+    TFormPreview w(doc);
+    w.show();
+    auto *find = w.findChild<QLineEdit *>(QStringLiteral("findEdit"));
+    auto *status = w.findChild<QLabel *>(QStringLiteral("statusLabel"));
+    find->setText(QStringLiteral("货品1")); // 1, 10-19, 100-199, 1000-1999
+    find->setText(QStringLiteral("货品9")); // 9, 90-99, 900-999, 9000
+    QTRY_VERIFY(status->text().contains(QStringLiteral("共 112 处")));
+    QCOMPARE(w.matchCount(), 112);
+    QCOMPARE(w.currentMatchPage(), 0);
+    w.findPrevious(); // 货品9000 on the last page
+    QCOMPARE(w.currentMatchPage(), 999);
+    QCOMPARE(w.find(QStringLiteral("货品1")), 1111);
 }
 
 void TestReportPreview::zoomChoices_data()
