@@ -11,6 +11,7 @@
 #include "ui/goodsreports/tformbilldetail.h"
 #include "ui/goodsreports/tformbillreport.h"
 #include "ui/history/tformhistory.h"
+#include "ui/main/sidebarpicture.h"
 #include "ui/main/tformmain.h"
 #include "ui/money/tformaccount2.h"
 #include "ui/money/tformgetpay.h"
@@ -367,6 +368,8 @@ private slots:
                                            << "登录软件";
         QTest::newRow("report tile") << "tile"
                                      << "报表格式保存";
+        QTest::newRow("side bar") << "sidebar"
+                                  << "折叠或展开左侧栏";
         QTest::newRow("supplier bill card") << "card"
                                             << "供应商：华联商厦 金额：120.00 元 订金：0.00 元";
     }
@@ -386,6 +389,10 @@ private slots:
         } else if (kind == QLatin1String("tile")) {
             window = std::make_unique<TileMenu>(QStringLiteral("Menu"), TileMenu::standardTiles());
             target = window->findChild<QWidget *>(QStringLiteral("Tile1"));
+        } else if (kind == QLatin1String("sidebar")) {
+            window = std::make_unique<QWidget>();
+            target = new SideBarPicture(window.get());
+            signal = SIGNAL(pressed());
         } else {
             window = std::make_unique<QWidget>();
             auto *card = new CardWidget(true, window.get());

@@ -418,7 +418,9 @@ private slots:
         s.main->toggleLeftPanel();
         QVERIFY(!s.main->leftPanelOpen());
         QCOMPARE(s.main->sideBarPicture(), folded);
-        s.main->toggleLeftPanel();
+        // A click on the side bar opens it again.
+        QTest::mouseClick(s.main->findChild<QWidget *>(QStringLiteral("ImageLeftBar")), Qt::LeftButton);
+        QVERIFY(s.main->leftPanelOpen());
         QCOMPARE(s.main->sideBarPicture(), open);
     }
 

@@ -12,6 +12,7 @@
 #include "ui/goods/tformunfinished.h"
 #include "ui/goodsreports/goodsreportpage.h"
 #include "ui/main/mainstatusbar.h"
+#include "ui/main/sidebarpicture.h"
 #include "ui/maintenance/maintenancepage.h"
 #include "ui/money/moneyreportpage.h"
 #include "ui/online/onlinelinks.h"
@@ -101,13 +102,14 @@ TFormMain::TFormMain(AppContext &ctx, QWidget *parent) : QMainWindow(parent), m_
                        "#PanelLeft QToolButton:hover { background: #ffe680; border-radius: 4px; }"));
     buildLeftPanel(m_left);
 
-    m_sideBar = new QLabel(central);
+    auto *sideBar = new SideBarPicture(central);
+    m_sideBar = sideBar;
     m_sideBar->setObjectName(QStringLiteral("ImageLeftBar"));
     m_sideBar->setToolTip(QStringLiteral("LeftBar"));
     m_sideBar->setCursor(Qt::PointingHandCursor);
     m_sideBar->setFixedWidth(12);
     m_sideBar->setScaledContents(true);
-    m_sideBar->installEventFilter(this);
+    connect(sideBar, &SideBarPicture::pressed, this, &TFormMain::toggleLeftPanel);
 
     m_pages = new QTabWidget(central);
     m_pages->setObjectName(QStringLiteral("PageControlMain"));
@@ -214,6 +216,7 @@ void TFormMain::buildLeftPanel(QFrame *panel)
     logo->setObjectName(QStringLiteral("ImageLogo"));
     logo->setAlignment(Qt::AlignCenter);
     logo->setPixmap(QPixmap(res + QStringLiteral("Logo.png")));
+    logo->setAccessibleName(QStringLiteral("塔利进销存"));
     col->addWidget(logo);
 }
 
@@ -710,15 +713,6 @@ void TFormMain::changeEvent(QEvent *event)
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         applyScreenLayout(false);
     }
-}
-
-bool TFormMain::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_sideBar && event->type() == QEvent::MouseButtonRelease) {
-        toggleLeftPanel();
-        return true;
-    }
-    return QMainWindow::eventFilter(watched, event);
 }
 
 } // namespace th
