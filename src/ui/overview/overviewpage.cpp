@@ -20,6 +20,7 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QCoreApplication>
@@ -73,13 +74,44 @@ QString readerName()
     return QStringLiteral("tallyhouse-overview-%1").arg(++next);
 }
 
-// A value axis from 0 (or the lowest value) that never collapses on all-zero data.
+// A figure on a value axis: whole yuan below ten thousand, then in 万 and 亿,
+// so that a large book's labels stay short enough to show whole.
+QString axisNumber(double v)
+{
+    auto trimmed = [](double x, const QString &unit) {
+        QString t = QString::number(x, 'f', 2);
+        while (t.endsWith(QLatin1Char('0')))
+            t.chop(1);
+        if (t.endsWith(QLatin1Char('.')))
+            t.chop(1);
+        return t + unit;
+    };
+    const double a = std::abs(v);
+    if (a >= 1e8)
+        return trimmed(v / 1e8, QStringLiteral("亿"));
+    if (a >= 1e4)
+        return trimmed(v / 1e4, QStringLiteral("万"));
+    return QString::number(v, 'f', 0);
+}
+
+// A value axis from 0 (or the lowest value) that never collapses on all-zero
+// data, in round steps (0, 200, 400, … rather than 0, 228, 455, …), labelled
+// with short figures.
 QValueAxis *valueAxis(double low, double high)
 {
-    auto *axis = new QValueAxis;
-    axis->setRange(std::min(0.0, low), high > 0 ? high * 1.1 : 1.0);
-    axis->setLabelFormat(QStringLiteral("%.0f"));
-    axis->applyNiceNumbers(); // round steps: 0, 200, 400, … rather than 0, 228, 455, …
+    QValueAxis nice;
+    nice.setRange(std::min(0.0, low), high > 0 ? high * 1.1 : 1.0);
+    nice.applyNiceNumbers();
+    auto *axis = new QCategoryAxis;
+    axis->setRange(nice.min(), nice.max());
+    axis->setTickCount(nice.tickCount());
+    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    const int ticks = std::max(2, nice.tickCount());
+    const double step = (nice.max() - nice.min()) / (ticks - 1);
+    // The first label stands at the axis' start, the end of a sliver of a range.
+    axis->setStartValue(nice.min() - step / 1000);
+    for (int i = 0; i < ticks; ++i)
+        axis->append(axisNumber(nice.min() + i * step), nice.min() + i * step);
     return axis;
 }
 
