@@ -514,7 +514,8 @@ Outcome createCutFunction(Database &owner)
 {
     // Runs with the owner's rights, on a fixed path. The caller writes the
     // cut's entry (with the hash the chain goes on from) before it calls; what
-    // is deleted is what that entry says, and nothing else.
+    // is deleted is what that entry says, and nothing else. The action and
+    // field names are the journal's own words for a cut, written in the text.
     return ownerFunction(
         owner,
         QStringLiteral("CREATE OR REPLACE FUNCTION %1(up_to bigint) RETURNS bigint LANGUAGE plpgsql VOLATILE "
@@ -522,19 +523,18 @@ Outcome createCutFunction(Database &owner)
                        "DECLARE latest record; changes json; n bigint; BEGIN "
                        "SELECT HistoryAction AS action, HistoryChanges AS body INTO latest FROM history "
                        "ORDER BY HistorySeq DESC LIMIT 1; "
-                       "IF NOT FOUND OR latest.action IS DISTINCT FROM '%2' THEN "
+                       "IF NOT FOUND OR latest.action IS DISTINCT FROM '清除日志' THEN "
                        "RAISE EXCEPTION 'the journal is cleared only behind the entry of its cut'; END IF; "
                        "changes := latest.body::json; "
                        "SELECT count(*) INTO n FROM history WHERE HistorySeq <= up_to; "
-                       "IF (changes->'%3'->>1)::bigint IS DISTINCT FROM up_to + 1 "
-                       "OR (changes->'%4'->>1)::bigint IS DISTINCT FROM n "
+                       "IF (changes->'保留起点'->>1)::bigint IS DISTINCT FROM up_to + 1 "
+                       "OR (changes->'清除条数'->>1)::bigint IS DISTINCT FROM n "
                        "OR EXISTS (SELECT 1 FROM history WHERE HistorySeq <= up_to "
-                       "AND HistoryTime >= (changes->'%5'->>1)) THEN "
+                       "AND HistoryTime >= (changes->'清除日期'->>1)) THEN "
                        "RAISE EXCEPTION 'the entry of the cut does not name these entries'; END IF; "
                        "DELETE FROM history WHERE HistorySeq <= up_to; "
                        "RETURN n; END $f$")
-            .arg(kCutFunction, QStringLiteral("清除日志"), QStringLiteral("保留起点"),
-                 QStringLiteral("清除条数"), QStringLiteral("清除日期")),
+            .arg(kCutFunction),
         QStringLiteral("%1(bigint)").arg(kCutFunction));
 }
 
