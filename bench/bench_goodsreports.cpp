@@ -4,14 +4,10 @@
 // reads the same rows (the floor), each floor checked row by row against the
 // program's figures: the run fails when one disagrees.
 //   bench_goodsreports <big.ddb> [repetitions]
-// With --memory it only reads "单据进出货明细" of every sale and lays it out on
-// its template, as the preview does, for a peak-memory figure:
-//   /usr/bin/time -v bench_goodsreports <big.ddb> --memory
 // Make the book first: cmake --build <build dir> --target bigbook
 #include "benchtiming.h"
 #include "core/db/query.h"
 #include "core/goodsreports/goodsreports.h"
-#include "report/reportlayout.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -46,8 +42,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: bench_goodsreports <big.ddb> [repetitions]\n");
         return 2;
     }
-    const bool memory = argc >= 3 && QByteArray(argv[2]) == "--memory";
-    if (argc >= 3 && !memory)
+    if (argc >= 3)
         g_reps = qMax(1, atoi(argv[2]));
     Database db(QStringLiteral("bench"));
     if (!db.open(QString::fromLocal8Bit(argv[1])).ok)
@@ -69,23 +64,6 @@ int main(int argc, char **argv)
     const std::pair<const char *, BillCriteria> searches[] = {
         {"month", month}, {"every sale", BillCriteria{}}, {"product name", product}};
 
-    if (memory) {
-        Outcome o;
-        const RowSet rows = billDetail(db, session, BillCriteria{}, 0, false, o);
-        report::Job job;
-        job.templatePath = QStringLiteral(TH_STAGE_DIR "/Frf/BillReport3.frf");
-        job.title = QStringLiteral("单据进出货明细");
-        job.dataSets << report::DataSet{QStringLiteral("BillReport3"), rows};
-        report::Document doc;
-        const Outcome laid = report::prepareJob(job, doc);
-        if (!o || !laid) {
-            std::fprintf(stderr, "%s %s\n", qPrintable(o.message), qPrintable(laid.message));
-            return 1;
-        }
-        std::printf("单据进出货明细, every sale: %d lines, %d pages laid out\n", int(rows.size()),
-                    int(doc.pages.size()));
-        return 0;
-    }
     const QString sides = QStringLiteral(" AND BillKind IN ('销售出货单','销售退货单')");
     const QString billColumns = QStringLiteral("BillIndex, BillSerial, BillKind, BillCreateTime, BillUser, "
                                                "BillSum, BillMoney, BillPower, BillState, "
